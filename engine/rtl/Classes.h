@@ -1,0 +1,205 @@
+#pragma once
+// The object model that published properties live on: persistent objects with
+// Assign, components with a name and an owner, string lists and collections.
+
+#include "SysUtils.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+// An object whose published properties (its Q_PROPERTYs) are its persistent state.
+class TPersistent : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPersistent(QObject *parent = nullptr) : QObject(parent) {}
+    // Copies the state of Source into this object. The default asks Source to
+    // AssignTo this object, and fails for unrelated classes.
+    virtual void Assign(const TPersistent *Source);
+    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+
+protected:
+    virtual void AssignTo(TPersistent *Dest) const;
+    [[noreturn]] void AssignError(const TPersistent *Source) const;
+};
+
+// A named object. Its owner is the nearest ancestor that owns components; names are
+// unique (without regard to case) among the components of one owner.
+class TComponent : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(qint64 Tag READ Tag WRITE SetTag)
+public:
+    explicit TComponent(TComponent *AOwner = nullptr);
+    ~TComponent() override;
+
+    QString Name() const { return FName; }
+    virtual void SetName(const QString &NewName); // EComponentError on an invalid or duplicate name
+    qint64 Tag() const { return FTag; }
+    void SetTag(qint64 v) { FTag = v; }
+
+    TComponent *Owner() const;
+    // Components whose owner is this one, in creation order.
+    QList<TComponent *> Components() const;
+    int ComponentCount() const { return Components().size(); }
+    TComponent *FindComponent(const QString &AName) const;
+    // Takes over AComponent as an owned component (the class library's InsertComponent).
+    void InsertComponent(TComponent *AComponent);
+    void RemoveComponent(TComponent *AComponent);
+
+    // Whether this component owns the components below it; controls do not.
+    virtual bool OwnsComponents() const { return true; }
+    // Set for objects that belong to their owner's persistent state (a tooltip's
+    // dimmed background); such objects are written with their owner.
+    bool IsSubComponent() const { return FSubComponent; }
+    void SetSubComponent(bool v) { FSubComponent = v; }
+    // The class library's "loading" state while a stream or file is being read.
+    bool IsLoading() const { return FLoading; }
+    void SetLoading(bool v) { FLoading = v; }
+    virtual void Loaded() {}
+
+private:
+    void collectOwned(const QObject *node, QList<TComponent *> &out) const;
+    QString FName;
+    qint64 FTag = 0;
+    bool FSubComponent = false;
+    bool FLoading = false;
+};
+
+// A list of lines. Text joins with CR LF; the lines may carry objects (not owned).
+class TStrings : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TStrings(QObject *parent = nullptr) : TPersistent(parent) {}
+    void Assign(const TPersistent *Source) override;
+
+    int Count() const { return int(FLines.size()); }
+    QString operator[](int i) const { return Strings(i); }
+    QString Strings(int i) const;
+    void SetStrings(int i, const QString &s);
+    QObject *Objects(int i) const;
+    void SetObjects(int i, QObject *o);
+    const QStringList &Lines() const { return FLines; }
+
+    virtual int Add(const QString &s);
+    int AddObject(const QString &s, QObject *o);
+    virtual void Insert(int i, const QString &s);
+    void InsertObject(int i, const QString &s, QObject *o);
+    void Delete(int i);
+    void Move(int from, int to);
+    void Exchange(int a, int b);
+    void Clear();
+    void AddStrings(const QStringList &lines);
+    virtual int IndexOf(const QString &s) const; // without regard to case
+    int IndexOfObject(const QObject *o) const;
+    int IndexOfName(const QString &name) const;
+
+    // CR LF after every line; setting splits at CR LF, LF or CR.
+    QString Text() const;
+    void SetText(const QString &text);
+    // Lines separated by commas; lines holding blanks, commas or quotes are quoted
+    // with " and inner quotes doubled.
+    QString CommaText() const;
+    void SetCommaText(const QString &text);
+    QString DelimitedText(QChar delimiter, QChar quote) const;
+    void SetDelimitedText(const QString &text, QChar delimiter, QChar quote, bool strictDelimiter = false);
+
+    // name=value lines
+    QString Names(int i) const;
+    QString ValueFromIndex(int i) const;
+    QString Values(const QString &name) const;
+    void SetValues(const QString &name, const QString &value);
+
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
+
+Q_SIGNALS:
+    void Changed();
+
+protected:
+    void changed();
+    void checkIndex(int i) const;
+    QStringList FLines;
+    QList<QPointer<QObject>> FObjects;
+    int FUpdateCount = 0;
+};
+
+// The class library's TStringList: optionally sorted, with a duplicates rule.
+class TStringList : public TStrings
+{
+    Q_OBJECT
+public:
+    enum class TDuplicates { dupIgnore, dupAccept, dupError };
+    explicit TStringList(QObject *parent = nullptr) : TStrings(parent) {}
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool v);
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool v);
+    TDuplicates Duplicates() const { return FDuplicates; }
+    void SetDuplicates(TDuplicates d) { FDuplicates = d; }
+    int Add(const QString &s) override;
+    void Insert(int i, const QString &s) override;
+    int IndexOf(const QString &s) const override;
+    // Binary search in a sorted list: true and the index when found, else the insert position.
+    bool Find(const QString &s, int &index) const;
+    void Sort();
+
+private:
+    int compare(const QString &a, const QString &b) const;
+    bool FSorted = false;
+    bool FCaseSensitive = false;
+    TDuplicates FDuplicates = TDuplicates::dupIgnore;
+};
+
+class TCollection;
+
+// One item of a collection; its published properties are its state.
+class TCollectionItem : public TPersistent
+{
+    Q_OBJECT
+public:
+    explicit TCollectionItem(TCollection *Collection = nullptr);
+    TCollection *Collection() const { return FCollection; }
+    int Index() const;
+
+private:
+    friend class TCollection;
+    TCollection *FCollection = nullptr;
+};
+
+// An owned, ordered list of items of one class, created by the collection.
+class TCollection : public TPersistent
+{
+    Q_OBJECT
+public:
+    using ItemFactory = std::function<TCollectionItem *(TCollection *)>;
+    explicit TCollection(ItemFactory factory, QObject *parent = nullptr);
+    ~TCollection() override;
+    void Assign(const TPersistent *Source) override;
+
+    int Count() const { return int(FItems.size()); }
+    TCollectionItem *Items(int i) const;
+    TCollectionItem *Add();
+    TCollectionItem *Insert(int i);
+    void Delete(int i);
+    void Clear();
+    void Move(int from, int to);
+    virtual void Update(TCollectionItem *) {}
+
+private:
+    ItemFactory FFactory;
+    QList<TCollectionItem *> FItems;
+};
+
+// A collection whose items are of class Item.
+template <typename Item>
+TCollection::ItemFactory CollectionItemFactory()
+{
+    return [](TCollection *c) -> TCollectionItem * { return new Item(c); };
+}

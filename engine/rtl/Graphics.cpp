@@ -1,0 +1,118 @@
+#include "Graphics.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QImageReader>
+
+void TBitmap::Assign(const TPersistent *Source)
+{
+    if (auto *b = qobject_cast<const TBitmap *>(Source)) {
+        SetImage(b->FImage);
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TBitmap::SetImage(const QImage &image)
+{
+    FImage = image;
+    Q_EMIT Changed();
+}
+
+QByteArray TBitmap::SaveToBytes() const
+{
+    if (IsEmpty()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool TBitmap::LoadFromBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Files come from other people: refuse images that would take unreasonable memory.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > 64LL * 1024 * 1024) return false;
+    QImage image = reader.read();
+    if (image.isNull()) return false;
+    SetImage(image);
+    return true;
+}
+
+TFixedBitmapItem::TFixedBitmapItem(TCollection *Collection)
+    : TCollectionItem(Collection), FBitmap(new TBitmap(this))
+{
+}
+
+TFixedMultiResBitmap::TFixedMultiResBitmap(QObject *parent)
+    : TCollection(CollectionItemFactory<TFixedBitmapItem>(), parent)
+{
+}
+
+TFixedBitmapItem *TFixedMultiResBitmap::ItemByScale(float scale) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Scale() == scale) return Items(i);
+    return nullptr;
+}
+
+static const char kMagic[] = "VLMRB";
+
+QByteArray TFixedMultiResBitmap::SaveToBytes() const
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    s.writeRawData(kMagic, 5);
+    s << quint8(1) << quint32(Count());
+    for (int i = 0; i < Count(); ++i) {
+        const QByteArray png = Items(i)->Bitmap()->SaveToBytes();
+        s << Items(i)->Scale() << quint32(png.size());
+        s.writeRawData(png.constData(), int(png.size()));
+    }
+    return out;
+}
+
+void TFixedMultiResBitmap::LoadFromBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        Clear();
+        return;
+    }
+    QDataStream s(bytes);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    char magic[5];
+    quint8 version = 0;
+    quint32 count = 0;
+    if (s.readRawData(magic, 5) != 5 || memcmp(magic, kMagic, 5) != 0)
+        throw EReadError(QStringLiteral("Invalid multi-resolution bitmap stream"));
+    s >> version >> count;
+    if (s.status() != QDataStream::Ok || version != 1 || count > 64)
+        throw EReadError(QStringLiteral("Invalid multi-resolution bitmap stream"));
+    struct Entry { float scale; QByteArray png; };
+    QList<Entry> entries;
+    for (quint32 i = 0; i < count; ++i) {
+        Entry e;
+        quint32 size = 0;
+        s >> e.scale >> size;
+        if (s.status() != QDataStream::Ok || size > quint32(bytes.size()))
+            throw EReadError(QStringLiteral("Invalid multi-resolution bitmap stream"));
+        e.png.resize(size);
+        if (s.readRawData(e.png.data(), int(size)) != int(size))
+            throw EReadError(QStringLiteral("Invalid multi-resolution bitmap stream"));
+        entries.append(e);
+    }
+    Clear();
+    for (const Entry &e : entries) {
+        TFixedBitmapItem *item = Add();
+        item->SetScale(e.scale);
+        if (!e.png.isEmpty()) item->Bitmap()->LoadFromBytes(e.png);
+    }
+}

@@ -1,0 +1,185 @@
+#include "SysUtils.h"
+
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+
+int CompareText(const QString &a, const QString &b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        ushort ca = a.at(i).unicode(), cb = b.at(i).unicode();
+        if (ca >= 'a' && ca <= 'z') ca -= 32;
+        if (cb >= 'a' && cb <= 'z') cb -= 32;
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool IsValidIdent(const QString &text)
+{
+    if (text.isEmpty()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!(alpha || (i > 0 && digit))) return false;
+    }
+    return true;
+}
+
+QString FloatToStrG(double value, int precision)
+{
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("NEGINF");
+    if (value == 0) return QStringLiteral("0");
+    precision = qBound(1, precision, 18);
+
+    // Round to `precision` significant digits through the scientific form.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
+    const std::string sci(buf, res.ptr);
+    const auto ePos = sci.find('e');
+    std::string mant = sci.substr(0, ePos);
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    const bool negative = mant[0] == '-';
+    if (negative) mant.erase(0, 1);
+    std::string digits;
+    for (char c : mant)
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out;
+    if (exponent >= precision || std::fabs(value) < 0.00001) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent < 0) {
+        out = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    } else {
+        const size_t intLen = size_t(exponent) + 1;
+        if (digits.size() <= intLen) {
+            out = digits + std::string(intLen - digits.size(), '0');
+        } else {
+            out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+        }
+    }
+    if (negative) out.insert(0, "-");
+    return QString::fromLatin1(out.c_str());
+}
+
+std::optional<double> TryStrToFloat(const QString &text)
+{
+    QByteArray s = text.trimmed().toLatin1();
+    if (s.isEmpty()) return std::nullopt;
+    if (s.startsWith('+')) s.remove(0, 1);
+    if (s.isEmpty() || s.startsWith('+') || s.startsWith('-') && s.size() > 1 && s[1] == '+') return std::nullopt;
+    // from_chars also accepts "inf"/"nan"; a file never holds those as numbers.
+    for (char c : s)
+        if (!(std::isdigit(uchar(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(s.constData(), s.constData() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.constData() + s.size()) return std::nullopt;
+    return v;
+}
+
+namespace {
+template <typename Signed, int HexDigits>
+std::optional<Signed> parseInteger(const QString &text)
+{
+    using Unsigned = std::make_unsigned_t<Signed>;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == '-' || text.at(i) == '+')) {
+        negative = text.at(i) == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (text.at(i) == '$' || text.at(i) == 'x' || text.at(i) == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && text.at(i) == '0' && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= n) return std::nullopt;
+    if (hex) {
+        Unsigned v = 0;
+        int significant = 0;
+        for (; i < n; ++i) {
+            const int d = QChar(text.at(i)).isDigit() ? text.at(i).unicode() - '0'
+                          : (text.at(i) >= 'a' && text.at(i) <= 'f') ? text.at(i).unicode() - 'a' + 10
+                          : (text.at(i) >= 'A' && text.at(i) <= 'F') ? text.at(i).unicode() - 'A' + 10
+                                                                     : -1;
+            if (d < 0 || text.at(i).unicode() > 127) return std::nullopt;
+            if (v != 0 || d != 0) ++significant;
+            if (significant > HexDigits) return std::nullopt;
+            v = Unsigned(v << 4) | Unsigned(d);
+        }
+        Signed s = Signed(v);
+        return negative ? Signed(Unsigned(0) - Unsigned(s)) : s;
+    }
+    // Decimal: the magnitude must fit the signed range.
+    Unsigned v = 0;
+    const Unsigned limit = negative ? Unsigned(std::numeric_limits<Signed>::max()) + 1
+                                    : Unsigned(std::numeric_limits<Signed>::max());
+    for (; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9') return std::nullopt;
+        const Unsigned d = c - '0';
+        if (v > (limit - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return negative ? Signed(Unsigned(0) - v) : Signed(v);
+}
+} // namespace
+
+std::optional<int> TryStrToInt(const QString &text) { return parseInteger<qint32, 8>(text); }
+std::optional<qint64> TryStrToInt64(const QString &text) { return parseInteger<qint64, 16>(text); }
+
+int StrToInt(const QString &text)
+{
+    if (auto v = TryStrToInt(text)) return *v;
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+qint64 StrToInt64(const QString &text)
+{
+    if (auto v = TryStrToInt64(text)) return *v;
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+QString IntToHex(quint64 value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+QString FormatText(const QString &format, const QStringList &args)
+{
+    QString out;
+    int next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != '%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const QChar spec = format.at(i + 1);
+        if (spec == '%') {
+            out += '%';
+            ++i;
+        } else if (spec == 's' || spec == 'd') {
+            out += next < args.size() ? args.at(next) : QString();
+            ++next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

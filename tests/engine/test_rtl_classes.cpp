@@ -1,0 +1,78 @@
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <gtest/gtest.h>
+
+TEST(Classes, ComponentNamesAreValidAndUniquePerOwner)
+{
+    TComponent owner;
+    auto *a = new TComponent(&owner);
+    auto *b = new TComponent(&owner);
+    a->SetName("Tip1");
+    EXPECT_THROW(b->SetName("tip1"), EComponentError);
+    EXPECT_THROW(b->SetName("1abc"), EComponentError);
+    EXPECT_THROW(b->SetName("a b"), EComponentError);
+    b->SetName("Tip2");
+    EXPECT_EQ(owner.FindComponent("TIP2"), b);
+    EXPECT_EQ(owner.ComponentCount(), 2);
+    TComponent other;
+    auto *c = new TComponent(&other);
+    c->SetName("Tip1"); // another owner: no clash
+    EXPECT_THROW(owner.InsertComponent(c), EComponentError);
+}
+
+TEST(Classes, StringListTextAndCommaText)
+{
+    TStringList l;
+    l.SetText("a\r\nb\nc\rd");
+    EXPECT_EQ(l.Count(), 4);
+    EXPECT_EQ(l.Text(), "a\r\nb\r\nc\r\nd\r\n");
+    l.SetText("one\r\n");
+    EXPECT_EQ(l.Count(), 1);
+
+    l.Clear();
+    l.Add("plain");
+    l.Add("with space");
+    l.Add("say \"hi\"");
+    l.Add("");
+    EXPECT_EQ(l.CommaText(), "plain,\"with space\",\"say \"\"hi\"\"\",");
+    TStringList back;
+    back.SetCommaText(l.CommaText());
+    EXPECT_EQ(back.Lines(), l.Lines());
+    EXPECT_EQ(back.IndexOf("PLAIN"), 0);
+
+    l.Clear();
+    l.Add("TooltipClassName=Chat Balloon");
+    EXPECT_EQ(l.Values("tooltipclassname"), "Chat Balloon");
+}
+
+TEST(Classes, SortedListIgnoresDuplicatesWithoutCase)
+{
+    TStringList l;
+    l.SetSorted(true);
+    for (const char *s : {"Name", "tag", "Anchors", "NAME"}) l.Add(s);
+    EXPECT_EQ(l.Lines(), QStringList({"Anchors", "Name", "tag"}));
+    EXPECT_EQ(l.IndexOf("TAG"), 2);
+}
+
+TEST(Classes, MultiResBitmapStreamRoundTripsAndRejectsDamage)
+{
+    TFixedMultiResBitmap m;
+    auto *item = m.Add();
+    item->SetScale(2);
+    QImage img(3, 2, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    item->Bitmap()->SetImage(img);
+    const QByteArray bytes = m.SaveToBytes();
+    TFixedMultiResBitmap back;
+    back.Add();
+    back.Add();
+    back.LoadFromBytes(bytes);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Items(0)->Scale(), 2.0f);
+    EXPECT_EQ(back.Items(0)->Bitmap()->Width(), 3);
+    EXPECT_THROW(back.LoadFromBytes(bytes.left(bytes.size() - 3)), EReadError);
+    EXPECT_EQ(back.Count(), 1); // a damaged stream changes nothing
+    back.LoadFromBytes(QByteArray());
+    EXPECT_EQ(back.Count(), 0);
+}

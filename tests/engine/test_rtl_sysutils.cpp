@@ -1,0 +1,73 @@
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+TEST(SysUtils, CompareTextFoldsOnlyAsciiLetters)
+{
+    EXPECT_EQ(CompareText("caption", "Caption"), 0);
+    EXPECT_LT(CompareText("Abc", "abd"), 0);
+    EXPECT_GT(CompareText("b", "A"), 0);
+    // "_" sorts after the upper-case letters once a-z fold to A-Z.
+    EXPECT_LT(CompareText("Z", "_"), 0);
+    EXPECT_NE(CompareText(QString::fromUtf8("ä"), QString::fromUtf8("Ä")), 0);
+}
+
+TEST(SysUtils, GeneralFloatFormat)
+{
+    struct Case { double v; int prec; const char *text; };
+    const Case cases[] = {
+        {2.5, 15, "2.5"},
+        {double(0.3f), 15, "0.300000011920929"},
+        {1.0, 15, "1"},
+        {-12.75, 15, "-12.75"},
+        {0.00005, 15, "0.00005"},
+        {0.000001, 15, "1E-6"},
+        {-0.0000025, 15, "-2.5E-6"},
+        {0.00001, 15, "0.00001"},
+        {1.5e20, 15, "1.5E20"},
+        {123456789012345.0, 15, "123456789012345"},
+        {1234567890123456.0, 15, "1.23456789012346E15"},
+        {0.1, 15, "0.1"},
+        {100, 15, "100"},
+        {0, 15, "0"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(FloatToStrG(c.v, c.prec), QString(c.text)) << c.text;
+}
+
+TEST(SysUtils, NumberTextsIgnoreTheLocale)
+{
+    const char *old = setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    EXPECT_EQ(FloatToStrG(2.5), "2.5");
+    EXPECT_EQ(TryStrToFloat("2.5").value_or(0), 2.5);
+    EXPECT_FALSE(TryStrToFloat("2,5"));
+    setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(SysUtils, IntegerTexts)
+{
+    struct Case { const char *text; std::optional<int> value; };
+    const Case cases[] = {
+        {"10", 10}, {"  -7", -7}, {"+3", 3}, {"$0000000A", 10}, {"$FFFFFFFF", -1}, {"0x1f", 31},
+        {"x10", 16}, {"-$A", -10}, {"$100000000", std::nullopt}, {"2147483647", 2147483647},
+        {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1}, {"", std::nullopt},
+        {"12a", std::nullopt}, {"1 ", std::nullopt}, {"$", std::nullopt}, {"1.5", std::nullopt},
+    };
+    for (const Case &c : cases) EXPECT_EQ(TryStrToInt(c.text), c.value) << c.text;
+    EXPECT_EQ(TryStrToInt64("$FFFFFFFFFFFFFFFF"), -1);
+    EXPECT_EQ(TryStrToInt64("$FFFFFFFF"), 4294967295LL);
+    EXPECT_EQ(IntToHex(quint32(-1), 8), "FFFFFFFF");
+    EXPECT_EQ(IntToHex(10, 8), "0000000A");
+    EXPECT_THROW(StrToInt("abc"), EConvertError);
+}
+
+TEST(SysUtils, FormatTextSubstitutesOnlyOurForms)
+{
+    EXPECT_EQ(FormatText("Next (%d)", {"3"}), "Next (3)");
+    EXPECT_EQ(FormatText("%s%s", {"a: ", "b"}), "a: b");
+    EXPECT_EQ(FormatText("100%% %x %n", {"1"}), "100% %x %n");
+    EXPECT_EQ(FormatText("%s %s", {"one"}), "one ");
+}

@@ -1,0 +1,36 @@
+// Every test process gets its own HOME (settings and storage folders never touch
+// the user's) and a QApplication before GoogleTest runs.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+QTemporaryDir *g_home = nullptr;
+}
+
+QString TestSupport::SourceDir() { return qEnvironmentVariable("VELTORA_TEST_SOURCE_DIR"); }
+
+QString TestSupport::NewTempDir()
+{
+    const QString path = g_home->path() + "/tmp-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(path);
+    return path;
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    g_home = &home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

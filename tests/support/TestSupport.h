@@ -1,0 +1,11 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <QString>
+
+namespace TestSupport {
+// Folder of the test sources (fixtures live below it).
+QString SourceDir();
+// A fresh folder below the test's private HOME.
+QString NewTempDir();
+} // namespace TestSupport
