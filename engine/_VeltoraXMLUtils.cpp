@@ -1,13 +1,13 @@
 #include "_VeltoraXMLUtils.h"
 
+#include "rtl/DateUtils.h"
+
 #include <QDate>
 #include <QLocale>
 #include <cmath>
 
 namespace {
 constexpr qint64 MSecsPerDay = 86400000;
-// Day 0 of TDateTime.
-const QDate DateDelta(1899, 12, 30);
 // The class library's range of dates: 0001-01-01 to 9999-12-31.
 constexpr double MinDateTime = -693593.0;
 constexpr double MaxDateTime = 2958466.0;
@@ -38,7 +38,7 @@ QString Digits(qint64 value, int width) { return QStringLiteral("%1").arg(value,
 
 QString DateText(qint64 days)
 {
-    const QDate d = DateDelta.addDays(days);
+    const QDate d = DaysToDate(double(days));
     return Digits(d.year(), 4) + '-' + Digits(d.month(), 2) + '-' + Digits(d.day(), 2);
 }
 
@@ -70,7 +70,7 @@ double DateValue(const QString &text, const QString &whole)
     if (parts.size() != 3) InvalidDateTime(whole);
     const int y = Field(parts[0], whole), m = Field(parts[1], whole), d = Field(parts[2], whole);
     if (y < 1 || y > 9999 || !QDate::isValid(y, m, d)) InvalidDateTime(whole);
-    return double(DateDelta.daysTo(QDate(y, m, d)));
+    return DateToDays(QDate(y, m, d));
 }
 
 // "hh:mm:ss[.fraction]" as a fraction of a day; empty is 0.

@@ -76,7 +76,7 @@ std::optional<double> TryStrToFloat(const QString &text)
     QByteArray s = text.trimmed().toLatin1();
     if (s.isEmpty()) return std::nullopt;
     if (s.startsWith('+')) s.remove(0, 1);
-    if (s.isEmpty() || s.startsWith('+') || s.startsWith('-') && s.size() > 1 && s[1] == '+') return std::nullopt;
+    if (s.isEmpty() || s.startsWith('+') || (s.startsWith('-') && s.size() > 1 && s[1] == '+')) return std::nullopt;
     // from_chars also accepts "inf"/"nan"; a file never holds those as numbers.
     for (char c : s)
         if (!(std::isdigit(uchar(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return std::nullopt;

@@ -4,6 +4,7 @@
 // not one). Everything that reads or writes properties by name goes through here:
 // files, the player format, translations and the property inspector.
 
+#include "SysUtils.h"
 #include "Types.h"
 
 #include <QMetaProperty>

@@ -1,0 +1,335 @@
+// The scenario document: the ".vlproj" layout, loading rules, the version check,
+// the tooltip list's ownership, atomic saves and the playback log.
+#include "TestSupport.h"
+#include "TestToolTip.h"
+#include "_VeltoraDesignProject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+struct ProjectTest : ::testing::Test
+{
+    void SetUp() override { RegisterTestToolTipKinds(); }
+    static QDomDocument parse(const QString &xml)
+    {
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(xml));
+        return doc;
+    }
+    static QString readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QString projectWithVersion(const QString &version, const QString &root = "Veltora_Project")
+    {
+        return QString("<?xml version=\"1.0\"?><%1><Properties><Version>%2</Version></Properties>"
+                       "<Elements><IntroElement Type=\"Test Kind\" Name=\"A\"/></Elements></%1>")
+            .arg(root, version);
+    }
+};
+} // namespace
+
+TEST_F(ProjectTest, FileLayoutElementByElement)
+{
+    TVeltoraDesignProject project;
+    project.SetProjectName("Edited");
+    auto *tip = static_cast<TTestToolTip *>(project.AddTip(TipClassOf<TTestToolTip>()));
+    tip->SetName("TestTip1");
+    project.AddTip(TipClassOf<TOtherTestToolTip>())->SetName("TestTip2");
+    const QString xml = project.SaveToXML("Saved As");
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    const QDomDocument doc = parse(xml);
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(root.tagName(), "Veltora_Project");
+
+    QStringList props;
+    const QDomElement properties = root.firstChildElement("Properties");
+    for (QDomElement e = properties.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) props << e.tagName();
+    EXPECT_EQ(props, QStringList({"LogSettings", "OriginalScale", "OriginalScreenSize", "PlayOnTop", "ProjectAudio",
+                                  "ProjectName", "ScaleTootipSizes", "Version"}));
+    EXPECT_EQ(properties.firstChildElement("LogSettings").attribute("Type"), "TLoggingSettings");
+    EXPECT_EQ(properties.firstChildElement("OriginalScreenSize").attribute("Type"), "TBounds");
+    EXPECT_EQ(properties.firstChildElement("ProjectAudio").attribute("Type"), "TToolTipAudio");
+    EXPECT_EQ(properties.firstChildElement("ProjectName").text(), "Saved As");
+    EXPECT_EQ(properties.firstChildElement("Version").text(), "1.1.0.0");
+    EXPECT_EQ(project.ProjectName(), "Edited"); // saving never renames the object
+
+    QStringList kinds;
+    const QDomElement elements = root.firstChildElement("Elements");
+    EXPECT_EQ(elements.previousSiblingElement().tagName(), "Properties");
+    for (QDomElement e = elements.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        kinds << e.tagName() + ":" + e.attribute("Type") + ":" + e.attribute("Name");
+    EXPECT_EQ(kinds, QStringList({"IntroElement:Test Kind:TestTip1", "IntroElement:Other Test Kind:TestTip2"}));
+}
+
+TEST_F(ProjectTest, EmptyProjectRoundTripsThroughAFile)
+{
+    const QString path = TestSupport::NewTempDir() + "/?My.Tour.vlproj";
+    TVeltoraDesignProject project;
+    project.SetPlayOnTop(true);
+    project.LogSettings()->SetLogTiming(TLogTiming::UseDateAndTime);
+    project.SaveToXMLFile(path);
+    const QDomElement root = parse(readFile(path)).documentElement();
+    EXPECT_FALSE(root.firstChildElement("Elements").isNull());
+    EXPECT_FALSE(root.firstChildElement("Elements").hasChildNodes());
+    EXPECT_EQ(root.firstChildElement("Properties").firstChildElement("ProjectName").text(), "My.Tour");
+
+    TVeltoraDesignProject back;
+    EXPECT_TRUE(back.LoadFromXMLFile(path, false, false));
+    EXPECT_EQ(back.GetTipsCount(), 0);
+    EXPECT_TRUE(back.PlayOnTop());
+    EXPECT_EQ(back.LogSettings()->LogTiming(), TLogTiming::UseDateAndTime);
+    EXPECT_EQ(back.ProjectName(), "My.Tour");
+}
+
+TEST_F(ProjectTest, TooltipsRoundTripInOrderWithTheirProperties)
+{
+    TVeltoraDesignProject project;
+    auto *a = static_cast<TTestToolTip *>(project.AddTip(TipClassOf<TTestToolTip>()));
+    a->SetName("First");
+    a->SetAutoCloseSecs(3);
+    a->SetTipPointerLeft(-40);
+    a->SetAllowedPointerPositions({TTipPointerPosition::Top, TTipPointerPosition::BottomRight});
+    a->AudioContent()->TextToSpeechContent()->SetText("Hello\r\nthere");
+    a->TargetWindowInfo()->SetTopWindowTitle("Editor");
+    a->TargetWindowInfo()->OriginalWindowRect()->SetRect(QRectF(QPointF(10, 20), QPointF(300, 400)));
+    a->Animation()->SetAnimationType(TTipAnimation::GrowFromTipPoint);
+    a->LabelDescription->SetText("Click here");
+    auto *b = project.AddTip(TipClassOf<TOtherTestToolTip>());
+    b->SetName("Second");
+    b->SetTooltipName("two");
+
+    TVeltoraDesignProject back;
+    ASSERT_TRUE(back.LoadFromXML(project.SaveToXML("P"), false, false));
+    ASSERT_EQ(back.GetTipsCount(), 2);
+    auto *ra = qobject_cast<TTestToolTip *>(back.GetTips(0));
+    ASSERT_TRUE(ra);
+    EXPECT_STREQ(back.GetTips(1)->metaObject()->className(), "TOtherTestToolTip");
+    EXPECT_EQ(ra->Name(), "First");
+    EXPECT_EQ(ra->TooltipID(), a->TooltipID());
+    EXPECT_EQ(ra->AutoCloseSecs(), 3);
+    EXPECT_EQ(ra->TipPointerLeft(), -40);
+    EXPECT_EQ(ra->AllowedPointerPositions(), a->AllowedPointerPositions());
+    EXPECT_EQ(ra->AudioContent()->TextToSpeechContent()->Lines(), QStringList({"Hello", "there"}));
+    EXPECT_EQ(ra->TargetWindowInfo()->TopWindowTitle(), "Editor");
+    EXPECT_EQ(ra->TargetWindowInfo()->OriginalWindowRect()->Bottom(), 400.0f);
+    EXPECT_EQ(ra->Animation()->AnimationType(), TTipAnimation::GrowFromTipPoint);
+    EXPECT_EQ(ra->LabelDescription->Text(), "Click here");
+    EXPECT_EQ(back.GetTips(1)->TooltipName(), "two");
+    EXPECT_EQ(back.GetTips(0)->parent(), &back);
+}
+
+TEST_F(ProjectTest, RootNameAndUnknownKindsAndVersions)
+{
+    TVeltoraDesignProject project;
+    project.AddTip(TipClassOf<TTestToolTip>());
+    EXPECT_TRUE(project.LoadFromXML(projectWithVersion("1.1", "VELTORA_project"), false, false));
+    EXPECT_EQ(project.GetTipsCount(), 1);
+
+    TVeltoraDesignProject other;
+    other.AddTip(TipClassOf<TTestToolTip>());
+    EXPECT_FALSE(other.LoadFromXML(projectWithVersion("1.1", "Some_Project"), false, false));
+    EXPECT_EQ(other.GetTipsCount(), 1); // left alone
+
+    const QString mixed = "<Veltora_Project><Elements><IntroElement Type=\"Test Kind\" Name=\"A\"/>"
+                          "<IntroElement Type=\"Unknown Kind\" Name=\"B\"/><Other/><IntroElement Name=\"C\"/>"
+                          "<IntroElement Type=\"other test kind\" Name=\"D\"/></Elements></Veltora_Project>";
+    TVeltoraDesignProject p;
+    ASSERT_TRUE(p.LoadFromXML(mixed, false, false));
+    ASSERT_EQ(p.GetTipsCount(), 2);
+    EXPECT_EQ(p.GetTips(0)->Name(), "A");
+    EXPECT_EQ(p.GetTips(1)->Name(), "D");
+
+    for (const char *ok : {"1.0.9.9", "1.1", "1.1.0.0"}) {
+        TVeltoraDesignProject v;
+        EXPECT_TRUE(v.LoadFromXML(projectWithVersion(ok), false, false)) << ok;
+        EXPECT_EQ(v.Version(), ok);
+    }
+    for (const char *newer : {"1.1.0.1", "1.2"}) {
+        TVeltoraDesignProject v;
+        try {
+            v.LoadFromXML(projectWithVersion(newer), false, false);
+            ADD_FAILURE() << newer;
+        } catch (const EVeltoraProjectVersionError &e) {
+            EXPECT_EQ(e.Message(), "The version of the project is newer than the supported version! Please update "
+                                   "your software to a newer version to use this project.");
+        }
+        EXPECT_EQ(v.GetTipsCount(), 0);
+        EXPECT_TRUE(v.LoadFromXML(projectWithVersion(newer), false, true));
+        EXPECT_EQ(v.GetTipsCount(), 1);
+    }
+    TVeltoraDesignProject bad;
+    EXPECT_THROW(bad.LoadFromXML(projectWithVersion("1.x"), false, false), EConvertError);
+}
+
+TEST_F(ProjectTest, UnparsableTextChangesNothingAndSplashIsHidden)
+{
+    QStringList calls;
+    SetProjectLoadSplash({[&](const QString &, int pos, int max) { calls << QString("show %1/%2").arg(pos).arg(max); },
+                          [&](int pos) { calls << QString("step %1").arg(pos); }, [&] { calls << "hide"; }});
+    TVeltoraDesignProject p;
+    p.AddTip(TipClassOf<TTestToolTip>());
+    EXPECT_THROW(p.LoadFromXML("<Veltora_Project><Elements>", true, false), EVeltoraXMLDocError);
+    EXPECT_EQ(p.GetTipsCount(), 1);
+    EXPECT_EQ(calls, QStringList({"show 0/1", "hide"}));
+
+    calls.clear();
+    ASSERT_TRUE(p.LoadFromXML(projectWithVersion("1.1"), true, false));
+    EXPECT_EQ(calls, QStringList({"show 0/1", "show 0/2", "step 1", "step 2", "hide"}));
+    SetProjectLoadSplash({});
+}
+
+TEST_F(ProjectTest, ListOwnershipDecidesWhatIsFreed)
+{
+    auto borrowed = std::make_unique<TTestToolTip>();
+    QPointer<TBaseToolTipObject> owned;
+    {
+        TVeltoraDesignProject p;
+        EXPECT_EQ(p.AddExistingTip(nullptr, true), -1);
+        EXPECT_EQ(p.AddExistingTip(borrowed.get(), false), 0);
+        owned = new TTestToolTip();
+        EXPECT_EQ(p.AddExistingTip(owned, true), 1);
+        p.Delete(0);
+        EXPECT_EQ(p.GetTipsCount(), 1);
+        p.AddExistingTip(borrowed.get(), false);
+        p.ClearTips();
+        EXPECT_TRUE(owned.isNull());
+        p.AddExistingTip(borrowed.get(), false);
+    }
+    EXPECT_EQ(borrowed->TooltipName(), ""); // still alive after the project is gone
+
+    TVeltoraDesignProject p;
+    auto *gone = new TTestToolTip();
+    p.AddExistingTip(gone, false);
+    delete gone; // freed by its real owner: the list forgets it
+    EXPECT_EQ(p.GetTipsCount(), 0);
+}
+
+TEST_F(ProjectTest, ListOperations)
+{
+    TVeltoraDesignProject p;
+    auto *a = p.AddTip(TipClassOf<TTestToolTip>());
+    auto *b = p.AddTip(TipClassOf<TTestToolTip>());
+    auto *c = p.InsertTip(0, TipClassOf<TTestToolTip>());
+    EXPECT_EQ(p.IndexOfTip(c), 0);
+    p.MoveTip(0, 2);
+    EXPECT_EQ(p.GetTips(2), c);
+    p.DeleteTip(a);
+    EXPECT_EQ(p.IndexOfTip(a), -1);
+    p.DeleteTip(a); // not listed: nothing
+    EXPECT_EQ(p.GetTipsCount(), 2);
+    EXPECT_EQ(p.GetTips(0), b);
+    EXPECT_EQ(TVeltoraDesignProject::GetUpdatedPositionValue(1800, 1920, 2560, true), 2440);
+    EXPECT_EQ(TVeltoraDesignProject::GetUpdatedPositionValue(1800, 1920, 2560, false), 1800);
+}
+
+TEST_F(ProjectTest, FailedSaveKeepsThePreviousFile)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString path = dir + "/tour.vlproj";
+    TVeltoraDesignProject p;
+    p.SetProjectName("first");
+    p.SaveToXMLFile(path);
+    const QString before = readFile(path);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile(dir + "/probe").open(QIODevice::WriteOnly)) GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_THROW(p.SaveToXMLFile(path), EFileError);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(ProjectTest, FileHelpers)
+{
+    EXPECT_EQ(GetFriendlyProjectNameByFileName("/some/dir/?My.Tour.vlproj"), "My.Tour");
+    EXPECT_EQ(GetFriendlyProjectNameByFileName("?Noname.vlproj"), "Noname");
+    EXPECT_EQ(GetFriendlyProjectNameByFileName("x.VLPROJ"), "x.VLPROJ"); // removal is case-sensitive
+    EXPECT_TRUE(IsOurFile("/a/b.VLPROJ"));
+    EXPECT_FALSE(IsOurFile("/a/b.vlplay"));
+    const QString dir = TestSupport::NewTempDir();
+    CreatePlayFile(QByteArray(), dir + "/none.vlplay");
+    EXPECT_FALSE(QFile::exists(dir + "/none.vlplay"));
+    CreatePlayFile("data", dir + "/x.vlplay");
+    EXPECT_EQ(readFile(dir + "/x.vlplay"), "data");
+    EXPECT_EQ(GetModificationDateFromFile(dir + "/missing").Value, 0.0);
+    EXPECT_GT(GetModificationDateFromFile(dir + "/x.vlplay").Value, 40000.0);
+}
+
+TEST_F(ProjectTest, PlaybackLogPrefixesAppendAndRewrite)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString log = dir + "/play.log";
+    writeFile(log, "old line\n");
+    auto makeProject = [&](TLogTiming timing, bool append) {
+        auto p = std::make_unique<TVeltoraDesignProject>();
+        p->LogSettings()->SetEnableLogging(true);
+        p->LogSettings()->SetFileName(log);
+        p->LogSettings()->SetLogTiming(timing);
+        p->LogSettings()->SetAppendToLog(append);
+        return p;
+    };
+    {
+        auto p = makeProject(TLogTiming::None, false);
+        p->AddLogEntry("first");
+        p->AddLogEntry(QString("second\r\nwith") + QChar(7) + " break");
+    }
+    EXPECT_EQ(readFile(log), "first\nsecondwith break\n"); // a new project starts the log anew
+    {
+        auto p = makeProject(TLogTiming::UseTimeOnly, true);
+        p->AddLogEntry("timed");
+    }
+    {
+        auto p = makeProject(TLogTiming::UseDateAndTime, true);
+        p->AddLogEntry("dated");
+    }
+    const QStringList lines = readFile(log).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}.\\d\\d.\\d\\d.*: timed$").match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^.+ \\d{1,2}.\\d\\d.\\d\\d.*: dated$").match(lines[3]).hasMatch()) << lines[3].toStdString();
+
+    auto disabled = makeProject(TLogTiming::None, true);
+    disabled->LogSettings()->SetEnableLogging(false);
+    disabled->AddLogEntry("never");
+    EXPECT_FALSE(readFile(log).contains("never"));
+}
+
+TEST_F(ProjectTest, PlayedFileLogsOnlyInsideItsFolder)
+{
+    const QString base = TestSupport::NewTempDir();
+    const QString played = base + "/played";
+    QDir().mkpath(played + "/logs");
+    struct Case { QString name; QString expected; };
+    const Case cases[] = {
+        {"logs/run.log", played + "/logs/run.log"},
+        {base + "/outside.log", ""},
+        {"../escape.log", ""},
+        {"logs/../../escape2.log", ""},
+    };
+    for (const Case &c : cases) {
+        TVeltoraDesignProject p;
+        p.PlayingFileLocation = played;
+        p.RestrictLogToPlayingFolder = true;
+        p.LogSettings()->SetEnableLogging(true);
+        p.LogSettings()->SetFileName(c.name);
+        p.AddLogEntry("entry");
+        if (!c.expected.isEmpty()) EXPECT_EQ(readFile(c.expected), "entry\n") << c.name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(base + "/outside.log") && readFile(base + "/outside.log").contains("entry"));
+    EXPECT_FALSE(QFile::exists(base + "/escape.log"));
+    EXPECT_FALSE(QFile::exists(base + "/escape2.log"));
+
+    TVeltoraDesignProject unwritable;
+    unwritable.LogSettings()->SetEnableLogging(true);
+    unwritable.LogSettings()->SetFileName(base + "/no/such/dir/x.log");
+    EXPECT_THROW(unwritable.AddLogEntry("x"), EFileError);
+}
