@@ -50,11 +50,14 @@ QString TypeKindName(TTypeKind kind)
 
 TTypeKinds tkAny()
 {
-    TTypeKinds all;
-    const QMetaEnum e = QMetaEnum::fromType<TTypeKind>();
-    for (int i = 0; i < e.keyCount(); ++i) all.Include(TTypeKind(e.value(i)));
-    all.Exclude(TTypeKind::tkUnknown);
-    all.Exclude(TTypeKind::tkMethod);
+    static const TTypeKinds all = [] {
+        TTypeKinds kinds;
+        const QMetaEnum e = QMetaEnum::fromType<TTypeKind>();
+        for (int i = 0; i < e.keyCount(); ++i) kinds.Include(TTypeKind(e.value(i)));
+        kinds.Exclude(TTypeKind::tkUnknown);
+        kinds.Exclude(TTypeKind::tkMethod);
+        return kinds;
+    }();
     return all;
 }
 
@@ -147,16 +150,44 @@ static TPropInfo classify(const QMetaProperty &mp)
     return p;
 }
 
-QList<TPropInfo> GetPropList(const QMetaObject *cls, const TTypeKinds &kinds)
+namespace {
+// Published properties of a class never change: classify them once per class.
+struct ClassProps
 {
-    QList<TPropInfo> out;
-    if (!cls) return out;
+    QList<TPropInfo> declared, sorted;
+};
+const ClassProps &classProps(const QMetaObject *cls)
+{
+    static QMutex lock;
+    static QHash<const QMetaObject *, ClassProps> cache;
+    QMutexLocker guard(&lock);
+    auto it = cache.find(cls);
+    if (it != cache.end()) return *it;
+    ClassProps props;
     // QObject's own properties (objectName) are not published.
     for (int i = QObject::staticMetaObject.propertyCount(); i < cls->propertyCount(); ++i) {
         TPropInfo p = classify(cls->property(i));
-        if (p.Kind != TTypeKind::tkUnknown && kinds.Contains(p.Kind)) out.append(p);
+        if (p.Kind != TTypeKind::tkUnknown) props.declared.append(p);
     }
+    props.sorted = props.declared;
+    std::stable_sort(props.sorted.begin(), props.sorted.end(),
+                     [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
+    return *cache.insert(cls, props);
+}
+
+QList<TPropInfo> filtered(const QList<TPropInfo> &all, const TTypeKinds &kinds)
+{
+    if (kinds == tkAny()) return all;
+    QList<TPropInfo> out;
+    for (const TPropInfo &p : all)
+        if (kinds.Contains(p.Kind)) out.append(p);
     return out;
+}
+} // namespace
+
+QList<TPropInfo> GetPropList(const QMetaObject *cls, const TTypeKinds &kinds)
+{
+    return cls ? filtered(classProps(cls).declared, kinds) : QList<TPropInfo>();
 }
 
 QList<TPropInfo> GetPropListDeclared(const QObject *obj, const TTypeKinds &kinds)
@@ -166,10 +197,7 @@ QList<TPropInfo> GetPropListDeclared(const QObject *obj, const TTypeKinds &kinds
 
 QList<TPropInfo> GetPropList(const QObject *obj, const TTypeKinds &kinds)
 {
-    QList<TPropInfo> out = GetPropListDeclared(obj, kinds);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
-    return out;
+    return obj ? filtered(classProps(obj->metaObject()).sorted, kinds) : QList<TPropInfo>();
 }
 
 std::optional<TPropInfo> GetPropInfo(const QObject *obj, const QString &name, const TTypeKinds &kinds)

@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace TestSupport {
-// Folder of the test sources (fixtures live below it).
+// The tests/ folder of the sources (fixtures live below it).
 QString SourceDir();
 // A fresh folder below the test's private HOME.
 QString NewTempDir();
