@@ -1,0 +1,27 @@
+#pragma once
+// A playable file, outermost layer first: the encrypted text of the cipher
+// ("::"-separated), a zlib stream, and the inflated data holding the player-format
+// text of the project between two "-!-" markers.
+
+#include "rtl/SysUtils.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <optional>
+
+VELTORA_DECLARE_EXCEPTION(EPlayableFileError, Exception)
+
+// Caps for files that come from other people.
+constexpr qint64 kMaxPlayableFileSize = 256LL * 1024 * 1024;
+constexpr qint64 kMaxInflatedSize = 256LL * 1024 * 1024;
+
+// Inflates Source from its position into Dest, in pieces of 1 MiB: window bits 31
+// (gzip wrapper) with GZip, else 15 (zlib wrapper). EPlayableFileError for data that
+// does not inflate, a truncated stream, or more than MaxSize inflated bytes.
+void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 MaxSize = kMaxInflatedSize);
+
+// Reads, decrypts with Base64Key and inflates a playable file: its layer 3.
+QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key);
+
+// The text between the first "-!-" and the next one; nothing when either is missing.
+std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data);

@@ -1,0 +1,101 @@
+// The layers of a playable file: decrypt, inflate within bounds, cut between markers.
+#include "TestSupport.h"
+#include "_VeltoraPlayableFile.h"
+#include "a_b.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <zlib.h>
+
+namespace {
+const QByteArray kKey = QByteArray(32, '\x11').toBase64(); // a test key, never the player's
+
+QByteArray deflateBytes(const QByteArray &data, int windowBits = 15)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray inflate(const QByteArray &data, bool gzip = false, qint64 max = kMaxInflatedSize)
+{
+    QBuffer src;
+    src.setData(data);
+    src.open(QIODevice::ReadOnly);
+    QByteArray out;
+    QBuffer dst(&out);
+    dst.open(QIODevice::WriteOnly);
+    ZLibDecompressStream(&src, &dst, gzip, max);
+    return out;
+}
+
+QString writePlayable(const QByteArray &inflated)
+{
+    const QString path = TestSupport::NewTempDir() + "/tour.vlplay";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(EncString(deflateBytes(inflated), kKey, "::"));
+    return path;
+}
+} // namespace
+
+TEST(PlayableFile, InflatesZlibAndGzipAcrossPieceBoundaries)
+{
+    QByteArray big(3 * 1048576 + 17, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i) big[i] = char((i * 31) ^ (i >> 9));
+    EXPECT_EQ(inflate(deflateBytes(big)), big);
+    EXPECT_EQ(inflate(deflateBytes("hello"), false), "hello");
+    EXPECT_EQ(inflate(deflateBytes("hello", 31), true), "hello");
+    // Highly compressible data fills many output pieces from one input piece.
+    const QByteArray zeros(5 * 1048576, '\0');
+    EXPECT_EQ(inflate(deflateBytes(zeros)), zeros);
+}
+
+TEST(PlayableFile, BadOrHugeStreamsAreErrors)
+{
+    const QByteArray good = deflateBytes(QByteArray(4096, 'a'));
+    EXPECT_THROW(inflate(good.left(good.size() / 2)), EPlayableFileError); // truncated
+    EXPECT_THROW(inflate("not compressed at all"), EPlayableFileError);
+    EXPECT_THROW(inflate(QByteArray()), EPlayableFileError);
+    EXPECT_THROW(inflate(good, false, 1000), EPlayableFileError); // beyond the cap
+}
+
+TEST(PlayableFile, MarkersCutOutTheProjectText)
+{
+    struct Case { QByteArray data; std::optional<QByteArray> text; };
+    const Case cases[] = {
+        {"-!-PROJECT-!-", QByteArray("PROJECT")},
+        {"head-!-PROJECT-!-tail-!-more", QByteArray("PROJECT")},
+        {"-!--!-", QByteArray("")},
+        {"no markers", std::nullopt},
+        {"only-!-one", std::nullopt},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ExtractPlayerFormatText(c.data), c.text) << c.data.constData();
+}
+
+TEST(PlayableFile, ReadsDecryptsAndInflatesAFile)
+{
+    const QByteArray inflated = "prefix-!-object Project: TVeltoraDesignProject\r\nend-!-suffix";
+    EXPECT_EQ(PlayFileToData(writePlayable(inflated), kKey), inflated);
+    EXPECT_THROW(PlayFileToData(TestSupport::NewTempDir() + "/missing.vlplay", kKey), EFileError);
+
+    // Correctly encrypted but not compressed: fails in the inflation step.
+    const QString path = TestSupport::NewTempDir() + "/plain.vlplay";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(EncString("just text", kKey, "::"));
+    f.close();
+    EXPECT_THROW(PlayFileToData(path, kKey), EPlayableFileError);
+    // The wrong key gives bytes that do not inflate (or a bad length).
+    EXPECT_THROW(PlayFileToData(writePlayable(inflated), QByteArray(32, '\x22').toBase64()), Exception);
+}
