@@ -1,10 +1,22 @@
 #include "Control.h"
 
+#include "Form.h"
+
 QList<TFmxObject *> TFmxObject::Children() const
 {
     QList<TFmxObject *> out;
     for (QObject *c : children())
         if (auto *o = qobject_cast<TFmxObject *>(c)) out.append(o);
+    return out;
+}
+
+QList<TComponent *> TFmxObject::GetChildren() const
+{
+    QList<TComponent *> out;
+    for (QObject *c : children()) {
+        auto *component = qobject_cast<TComponent *>(c);
+        if (component && !component->IsSubComponent() && !qobject_cast<TCommonCustomForm *>(c)) out.append(component);
+    }
     return out;
 }
 

@@ -23,6 +23,9 @@ public:
     TFmxObject *ParentObject() const { return qobject_cast<TFmxObject *>(parent()); }
     // Moves this object under NewParent (appended last).
     void SetParentObject(QObject *NewParent);
+    // A component stream nests the direct child components of the tree; a form held
+    // by this object is a window of its own and is not among them.
+    QList<TComponent *> GetChildren() const override;
 
 private:
     QString FStyleName;

@@ -53,6 +53,14 @@ QList<TComponent *> TComponent::Components() const
     return out;
 }
 
+QList<TComponent *> TComponent::GetChildren() const
+{
+    QList<TComponent *> out;
+    for (TComponent *c : Components())
+        if (!c->IsSubComponent()) out.append(c);
+    return out;
+}
+
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
     if (AName.isEmpty()) return nullptr;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+class TFiler;
+
 // An object whose published properties (its Q_PROPERTYs) are its persistent state.
 class TPersistent : public QObject
 {
@@ -20,6 +22,9 @@ public:
     // AssignTo this object, and fails for unrelated classes.
     virtual void Assign(const TPersistent *Source);
     QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+    // Declares custom properties a component stream carries beside the published ones
+    // (Filer->DefineProperty / DefineBinaryProperty, see ComponentStream.h).
+    virtual void DefineProperties(TFiler *Filer) { Q_UNUSED(Filer); }
 
 protected:
     virtual void AssignTo(TPersistent *Dest) const;
@@ -33,6 +38,7 @@ class TComponent : public TPersistent
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
     Q_PROPERTY(qint64 Tag READ Tag WRITE SetTag)
+    Q_CLASSINFO("Default.Tag", "0")
 public:
     explicit TComponent(TComponent *AOwner = nullptr);
     ~TComponent() override;
@@ -61,6 +67,9 @@ public:
     bool IsLoading() const { return FLoading; }
     void SetLoading(bool v) { FLoading = v; }
     virtual void Loaded() {}
+    // The components a component stream writes as this one's children, in order: the
+    // components it owns, subcomponents excepted (they are written as properties).
+    virtual QList<TComponent *> GetChildren() const;
 
 private:
     void collectOwned(const QObject *node, QList<TComponent *> &out) const;
