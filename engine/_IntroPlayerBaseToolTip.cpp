@@ -38,8 +38,9 @@ TTipPointerPositions AllTipPointerPositions()
 TBaseToolTipObject::TBaseToolTipObject(TComponent *AOwner)
     : TFmxObject(AOwner), FAudioContent(new TToolTipAudio(this)), FAnimation(new TToolTipAnimation(this)),
       FTargetWindowInfo(new TVeltoraIntroTargetWindowInfo(this)), FNoSaveControls(new TStringList(this)),
-      FNoSaveControlProperties(new TStringList(this))
+      FNoSaveControlProperties(new TStringList(this)), FMediaPlayer(std::make_unique<TMediaPlayer>())
 {
+    FAudioContent->SetMediaPlayer(FMediaPlayer.get());
     init();
 }
 
@@ -56,7 +57,12 @@ void TBaseToolTipObject::init()
     FNoSaveControls->Add(QStringLiteral("selectionActiveControl"));
 }
 
-TBaseToolTipObject::~TBaseToolTipObject() = default;
+TBaseToolTipObject::~TBaseToolTipObject()
+{
+    FAudioContent->StopPlayingAudio();
+    FAudioContent->SetMediaPlayer(nullptr);
+    FMediaPlayer.reset(); // stops it
+}
 
 void TBaseToolTipObject::SetAllowedPointerPositions(TTipPointerPositions v)
 {

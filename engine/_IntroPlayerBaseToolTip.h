@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <array>
+#include <memory>
 
 class TBaseToolTipObject;
 VELTORA_DECLARE_EXCEPTION(ETipConfigurationError, Exception)
@@ -113,6 +114,8 @@ public:
     TTipPointerPosition CalculatedTipPointerPosition = TTipPointerPosition::BottomLeft;
     TTipPointerPositions SupportedTipPointerPositions;
     QRectF OurScreenWorkArea; // the area the window must fit in; set by playback
+    // Plays AudioContent's audio file; owned, handed to AudioContent.
+    IMediaPlayer *MediaPlayer() const { return FMediaPlayer.get(); }
 
     // ---- placement
     virtual bool WillBeVisibleTip(QPoint TopLeft);
@@ -168,6 +171,7 @@ private:
     TVeltoraIntroTargetWindowInfo *FTargetWindowInfo;
     TStringList *FNoSaveControls;
     TStringList *FNoSaveControlProperties;
+    std::unique_ptr<IMediaPlayer> FMediaPlayer;
 };
 
 // The twelve pointer positions Top to BottomRight.

@@ -73,8 +73,10 @@ void TLoggingSettings::Assign(const TPersistent *Source)
 
 TVeltoraDesignProject::TVeltoraDesignProject(TComponent *AOwner)
     : TComponent(AOwner), FVersion(QString::fromLatin1(CurrentVersion)), FOriginalScreenSize(new TBounds(this)),
-      FProjectAudio(new TToolTipAudio(this)), FLogSettings(new TLoggingSettings(this))
+      FProjectAudio(new TToolTipAudio(this)), FLogSettings(new TLoggingSettings(this)),
+      FMediaPlayer(std::make_unique<TMediaPlayer>())
 {
+    FProjectAudio->SetMediaPlayer(FMediaPlayer.get());
     FOriginalScreenSize->SetRect(GetMainDisplayBounds());
     FOriginalScale = currentScreenScale();
 }
@@ -84,6 +86,9 @@ TVeltoraDesignProject::~TVeltoraDesignProject()
     delete LogWriter;
     LogWriter = nullptr;
     ClearTips();
+    FMediaPlayer->Stop();
+    FProjectAudio->SetMediaPlayer(nullptr);
+    FMediaPlayer.reset();
 }
 
 // ---- tooltip list -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QDomDocument>
 #include <functional>
+#include <memory>
 
 class QFile;
 
@@ -105,6 +106,8 @@ public:
     // Set when the played file comes from elsewhere (the player): the log may then
     // only be written inside PlayingFileLocation.
     bool RestrictLogToPlayingFolder = false;
+    // Plays ProjectAudio's audio file; owned, handed to ProjectAudio.
+    IMediaPlayer *MediaPlayer() const { return FMediaPlayer.get(); }
 
     // ---- tooltip list
     TBaseToolTipObject *AddTip(const TBaseToolTipObjectClass &TipClass);
@@ -147,6 +150,7 @@ private:
     float FOriginalScale = 1;
     QFile *LogWriter = nullptr;
     bool FLogRefused = false;
+    std::unique_ptr<IMediaPlayer> FMediaPlayer;
 };
 
 bool IsOurFile(const QString &FileName);
