@@ -44,6 +44,15 @@ QStringList TemporaryAudioFiles()
 {
     return QDir(QDir::tempPath()).entryList({"VeltoraAudio-*"}, QDir::Files);
 }
+
+// Temporary files go to a folder of this process alone, so the files other test
+// processes leave meanwhile do not count.
+class PrivateTempDir : public ::testing::Environment
+{
+public:
+    void SetUp() override { qputenv("TMPDIR", TestSupport::NewTempDir().toUtf8()); }
+};
+const auto *const privateTempDir = ::testing::AddGlobalTestEnvironment(new PrivateTempDir);
 } // namespace
 
 // ---- content ------------------------------------------------------------------------
@@ -160,11 +169,11 @@ TEST(ToolTipAudioSetup, NothingToSetUpPlaysNothing)
     EXPECT_EQ(audio.SetupAudioContentForPlaying(), ""); // not Base64
     EXPECT_FALSE(player.HasMedia());
     EXPECT_EQ(audio.AudioFileDuration(), 0);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
 
 TEST(ToolTipAudioSetup, TemporaryFileIsPrivateLoadedAndRemovedWhenPlayingStops)
 {
-    const QStringList before = TemporaryAudioFiles();
     TFakeMediaPlayer player;
     TToolTipAudio audio;
     Load(audio, Bytes(500), &player);
@@ -187,7 +196,7 @@ TEST(ToolTipAudioSetup, TemporaryFileIsPrivateLoadedAndRemovedWhenPlayingStops)
     audio.StopPlayingAudio();
     EXPECT_FALSE(player.HasMedia());
     EXPECT_FALSE(QFile::exists(second));
-    EXPECT_EQ(TemporaryAudioFiles(), before);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
 
 TEST(ToolTipAudioSetup, OnlyAPlainExtensionFromTheFileBecomesPartOfTheName)
@@ -208,18 +217,18 @@ TEST(ToolTipAudioSetup, OnlyAPlainExtensionFromTheFileBecomesPartOfTheName)
         EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     }
     audio.StopPlayingAudio();
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
 
 TEST(ToolTipAudioSetup, DurationComesFromThePlayerAndLeavesNoFile)
 {
-    const QStringList before = TemporaryAudioFiles();
     TFakeMediaPlayer player;
     player.MediaDuration = 2345;
     TToolTipAudio audio;
     Load(audio, Bytes(100), &player);
     EXPECT_EQ(audio.AudioFileDuration(), 2345);
     EXPECT_FALSE(player.HasMedia());
-    EXPECT_EQ(TemporaryAudioFiles(), before);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 
     audio.SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
     EXPECT_EQ(audio.AudioFileDuration(), 0);
@@ -227,7 +236,6 @@ TEST(ToolTipAudioSetup, DurationComesFromThePlayerAndLeavesNoFile)
 
 TEST(ToolTipAudioSetup, OwnersHandTheirPlayerToTheAudioAndStopItWhenFreed)
 {
-    const QStringList before = TemporaryAudioFiles();
     {
         TVeltoraDesignProject project;
         ASSERT_NE(project.MediaPlayer(), nullptr);
@@ -247,7 +255,7 @@ TEST(ToolTipAudioSetup, OwnersHandTheirPlayerToTheAudioAndStopItWhenFreed)
     }
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FALSE(player.HasMedia());
-    EXPECT_EQ(TemporaryAudioFiles(), before);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
 
 // ---- playing and looping ---------------------------------------------------------------
@@ -398,7 +406,6 @@ QByteArray ToneWav(int Ms)
 TEST(ToolTipAudioDevice, PlaysAGeneratedWavToItsEndAndLoopsIt)
 {
     if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output device (start a sound server)";
-    const QStringList before = TemporaryAudioFiles();
     TMediaPlayer player;
     TToolTipAudio audio;
     Load(audio, ToneWav(300), &player);
@@ -406,7 +413,7 @@ TEST(ToolTipAudioDevice, PlaysAGeneratedWavToItsEndAndLoopsIt)
 
     const int duration = audio.AudioFileDuration();
     EXPECT_NEAR(duration, 300, 30);
-    EXPECT_EQ(TemporaryAudioFiles(), before);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 
     ASSERT_FALSE(audio.SetupAudioContentForPlaying().isEmpty());
     audio.PlayAudioContent();
@@ -426,5 +433,5 @@ TEST(ToolTipAudioDevice, PlaysAGeneratedWavToItsEndAndLoopsIt)
     audio.StopPlayingAudio();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FALSE(player.HasMedia());
-    EXPECT_EQ(TemporaryAudioFiles(), before);
+    EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
