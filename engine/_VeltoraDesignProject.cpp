@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QScreen>
+#include <limits>
 
 QString sLoadingProject = QStringLiteral("Loading script...");
 
@@ -151,7 +152,10 @@ void TVeltoraDesignProject::MoveTip(int FromIndex, int ToIndex) { FTipsList.move
 
 int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, int CurrentSize, bool KeepDistanceToEnd)
 {
-    return KeepDistanceToEnd ? int(qint32(quint32(CurrentSize) + quint32(Value) - quint32(OriginalSize))) : Value;
+    if (!KeepDistanceToEnd) return Value;
+    // In 64 bits and bounded, so sizes read from a file cannot wrap the coordinate around.
+    const qint64 moved = qint64(CurrentSize) + qint64(Value) - qint64(OriginalSize);
+    return int(qBound(qint64(std::numeric_limits<int>::min()), moved, qint64(std::numeric_limits<int>::max())));
 }
 
 // ---- saving ---------------------------------------------------------------------------
