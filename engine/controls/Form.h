@@ -1,7 +1,7 @@
 #pragma once
 // A window of the control model: it owns a tree of named controls and knows its
 // client size and place on the desktop. Showing it on screen is the job of the
-// window class that derives from it.
+// window class that derives from it (TForm).
 
 #include "Control.h"
 
@@ -34,12 +34,25 @@ public:
 
     // The controls directly on the form, in order.
     QList<TControl *> Controls() const;
+    // Lays out the aligned controls inside the client area less the padding.
+    void Realign();
+    // The front-most control at P (client coordinates) that takes the mouse, or null.
+    TControl *ObjectAtPoint(const QPointF &P) const;
+
+    void ContentChanged() override { Invalidate(); }
+    void ChildGeometryChanged(TControl *) override { Realign(); }
+    // The look of the tree changed; a form on screen repaints.
+    virtual void Invalidate() {}
 
 Q_SIGNALS:
     void Resized();
 
+protected:
+    void childEvent(QChildEvent *event) override;
+
 private:
     QString FCaption;
     int FClientWidth = 640, FClientHeight = 480, FLeft = 0, FTop = 0;
-    TBounds *FPadding;
+    TBounds *FPadding = nullptr; // made in the constructor's body: child events arrive meanwhile
+    bool FRealigning = false;
 };

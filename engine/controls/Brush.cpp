@@ -1,0 +1,195 @@
+#include "Brush.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <algorithm>
+
+void TGradientPoint::SetColor(TAlphaColor v)
+{
+    if (FColor == v) return;
+    FColor = v;
+    if (Collection()) Collection()->Update(this);
+}
+
+void TGradientPoint::SetOffset(float v)
+{
+    if (FOffset == v) return;
+    FOffset = v;
+    if (Collection()) Collection()->Update(this);
+}
+
+TGradientPoints::TGradientPoints(QObject *parent) : TCollection(CollectionItemFactory<TGradientPoint>(), parent) {}
+
+// ---- gradient -------------------------------------------------------------------
+
+TGradient::TGradient(QObject *parent)
+    : TPersistent(parent), FPoints(new TGradientPoints(this)), FStartPosition(new TPosition(this)),
+      FStopPosition(new TPosition(this))
+{
+    SetColors(TAlphaColors::Black, TAlphaColors::White);
+    FStopPosition->SetPoint(QPointF(0, 1));
+    connect(FPoints, &TGradientPoints::Changed, this, &TGradient::Changed);
+    connect(FStartPosition, &TPosition::Changed, this, &TGradient::Changed);
+    connect(FStopPosition, &TPosition::Changed, this, &TGradient::Changed);
+}
+
+void TGradient::Assign(const TPersistent *Source)
+{
+    if (auto *g = qobject_cast<const TGradient *>(Source)) {
+        if (g == this) return;
+        FPoints->Assign(g->FPoints);
+        FStyle = g->FStyle;
+        FStartPosition->Assign(g->FStartPosition);
+        FStopPosition->Assign(g->FStopPosition);
+        Q_EMIT Changed();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TGradient::SetStyle(TGradientStyle v)
+{
+    if (FStyle == v) return;
+    FStyle = v;
+    Q_EMIT Changed();
+}
+
+void TGradient::SetColors(TAlphaColor Color, TAlphaColor Color1)
+{
+    FPoints->Clear();
+    auto *a = static_cast<TGradientPoint *>(FPoints->Add());
+    a->SetColor(Color);
+    a->SetOffset(0);
+    auto *b = static_cast<TGradientPoint *>(FPoints->Add());
+    b->SetColor(Color1);
+    b->SetOffset(1);
+    Q_EMIT Changed();
+}
+
+QGradient TGradient::ToQGradient(const QRectF &Rect) const
+{
+    QGradientStops stops;
+    for (int i = 0; i < FPoints->Count(); ++i)
+        stops << QGradientStop(qBound(0.0, double(FPoints->Points(i)->Offset()), 1.0),
+                               ToQColor(FPoints->Points(i)->Color()));
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const QGradientStop &a, const QGradientStop &b) { return a.first < b.first; });
+    auto at = [&Rect](const TPosition *p) {
+        return QPointF(Rect.left() + p->X() * Rect.width(), Rect.top() + p->Y() * Rect.height());
+    };
+    if (FStyle == TGradientStyle::Radial) {
+        QRadialGradient g(Rect.center(), qMax(Rect.width(), Rect.height()) / 2);
+        g.setStops(stops);
+        return g;
+    }
+    QLinearGradient g(at(FStartPosition), at(FStopPosition));
+    g.setStops(stops);
+    return g;
+}
+
+// ---- brush ------------------------------------------------------------------------
+
+TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent)
+    : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this))
+{
+    connect(FGradient, &TGradient::Changed, this, [this] {
+        if (FKind == TBrushKind::Gradient) Q_EMIT Changed();
+    });
+}
+
+void TBrush::Assign(const TPersistent *Source)
+{
+    if (auto *b = qobject_cast<const TBrush *>(Source)) {
+        if (b == this) return;
+        const QSignalBlocker block(this);
+        FKind = b->FKind;
+        FColor = b->FColor;
+        FGradient->Assign(b->FGradient);
+    } else {
+        TPersistent::Assign(Source);
+    }
+    Q_EMIT Changed();
+}
+
+void TBrush::SetKind(TBrushKind v)
+{
+    if (FKind == v) return;
+    FKind = v;
+    Q_EMIT Changed();
+}
+
+void TBrush::SetColor(TAlphaColor v)
+{
+    if (FColor == v) return;
+    FColor = v;
+    Q_EMIT Changed();
+}
+
+QBrush TBrush::ToQBrush(const QRectF &Rect) const
+{
+    switch (FKind) {
+    case TBrushKind::Solid:
+        return QBrush(ToQColor(FColor));
+    case TBrushKind::Gradient:
+        return QBrush(FGradient->ToQGradient(Rect));
+    default:
+        return Qt::NoBrush;
+    }
+}
+
+// ---- stroke -----------------------------------------------------------------------
+
+void TStrokeBrush::Assign(const TPersistent *Source)
+{
+    if (auto *s = qobject_cast<const TStrokeBrush *>(Source)) {
+        if (s == this) return;
+        FCap = s->FCap;
+        FDash = s->FDash;
+        FJoin = s->FJoin;
+        FThickness = s->FThickness;
+    }
+    TBrush::Assign(Source);
+}
+
+void TStrokeBrush::SetCap(TStrokeCap v)
+{
+    if (FCap == v) return;
+    FCap = v;
+    Q_EMIT Changed();
+}
+
+void TStrokeBrush::SetDash(TStrokeDash v)
+{
+    if (FDash == v) return;
+    FDash = v;
+    Q_EMIT Changed();
+}
+
+void TStrokeBrush::SetJoin(TStrokeJoin v)
+{
+    if (FJoin == v) return;
+    FJoin = v;
+    Q_EMIT Changed();
+}
+
+void TStrokeBrush::SetThickness(float v)
+{
+    if (FThickness == v) return;
+    FThickness = v;
+    Q_EMIT Changed();
+}
+
+QPen TStrokeBrush::ToQPen(const QRectF &Rect) const
+{
+    const QBrush brush = ToQBrush(Rect);
+    if (brush.style() == Qt::NoBrush || FThickness <= 0) return Qt::NoPen;
+    QPen pen(brush, FThickness);
+    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine, Qt::SolidLine};
+    pen.setStyle(dashes[int(FDash)]);
+    pen.setCapStyle(FCap == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(FJoin == TStrokeJoin::Round ? Qt::RoundJoin
+                     : FJoin == TStrokeJoin::Bevel ? Qt::BevelJoin
+                                                   : Qt::MiterJoin);
+    return pen;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// Fills and strokes of shapes as persistent values: a brush (none, solid colour or
+// gradient) and a stroke brush that adds thickness, dash, cap and join.
+
+#include "FmxTypes.h"
+#include "rtl/Geometry.h"
+
+#include <QBrush>
+#include <QPen>
+
+// One colour stop of a gradient; Offset runs from 0 to 1.
+class TGradientPoint : public TCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(TAlphaColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(float Offset READ Offset WRITE SetOffset)
+public:
+    explicit TGradientPoint(TCollection *Collection = nullptr) : TCollectionItem(Collection) {}
+    TAlphaColor Color() const { return FColor; }
+    void SetColor(TAlphaColor v);
+    float Offset() const { return FOffset; }
+    void SetOffset(float v);
+
+private:
+    TAlphaColor FColor = TAlphaColors::Black;
+    float FOffset = 0;
+};
+
+class TGradientPoints : public TCollection
+{
+    Q_OBJECT
+public:
+    explicit TGradientPoints(QObject *parent = nullptr);
+    TGradientPoint *Points(int i) const { return static_cast<TGradientPoint *>(Items(i)); }
+    void Update(TCollectionItem *) override { Q_EMIT Changed(); }
+
+Q_SIGNALS:
+    void Changed();
+};
+
+// A linear gradient runs from StartPosition to StopPosition, both relative to the
+// filled rectangle (0..1); a radial one from the centre outwards.
+class TGradient : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TGradientPoints *Points READ Points WRITE SetPoints)
+    Q_PROPERTY(TGradientStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(TPosition *StartPosition READ StartPosition WRITE SetStartPosition)
+    Q_PROPERTY(TPosition *StopPosition READ StopPosition WRITE SetStopPosition)
+public:
+    explicit TGradient(QObject *parent = nullptr);
+    void Assign(const TPersistent *Source) override;
+
+    TGradientPoints *Points() const { return FPoints; }
+    void SetPoints(TGradientPoints *v) { FPoints->Assign(v); }
+    TGradientStyle Style() const { return FStyle; }
+    void SetStyle(TGradientStyle v);
+    TPosition *StartPosition() const { return FStartPosition; }
+    void SetStartPosition(TPosition *v) { FStartPosition->Assign(v); }
+    TPosition *StopPosition() const { return FStopPosition; }
+    void SetStopPosition(TPosition *v) { FStopPosition->Assign(v); }
+
+    // Two stops: Color at offset 0 and Color1 at offset 1.
+    void SetColors(TAlphaColor Color, TAlphaColor Color1);
+    QGradient ToQGradient(const QRectF &Rect) const;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    TGradientPoints *FPoints;
+    TGradientStyle FStyle = TGradientStyle::Linear;
+    TPosition *FStartPosition, *FStopPosition;
+};
+
+class TBrush : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TAlphaColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TGradient *Gradient READ Gradient WRITE SetGradient)
+    Q_PROPERTY(TBrushKind Kind READ Kind WRITE SetKind)
+public:
+    TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent = nullptr);
+    explicit TBrush(QObject *parent = nullptr) : TBrush(TBrushKind::Solid, TAlphaColors::White, parent) {}
+    void Assign(const TPersistent *Source) override;
+
+    TBrushKind Kind() const { return FKind; }
+    void SetKind(TBrushKind v);
+    TAlphaColor Color() const { return FColor; }
+    void SetColor(TAlphaColor v);
+    TGradient *Gradient() const { return FGradient; }
+    void SetGradient(TGradient *v) { FGradient->Assign(v); }
+
+    // Qt::NoBrush for kind None (and the bitmap kinds this model does not paint).
+    QBrush ToQBrush(const QRectF &Rect) const;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    TBrushKind FKind;
+    TAlphaColor FColor;
+    TGradient *FGradient;
+};
+
+class TStrokeBrush : public TBrush
+{
+    Q_OBJECT
+    Q_PROPERTY(TStrokeCap Cap READ Cap WRITE SetCap)
+    Q_PROPERTY(TStrokeDash Dash READ Dash WRITE SetDash)
+    Q_PROPERTY(TStrokeJoin Join READ Join WRITE SetJoin)
+    Q_PROPERTY(float Thickness READ Thickness WRITE SetThickness)
+public:
+    TStrokeBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent = nullptr) : TBrush(Kind, Color, parent) {}
+    explicit TStrokeBrush(QObject *parent = nullptr) : TStrokeBrush(TBrushKind::Solid, TAlphaColors::Black, parent) {}
+    void Assign(const TPersistent *Source) override;
+
+    TStrokeCap Cap() const { return FCap; }
+    void SetCap(TStrokeCap v);
+    TStrokeDash Dash() const { return FDash; }
+    void SetDash(TStrokeDash v);
+    TStrokeJoin Join() const { return FJoin; }
+    void SetJoin(TStrokeJoin v);
+    float Thickness() const { return FThickness; }
+    void SetThickness(float v);
+
+    // Qt::NoPen for kind None or a thickness of 0.
+    QPen ToQPen(const QRectF &Rect) const;
+
+private:
+    TStrokeCap FCap = TStrokeCap::Flat;
+    TStrokeDash FDash = TStrokeDash::Solid;
+    TStrokeJoin FJoin = TStrokeJoin::Miter;
+    float FThickness = 1;
+};
+
+inline QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(c.Value); }

@@ -1,0 +1,46 @@
+#pragma once
+// The top-level widget of a TForm: paints the form's control tree and routes the
+// mouse (press, move, release, click, hover) to the control under it and keys to
+// the form.
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+class TForm;
+class TControl;
+
+class TFormWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // Translucent needs a compositor; otherwise a transparent form is shaped.
+    TFormWidget(TForm *Form, bool Translucent);
+    TForm *Form() const { return FForm; }
+    // The window's pixels as the form draws them (alpha kept), at scale 1.
+    QImage Render() const;
+    // The control the mouse is over, and the one holding the mouse while pressed.
+    TControl *HoveredControl() const { return FHovered; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void paintForm(QPainter &P) const;
+    void setHovered(TControl *Control);
+    TForm *FForm;
+    bool FTranslucent;
+    QPointer<TControl> FHovered, FCaptured;
+    QRegion FShape;
+};
