@@ -1,5 +1,6 @@
 #include "_VeltoraUtils.h"
 
+#include "controls/Form.h"
 #include "rtl/TypInfo.h"
 
 #include <QCoreApplication>
@@ -254,6 +255,50 @@ void AssignObjectOfSameClass(const QObject *Source, QObject *Dest)
 }
 
 // ---- desktop ----------------------------------------------------------------
+
+QObject *FindItemChild(QObject *Parent, const QMetaObject *Class, const QString &Name)
+{
+    if (!Parent) return nullptr;
+    for (QObject *child : Parent->children()) {
+        if (child->metaObject() == Class && (Name.isEmpty() || child->objectName() == Name)) return child;
+        if (QObject *found = FindItemChild(child, Class, Name)) return found;
+    }
+    return nullptr;
+}
+
+QObject *FindItemParent(QObject *Obj, const QMetaObject *Class)
+{
+    for (QObject *p = Obj ? Obj->parent() : nullptr; p; p = p->parent())
+        if (p->metaObject() == Class) return p;
+    return nullptr;
+}
+
+int zzGetControlZOrder(QObject *Obj)
+{
+    auto *control = qobject_cast<TControl *>(Obj);
+    TFmxObject *parent = control ? control->ParentObject() : nullptr;
+    return parent ? int(parent->Children().indexOf(control)) : -1;
+}
+
+bool zzSetControlZOrder(QObject *Obj, int Index)
+{
+    auto *control = qobject_cast<TControl *>(Obj);
+    TFmxObject *parent = control ? control->ParentObject() : nullptr;
+    if (!parent || Index < 0) return false;
+    const QList<TFmxObject *> before = parent->Children();
+    const int current = int(before.indexOf(control));
+    if (current == Index) return false;
+    int start = current < Index ? Index + 1 : Index;
+    // A form's (or panel's) first child stays first.
+    if (qobject_cast<TCommonCustomForm *>(parent) || parent->inherits("TPanel")) start = qMax(start, 1);
+    // Bringing the control and then every child from Start on to the front leaves
+    // the control at Index.
+    control->BringToFront();
+    for (int i = start; i < before.size(); ++i)
+        if (before.at(i) != control) before.at(i)->BringToFront();
+    parent->ContentChanged();
+    return true;
+}
 
 QRectF GetMainDisplayBounds()
 {

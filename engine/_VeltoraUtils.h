@@ -101,6 +101,21 @@ void SafelyDelete(QObject *Obj);
 // same class; object properties through their Assign when both objects exist.
 void AssignObjectOfSameClass(const QObject *Source, QObject *Dest);
 
+// ---- visual trees -----------------------------------------------------------
+
+// The first object below Parent (depth first, children in order) whose class is
+// exactly Class and, when Name is not empty, whose name is Name (letter case counts).
+QObject *FindItemChild(QObject *Parent, const QMetaObject *Class, const QString &Name = QString());
+// The nearest ancestor of Obj whose class is exactly Class, or null.
+QObject *FindItemParent(QObject *Obj, const QMetaObject *Class);
+// The index of a control among its parent's children (its paint and z order); -1
+// for an object that is no control or a control without parent.
+int zzGetControlZOrder(QObject *Obj);
+// Moves a control to position Index among its parent's children and repaints the
+// parent. A form's first child stays first. False (nothing changes) for an object
+// that is no control, a control without parent, a negative Index or the current one.
+bool zzSetControlZOrder(QObject *Obj, int Index);
+
 // ---- desktop ----------------------------------------------------------------
 
 // The bounding rectangle of all screens, in logical desktop coordinates.
