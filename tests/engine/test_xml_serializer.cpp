@@ -8,11 +8,11 @@
 
 namespace Fixture {
 Q_NAMESPACE
-enum class TSide { Top, Left, Right, Bottom };
-Q_ENUM_NS(TSide)
+enum class TEdge { Top, Left, Right, Bottom };
+Q_ENUM_NS(TEdge)
 } // namespace Fixture
-using TSide = Fixture::TSide;
-using TSides = TSet<TSide>;
+using TEdge = Fixture::TEdge;
+using TEdgeSet = TSet<TEdge>;
 
 class TEveryKind : public TComponent
 {
@@ -24,8 +24,8 @@ class TEveryKind : public TComponent
     Q_PROPERTY(bool Flag MEMBER FFlag)
     Q_PROPERTY(QString Text MEMBER FText)
     Q_PROPERTY(QChar Letter MEMBER FLetter)
-    Q_PROPERTY(TSide Side MEMBER FSide)
-    Q_PROPERTY(TSides Sides MEMBER FSides)
+    Q_PROPERTY(TEdge Side MEMBER FSide)
+    Q_PROPERTY(TEdgeSet Sides MEMBER FSides)
     Q_PROPERTY(TAlphaColor Color MEMBER FColor)
     Q_PROPERTY(TDateTime When MEMBER FWhen)
     Q_PROPERTY(TStrings *Lines READ Lines)
@@ -39,8 +39,8 @@ public:
     bool FFlag = false;
     QString FText;
     QChar FLetter = 'a';
-    TSide FSide = TSide::Top;
-    TSides FSides;
+    TEdge FSide = TEdge::Top;
+    TEdgeSet FSides;
     TAlphaColor FColor;
     TDateTime FWhen;
     TStrings *FLines = new TStringList(this);
@@ -118,8 +118,8 @@ TEST(XmlSerializer, WritesEveryKindInItsNotationSortedWithoutSkippedNames)
     o.FFlag = true;
     o.FText = "hello";
     o.FLetter = 'Z';
-    o.FSide = TSide::Right;
-    o.FSides = {TSide::Top, TSide::Left, TSide::Right};
+    o.FSide = TEdge::Right;
+    o.FSides = {TEdge::Top, TEdge::Left, TEdge::Right};
     o.FColor = 0xFFA3EAFF;
     o.FWhen = TDateTime(45352.5); // 2024-03-01 12:00
     o.Lines()->SetText("one\r\ntwo");
@@ -161,12 +161,12 @@ TEST(XmlSerializer, ReadsBackEveryKind)
     o.FFlag = true;
     o.FText = "";
     o.FLetter = 'q';
-    o.FSide = TSide::Bottom;
+    o.FSide = TEdge::Bottom;
     o.FSides = {};
     o.FColor = 0x80112233;
     o.FWhen = TDateTime(0.75);
     back.FText = "not empty";
-    back.FSides = {TSide::Left};
+    back.FSides = {TEdge::Left};
     roundTrip(&o, &back);
     EXPECT_EQ(back.FNumber, 10);
     EXPECT_EQ(back.FBig, -1);
@@ -175,7 +175,7 @@ TEST(XmlSerializer, ReadsBackEveryKind)
     EXPECT_TRUE(back.FFlag);
     EXPECT_EQ(back.FText, "");
     EXPECT_EQ(back.FLetter, QChar('q'));
-    EXPECT_EQ(back.FSide, TSide::Bottom);
+    EXPECT_EQ(back.FSide, TEdge::Bottom);
     EXPECT_TRUE(back.FSides.IsEmpty());
     EXPECT_EQ(back.FColor.Value, 0x80112233u);
     EXPECT_DOUBLE_EQ(back.FWhen.Value, 0.75);
