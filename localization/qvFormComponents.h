@@ -1,0 +1,17 @@
+#pragma once
+// The components a form owns, as the translation engine sees them: its named
+// descendants (widgets, actions, components), without those inside a frame. A frame
+// is a descendant whose class inherits "TFrame", one that carries a translation
+// component of its own, or a class-library component that owns components; the frame
+// itself is the form's component, what lies inside belongs to the frame. Qt's
+// internal objects (names beginning "qt_") are passed through, not listed.
+
+#include <QList>
+#include <QObject>
+
+// NamedOnly false also lists the unnamed ones (objects being built).
+QList<QObject *> qvOwnedComponents(const QObject *Owner, bool NamedOnly = true);
+// The owned component of that name (without regard to case), or null.
+QObject *qvFindComponent(const QObject *Owner, const QString &Name);
+// Whether Object keeps its descendants to itself (see above).
+bool qvIsFrame(const QObject *Object);
