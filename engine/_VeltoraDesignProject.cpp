@@ -2,6 +2,7 @@
 
 #include "_VeltoraUtils.h"
 #include "_VeltoraXMLSerialize.h"
+#include "qvPlatformExtensions.h"
 #include "rtl/DateUtils.h"
 
 #include <QDir>
@@ -25,12 +26,6 @@ TProjectLoadSplash &loadSplash()
 // Project files bigger than this are refused before parsing: they come from other
 // people and the document is held in memory whole.
 constexpr qint64 kMaxProjectFileSize = 512LL * 1024 * 1024;
-
-float currentScreenScale()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? float(screen->devicePixelRatio()) : 1.0f;
-}
 
 // Logged values are one line each: control characters are dropped.
 QString withoutControlCharacters(const QString &text)
@@ -79,7 +74,7 @@ TVeltoraDesignProject::TVeltoraDesignProject(TComponent *AOwner)
 {
     FProjectAudio->SetMediaPlayer(FMediaPlayer.get());
     FOriginalScreenSize->SetRect(GetMainDisplayBounds());
-    FOriginalScale = currentScreenScale();
+    FOriginalScale = TPlatformExtensions::GetCurrentScreenScale();
 }
 
 TVeltoraDesignProject::~TVeltoraDesignProject()

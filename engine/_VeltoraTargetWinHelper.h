@@ -3,8 +3,16 @@
 // title), where in it, and its rectangle and screen scale at authoring time.
 
 #include "_VeltoraEnums.h"
+#include "platform/DisplayServer.h"
 #include "rtl/Classes.h"
 #include "rtl/Geometry.h"
+
+#include <QPoint>
+#include <QRect>
+
+// Value equals Wanted exactly, or Include is set and Wanted occurs in Value (an
+// empty Wanted never does). Letter case counts.
+bool IsEntryEqual(const QString &Value, const QString &Wanted, bool Include);
 
 class TVeltoraIntroTargetWindowInfo : public TPersistent
 {
@@ -26,6 +34,35 @@ class TVeltoraIntroTargetWindowInfo : public TPersistent
     Q_PROPERTY(bool TopWindowTitleInclude READ TopWindowTitleInclude WRITE SetTopWindowTitleInclude)
 public:
     explicit TVeltoraIntroTargetWindowInfo(QObject *parent = nullptr);
+    // Records the window under the point X, Y (logical desktop coordinates): its
+    // owner, title, executable and rectangle, the point's offset in it and the
+    // screen scale. Without a window there the rectangle stays empty and the
+    // offset is the point itself.
+    TVeltoraIntroTargetWindowInfo(int X, int Y, QObject *parent = nullptr);
+
+    // The point to show at playback: in the window found again, else in the
+    // recorded rectangle.
+    QPoint GetDisplayPoint() const;
+    // The found window's rectangle, else the recorded one rounded.
+    QRect GetOurWindowRect() const;
+    // The window matching Name and Title as Attributes select them and the two
+    // include flags say; 0 when Attributes is empty or nothing matches.
+    TWindowNumber FindOurWindow(const QString &Name, const QString &Title, TFindWindowAttributes Attributes) const;
+
+    // Window-list operations; each takes a fresh snapshot. Coordinates are logical.
+    static float GetCurrentScale();
+    // The front-most normal window whose owner and title match; 0 when none does,
+    // and when Name and Title are both empty.
+    static TWindowNumber IntFindWindow(const QString &Name, const QString &Title, bool NameInclude, bool TitleInclude);
+    static TWindowNumber WindowFromPoint(const QPoint &P);
+    // Each coordinate rounded; false (R untouched) when the window or its bounds
+    // cannot be read.
+    static bool GetWindowRect(TWindowNumber W, QRect &R);
+    static QString GetWindowClassName(TWindowNumber W);
+    static QString GetClassName(TWindowNumber W) { return GetWindowClassName(W); }
+    static QString GetWindowTitle(TWindowNumber W);
+    static QString GetWindowText(TWindowNumber W) { return GetWindowTitle(W); }
+    static QString GetWindowExeName(TWindowNumber W);
 
     QString ExeFileName() const { return FExeFileName; }
     void SetExeFileName(const QString &v) { FExeFileName = v; }

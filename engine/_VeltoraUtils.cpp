@@ -1,5 +1,6 @@
 #include "_VeltoraUtils.h"
 
+#include "qvPlatformExtensions.h"
 #include "controls/Form.h"
 #include "rtl/TypInfo.h"
 
@@ -12,7 +13,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -119,6 +122,49 @@ QString HelpPageNames(TVL_HelpPageID ID)
     static_assert(std::size(pages) == size_t(TVL_HelpPageID::RichTextEditor) + 1, "one page per member");
     return QString::fromLatin1(pages[int(ID)]);
 }
+
+QString GetExamplesFolder() { return TPlatformExtensions::GetAppResourcesFolder() + QStringLiteral("Examples/"); }
+
+QString GetHelpBaseFolder() { return TPlatformExtensions::GetAppResourcesFolder() + QStringLiteral("Help/"); }
+
+void OpenHelpSpecialPage(const QString &Page) { TPlatformExtensions::ShellOpen(GetHelpBaseFolder() + Page); }
+
+void OpenHelpByHelpPageID(TVL_HelpPageID ID) { OpenHelpSpecialPage(HelpPageNames(ID)); }
+
+void OpenHelpIndexPage() { OpenHelpByHelpPageID(TVL_HelpPageID::HelpIndex); }
+
+void OpenPropertiesManual()
+{
+    const QString manual = QStringLiteral("PropertiesTablePDF.pdf");
+    if (QFile::exists(GetHelpBaseFolder() + manual)) OpenHelpSpecialPage(manual);
+}
+
+// ---- the maker's web pages ----------------------------------------------------
+
+const char *const DefaultWebBaseAddress = "https://www.ornavel.com/veltora/";
+
+QString GetWebPagesBaseAddress()
+{
+    const auto usable = [](const QString &text) {
+        const QUrl url(text, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    };
+    QString base = qEnvironmentVariable("VELTORA_WEB_BASE");
+    if (!usable(base))
+        base = QSettings(QStringLiteral("Ornavel"), QStringLiteral("Veltora")).value(QStringLiteral("Web/BaseAddress")).toString();
+    if (!usable(base)) base = QString::fromLatin1(DefaultWebBaseAddress);
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    return base;
+}
+
+namespace {
+void openWebPage(const QString &path) { TPlatformExtensions::ShellOpen(GetWebPagesBaseAddress() + path); }
+} // namespace
+
+void OpenSupportPage() { openWebPage(QStringLiteral("support")); }
+void OpenForumPage() { openWebPage(QStringLiteral("forum")); }
+void OpenDownloadPage() { openWebPage(QStringLiteral("#download")); }
 
 // ---- files and folders ------------------------------------------------------
 

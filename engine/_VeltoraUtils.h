@@ -58,6 +58,28 @@ enum class TVL_HelpPageID {
 // The local help page of ID, as a file name in the help folder.
 QString HelpPageNames(TVL_HelpPageID ID);
 
+// Folders of the resources folder, with a trailing "/".
+QString GetExamplesFolder();
+QString GetHelpBaseFolder();
+// Opens the help folder's file Page with the desktop's viewer.
+void OpenHelpSpecialPage(const QString &Page);
+void OpenHelpByHelpPageID(TVL_HelpPageID ID);
+void OpenHelpIndexPage();
+// The help folder's "PropertiesTablePDF.pdf"; nothing when it is missing.
+void OpenPropertiesManual();
+
+// ---- the maker's web pages ----------------------------------------------------
+
+// The web pages' base address, ending in "/": $VELTORA_WEB_BASE, else the setting
+// "Web/BaseAddress" (organization "Ornavel", application "Veltora"), else
+// DefaultWebBaseAddress. Only http and https addresses are taken.
+extern const char *const DefaultWebBaseAddress;
+QString GetWebPagesBaseAddress();
+// The base address with "support", "forum" and "#download", in the browser.
+void OpenSupportPage();
+void OpenForumPage();
+void OpenDownloadPage();
+
 // ---- files and folders ------------------------------------------------------
 
 // Deletes the file when it exists.

@@ -36,6 +36,7 @@ VELTORA_DECLARE_EXCEPTION(EReadError, Exception)
 VELTORA_DECLARE_EXCEPTION(EWriteError, Exception)
 VELTORA_DECLARE_EXCEPTION(EAbstractError, Exception)
 VELTORA_DECLARE_EXCEPTION(EFileError, Exception)
+VELTORA_DECLARE_EXCEPTION(EOSError, Exception) // the operating system or display server failed
 
 // Compares with a-z folded to A-Z and every other code unit as it is. This is the
 // one comparator used for every sort and search by name in the system.

@@ -1,0 +1,9 @@
+#include "DisplayServer.h"
+
+#include <QFile>
+
+QString IDisplayServer::ProcessExecutable(qint64 Pid)
+{
+    if (Pid <= 0) return QString();
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(Pid));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The platform services the programs use: the real ones by default, created on
+// first use; tests install fakes. Main thread only.
+
+#include "DesktopAppearance.h"
+#include "DesktopOpener.h"
+#include "DisplayServer.h"
+#include "ScreenMetrics.h"
+#include "WindowList.h"
+
+#include <memory>
+
+namespace PlatformServices {
+IDisplayServer &DisplayServer();
+IScreenMetrics &ScreenMetrics();
+IDesktopAppearance &Appearance();
+IDesktopOpener &Opener();
+// The window list over the current display server and screens.
+TWindowList WindowList();
+
+// Each setter installs a service and returns the one it replaces; null goes back
+// to the real service.
+std::unique_ptr<IDisplayServer> SetDisplayServer(std::unique_ptr<IDisplayServer> Service);
+std::unique_ptr<IScreenMetrics> SetScreenMetrics(std::unique_ptr<IScreenMetrics> Service);
+std::unique_ptr<IDesktopAppearance> SetAppearance(std::unique_ptr<IDesktopAppearance> Service);
+std::unique_ptr<IDesktopOpener> SetOpener(std::unique_ptr<IDesktopOpener> Service);
+} // namespace PlatformServices

@@ -1,0 +1,47 @@
+#include "ScreenMetrics.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+QList<TScreenInfo> TQtScreenMetrics::Screens()
+{
+    QList<TScreenInfo> result;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return result;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        TScreenInfo info{screen->geometry(), screen->devicePixelRatio(), screen == primary};
+        if (info.Primary)
+            result.prepend(info);
+        else
+            result.append(info);
+    }
+    return result;
+}
+
+namespace {
+// The screen's rectangle in physical pixels: same corner, size times the ratio.
+QRectF nativeGeometry(const TScreenInfo &s)
+{
+    return QRectF(s.Geometry.topLeft(), QSizeF(s.Geometry.size()) * s.DevicePixelRatio);
+}
+
+const TScreenInfo *screenFor(const QPointF &nativePoint, const QList<TScreenInfo> &screens)
+{
+    for (const TScreenInfo &s : screens)
+        if (nativeGeometry(s).contains(nativePoint)) return &s;
+    return screens.isEmpty() ? nullptr : &screens.first();
+}
+
+QPointF toLogical(const QPointF &p, const TScreenInfo &s)
+{
+    const QPointF origin = s.Geometry.topLeft();
+    return origin + (p - origin) / s.DevicePixelRatio;
+}
+} // namespace
+
+QRectF PhysicalToLogical(const QRect &Physical, const QList<TScreenInfo> &Screens)
+{
+    const TScreenInfo *s = screenFor(QRectF(Physical).center(), Screens);
+    if (!s || s->DevicePixelRatio <= 0) return QRectF(Physical);
+    return QRectF(toLogical(Physical.topLeft(), *s), QSizeF(Physical.size()) / s->DevicePixelRatio);
+}

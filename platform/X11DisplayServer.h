@@ -1,0 +1,27 @@
+#pragma once
+// The display server on X11 (xcb). The rules by which windows are listed and
+// named are in X11DisplayServer.cpp; recording and playback both go through them.
+
+#include "DisplayServer.h"
+
+#include <memory>
+
+class TX11DisplayServer : public IDisplayServer
+{
+public:
+    // Uses the application's own X connection when Qt runs on xcb, else opens
+    // one to $DISPLAY; without a display every list is empty.
+    TX11DisplayServer();
+    ~TX11DisplayServer() override;
+
+    QList<TPlatformWindow> Windows() override;
+    std::optional<TPlatformWindow> Window(TWindowNumber Number) override;
+    bool CompositorActive() override;
+    QImage CaptureDesktop() override;
+    // True when a live window manager announces itself (_NET_SUPPORTING_WM_CHECK).
+    bool WindowManagerActive();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
