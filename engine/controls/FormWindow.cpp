@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "FormWidget.h"
+#include "platform/PlatformServices.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -21,8 +22,8 @@ void TForm::SetCompositorQuery(std::function<bool()> Query)
 
 bool TForm::CompositorActive()
 {
-    // Without an answer the window is shaped: that works with or without a compositor.
-    return compositorQuery() ? compositorQuery()() : false;
+    if (compositorQuery()) return compositorQuery()();
+    return PlatformServices::DisplayServer().CompositorActive();
 }
 
 TForm::TForm(TComponent *AOwner) : TCommonCustomForm(AOwner), FFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this))

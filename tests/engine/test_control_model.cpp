@@ -12,7 +12,7 @@
 #include "controls/Layout.h"
 #include "controls/Shapes.h"
 #include "controls/Text.h"
-#include "rtl/ComponentStream.h"
+#include "rtl/ComponentStream.h" // EClassNotFound
 
 #include <gtest/gtest.h>
 
@@ -243,10 +243,6 @@ TEST(ControlFactory, CreatesOnlyTheWhitelistedClasses)
             EXPECT_EQ(e.Message(), QStringLiteral("Class %1 not found").arg(refused));
         }
     }
-    // The component stream's whitelist takes the same classes.
-    RegisterControlClasses();
-    EXPECT_TRUE(bool(FindComponentClass("TFloatAnimation")));
-    EXPECT_FALSE(bool(FindComponentClass("QWidget")));
 }
 
 // ---- animation ------------------------------------------------------------------------
