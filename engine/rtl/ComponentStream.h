@@ -30,15 +30,19 @@
 //
 // Strings are written as vaString when they are pure ASCII and at most 255 characters
 // long, vaLString when pure ASCII and longer, else vaWString (UTF-16, lossless for any
-// QString). Doubles are written as vaExtended, floats as vaSingle, TDateTime as vaDate.
-// Names and identifiers are short strings in UTF-8. 8-bit strings read as Latin-1.
+// QString). Doubles and floats are written as vaExtended (a float as the double of its
+// shortest decimal text, so 0.3f reads back as 0.3f and its text stays "0.3"),
+// TDateTime as vaDate. Names and identifiers are short strings in UTF-8. 8-bit strings
+// read as Latin-1. The reader takes every value tag where its kind fits (any integer
+// width, any float or integer for a float, any string tag for a string).
 //
 // Reading (TReader::ReadComponent) updates an existing component tree: properties
 // are set by name through the reflection layer; child components are looked up by
 // name among the existing children (GetChildren) and only created, by class name,
 // when missing, through the whitelist of RegisterComponentClass. A read that fails
 // deletes the components it created and leaves existing objects with the values read
-// so far. Every read component gets Loaded() when the whole stream has been read.
+// so far. Every read component is IsLoading() meanwhile and gets Loaded() when the
+// whole stream has been read. The root takes the stream's component name.
 //
 // All input is untrusted: lengths and counts are checked against the remaining input
 // and TStreamLimits, and every failure is an EReadError (EClassNotFound for a class
@@ -130,6 +134,9 @@ public:
     const QObject *Ancestor() const { return FAncestor; }
 
 protected:
+    // The custom properties of the value classes: a string list's "Strings", a
+    // bitmap's "PNG", a multi-resolution bitmap's "Data".
+    static void DefineStandardProperties(QObject *Instance, TFiler *Filer);
     TComponent *FRoot = nullptr;
     const QObject *FAncestor = nullptr;
 };
@@ -182,15 +189,16 @@ public:
                               const TBinaryWriteProc &WriteData, bool HasData) override;
 
 private:
-    void writeComponent(const TComponent *Component, const QObject *Ancestor, int Depth);
-    void writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix, int Depth);
+    void writeComponent(const TComponent *Component, const QObject *Ancestor);
+    void writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix);
     void writeProperty(const QObject *Instance, const TPropInfo &Prop, const QObject *Ancestor,
-                       const QString &Prefix, int Depth);
+                       const QString &Prefix);
     void writeDefined(const QString &Name, const std::function<void()> &WriteValue);
     QByteArray FData;
     const TComponent *FAncestorRoot = nullptr;
     QString FPrefix; // dotted path of the object whose DefineProperties runs
-    int FDepth = 0;
+    int FDepth = 0;  // components and collections, counted as a reader counts them
+    int FObjectDepth = 0;
 };
 
 // Reads a binary stream. The stream may go on after the component (trailing bytes are
@@ -217,7 +225,8 @@ public:
     QString ReadStr(); // short string
     TValueType ReadValue();
     TValueType NextValue() const; // without consuming it
-    bool EndOfList() const { return NextValue() == TValueType::vaNull; }
+    // Whether the next byte ends a list (of values, properties or components).
+    bool EndOfList() const;
     // Skips one value of any type.
     void SkipValue();
 
@@ -252,7 +261,6 @@ private:
     void enter();
     void leave() { --FDepth; }
     void readComponentInto(TComponent *Parent, TComponent *Component);
-    void readChildren(TComponent *Parent);
     void readProperty(QObject *Instance);
     void readPropValue(QObject *Instance, const TPropInfo &Prop);
     bool readDefined(QObject *Instance, const QString &Name);

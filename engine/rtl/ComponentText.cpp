@@ -1,0 +1,697 @@
+// The text notation of component streams, converted to and from the binary form:
+//   object Name: TClass          (or "inherited"/"inline"; "object TClass" without a name)
+//     Width = 300                (two spaces of indent per level)
+//     Caption = 'It''s'#13#10'x' (quoted pieces, other characters as #code)
+//     Items.Strings = (          (lists; collections as "<" item ... end ">";
+//       'a'                       binary data as hex digits between braces)
+//       'b')
+//   end
+// Floats use "." and the shortest text that reads back to the same value ("42.0" keeps
+// an integral float a float); single, currency and date values carry the suffix "s",
+// "c" or "d". Converting a stream to text and back gives the same bytes.
+
+#include "ComponentStream.h"
+#include "ComponentStreamPrivate.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const qsizetype PieceLength = 64;       // characters of one quoted piece of a long string
+const qsizetype HexBytesPerLine = 32;   // 64 hex digits
+
+bool isIdentStart(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+// An identifier, or identifiers joined by dots ("Margins.Left").
+bool isDottedIdent(const QString &text)
+{
+    const QStringList parts = text.split('.');
+    for (const QString &part : parts)
+        if (!IsValidIdent(part)) return false;
+    return true;
+}
+
+// Ten-thousandths as an exact decimal text.
+QString currencyText(qint64 value)
+{
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QString::number(magnitude % 10000).rightJustified(4, '0');
+    while (fraction.endsWith('0')) fraction.chop(1);
+    if (!fraction.isEmpty()) text += '.' + fraction;
+    return value < 0 ? '-' + text : text;
+}
+
+// One quoted piece: printable ASCII between quotes, everything else as #code.
+QString quotePiece(const QString &piece)
+{
+    QString out;
+    bool quoted = false;
+    for (QChar c : piece) {
+        const ushort u = c.unicode();
+        if (u >= 32 && u <= 126) {
+            if (!quoted) out += '\'';
+            quoted = true;
+            out += c;
+            if (c == '\'') out += '\'';
+        } else {
+            if (quoted) out += '\'';
+            quoted = false;
+            out += '#' + QString::number(u);
+        }
+    }
+    if (quoted) out += '\'';
+    return out.isEmpty() ? QStringLiteral("''") : out;
+}
+
+// Pieces of at most PieceLength characters; a piece also ends after a line feed.
+QStringList splitPieces(const QString &text)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = qMin(start + PieceLength, text.size());
+        const qsizetype lf = text.indexOf('\n', start);
+        if (lf >= 0 && lf + 1 < end) end = lf + 1;
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    return pieces;
+}
+
+// ---- binary -> text --------------------------------------------------------------
+
+class TextMaker
+{
+public:
+    TextMaker(TReader &Reader, const TStreamLimits &Limits) : r(Reader), limits(Limits) {}
+    QString out;
+
+    void object(int indent)
+    {
+        enter();
+        quint8 flags;
+        int childPos;
+        r.ReadPrefix(flags, childPos);
+        const QString className = name(r.ReadStr(), false);
+        const QString componentName = r.ReadStr();
+        if (!componentName.isEmpty()) name(componentName, false);
+        append((flags & ffInherited) ? QStringLiteral("inherited ") : (flags & ffInline) ? QStringLiteral("inline ")
+                                                                                         : QStringLiteral("object "));
+        append(componentName.isEmpty() ? className : componentName + QStringLiteral(": ") + className);
+        if (flags & ffChildPos) append(QStringLiteral(" [%1]").arg(childPos));
+        properties(indent + 1);
+        while (!r.EndOfList()) {
+            newLine(indent + 1);
+            object(indent + 1);
+        }
+        r.ReadListEnd();
+        newLine(indent);
+        append(QStringLiteral("end"));
+        --depth;
+    }
+
+private:
+    void enter()
+    {
+        if (++depth > limits.MaxDepth)
+            throw EReadError(QStringLiteral("Component stream nested deeper than %1 levels").arg(limits.MaxDepth));
+    }
+    void append(const QString &text)
+    {
+        out += text;
+        // Deep nesting indents every line: the text may grow much faster than the stream.
+        if (out.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+    }
+    void newLine(int indent) { append('\n' + QString(indent * 2, ' ')); }
+
+    QString name(const QString &text, bool dotted)
+    {
+        if (!(dotted ? isDottedIdent(text) : IsValidIdent(text)))
+            throw EReadError(QStringLiteral("Invalid name '%1' in component stream").arg(text));
+        return text;
+    }
+
+    void properties(int indent)
+    {
+        while (!r.EndOfList()) {
+            newLine(indent);
+            append(name(r.ReadStr(), true) + QStringLiteral(" ="));
+            value(indent, false);
+        }
+        r.ReadListEnd();
+    }
+
+    void string(const QString &text, int indent, bool asItem)
+    {
+        const QStringList pieces = splitPieces(text);
+        if (pieces.size() <= 1) {
+            append((asItem ? QString() : QStringLiteral(" ")) + quotePiece(text));
+            return;
+        }
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            // A property's pieces start on the next line; a list item's on its own line.
+            if (!asItem || i > 0) newLine(asItem ? indent : indent + 1);
+            append(quotePiece(pieces.at(i)));
+            if (i + 1 < pieces.size()) append(QStringLiteral(" +"));
+        }
+    }
+
+    void value(int indent, bool asItem)
+    {
+        const QString space = asItem ? QString() : QStringLiteral(" ");
+        switch (r.NextValue()) {
+        case TValueType::vaList:
+            r.ReadListBegin();
+            enter();
+            append(space + '(');
+            while (!r.EndOfList()) {
+                newLine(indent + 1);
+                value(indent + 1, true);
+            }
+            r.ReadListEnd();
+            append(QStringLiteral(")"));
+            --depth;
+            break;
+        case TValueType::vaInt8:
+        case TValueType::vaInt16:
+        case TValueType::vaInt32:
+        case TValueType::vaInt64:
+            append(space + QString::number(r.ReadInt64()));
+            break;
+        case TValueType::vaExtended:
+        case TValueType::vaDouble: {
+            // A float keeps a decimal point so that it reads back as a float, not an integer.
+            const double v = r.ReadFloat();
+            QString text = ShortestFloatText(v, false);
+            if (std::isfinite(v) && !text.contains('.') && !text.contains('E')) text += QStringLiteral(".0");
+            append(space + text);
+            break;
+        }
+        case TValueType::vaSingle: {
+            const float v = r.ReadSingle();
+            append(space + ShortestFloatText(v, true) + (std::isfinite(v) ? QStringLiteral("s") : QString()));
+            break;
+        }
+        case TValueType::vaDate: {
+            const double v = r.ReadDate();
+            append(space + ShortestFloatText(v, false) + (std::isfinite(v) ? QStringLiteral("d") : QString()));
+            break;
+        }
+        case TValueType::vaCurrency:
+            append(space + currencyText(r.ReadCurrency()) + 'c');
+            break;
+        case TValueType::vaString:
+        case TValueType::vaLString:
+        case TValueType::vaWString:
+        case TValueType::vaUTF8String:
+            string(r.ReadString(), indent, asItem);
+            break;
+        case TValueType::vaNull:
+            if (asItem) throw EReadError(QStringLiteral("Invalid list in component stream"));
+            [[fallthrough]];
+        case TValueType::vaIdent:
+        case TValueType::vaFalse:
+        case TValueType::vaTrue:
+        case TValueType::vaNil:
+            append(space + name(r.ReadIdent(), true));
+            break;
+        case TValueType::vaBinary: {
+            const QByteArray data = r.ReadBinary();
+            append(space + '{');
+            for (qsizetype i = 0; i < data.size(); i += HexBytesPerLine) {
+                newLine(indent + 1);
+                append(QString::fromLatin1(data.mid(i, HexBytesPerLine).toHex().toUpper()));
+            }
+            append(QStringLiteral("}"));
+            break;
+        }
+        case TValueType::vaSet: {
+            QStringList members = r.ReadSet();
+            for (const QString &m : members) name(m, false);
+            append(space + '[' + members.join(QStringLiteral(", ")) + ']');
+            break;
+        }
+        case TValueType::vaCollection:
+            r.ReadValue();
+            enter();
+            append(space + '<');
+            while (!r.EndOfList()) {
+                newLine(indent + 1);
+                append(QStringLiteral("item"));
+                if (r.NextValue() != TValueType::vaList) append(QStringLiteral(" [%1]").arg(r.ReadInt64()));
+                r.ReadListBegin();
+                properties(indent + 2);
+                newLine(indent + 1);
+                append(QStringLiteral("end"));
+            }
+            r.ReadListEnd();
+            append(QStringLiteral(">"));
+            --depth;
+            break;
+        }
+    }
+
+    TReader &r;
+    const TStreamLimits &limits;
+    int depth = 0;
+};
+
+// ---- text -> binary --------------------------------------------------------------
+
+class TextParser
+{
+public:
+    TextParser(const QString &Text, const TStreamLimits &Limits) : s(Text), limits(Limits) {}
+
+    QByteArray parse()
+    {
+        if (s.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+        if (!s.isEmpty() && s.at(0) == QChar(0xFEFF)) pos = 1;
+        try {
+            w.WriteSignature();
+            object();
+        } catch (const EWriteError &e) {
+            error(e.Message());
+        }
+        const Token t = scan();
+        if (t.kind != Tok::End) unexpected(t, QStringLiteral("end of text"));
+        return w.Data();
+    }
+
+private:
+    enum class Tok { End, Symbol, String, Integer, Float, Char };
+    struct Token
+    {
+        Tok kind = Tok::End;
+        QString text;   // symbol, string value, number text without suffix, or the character
+        qint64 integer = 0;
+        double number = 0;
+        QChar suffix;
+    };
+
+    [[noreturn]] void error(const QString &message) const
+    {
+        throw EReadError(QStringLiteral("Line %1: %2").arg(line).arg(message));
+    }
+    static QString describe(const Token &t)
+    {
+        switch (t.kind) {
+        case Tok::End:
+            return QStringLiteral("end of text");
+        case Tok::String:
+            return QStringLiteral("string");
+        default:
+            return '\'' + t.text.left(40) + '\'';
+        }
+    }
+    [[noreturn]] void unexpected(const Token &t, const QString &expected) const
+    {
+        error(QStringLiteral("%1 expected but %2 found").arg(expected, describe(t)));
+    }
+    void enter()
+    {
+        if (++depth > limits.MaxDepth) error(QStringLiteral("nested deeper than %1 levels").arg(limits.MaxDepth));
+    }
+
+    void skipSpace()
+    {
+        while (pos < s.size() && s.at(pos).isSpace()) {
+            if (s.at(pos) == '\n' || (s.at(pos) == '\r' && (pos + 1 >= s.size() || s.at(pos + 1) != '\n'))) ++line;
+            ++pos;
+        }
+    }
+
+    Token scan()
+    {
+        skipSpace();
+        Token t;
+        if (pos >= s.size()) return t;
+        const QChar c = s.at(pos);
+        if (isIdentStart(c)) {
+            const qsizetype start = pos;
+            while (pos < s.size() &&
+                   (isIdentChar(s.at(pos)) || (s.at(pos) == '.' && pos + 1 < s.size() && isIdentStart(s.at(pos + 1)))))
+                ++pos;
+            t.kind = Tok::Symbol;
+            t.text = s.mid(start, pos - start);
+        } else if (c == '\'' || c == '#') {
+            t.kind = Tok::String;
+            t.text = scanString();
+        } else if ((c >= '0' && c <= '9') || c == '-' || c == '$') {
+            scanNumber(t);
+        } else {
+            t.kind = Tok::Char;
+            t.text = c;
+            ++pos;
+        }
+        return t;
+    }
+    Token peek(int ahead = 1)
+    {
+        const qsizetype savedPos = pos;
+        const int savedLine = line;
+        Token t;
+        for (int i = 0; i < ahead; ++i) t = scan();
+        pos = savedPos;
+        line = savedLine;
+        return t;
+    }
+    bool peekChar(char c)
+    {
+        const Token t = peek();
+        return t.kind == Tok::Char && t.text.at(0) == QLatin1Char(c);
+    }
+    void expectChar(char c)
+    {
+        const Token t = scan();
+        if (t.kind != Tok::Char || t.text.at(0) != QLatin1Char(c)) unexpected(t, QStringLiteral("'%1'").arg(c));
+    }
+    Token expectSymbol(const QString &what)
+    {
+        const Token t = scan();
+        if (t.kind != Tok::Symbol) unexpected(t, what);
+        return t;
+    }
+    // A keyword starts the next line unless that line is a property of the same name.
+    bool atKeyword(std::initializer_list<const char *> words)
+    {
+        const Token t = peek();
+        if (t.kind != Tok::Symbol) return false;
+        for (const char *w : words)
+            if (SameText(t.text, QLatin1String(w))) {
+                const Token after = peek(2);
+                return !(after.kind == Tok::Char && after.text.at(0) == '=');
+            }
+        return false;
+    }
+
+    QString scanString()
+    {
+        QString out;
+        while (pos < s.size()) {
+            if (s.at(pos) == '\'') {
+                ++pos;
+                for (;;) {
+                    if (pos >= s.size() || s.at(pos) == '\n' || s.at(pos) == '\r') error(QStringLiteral("unterminated string"));
+                    if (s.at(pos) == '\'') {
+                        if (pos + 1 < s.size() && s.at(pos + 1) == '\'') {
+                            out += '\'';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    out += s.at(pos++);
+                }
+            } else if (s.at(pos) == '#') {
+                ++pos;
+                const qsizetype start = pos;
+                if (pos < s.size() && s.at(pos) == '$') ++pos;
+                while (pos < s.size() && pos - start < 12 && isIdentChar(s.at(pos))) ++pos;
+                const auto code = TryStrToInt(s.mid(start, pos - start));
+                if (!code || *code < 0 || *code > 0x10FFFF) error(QStringLiteral("invalid character code"));
+                if (*code > 0xFFFF) out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&*code), 1);
+                else out += QChar(char16_t(*code));
+            } else {
+                break;
+            }
+            checkStringSize(out);
+        }
+        return out;
+    }
+    void checkStringSize(const QString &text) const
+    {
+        if (text.size() > limits.MaxStringSize) error(QStringLiteral("string too long"));
+    }
+
+    void scanNumber(Token &t)
+    {
+        const qsizetype start = pos;
+        if (s.at(pos) == '-') ++pos;
+        bool isFloat = false;
+        if (pos < s.size() && s.at(pos) == '$') {
+            ++pos;
+            while (pos < s.size() && isIdentChar(s.at(pos))) ++pos;
+        } else {
+            const qsizetype digits = pos;
+            while (pos < s.size() && s.at(pos).isDigit() && s.at(pos).unicode() < 128) ++pos;
+            if (pos == digits) error(QStringLiteral("invalid number"));
+            if (pos + 1 < s.size() && s.at(pos) == '.' && s.at(pos + 1) >= '0' && s.at(pos + 1) <= '9') {
+                isFloat = true;
+                for (++pos; pos < s.size() && s.at(pos) >= '0' && s.at(pos) <= '9';) ++pos;
+            }
+            if (pos < s.size() && (s.at(pos) == 'e' || s.at(pos) == 'E')) {
+                qsizetype p = pos + 1;
+                if (p < s.size() && (s.at(p) == '+' || s.at(p) == '-')) ++p;
+                if (p < s.size() && s.at(p) >= '0' && s.at(p) <= '9') {
+                    isFloat = true;
+                    for (pos = p; pos < s.size() && s.at(pos) >= '0' && s.at(pos) <= '9';) ++pos;
+                }
+            }
+        }
+        t.text = s.mid(start, pos - start);
+        if (pos < s.size() && QStringLiteral("sScCdD").contains(s.at(pos)) &&
+            (pos + 1 >= s.size() || !isIdentChar(s.at(pos + 1)))) {
+            t.suffix = s.at(pos).toLower();
+            isFloat = true;
+            ++pos;
+        }
+        if (pos < s.size() && isIdentChar(s.at(pos))) error(QStringLiteral("invalid number"));
+        if (isFloat) {
+            const auto v = TryStrToFloat(t.text);
+            if (!v || t.text.contains('$')) error(QStringLiteral("invalid number"));
+            t.kind = Tok::Float;
+            t.number = *v;
+        } else {
+            const auto v = TryStrToInt64(t.text);
+            if (!v) error(QStringLiteral("integer out of range: %1").arg(t.text));
+            t.kind = Tok::Integer;
+            t.integer = *v;
+        }
+    }
+
+    // Ten-thousandths; exact for plain decimals with up to four places.
+    qint64 currencyValue(const Token &t)
+    {
+        const qsizetype dot = t.text.indexOf('.');
+        const QString fraction = dot < 0 ? QString() : t.text.mid(dot + 1);
+        if (!t.text.contains('e', Qt::CaseInsensitive) && fraction.size() <= 4) {
+            const auto whole = TryStrToInt64(dot < 0 ? t.text : t.text.left(dot));
+            const qint64 part = fraction.isEmpty() ? 0 : fraction.leftJustified(4, '0').toLongLong();
+            qint64 value;
+            if (whole && !__builtin_mul_overflow(*whole, qint64(10000), &value) &&
+                !__builtin_add_overflow(value, t.text.startsWith('-') ? -part : part, &value))
+                return value;
+        }
+        const double v = std::round(t.number * 10000.0);
+        if (!(std::fabs(v) < 9.2e18)) error(QStringLiteral("currency value out of range"));
+        return qint64(v);
+    }
+
+    void object()
+    {
+        enter();
+        const Token keyword = expectSymbol(QStringLiteral("'object'"));
+        quint8 flags = 0;
+        if (SameText(keyword.text, QLatin1String("inherited"))) flags = ffInherited;
+        else if (SameText(keyword.text, QLatin1String("inline"))) flags = ffInline;
+        else if (!SameText(keyword.text, QLatin1String("object"))) unexpected(keyword, QStringLiteral("'object'"));
+        QString componentName;
+        Token className = expectSymbol(QStringLiteral("class name"));
+        if (peekChar(':')) {
+            scan();
+            componentName = className.text;
+            className = expectSymbol(QStringLiteral("class name"));
+        }
+        if (!IsValidIdent(className.text) || (!componentName.isEmpty() && !IsValidIdent(componentName)))
+            error(QStringLiteral("invalid name"));
+        int childPos = 0;
+        if (peekChar('[')) {
+            scan();
+            const Token n = scan();
+            if (n.kind != Tok::Integer || n.integer < 0 || n.integer > std::numeric_limits<qint32>::max())
+                unexpected(n, QStringLiteral("child position"));
+            childPos = int(n.integer);
+            expectChar(']');
+            flags |= ffChildPos;
+        }
+        w.WritePrefix(flags, childPos);
+        w.WriteStr(className.text);
+        w.WriteStr(componentName);
+        while (peek().kind == Tok::Symbol && !atKeyword({"end", "object", "inherited", "inline"})) property();
+        w.WriteListEnd();
+        while (atKeyword({"object", "inherited", "inline"})) object();
+        const Token end = scan();
+        if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end"))) unexpected(end, QStringLiteral("'end'"));
+        w.WriteListEnd();
+        --depth;
+    }
+
+    void property()
+    {
+        const Token name = expectSymbol(QStringLiteral("property name"));
+        w.WriteStr(name.text);
+        expectChar('=');
+        value();
+    }
+
+    void value()
+    {
+        const Token t = scan();
+        switch (t.kind) {
+        case Tok::Integer:
+            w.WriteInteger(t.integer);
+            break;
+        case Tok::Float:
+            if (t.suffix == 's') w.WriteSingle(float(t.number));
+            else if (t.suffix == 'c') w.WriteCurrency(currencyValue(t));
+            else if (t.suffix == 'd') w.WriteDate(t.number);
+            else w.WriteFloat(t.number);
+            break;
+        case Tok::String: {
+            QString text = t.text;
+            while (peekChar('+')) {
+                scan();
+                const Token piece = scan();
+                if (piece.kind != Tok::String) unexpected(piece, QStringLiteral("string"));
+                text += piece.text;
+                checkStringSize(text);
+            }
+            w.WriteString(text);
+            break;
+        }
+        case Tok::Symbol:
+            w.WriteIdent(t.text);
+            break;
+        case Tok::Char:
+            switch (t.text.at(0).unicode()) {
+            case '[':
+                set();
+                break;
+            case '(':
+                enter();
+                w.WriteListBegin();
+                while (!peekChar(')')) {
+                    // In a list, the null value would end the list.
+                    const Token item = peek();
+                    if (item.kind == Tok::Symbol && SameText(item.text, QLatin1String("Null")))
+                        error(QStringLiteral("Null cannot stand in a list"));
+                    value();
+                }
+                scan();
+                w.WriteListEnd();
+                --depth;
+                break;
+            case '<':
+                enter();
+                collection();
+                --depth;
+                break;
+            case '{':
+                w.WriteBinary(binary());
+                break;
+            default:
+                unexpected(t, QStringLiteral("value"));
+            }
+            break;
+        case Tok::End:
+            unexpected(t, QStringLiteral("value"));
+        }
+    }
+
+    void set()
+    {
+        w.WriteValue(TValueType::vaSet);
+        if (!peekChar(']')) {
+            for (;;) {
+                const Token m = expectSymbol(QStringLiteral("set member"));
+                if (!IsValidIdent(m.text)) unexpected(m, QStringLiteral("set member"));
+                w.WriteStr(m.text);
+                if (peekChar(']')) break;
+                expectChar(',');
+            }
+        }
+        scan();
+        w.WriteStr(QString());
+    }
+
+    void collection()
+    {
+        w.WriteValue(TValueType::vaCollection);
+        while (!peekChar('>')) {
+            const Token item = expectSymbol(QStringLiteral("'item'"));
+            if (!SameText(item.text, QLatin1String("item"))) unexpected(item, QStringLiteral("'item'"));
+            if (peekChar('[')) {
+                scan();
+                const Token n = scan();
+                if (n.kind != Tok::Integer) unexpected(n, QStringLiteral("item index"));
+                w.WriteInteger(n.integer);
+                expectChar(']');
+            }
+            w.WriteListBegin();
+            while (peek().kind == Tok::Symbol && !atKeyword({"end"})) property();
+            const Token end = scan();
+            if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+                unexpected(end, QStringLiteral("'end'"));
+            w.WriteListEnd();
+        }
+        scan();
+        w.WriteListEnd();
+    }
+
+    QByteArray binary()
+    {
+        QByteArray hex;
+        for (;;) {
+            skipSpace();
+            if (pos >= s.size()) error(QStringLiteral("'}' expected but end of text found"));
+            const QChar c = s.at(pos++);
+            if (c == '}') break;
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+                error(QStringLiteral("invalid binary data"));
+            hex.append(char(c.unicode()));
+            if (hex.size() / 2 > limits.MaxStringSize) error(QStringLiteral("binary data too large"));
+        }
+        if (hex.size() % 2) error(QStringLiteral("odd number of hex digits in binary data"));
+        return QByteArray::fromHex(hex);
+    }
+
+    const QString &s;
+    const TStreamLimits &limits;
+    qsizetype pos = 0;
+    int line = 1;
+    int depth = 0;
+    TWriter w;
+};
+} // namespace
+
+QString ShortestFloatText(double v, bool single)
+{
+    if (!std::isfinite(v)) return FloatToStrG(v);
+    const int first = single ? 7 : 15, last = single ? 9 : 17;
+    for (int precision = first; precision < last; ++precision) {
+        const QString text = FloatToStrG(v, precision);
+        const auto back = TryStrToFloat(text);
+        if (back && (single ? float(*back) == float(v) : *back == v)) return text;
+    }
+    return FloatToStrG(v, last);
+}
+
+QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits)
+{
+    TReadOptions options;
+    options.Limits = Limits;
+    TReader reader(Binary, options);
+    reader.ReadSignature();
+    TextMaker maker(reader, Limits);
+    maker.object(0);
+    return maker.out + '\n';
+}
+
+QByteArray ObjectTextToBinary(const QString &Text, const TStreamLimits &Limits)
+{
+    return TextParser(Text, Limits).parse();
+}
