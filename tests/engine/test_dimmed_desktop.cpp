@@ -5,6 +5,8 @@
 #include "_VeltoraRegistration.h"
 #include "_VeltoraXMLSerialize.h"
 #include "controls/PathData.h"
+#include "platform/PlatformFakes.h"
+#include "platform/PlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,32 @@ TEST_F(DimmedDesktop, PropertiesSurviveTheXmlSerializer)
     EXPECT_TRUE(read.FullWindowSize());
     EXPECT_EQ(read.TipPointerLeft(), 444);
     EXPECT_TRUE(doc.toString().contains("<WindowType>dwtOctagon</WindowType>"));
+}
+
+TEST_F(DimmedDesktop, AtScreenScaleTwoEverythingIsInLogicalUnits)
+{
+    // One window of 600 x 500 physical pixels at (200, 100) on a screen of scale 2.
+    auto server = std::make_unique<TFakeDisplayServer>();
+    server->Entries.append({7, "Editor", "Report", TWindowLayer::Normal, QRect(200, 100, 600, 500), 0});
+    auto screens = std::make_unique<TFakeScreenMetrics>();
+    screens->List.append({QRect(0, 0, 960, 540), 2.0, true});
+    PlatformServices::SetDisplayServer(std::move(server));
+    PlatformServices::SetScreenMetrics(std::move(screens));
+
+    bg.SetPositionAnchor(TTipPositionAnchor::PointOfWindow);
+    bg.TargetWindowInfo()->SetTopWindowClassName("Editor");
+    bg.TargetWindowInfo()->SetTopWindowTitle("Report");
+    bg.TargetWindowInfo()->SetWindowClickX(10);
+    bg.TargetWindowInfo()->SetWindowClickY(20);
+    bg.InDesigner = true;
+    bg.UpdateSelection();
+    // What the editor records is the logical rectangle, as the playback reads it.
+    EXPECT_EQ(bg.TargetWindowInfo()->OriginalWindowRect()->Rect(), QRectF(100, 50, 300, 250));
+    EXPECT_EQ(bg.Layer()->selectionWindow->Position()->Point(), bg.DesktopToLayer(QPointF(110, 70)));
+    bg.SetFullWindowSize(true);
+    EXPECT_EQ(bg.Layer()->selectionWindow->BoundsRect(), QRectF(bg.DesktopToLayer(QPointF(100, 50)), QSizeF(300, 250)));
+    EXPECT_FALSE(bg.Layer()->selectionWindow->Enabled()); // the whole window cannot be dragged
+
+    PlatformServices::SetDisplayServer(nullptr);
+    PlatformServices::SetScreenMetrics(nullptr);
 }
