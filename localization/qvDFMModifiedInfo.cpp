@@ -18,10 +18,16 @@ TDFMModifiedInfoItems::TDFMModifiedInfoItems(QObject *parent)
 {
 }
 
-void TDFMModifiedInfoItems::AssignTo(TDFMModifiedInfoItems *Dest) const
+void TDFMModifiedInfoItems::Assign(const TPersistent *Source)
 {
-    Dest->Clear();
-    for (int i = 0; i < Count(); ++i) Dest->Add()->Assign(Items(i));
+    auto *source = qobject_cast<const TDFMModifiedInfoItems *>(Source);
+    if (!source) {
+        TCollection::Assign(Source);
+        return;
+    }
+    if (source == this) return;
+    Clear();
+    for (int i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
 }
 
 TDFMModifiedInfoItem *TDFMModifiedInfoItems::Find(const QString &Key, TStringsType Kind, bool Extended) const

@@ -28,8 +28,8 @@ public:
     explicit TDFMModifiedInfoItems(QObject *parent = nullptr);
     TDFMModifiedInfoItem *Items(int Index) const { return static_cast<TDFMModifiedInfoItem *>(TCollection::Items(Index)); }
     TDFMModifiedInfoItem *Add() { return static_cast<TDFMModifiedInfoItem *>(TCollection::Add()); }
-    // Dest is emptied, then gets a copy of every item.
-    void AssignTo(TDFMModifiedInfoItems *Dest) const;
+    // From another record: emptied, then a copy of every item.
+    void Assign(const TPersistent *Source) override;
     // Items of that kind and flag in order: the one whose key equals Key (letter case
     // ignored); a key that sorts after Key ends the search with none.
     TDFMModifiedInfoItem *Find(const QString &Key, TStringsType Kind, bool Extended) const;

@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-QString qvFormTranslationResource(const QString &FormClassName)
+QString qvFormTranslationResource(const QString &FormClassName, const QString &Folder)
 {
-    return QStringLiteral(":/translations/") + FormClassName + QStringLiteral(".dat");
+    return Folder + '/' + FormClassName + QStringLiteral(".dat");
 }
 
 namespace {
@@ -36,15 +36,18 @@ void qvReadFormTranslationData(const QByteArray &Data, TqvCustomLang *Lang)
     BinaryToComponent(Data, Lang);
 }
 
-void qvLoadFormTranslations(QObject *Form, TqvCustomLang *Lang)
+void qvLoadFormTranslations(QObject *Form, TqvCustomLang *Lang, const QString &Folder)
 {
     QList<const QMetaObject *> chain;
     for (const QMetaObject *m = Form->metaObject(); m; m = m->superClass()) chain.prepend(m);
     {
         FlagGuard deferred(Lang, &TqvCustomLang::SetDeferLoaded, true, false);
         for (const QMetaObject *m : chain) {
-            QFile resource(qvFormTranslationResource(QString::fromLatin1(m->className())));
-            if (!resource.exists() || !resource.open(QIODevice::ReadOnly)) continue;
+            QFile resource(qvFormTranslationResource(QString::fromLatin1(m->className()), Folder));
+            if (!resource.exists()) continue;
+            if (!resource.open(QIODevice::ReadOnly))
+                throw EFileError(FormatText(QStringLiteral("Cannot open file \"%s\". %s"),
+                                            {resource.fileName(), resource.errorString()}));
             qvReadFormTranslationData(resource.readAll(), Lang);
         }
     }

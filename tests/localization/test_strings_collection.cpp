@@ -152,7 +152,7 @@ TEST(DFMModifiedInfo, FindReorderAndCount)
     EXPECT_EQ(items.GetChangesCount(TStringsType::stCaptions, false), 3);
     EXPECT_EQ(items.GetChangesCount(TStringsType::stHints, true), 1);
     TDFMModifiedInfoItems copy;
-    items.AssignTo(&copy);
+    copy.Assign(&items);
     ASSERT_EQ(copy.Count(), 4);
     EXPECT_EQ(copy.Items(1)->StringID(), "Edit1");
 }
