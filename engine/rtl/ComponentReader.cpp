@@ -579,6 +579,9 @@ void TReader::readComponentInto(TComponent *Parent, TComponent *Component)
             Component = factory(Parent);
             if (!Component) throw EClassNotFound(FormatText(QStringLiteral("Class %s not found"), {className}));
             FCreated.append(Component);
+            // A stream holds only the children its parent would write back itself.
+            if (!Parent->GetChildren().contains(Component))
+                Error(QStringLiteral("A %1 cannot hold a %2").arg(Parent->ClassName(), className));
         }
     }
     if (!name.isEmpty() && Component->Name() != name) {

@@ -39,7 +39,9 @@
 // Reading (TReader::ReadComponent) updates an existing component tree: properties
 // are set by name through the reflection layer; child components are looked up by
 // name among the existing children (GetChildren) and only created, by class name,
-// when missing, through the whitelist of RegisterComponentClass. A read that fails
+// when missing, through the whitelist of RegisterComponentClass, with the parent as
+// owner; a parent whose GetChildren() would not list the new component (one that
+// writes no children) refuses it. A read that fails
 // deletes the components it created and leaves existing objects with the values read
 // so far. Every read component is IsLoading() meanwhile and gets Loaded() when the
 // whole stream has been read. The root takes the stream's component name.
@@ -130,7 +132,8 @@ public:
     TComponent *Root() const { return FRoot; }
     // While writing: the object of the ancestor that corresponds to the one being
     // written (the ancestor root given to TWriter, its child of the same name, its
-    // sub-object of the same property), or null. Always null while reading.
+    // sub-object of the same property, its collection item of the same index), or
+    // null. Always null while reading.
     const QObject *Ancestor() const { return FAncestor; }
 
 protected:
@@ -193,6 +196,7 @@ private:
     void writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix);
     void writeProperty(const QObject *Instance, const TPropInfo &Prop, const QObject *Ancestor,
                        const QString &Prefix);
+    void writeCollection(const TCollection *Collection, const TCollection *Ancestor);
     void writeDefined(const QString &Name, const std::function<void()> &WriteValue);
     QByteArray FData;
     const TComponent *FAncestorRoot = nullptr;

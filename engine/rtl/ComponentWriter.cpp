@@ -258,7 +258,9 @@ void TWriter::WriteBinary(const QByteArray &Data)
 void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
 void TWriter::WriteListEnd() { WriteValue(TValueType::vaNull); }
 
-void TWriter::WriteCollection(const TCollection *Collection)
+void TWriter::WriteCollection(const TCollection *Collection) { writeCollection(Collection, nullptr); }
+
+void TWriter::writeCollection(const TCollection *Collection, const TCollection *Ancestor)
 {
     // Components and collections nest as deep as a reader takes them.
     if (++FDepth > MaxWriteDepth) throw EWriteError(QStringLiteral("Collections nested too deeply to write"));
@@ -266,7 +268,8 @@ void TWriter::WriteCollection(const TCollection *Collection)
     if (Collection) {
         for (int i = 0; i < Collection->Count(); ++i) {
             WriteListBegin();
-            writeProperties(Collection->Items(i), nullptr, QString());
+            writeProperties(Collection->Items(i), Ancestor && i < Ancestor->Count() ? Ancestor->Items(i) : nullptr,
+                            QString());
             WriteListEnd();
         }
     }
@@ -369,7 +372,7 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
         const auto *collection = qobject_cast<const TCollection *>(value);
         if (collection && !qobject_cast<const TFixedMultiResBitmap *>(value)) {
             WriteStr(name);
-            WriteCollection(collection);
+            writeCollection(collection, qobject_cast<const TCollection *>(ancestorObject(Ancestor, p)));
         } else {
             writeProperties(value, ancestorObject(Ancestor, p), name + '.');
         }

@@ -55,8 +55,10 @@ class TStreamItem : public TCollectionItem
     Q_PROPERTY(int Value MEMBER FValue)
 public:
     using TCollectionItem::TCollectionItem;
+    void DefineProperties(TFiler *Filer) override { SeenAncestor = Filer->Ancestor(); }
     QString FCaption;
     int FValue = 0;
+    const QObject *SeenAncestor = nullptr;
 };
 
 // Every kind of value a component stream carries.
@@ -96,6 +98,7 @@ public:
 
     void DefineProperties(TFiler *Filer) override
     {
+        SeenAncestor = Filer->Ancestor();
         Filer->DefineProperty(
             "Extra", [this](TReader &R) { FExtra = R.ReadString(); }, [this](TWriter &W) { W.WriteString(FExtra); },
             !FExtra.isEmpty());
@@ -138,6 +141,7 @@ public:
     QList<qint64> FPairs;
     int LoadedCount = 0;
     bool WasLoadingWhenLoaded = true;
+    const QObject *SeenAncestor = nullptr;
     TStreamFont *FFont = new TStreamFont(this);
     TStrings *FLines = new TStringList(this);
     TCollection *FItems = new TCollection(CollectionItemFactory<TStreamItem>(), this);
@@ -163,6 +167,15 @@ public:
     TStrings *FLines = new TStringList(this);
 };
 
+// A component that writes no children (as a scenario project keeps its tooltips apart).
+class TStreamLeaf : public TStreamLabel
+{
+    Q_OBJECT
+public:
+    using TStreamLabel::TStreamLabel;
+    QList<TComponent *> GetChildren() const override { return {}; }
+};
+
 namespace {
 struct RegisterClasses
 {
@@ -170,6 +183,7 @@ struct RegisterClasses
     {
         RegisterComponentClass<TStreamPart>();
         RegisterComponentClass<TStreamLabel>();
+        RegisterComponentClass<TStreamLeaf>();
         RegisterComponentClass<TControl>();
         RegisterComponentClass<TTestTextControl>();
     }
@@ -400,6 +414,21 @@ TEST(ComponentStream, DefaultsAndReferencesAreLeftOut)
     EXPECT_EQ(target.FWidth, 55);
 }
 
+TEST(ComponentStream, CustomPropertiesSeeTheMatchingAncestor)
+{
+    TStreamPart part, ancestor;
+    fillPart(part);
+    fillPart(ancestor);
+    TWriter writer;
+    writer.SetAncestor(&ancestor);
+    writer.WriteRootComponent(&part);
+    EXPECT_EQ(part.SeenAncestor, &ancestor);
+    EXPECT_EQ(part.findChild<TStreamPart *>("Child")->SeenAncestor, ancestor.findChild<TStreamPart *>("Child"));
+    EXPECT_EQ(part.Item(1)->SeenAncestor, ancestor.Item(1));
+    ComponentToBinary(&part);
+    EXPECT_EQ(part.SeenAncestor, nullptr) << "written without an ancestor";
+}
+
 TEST(ComponentStream, TextNotationGolden)
 {
     TStreamLabel label;
@@ -562,6 +591,10 @@ TEST(ComponentStream, BadInputIsAReadError)
         {"invalid value type", head + shortStr("Caption") + QByteArray("\x16", 1), "Invalid value type 22 at offset 26"},
         {"list nested too deep", head + shortStr("Pairs") + QByteArray(300, '\x01') + QByteArray(302, 0),
          "Component stream nested deeper than 256 levels"},
+        {"child of a component that writes none", head + QByteArray(1, 0) + shortStr("TStreamLeaf") + shortStr("Kid") +
+             shortStr("Width") + QByteArray("\x02\x01", 2) + QByteArray(1, 0) + shortStr("TStreamLabel") +
+             shortStr("Grand") + QByteArray(3, 0) + QByteArray(2, 0),
+         "A TStreamLeaf cannot hold a TStreamLabel"},
         {"invalid child name", head + QByteArray(1, 0) + shortStr("TStreamLabel") + shortStr("no name") + QByteArray(3, 0),
          "'no name' is not a valid component name"},
     };
