@@ -232,6 +232,8 @@ public:
     // asked to. Nothing happens without an owner or while a QVB block is read.
     void Loaded() override;
     void DefineProperties(TFiler *Filer) override;
+    // A translation component holds no components: a stream that brings some is refused.
+    QList<TComponent *> GetChildren() const override { return {}; }
     // Called when a component of the form, the dispatcher or the common container goes.
     virtual void Notification(QObject *AComponent, TOperation Operation);
 

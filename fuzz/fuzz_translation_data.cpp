@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the readers of stored translation data (the "TranslationData"
+// value and the component stream of a translation component): every input must load
+// or be refused with an exception, never crash. The regression corpus lives in
+// tests/localization/fixtures/translation_data and is replayed by the tests.
+#include "TranslationFuzzInput.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        ReadTranslationFuzzInput(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    } catch (const Exception &) {
+    }
+    return 0;
+}
