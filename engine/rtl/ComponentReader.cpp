@@ -481,6 +481,9 @@ void TReader::readProperty(QObject *Instance)
         for (int i = 0; i + 1 < parts.size() && holder; ++i) {
             const auto p = GetPropInfo(holder, parts.at(i), {TTypeKind::tkClass});
             holder = p ? GetObjectProp(holder, *p) : nullptr;
+            // A component that is not part of its holder is a reference: a stream never
+            // writes into it (as the writer never writes it).
+            if (auto *c = qobject_cast<TComponent *>(holder); c && !c->IsSubComponent()) holder = nullptr;
         }
         const auto p = holder ? GetPropInfo(holder, parts.last()) : std::nullopt;
         if (p) readPropValue(holder, *p);

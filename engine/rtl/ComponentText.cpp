@@ -43,14 +43,16 @@ QString currencyText(qint64 value)
     return value < 0 ? '-' + text : text;
 }
 
-// One quoted piece: printable ASCII between quotes, everything else as #code.
+// One quoted piece: printable ASCII between quotes, everything else as #code. "!"
+// is a code as well: a playable file marks the start and end of its scenario text
+// with "-!-", which a string of the text must never spell.
 QString quotePiece(const QString &piece)
 {
     QString out;
     bool quoted = false;
     for (QChar c : piece) {
         const ushort u = c.unicode();
-        if (u >= 32 && u <= 126) {
+        if (u >= 32 && u <= 126 && u != '!') {
             if (!quoted) out += '\'';
             quoted = true;
             out += c;
@@ -508,6 +510,8 @@ private:
         }
         if (!IsValidIdent(className.text) || (!componentName.isEmpty() && !IsValidIdent(componentName)))
             error(QStringLiteral("invalid name"));
+        // A first byte of 0xF0 or more would read as the flags of a component header.
+        if (className.text.size() >= 0xF0) error(QStringLiteral("class name too long"));
         int childPos = 0;
         if (peekChar('[')) {
             scan();

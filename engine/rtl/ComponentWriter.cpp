@@ -322,7 +322,10 @@ void TWriter::WriteComponent(const TComponent *Component)
 void TWriter::writeComponent(const TComponent *Component, const QObject *Ancestor)
 {
     if (++FDepth > MaxWriteDepth) throw EWriteError(QStringLiteral("Components nested too deeply to write"));
-    WriteStr(QString::fromLatin1(Component->metaObject()->className()));
+    const QString className = QString::fromLatin1(Component->metaObject()->className());
+    // A first byte of 0xF0 or more would read as the flags of a component header.
+    if (className.size() >= 0xF0) throw EWriteError(QStringLiteral("Class name too long: %1").arg(className));
+    WriteStr(className);
     WriteStr(Component->Name());
     writeProperties(Component, Ancestor, QString());
     WriteListEnd();

@@ -83,6 +83,7 @@ class TStreamPart : public TComponent
     Q_PROPERTY(TBitmap *Picture READ Picture)
     Q_PROPERTY(TFixedMultiResBitmap *Icons READ Icons)
     Q_PROPERTY(QString Computed READ Computed)
+    Q_PROPERTY(TComponent *Buddy MEMBER FBuddy)
     Q_CLASSINFO("Default.Width", "100")
     Q_CLASSINFO("Default.Active", "True")
     Q_CLASSINFO("Default.Shade", "shNone")
@@ -142,6 +143,7 @@ public:
     int LoadedCount = 0;
     bool WasLoadingWhenLoaded = true;
     const QObject *SeenAncestor = nullptr;
+    TComponent *FBuddy = nullptr; // a reference to another component
     TStreamFont *FFont = new TStreamFont(this);
     TStrings *FLines = new TStringList(this);
     TCollection *FItems = new TCollection(CollectionItemFactory<TStreamItem>(), this);
@@ -412,6 +414,15 @@ TEST(ComponentStream, DefaultsAndReferencesAreLeftOut)
     target.FWidth = 55;
     TextToComponent(text, &target);
     EXPECT_EQ(target.FWidth, 55);
+
+    // A referenced component is neither written nor written into.
+    TStreamLabel other;
+    other.FCaption = "theirs";
+    part.FBuddy = &other;
+    EXPECT_FALSE(ComponentToText(&part).contains("Buddy"));
+    target.FBuddy = &other;
+    EXPECT_THROW(TextToComponent("object P: TStreamPart\n  Buddy.Caption = 'mine'\nend", &target), EReadError);
+    EXPECT_EQ(other.FCaption, "theirs");
 }
 
 TEST(ComponentStream, CustomPropertiesSeeTheMatchingAncestor)
