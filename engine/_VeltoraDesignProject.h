@@ -13,6 +13,10 @@
 #include <memory>
 
 class QFile;
+class QIODevice;
+class TFiler;
+class TReader;
+class TWriter;
 
 VELTORA_DECLARE_EXCEPTION(EVeltoraProjectVersionError, Exception)
 VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
@@ -134,8 +138,31 @@ public:
     // ---- playback log
     void AddLogEntry(const QString &Text);
 
+    // ---- player format: the project as a component text. The tooltips are no
+    // published property: they travel in the custom properties "ZOurTipsCount" and
+    // "ZZOurDFMData", one block of lines per tooltip.
+    void DefineProperties(TFiler *Filer) override;
+    // None: a component stream of the project never nests its tooltips.
+    QList<TComponent *> GetChildren() const override { return {}; }
+    // Appends the block of Tip: "TooltipClassName=<registered name>", the tooltip's
+    // component text, "~!@#$%^&", its window's component text, "~!@#$%^&".
+    void WriteTipToDFMList(TStrings *Strings, TBaseToolTipObject *Tip);
+    // Reads the first block of Strings into a new, unowned tooltip of the registered
+    // kind it names (none for a kind this program lacks); DeleteLines removes the
+    // lines it consumed. A tooltip whose block fails to read is freed.
+    void ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines);
+    void WriteToPlayerFormatStream(QIODevice *Stream);
+    void WriteToPlayerFormatFile(const QString &FileName);
+    // Reads the project's properties and appends its tooltips, then checks the version.
+    void ReadFromPlayerFormatStream(QIODevice *Stream);
+    void ReadFromPlayerFormatFile(const QString &FileName);
+
 private:
     void attachTip(TBaseToolTipObject *Tip, int Index);
+    void WriteTipsCount(TWriter &Writer);
+    void ReadTipsCount(TReader &Reader);
+    void WriteOurDFMData(TWriter &Writer);
+    void ReadOurDFMData(TReader &Reader);
     QString resolveLogFileName() const;
 
     QString FVersion;

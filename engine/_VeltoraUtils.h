@@ -2,7 +2,10 @@
 // Operations the engine and the studio share: version texts, sizes in bytes,
 // storage folders and file names, Base64 streams, deferred release of objects,
 // property copying between objects of one class, and the desktop rectangle.
+// TextToComponent (a component text read into an existing component) comes with the
+// component streams included here.
 
+#include "rtl/ComponentStream.h"
 #include "rtl/Graphics.h"
 #include "rtl/SysUtils.h"
 

@@ -5,6 +5,13 @@
 TScriptedToolTip::TScriptedToolTip(TComponent *AOwner) : TTestToolTip(AOwner), FDimmedBG(new TScriptedBackground(this))
 {
     FDimmedBG->SetSubComponent(true);
+    ++Instances();
+}
+
+int &TScriptedToolTip::Instances()
+{
+    static int alive = 0;
+    return alive;
 }
 
 TTipClosedReason TScriptedToolTip::DisplayIntroTip()

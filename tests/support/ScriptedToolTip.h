@@ -34,6 +34,9 @@ class TScriptedToolTip : public TTestToolTip
     Q_PROPERTY(TScriptedBackground *DimmedBG READ DimmedBG)
 public:
     explicit TScriptedToolTip(TComponent *AOwner = nullptr);
+    ~TScriptedToolTip() override { --Instances(); }
+    // Scripted tooltips alive now: shows that a reader frees what it gave up on.
+    static int &Instances();
     static QString RegisteredTooltipClassName() { return QStringLiteral("Scripted Kind"); }
     TScriptedBackground *DimmedBG() const { return FDimmedBG; }
 

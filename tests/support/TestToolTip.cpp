@@ -1,5 +1,7 @@
 #include "TestToolTip.h"
 
+#include "rtl/ComponentStream.h"
+
 TTestToolTip::TTestToolTip(TComponent *AOwner)
     : TBaseToolTipObject(AOwner), Form(new TCommonCustomForm(this)), FNotes(new TStringList(this)),
       FPicture(new TBitmap(this)), FIcons(new TFixedMultiResBitmap(this)),
@@ -45,6 +47,8 @@ QPoint TTestToolTip::GetRelativePointerPosition(TTipPointerPosition Pos)
         return QPoint(0, 0);
     }
 }
+
+void TTestToolTip::ReadContainerFormFromString(const QString &Text) { TextToComponent(Text, Form); }
 
 QString TTestToolTip::GetVisualControlText(TControl *Control)
 {

@@ -62,7 +62,8 @@ public:
     TControl *TopLevelContainer() override { return Layout; }
     TCommonCustomForm *ContainerForm() override { return Form; }
     void HideIntroTip() override {}
-    void ReadContainerFormFromString(const QString &) override {}
+    // Reads the window's component text into Form, as the window kinds do.
+    void ReadContainerFormFromString(const QString &Text) override;
     TShapesArray GetShapesArray() override { return {}; }
     QString GetVisualControlText(TControl *Control) override;
     void SetVisualControlText(TControl *Control, const QString &Text) override;

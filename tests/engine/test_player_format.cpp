@@ -1,0 +1,341 @@
+// The player format: the project as a component text with its tooltips in
+// "ZOurTipsCount" and "ZZOurDFMData". Round trips for every registered kind and for
+// awkward texts, layouts the writer never makes, corrupt texts, and the corpus of
+// texts that once troubled the reader.
+#include "ScriptedToolTip.h"
+#include "TestSupport.h"
+#include "_VeltoraDesignProject.h"
+#include "rtl/ComponentStream.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+const QString Separator = QStringLiteral("~!@#$%^&\r\n");
+
+struct PlayerFormatTest : ::testing::Test
+{
+    void SetUp() override { RegisterScriptedToolTipKind(); }
+
+    static QString write(TVeltoraDesignProject &project)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        project.WriteToPlayerFormatStream(&buffer);
+        return QString::fromUtf8(buffer.data());
+    }
+    static void read(TVeltoraDesignProject &project, const QString &text)
+    {
+        QByteArray bytes = text.toUtf8();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        project.ReadFromPlayerFormatStream(&buffer);
+    }
+    static QStringList kinds(const TVeltoraDesignProject &project)
+    {
+        QStringList names;
+        for (int i = 0; i < project.GetTipsCount(); ++i)
+            names << GlobalRegisteredIntroClasses().NameByClass(project.GetTips(i)->metaObject());
+        return names;
+    }
+    // A project text holding only the two tooltip properties.
+    static QString projectText(qint64 count, const QString &data)
+    {
+        TWriter w;
+        w.WriteSignature();
+        w.WritePrefix(0, 0);
+        w.WriteStr("TVeltoraDesignProject");
+        w.WriteStr("");
+        w.WriteStr("ZOurTipsCount");
+        w.WriteInteger(count);
+        w.WriteStr("ZZOurDFMData");
+        w.WriteString(data);
+        w.WriteListEnd();
+        w.WriteListEnd();
+        return ObjectBinaryToText(w.Data());
+    }
+    // One tooltip block as the writer makes it, by hand.
+    static QString block(const QString &kind, const QString &id, const QString &form = "object TCommonCustomForm\r\nend\r\n")
+    {
+        return "TooltipClassName=" + kind + "\r\nobject " + id + ": TScriptedToolTip\r\n  TooltipID = '" + id +
+               "'\r\nend\r\n" + Separator + form + Separator;
+    }
+    static QStringList ids(const TVeltoraDesignProject &project)
+    {
+        QStringList list;
+        for (int i = 0; i < project.GetTipsCount(); ++i) list << project.GetTips(i)->TooltipID();
+        return list;
+    }
+    static bool pureAscii(const QString &text)
+    {
+        for (QChar c : text)
+            if (c.unicode() > 126 || (c.unicode() < 32 && c != '\n')) return false;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(PlayerFormatTest, EmptyProjectWritesNoTooltips)
+{
+    TVeltoraDesignProject project;
+    const QString text = write(project);
+    EXPECT_TRUE(text.contains("\n  ZOurTipsCount = 0\n  ZZOurDFMData = ''\n"));
+    TVeltoraDesignProject back;
+    read(back, text);
+    EXPECT_EQ(back.GetTipsCount(), 0);
+}
+
+// Every registered kind, with texts in its window controls, reads back to a project
+// that writes the same text again.
+TEST_F(PlayerFormatTest, EveryRegisteredKindRoundTripsToTheSameText)
+{
+    TVeltoraDesignProject project;
+    project.SetProjectName("Tour");
+    project.SetScaleTootipSizes(true);
+    project.SetOriginalScale(1.5f);
+    project.LogSettings()->SetFileName("play.log");
+    QStringList registered;
+    for (int i = 0; i < GlobalRegisteredIntroClasses().Count(); ++i) {
+        const TIntroTooltipClassRepositoryInfo &info = GlobalRegisteredIntroClasses().GetClassInfos(i);
+        if (info.NoIcon) continue;
+        registered << info.TipClassFriendlyName;
+        TBaseToolTipObject *tip = project.AddTip(info.TipClass);
+        tip->SetName(QStringLiteral("Tip%1").arg(i));
+        tip->SetTipPointerLeft(100 + i);
+        tip->SetUseTopRelativeToHeight(true);
+        tip->SetTooltipName(info.TipClassFriendlyName + " 'tip'");
+        TStringList controls;
+        tip->GetControlsList(&controls);
+        for (int c = 0; c < controls.Count(); ++c)
+            tip->SetVisualControlText(qobject_cast<TControl *>(controls.Objects(c)), "Text of " + controls[c]);
+    }
+    ASSERT_GE(registered.size(), 3);
+    const QString text = write(project);
+
+    TVeltoraDesignProject back;
+    read(back, text);
+    EXPECT_EQ(kinds(back), registered);
+    EXPECT_EQ(back.ProjectName(), "Tour");
+    EXPECT_EQ(back.OriginalScale(), 1.5f);
+    EXPECT_EQ(write(back), text);
+}
+
+TEST_F(PlayerFormatTest, AwkwardTextsRoundTripAndTheTextStaysPlainAscii)
+{
+    const QString texts[] = {
+        "It's ''quoted''",
+        QString::fromUtf8("Grüße – 日本語 😀"),
+        "one\r\ntwo\nthree\rfour",
+        "-!- and !!",
+        "~!@#$%^&",
+        "TooltipClassName=Scripted Kind",
+        "\r\n~!@#$%^&\r\nTooltipClassName=Test Kind\r\nobject X: TControl\r\nend\r\n",
+        QString(700, 'x') + "\n" + QString(65, 'y'),
+        "",
+        "   ",
+        QString("\t\x01\x7f") + QChar(0xFFFF),
+    };
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.left(40).toStdString());
+        TVeltoraDesignProject project;
+        project.SetProjectName(t);
+        auto *tip = static_cast<TScriptedToolTip *>(project.AddTip(TipClassOf<TScriptedToolTip>()));
+        tip->SetTooltipName(t);
+        tip->LabelDescription->SetText(t);
+        tip->Notes()->Add(t);
+        project.AddTip(TipClassOf<TTestToolTip>())->SetTooltipName(t);
+        const QString text = write(project);
+        EXPECT_TRUE(pureAscii(text));
+        EXPECT_FALSE(text.contains("!")) << "a \"-!-\" marker could end the text";
+
+        TVeltoraDesignProject back;
+        read(back, text);
+        ASSERT_EQ(kinds(back), QStringList({"Scripted Kind", "Test Kind"}));
+        auto *backTip = static_cast<TScriptedToolTip *>(back.GetTips(0));
+        EXPECT_EQ(back.ProjectName(), t);
+        EXPECT_EQ(backTip->TooltipName(), t);
+        EXPECT_EQ(backTip->LabelDescription->Text(), t);
+        EXPECT_EQ(backTip->Notes()->Lines(), tip->Notes()->Lines());
+        EXPECT_EQ(back.GetTips(1)->TooltipName(), t);
+    }
+}
+
+// Layouts the writer never makes: other line breaks, everything on one line, long
+// strings in one piece, "$" hexadecimal, exponents and float suffixes, and tooltip
+// blocks whose lines end in LF or CR.
+TEST_F(PlayerFormatTest, ReaderAcceptsOtherLayouts)
+{
+    TVeltoraDesignProject project;
+    auto *tip = static_cast<TScriptedToolTip *>(project.AddTip(TipClassOf<TScriptedToolTip>()));
+    tip->SetTooltipName(QString(300, 'n') + "\r\n!");
+    const QString text = write(project);
+    for (const QString &layout : {QString(text).replace("\n", "\r\n"), QString(text).replace("\n", "\r"),
+                                  QString(text).replace("\n", " ")}) {
+        TVeltoraDesignProject back;
+        read(back, layout);
+        EXPECT_EQ(write(back), text);
+    }
+
+    const QString handMade =
+        "object TVeltoraDesignProject\r\n"
+        "  ProjectName = '" + QString(400, 'p') + "'  Version = '1.1'\r\n"
+        "  OriginalScreenSize.Right = 2.56e3 OriginalScreenSize.Bottom = 1440.0s\n"
+        "  OriginalScale = 2.5E-1\r"
+        "  ZOurTipsCount = $2\n"
+        "  ZZOurDFMData = 'TooltipClassName=Scripted Kind'#10'object A: TScriptedToolTip'#13"
+        "'  TipPointerLeft = $10 TipPointerTop = -7 TooltipID = ''A'''#10'end'#13'~!@#$%^&'#10"
+        "'object TCommonCustomForm ClientWidth = 123 end'#13#10'~'#33'@#$%^&'#13#10 +\n"
+        "    'TooltipClassName=Scripted Kind'#13#10'object B: TScriptedToolTip end'#13#10'~!@#$%^&'#13#10 +\n"
+        "    'object TCommonCustomForm end'#13#10'~!@#$%^&'\n"
+        "end";
+    TVeltoraDesignProject back;
+    read(back, handMade);
+    EXPECT_EQ(back.ProjectName(), QString(400, 'p'));
+    EXPECT_EQ(back.OriginalScreenSize()->Right(), 2560.0f);
+    EXPECT_EQ(back.OriginalScreenSize()->Bottom(), 1440.0f);
+    EXPECT_EQ(back.OriginalScale(), 0.25f);
+    ASSERT_EQ(back.GetTipsCount(), 2);
+    auto *a = static_cast<TScriptedToolTip *>(back.GetTips(0));
+    EXPECT_EQ(a->TooltipID(), "A");
+    EXPECT_EQ(a->TipPointerLeft(), 16);
+    EXPECT_EQ(a->TipPointerTop(), -7);
+    EXPECT_EQ(a->Form->ClientWidth(), 123);
+    EXPECT_EQ(back.GetTips(1)->Name(), "B");
+}
+
+TEST_F(PlayerFormatTest, TooltipCountAndBlocks)
+{
+    const QString unknown = block("Unknown Kind", "U");
+    struct Case
+    {
+        const char *what;
+        qint64 count;
+        QString data;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"fewer blocks than the count", 3, block("Scripted Kind", "A"), {"A"}},
+        {"more blocks than the count", 1, block("Scripted Kind", "A") + block("Scripted Kind", "B"), {"A"}},
+        {"an unknown kind is skipped", 3,
+         block("Scripted Kind", "A") + unknown + block("Scripted Kind", "B"), {"A", "B"}},
+        {"a negative count", -1, block("Scripted Kind", "A"), {}},
+        {"a huge count and a dangling class line", std::numeric_limits<qint64>::max(),
+         block("Scripted Kind", "A") + "TooltipClassName=Scripted Kind", {"A"}},
+        {"a huge count and an empty class name", std::numeric_limits<qint64>::max(),
+         "TooltipClassName=\r\n" + block("Scripted Kind", "A"), {}},
+        {"no data", 5, "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVeltoraDesignProject project;
+        QElapsedTimer clock;
+        clock.start();
+        read(project, projectText(c.count, c.data));
+        EXPECT_EQ(ids(project), c.ids);
+        EXPECT_LT(clock.elapsed(), 5000) << "the count must not drive the loop on its own";
+    }
+}
+
+TEST_F(PlayerFormatTest, BlocksAreReadAsTheyStandInTheList)
+{
+    TVeltoraDesignProject project;
+    TStringList lines;
+    lines.SetText("noise\r\n" + block("Scripted Kind", "A") + block("Unknown Kind", "U"));
+    TBaseToolTipObject *tip = nullptr;
+    project.ReadTipFromDFMList(&lines, tip, false);
+    ASSERT_NE(tip, nullptr);
+    std::unique_ptr<TBaseToolTipObject> owned(tip);
+    EXPECT_EQ(tip->TooltipID(), "A");
+    EXPECT_EQ(lines.Count(), 17) << "without DeleteLines the list stays as it was";
+
+    project.ReadTipFromDFMList(&lines, tip, true);
+    std::unique_ptr<TBaseToolTipObject> again(tip);
+    EXPECT_EQ(tip->TooltipID(), "A");
+    EXPECT_EQ(lines[0], "TooltipClassName=Unknown Kind") << "the first block and the noise before it are consumed";
+    project.ReadTipFromDFMList(&lines, tip, true);
+    EXPECT_EQ(tip, nullptr);
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(PlayerFormatTest, NewerVersionFailsAfterTheWholeProjectIsRead)
+{
+    TVeltoraDesignProject source;
+    source.AddTip(TipClassOf<TScriptedToolTip>());
+    QString text = write(source);
+    text.replace("Version = '1.1.0.0'", "Version = '1.2'");
+    TVeltoraDesignProject project;
+    EXPECT_THROW(read(project, text), EVeltoraProjectVersionError);
+    EXPECT_EQ(project.GetTipsCount(), 1);
+}
+
+TEST_F(PlayerFormatTest, CorruptTextsFailWithAMessage)
+{
+    const QString badTip = block("Scripted Kind", "A").replace("TooltipID = 'A'", "TipPointerLeft = 'x'");
+    const QString badForm = block("Scripted Kind", "A", "object TCommonCustomForm\r\n  object X: TNoSuchControl\r\n  end\r\nend\r\n");
+    const QString unterminatedForm = block("Scripted Kind", "A", "object TCommonCustomForm\r\n");
+    const QString texts[] = {
+        "",
+        "object",
+        "some words",
+        "object P: TVeltoraDesignProject\n  ProjectName = 'open\nend\n",
+        "object P: TVeltoraDesignProject\n  NoSuchProperty = 1\nend\n",
+        "object P: TVeltoraDesignProject\n  PlayOnTop = 12\nend\n",
+        "object P: TVeltoraDesignProject\n  ZOurTipsCount = 1\n  ZZOurDFMData = 12\nend\n",
+        "object P: TVeltoraDesignProject\n  PlayOnTop = True\n",
+        "object P: TVeltoraDesignProject\n  object T: TScriptedToolTip\n  end\nend\n",
+        projectText(1, badTip),
+        projectText(1, badForm),
+        projectText(1, unterminatedForm),
+        projectText(2, block("Scripted Kind", "A") + block("Scripted Kind", "A")),
+    };
+    const int alive = TScriptedToolTip::Instances();
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.left(200).toStdString());
+        auto project = std::make_unique<TVeltoraDesignProject>();
+        try {
+            read(*project, t);
+            ADD_FAILURE() << "read without an error";
+        } catch (const Exception &e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        project.reset();
+        EXPECT_EQ(TScriptedToolTip::Instances(), alive) << "a tooltip whose block failed is freed";
+    }
+}
+
+TEST_F(PlayerFormatTest, FilesAreWrittenWholeAndReadBack)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString name = QDir(dir).filePath("tour.txt");
+    TVeltoraDesignProject project;
+    project.AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID("A");
+    project.WriteToPlayerFormatFile(name);
+    TVeltoraDesignProject back;
+    back.ReadFromPlayerFormatFile(name);
+    EXPECT_EQ(ids(back), QStringList({"A"}));
+
+    EXPECT_THROW(back.ReadFromPlayerFormatFile(QDir(dir).filePath("missing.txt")), EFileError);
+    EXPECT_THROW(project.WriteToPlayerFormatFile(QDir(dir).filePath("no/such/folder/tour.txt")), EFileError);
+}
+
+// Each text of the corpus reads or fails with an exception; none may crash.
+TEST_F(PlayerFormatTest, RegressionCorpusReadsOrFailsCleanly)
+{
+    const QDir corpus(TestSupport::SourceDir() + "/engine/fixtures/player_format");
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TVeltoraDesignProject project;
+        try {
+            project.ReadFromPlayerFormatStream(&file);
+        } catch (const Exception &) {
+        }
+    }
+}
