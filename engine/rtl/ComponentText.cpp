@@ -510,6 +510,8 @@ private:
         }
         if (!IsValidIdent(className.text) || (!componentName.isEmpty() && !IsValidIdent(componentName)))
             error(QStringLiteral("invalid name"));
+        // A first byte of 0xF0 or more would read as the flags of a component header.
+        if (className.text.size() >= 0xF0) error(QStringLiteral("class name too long"));
         int childPos = 0;
         if (peekChar('[')) {
             scan();
