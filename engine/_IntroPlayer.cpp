@@ -1,13 +1,12 @@
 #include "_IntroPlayer.h"
 
 #include "_VeltoraUtils.h"
+#include "qvPlatformExtensions.h"
 #include "rtl/TypInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMetaEnum>
-#include <QScreen>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -15,12 +14,6 @@
 QPointer<TBaseToolTipObject> CurrentPlayingTip;
 
 namespace {
-float currentScreenScale()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? float(screen->devicePixelRatio()) : 1.0f;
-}
-
 // Truncation toward zero that stays defined for any value a file can hold.
 int truncToInt(double v)
 {
@@ -133,7 +126,7 @@ void TIntroPlayer::PlayProjectProj(TVeltoraDesignProject *Project, const TPlayPr
         tip->InDesigner = false;
         tip->OurScreenWorkArea = area;
         UpdateTipPositions(Project, tip, area);
-        ScaleTipWindow(Project, tip, currentScreenScale());
+        ScaleTipWindow(Project, tip, TPlatformExtensions::GetCurrentScreenScale());
 
         if (OnProgress) {
             bool cancel = false;
