@@ -30,7 +30,10 @@ class IgoTextToSpeech
 public:
     virtual ~IgoTextToSpeech() = default;
 
-    // Starts speaking asynchronously; false when nothing could be started.
+    // Starts speaking asynchronously; false when nothing could be started (no
+    // synthesizer, or a text without a word). A text this engine is speaking ends
+    // first. The process speaks one text at a time: starting one also ends the text
+    // another engine speaks, with that engine's finished event.
     virtual bool Speak(const QString &Text) = 0;
     // Stops speaking at once.
     virtual void Stop() = 0;

@@ -8,6 +8,7 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTest>
 #include <QThread>
@@ -109,33 +110,63 @@ TEST(TextToSpeechEvents, RaisedOnAnotherThreadReachTheMainThread)
     EXPECT_TRUE(log.OnMainThread);
 }
 
-TEST(TextToSpeechDelegate, OneStartedAndOneFinishedPerUtterance)
+TEST(TextToSpeechDelegate, TextsAreSplitIntoPhrases)
+{
+    using TDelegate = TgoTextToSpeechImplementation::TDelegate;
+    const std::pair<QString, QStringList> cases[] = {
+        {"Welcome to the tour. Press Next to go on.", {"Welcome to the tour.", "Press Next to go on."}},
+        {"Hello, world; step two: go!", {"Hello,", "world;", "step two:", "go!"}},
+        {"Line one\r\nLine two\r\n", {"Line one", "Line two"}},
+        {"Version 1.5 costs $3,50", {"Version 1.5 costs $3,50"}},
+        {"Wait...   what?", {"Wait...", "what?"}},
+        {" ... -- !!! \r\n", {}},
+        {"", {}},
+    };
+    for (const auto &[text, phrases] : cases) EXPECT_EQ(TDelegate::SplitIntoPhrases(text), phrases) << text.toStdString();
+}
+
+TEST(TextToSpeechDelegate, PhrasesOneAfterAnotherWithOneStartedAndOneFinishedPerText)
 {
     using S = QTextToSpeech::State;
     TFakeTextToSpeech engine;
     EventLog log(engine);
-    TgoTextToSpeechImplementation::TDelegate delegate(engine);
     Turn();
     log.Events.clear();
+    QStringList said;
+    int scheduled = 0;
+    TgoTextToSpeechImplementation::TDelegate delegate(
+        engine, [&](const QString &Phrase) { said << Phrase; }, [&] { ++scheduled; });
 
-    // A short utterance may pass through the error state on its way back to Ready.
-    delegate.SpeechRequested();
+    ASSERT_TRUE(delegate.Start("First phrase, second one.\nThird"));
     EXPECT_TRUE(delegate.Busy());
+    EXPECT_EQ(said, QStringList{"First phrase,"});
+    delegate.SayNextPhrase(); // too early: the first phrase goes on
+    EXPECT_EQ(said.size(), 1);
+    // A short phrase passes through the error state; the Ready after it ends nothing more.
     for (S s : {S::Speaking, S::Speaking, S::Error, S::Ready}) delegate.StateChanged(s);
-    // A plain one; pausing is not an end.
-    delegate.SpeechRequested();
+    EXPECT_EQ(scheduled, 1);
+    delegate.SayNextPhrase();
+    EXPECT_EQ(said.last(), "second one.");
     for (S s : {S::Speaking, S::Paused, S::Speaking, S::Ready}) delegate.StateChanged(s);
-    // Asked, then failing before it started: still finished, so nobody waits forever.
-    delegate.SpeechRequested();
-    delegate.StateChanged(S::Error);
-    EXPECT_FALSE(delegate.Busy());
-    // Stopped before it started, then started and ended by the synthesizer anyway.
-    delegate.SpeechRequested();
-    delegate.SpeechCancelled();
+    delegate.SayNextPhrase();
+    EXPECT_EQ(said.last(), "Third");
     for (S s : {S::Speaking, S::Ready}) delegate.StateChanged(s);
+    EXPECT_FALSE(delegate.Busy());
+    EXPECT_EQ(scheduled, 2);
+
+    // Reports of a stopped synthesizer are stale; a cancelled text says nothing more.
+    ASSERT_TRUE(delegate.Start("One. Two."));
+    delegate.StateChanged(S::Ready, true);
+    EXPECT_TRUE(delegate.Busy());
+    delegate.StateChanged(S::Speaking);
+    delegate.Cancel();
+    EXPECT_FALSE(delegate.Busy());
+    delegate.SayNextPhrase();
+    delegate.StateChanged(S::Ready);
+    EXPECT_EQ(said.last(), "One.");
+    EXPECT_FALSE(delegate.Start(" ... "));
     Turn();
-    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished", "finished", "started",
-                                       "finished"}));
+    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished"}));
 }
 
 // ---- the real engine ---------------------------------------------------------------------
@@ -149,7 +180,7 @@ IgoTextToSpeechRef RealEngineOrNull()
 }
 } // namespace
 
-TEST(TextToSpeechDevice, SpeaksAShortTextAndStopsALongOne)
+TEST(TextToSpeechDevice, SpeaksWholeTextsAndStopsThem)
 {
     IgoTextToSpeechRef engine = RealEngineOrNull();
     if (!engine) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
@@ -166,14 +197,55 @@ TEST(TextToSpeechDevice, SpeaksAShortTextAndStopsALongOne)
     EXPECT_FALSE(engine->IsSpeaking());
     EXPECT_EQ(log.Events, QStringList({"started", "finished"}));
 
-    ASSERT_TRUE(engine->Speak("This sentence is long enough to be stopped well before its end, "
-                              "because the test stops it as soon as it has started."));
+    // Several phrases are all spoken: well over two seconds of speech.
+    QElapsedTimer clock;
+    ASSERT_TRUE(engine->Speak("Welcome to the guided tour, which shows the main window.\r\nPress Next to go on."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 3; }, 10000));
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 4; }, 30000));
+    EXPECT_GT(clock.elapsed(), 2500);
+
+    ASSERT_TRUE(engine->Speak("This sentence is long enough to be stopped well before its end "
+                              "because the test stops it as soon as it has started."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 5; }, 10000));
     engine->Stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 4; }, 3000));
     EXPECT_FALSE(engine->IsSpeaking());
-    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 6; }, 3000));
+    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished", "started", "finished"}));
     EXPECT_FALSE(engine->Speak(QString()));
+}
+
+TEST(TextToSpeechDevice, EnginesFreedWhileSpeakingLeaveNothingBehind)
+{
+    if (!RealEngineOrNull()) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        IgoTextToSpeechRef engine = TgoTextToSpeech::Create();
+        EventLog log(*engine);
+        ASSERT_TRUE(engine->Speak("Welcome to the tour. Press Next to go on."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.contains("started"); }, 10000));
+        engine.reset(); // while speaking
+        QTest::qWait(round * 400);
+    }
+}
+
+TEST(TextToSpeechDevice, ASecondEngineTakesTheSynthesizerOver)
+{
+    IgoTextToSpeechRef first = RealEngineOrNull();
+    if (!first) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
+    IgoTextToSpeechRef second = TgoTextToSpeech::Create();
+    EventLog firstLog(*first), secondLog(*second);
+    Turn();
+    firstLog.Events.clear();
+    secondLog.Events.clear();
+
+    ASSERT_TRUE(first->Speak("This first text is long enough to be taken over while it is spoken."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstLog.Events.size() == 1; }, 10000));
+    ASSERT_TRUE(second->Speak("Hello from Veltora."));
+    EXPECT_FALSE(first->IsSpeaking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondLog.Events.size() == 2; }, 20000));
+    EXPECT_EQ(firstLog.Events, QStringList({"started", "finished"}));
+    EXPECT_EQ(secondLog.Events, QStringList({"started", "finished"}));
 }
 
 TEST(TextToSpeechDevice, VolumeRoundTripsEveryPercent)

@@ -435,3 +435,33 @@ TEST(ToolTipAudioDevice, PlaysAGeneratedWavToItsEndAndLoopsIt)
     EXPECT_FALSE(player.HasMedia());
     EXPECT_EQ(TemporaryAudioFiles(), QStringList());
 }
+
+TEST(ToolTipAudioDevice, SpeaksItsTextUntilStopped)
+{
+    if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output device (start a sound server)";
+    TToolTipAudio audio;
+    IgoTextToSpeechRef engine = audio.TextToSpeech();
+    if (!engine->Available()) GTEST_SKIP() << "no speech synthesizer installed";
+    QObject receiver;
+    QStringList events;
+    engine->SetOnSpeechStarted({&receiver, [&](IgoTextToSpeech *) { events << "started"; }});
+    engine->SetOnSpeechFinished({&receiver, [&](IgoTextToSpeech *) { events << "finished"; }});
+
+    audio.SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
+    audio.TextToSpeechContent()->SetText("Welcome to the guided tour of this program.\r\nPress Next to go on.");
+    audio.SetVolume(0.29f);
+    audio.PlayAudioContent();
+    EXPECT_EQ(engine->GetVolume(), 29);
+    EXPECT_TRUE(engine->IsSpeaking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 10000));
+    EXPECT_TRUE(engine->IsSpeaking());
+
+    audio.StopPlayingAudio();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, 3000));
+    EXPECT_FALSE(engine->IsSpeaking());
+    EXPECT_EQ(events, QStringList({"started", "finished"}));
+
+    // Freed while speaking: speech ends with it.
+    audio.PlayAudioContent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, 10000));
+}
