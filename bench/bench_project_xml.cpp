@@ -1,8 +1,7 @@
 // Saving and loading projects of 100, 1,000 and 10,000 tooltips, each reported as a
 // ratio against a bare DOM parse (for loading) and a bare DOM write (for saving) of
 // the same file, measured in the same run.
-#include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
+#include "BenchProjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,15 +11,8 @@
 namespace {
 QString projectText(int tips)
 {
-    RegisterTestToolTipKinds();
     TVeltoraDesignProject project;
-    for (int i = 0; i < tips; ++i) {
-        auto *tip = static_cast<TTestToolTip *>(project.AddTip(TipClassOf<TTestToolTip>()));
-        tip->SetName(QStringLiteral("Tip%1").arg(i));
-        tip->SetHeader(QStringLiteral("Header %1").arg(i));
-        tip->LabelDescription->SetText(QStringLiteral("A description of step %1 of the tour.").arg(i));
-        tip->Notes()->SetText(QStringLiteral("one\r\ntwo\r\nthree"));
-    }
+    FillBenchProject(project, tips);
     return project.SaveToXML(QStringLiteral("Bench"));
 }
 
