@@ -157,6 +157,8 @@ void TqvCustomLang::SetNumLang(int n)
 {
     if (n == FNumLang) return;
     if (n < 1) throw ELanguageError(FormatText(QString::fromLatin1(SInvalidNumOfLanguages), {IntToStr(n)}));
+    if (n > MaxNumOfLanguages)
+        throw ELanguageError(FormatText(QString::fromLatin1(SInvalidLanguage), {IntToStr(n), IntToStr(MaxNumOfLanguages)}));
     if (n < FNumLang) {
         // Cut by field, right after the (n+1)-th delimiter: a dropped language's text
         // cannot come back, and empty texts count like any other.
@@ -194,6 +196,9 @@ void TqvCustomLang::SetLanguage(const QString &Name)
 void TqvCustomLang::SetLangNames(const TStrings *List)
 {
     if (!List || List == FLangNames) return;
+    if (List->Count() > MaxNumOfLanguages)
+        throw ELanguageError(FormatText(QString::fromLatin1(SInvalidLanguage),
+                                        {IntToStr(List->Count()), IntToStr(MaxNumOfLanguages)}));
     FLangNames->Assign(List);
     // At least one language: an empty list gets the placeholder name.
     if (FLangNames->Count() == 0) FLangNames->Add(QStringLiteral("Language N1"));

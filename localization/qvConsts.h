@@ -42,6 +42,9 @@ using TTestModeKind = qvTypes::TTestModeKind;
 VELTORA_DECLARE_EXCEPTION(ELanguageError, Exception)
 
 constexpr int StringsTypeCount = 12;
+// The most languages a component takes: every line holds a text per language, so the
+// count read from outside data must not be able to multiply it without end.
+constexpr int MaxNumOfLanguages = 100;
 // All twelve kinds in order, for walking every list.
 const QList<TStringsType> &AllStringsTypes();
 // "stCaptions" ... "stListView_TreeView_Items".

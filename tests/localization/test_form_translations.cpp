@@ -150,8 +150,9 @@ TEST(FormTranslations, RegressionCorpusLoadsOrIsRefused)
     const QDir dir(TestSupport::SourceDir() + "/localization/fixtures/translation_data");
     const QStringList files = dir.entryList({"*.bin"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 15);
-    const QStringList refused = {"cs_bad_delim.bin",  "cs_bad_language.bin", "cs_child.bin",
-                                 "cs_huge_length.bin", "cs_truncated.bin",    "cs_unknown_prop.bin"};
+    const QStringList refused = {"cs_bad_delim.bin",     "cs_bad_language.bin",        "cs_child.bin",
+                                 "cs_huge_length.bin",   "cs_huge_language_count.bin", "cs_truncated.bin",
+                                 "cs_unknown_prop.bin"};
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -88,6 +88,10 @@ TEST(TranslationComponent, LanguageSettingErrors)
     EXPECT_EQ(errorOf([&] { form.Lang->SetActLang(0); }),
               "TfrmTestMain: 0 - is not a valid property value!\rValue must be within [1..4]!");
     EXPECT_EQ(errorOf([&] { form.Lang->SetNumLang(0); }), "0 - is not a valid property value !\rValue must be more than ZERO !");
+    // A count read from outside data cannot multiply every line without end.
+    EXPECT_EQ(errorOf([&] { form.Lang->SetNumLang(1632374018); }),
+              "1632374018 - is not a valid property value!\rValue must be within [1..100]!");
+    EXPECT_EQ(form.Lang->NumOfLanguages(), 4);
     EXPECT_EQ(errorOf([&] { form.Lang->SetLanguage("French"); }),
               "Language name shall be included in the LangNames property!");
 
