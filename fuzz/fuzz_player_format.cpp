@@ -2,6 +2,7 @@
 // refused with an exception, never crash; a project that was read must write again.
 #include "TestToolTip.h"
 #include "_VeltoraDesignProject.h"
+#include "_VeltoraRegistration.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    RegisterVeltoraEngineClasses();
     RegisterTestToolTipKinds();
     return 0;
 }

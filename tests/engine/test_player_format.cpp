@@ -5,6 +5,7 @@
 #include "ScriptedToolTip.h"
 #include "TestSupport.h"
 #include "_VeltoraDesignProject.h"
+#include "_VeltoraRegistration.h"
 #include "rtl/ComponentStream.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,11 @@ const QString Separator = QStringLiteral("~!@#$%^&\r\n");
 
 struct PlayerFormatTest : ::testing::Test
 {
-    void SetUp() override { RegisterScriptedToolTipKind(); }
+    void SetUp() override
+    {
+        RegisterVeltoraEngineClasses();
+        RegisterScriptedToolTipKind();
+    }
 
     static QString write(TVeltoraDesignProject &project)
     {
@@ -69,6 +74,15 @@ struct PlayerFormatTest : ::testing::Test
         QStringList list;
         for (int i = 0; i < project.GetTipsCount(); ++i) list << project.GetTips(i)->TooltipID();
         return list;
+    }
+    // "" for equal texts, else their first differing line, readable in a failure.
+    static std::string firstDifference(const QString &a, const QString &b)
+    {
+        const QStringList x = a.split('\n'), y = b.split('\n');
+        for (qsizetype i = 0; i < qMax(x.size(), y.size()); ++i)
+            if (x.value(i) != y.value(i))
+                return QStringLiteral("line %1:\n  %2\n  %3").arg(i + 1).arg(x.value(i), y.value(i)).toStdString();
+        return {};
     }
     static bool pureAscii(const QString &text)
     {
@@ -121,7 +135,7 @@ TEST_F(PlayerFormatTest, EveryRegisteredKindRoundTripsToTheSameText)
     EXPECT_EQ(kinds(back), registered);
     EXPECT_EQ(back.ProjectName(), "Tour");
     EXPECT_EQ(back.OriginalScale(), 1.5f);
-    EXPECT_EQ(write(back), text);
+    EXPECT_EQ(firstDifference(write(back), text), "");
 }
 
 TEST_F(PlayerFormatTest, AwkwardTextsRoundTripAndTheTextStaysPlainAscii)
