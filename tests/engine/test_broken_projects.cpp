@@ -29,6 +29,8 @@ TEST(BrokenProjects, EveryFileIsRefusedOrLoadsWithoutCrashing)
             message = e.Message();
         }
         EXPECT_EQ(refused, !loads.contains(name)) << name.toStdString();
-        if (refused) EXPECT_FALSE(message.isEmpty()) << name.toStdString();
+        if (refused) {
+            EXPECT_FALSE(message.isEmpty()) << name.toStdString();
+        }
     }
 }

@@ -322,7 +322,9 @@ TEST_F(ProjectTest, PlayedFileLogsOnlyInsideItsFolder)
         p.LogSettings()->SetEnableLogging(true);
         p.LogSettings()->SetFileName(c.name);
         p.AddLogEntry("entry");
-        if (!c.expected.isEmpty()) EXPECT_EQ(readFile(c.expected), "entry\n") << c.name.toStdString();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(readFile(c.expected), "entry\n") << c.name.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(base + "/outside.log") && readFile(base + "/outside.log").contains("entry"));
     EXPECT_FALSE(QFile::exists(base + "/escape.log"));
