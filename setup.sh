@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  zlib1g-dev libssl-dev libzip-dev
+  zlib1g-dev libssl-dev openssl libzip-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libxcb-res0-dev
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -37,7 +37,16 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
+# The player's key lives outside the source tree; make one from random bytes when
+# none is given.
+KEY_FILE="${VELTORA_PLAYER_KEY_FILE:-${XDG_CONFIG_HOME:-$HOME/.config}/veltora/player.key}"
+if [ ! -s "$KEY_FILE" ]; then
+  mkdir -p "$(dirname "$KEY_FILE")"
+  (umask 077 && openssl rand -base64 32 > "$KEY_FILE")
+  echo "Made a new player key in $KEY_FILE"
+fi
+
 LAUNCHER=()
 command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" "$@"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DVELTORA_PLAYER_KEY_FILE=$KEY_FILE" "${LAUNCHER[@]}" "$@"
 cmake --build build --parallel "$(nproc)"

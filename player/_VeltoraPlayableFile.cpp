@@ -1,9 +1,11 @@
 #include "_VeltoraPlayableFile.h"
 
+#include "_IntroPlayer.h"
 #include "a_b.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <zlib.h>
 
 void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 MaxSize)
@@ -69,4 +71,20 @@ std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data)
     const qsizetype second = Data.indexOf(marker, start);
     if (second < 0) return std::nullopt;
     return Data.mid(start, second - start);
+}
+
+void PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
+              QWidget *Form)
+{
+    const auto text = ExtractPlayerFormatText(PlayFileToData(FileName, Base64Key));
+    if (!text) throw EPlayableFileError(QStringLiteral("The file \"%1\" holds no scenario.").arg(FileName));
+    QBuffer stream;
+    stream.setData(*text);
+    stream.open(QIODevice::ReadOnly);
+    TVeltoraDesignProject project;
+    project.ReadFromPlayerFormatStream(&stream);
+    project.PlayingFileLocation = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    // The file comes from elsewhere: it must not choose where its log is written.
+    project.RestrictLogToPlayingFolder = true;
+    TIntroPlayer::PlayProjectProj(&project, OnProgress, Form);
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <functional>
 #include <optional>
 
 VELTORA_DECLARE_EXCEPTION(EPlayableFileError, Exception)
@@ -25,3 +26,14 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key);
 
 // The text between the first "-!-" and the next one; nothing when either is missing.
 std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data);
+
+class QWidget;
+// Called before each tooltip; setting Cancel ends the playback.
+using TPlayableProgressEvent = std::function<void(int Index, int Count, bool &Cancel)>;
+
+// Reads the playable file, plays the project between its markers and returns when the
+// scenario has ended. The project may write its log only inside the file's folder.
+// EPlayableFileError when the data holds no project between two markers; errors of
+// reading, decrypting, inflating and of the project text propagate.
+void PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
+              QWidget *Form);

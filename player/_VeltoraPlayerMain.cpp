@@ -1,0 +1,61 @@
+#include "_VeltoraPlayerMain.h"
+
+#include "_VeltoraPlayableFile.h"
+#include "qvPlatformExtensions.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+TfrmVeltoraPlayer::TfrmVeltoraPlayer(const QString &FileName, const QByteArray &Key, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint), FileNameToProcess(FileName), FTimerAutoClose(new QTimer(this)),
+      FKey(Key)
+{
+    setWindowTitle(QStringLiteral("Veltora Player"));
+    resize(500, 352);
+    // Never shown: where no compositor runs a transparent window would be a black box.
+    setAttribute(Qt::WA_TranslucentBackground);
+    FTimerAutoClose->setInterval(2000);
+    FTimerAutoClose->setSingleShot(true);
+    connect(FTimerAutoClose, &QTimer::timeout, this, &TfrmVeltoraPlayer::TimerAutoCloseTimer);
+}
+
+void TfrmVeltoraPlayer::FormCreate()
+{
+    InstallApplicationDelegate2([this](const QString &FileName) { DoPlayFile(FileName); }, this);
+    FTimerAutoClose->start();
+    if (!FileNameToProcess.isEmpty()) DoPlayFile(FileNameToProcess);
+}
+
+void TfrmVeltoraPlayer::TimerAutoCloseTimer()
+{
+    FTimerAutoClose->stop();
+    CloseWithStatus(0);
+}
+
+void TfrmVeltoraPlayer::DoPlayFile(const QString &FileName)
+{
+    // A request that arrives during playback is handled after it; by then we end.
+    if (FPlaying) return;
+    if (!QFileInfo(FileName).isFile()) {
+        CloseWithStatus(2, QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+        return;
+    }
+    FTimerAutoClose->stop();
+    FPlaying = true;
+    try {
+        PlayFile(FileName, FKey, {}, this);
+        CloseWithStatus(0);
+    } catch (const Exception &e) {
+        CloseWithStatus(1, QStringLiteral("Cannot play \"%1\": %2").arg(FileName, e.Message()));
+    } catch (const std::exception &e) {
+        CloseWithStatus(1, QStringLiteral("Cannot play \"%1\": %2").arg(FileName, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void TfrmVeltoraPlayer::CloseWithStatus(int Status, const QString &Message)
+{
+    if (!Message.isEmpty()) fprintf(stderr, "VeltoraPlayer: %s\n", qUtf8Printable(Message));
+    close();
+    QCoreApplication::exit(Status);
+}

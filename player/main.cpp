@@ -1,0 +1,31 @@
+// VeltoraPlayer: plays one playable file and quits.
+#include "PlayerCommandLine.h"
+#include "PlayerKey.h"
+#include "_VeltoraPlayerMain.h"
+#include "_VeltoraRegistration.h"
+#include "qvPlatformExtensions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    // Our own arguments are read before Qt takes its options out of them.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const QString appDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    const QString fileName =
+        ParsePlayerCommandLine(args, appDir, [](const QString &f) { return QFileInfo(f).isFile(); });
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VeltoraPlayer"));
+    // Tooltip windows come and go; the program ends when the playback says so.
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterVeltoraEngineClasses();
+
+    TfrmVeltoraPlayer form(fileName, QByteArray(kVeltoraPlayerKey));
+    QTimer::singleShot(0, &form, &TfrmVeltoraPlayer::FormCreate);
+    return app.exec();
+}
