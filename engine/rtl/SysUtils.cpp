@@ -161,6 +161,11 @@ QString IntToHex(quint64 value, int digits)
 
 QString FormatText(const QString &format, const QStringList &args)
 {
+    return FormatText(format, args, u"sd");
+}
+
+QString FormatText(const QString &format, const QStringList &args, QStringView specifiers)
+{
     QString out;
     int next = 0;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -173,7 +178,7 @@ QString FormatText(const QString &format, const QStringList &args)
         if (spec == '%') {
             out += '%';
             ++i;
-        } else if (spec == 's' || spec == 'd') {
+        } else if (specifiers.contains(spec)) {
             out += next < args.size() ? args.at(next) : QString();
             ++next;
             ++i;

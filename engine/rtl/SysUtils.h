@@ -73,3 +73,7 @@ inline QString IntToStr(qint64 value) { return QString::number(value); }
 // The class library's Format for the few forms the system uses on its own texts:
 // %s, %d, %%. Arguments are substituted by our code, never by printf.
 QString FormatText(const QString &format, const QStringList &args);
+// The same, taking arguments only for the specifier letters listed in `specifiers`
+// ("d" for a format that comes from a file and gets one number): any other "%"
+// sequence stays as it is, so "Go %s %n %d" with {"2"} gives "Go %s %n 2".
+QString FormatText(const QString &format, const QStringList &args, QStringView specifiers);
