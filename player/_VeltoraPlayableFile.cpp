@@ -51,7 +51,12 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     if (file.size() > kMaxPlayableFileSize)
         throw EPlayableFileError(QStringLiteral("The file \"%1\" is too large to be a playable file.").arg(FileName));
-    const QByteArray plain = DecString(file.readAll(), Base64Key, "::");
+    return DecodePlayableData(file.readAll(), Base64Key);
+}
+
+QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key)
+{
+    const QByteArray plain = DecString(FileBytes, Base64Key, "::");
     QBuffer source;
     source.setData(plain);
     source.open(QIODevice::ReadOnly);
