@@ -1,8 +1,24 @@
 #include "_VeltoraRegistration.h"
 
+#include "_IntroPlayerToolTipChatBalloon.h"
+#include "_IntroPlayerToolTipRectangleNew.h"
+#include "_IntroPlayerToolTipRoundedRectangle.h"
+#include "_IntroPlayerToolTipSpeechBalloon.h"
 #include "_VeltoraDimmedDesktop.h"
 #include "controls/ControlClasses.h"
 #include "rtl/ComponentStream.h"
+
+namespace {
+// A tooltip kind in the registry (empty category, its own image) and its window
+// class for form texts.
+template <typename Kind, typename Window>
+void registerKind(const QString &Description)
+{
+    TBaseToolTipObject::GlobalRegisterClass(Kind::RegisteredTooltipClassName(), Description, QString(),
+                                            TipClassOf<Kind>(), Kind::GetActualImageIndex());
+    RegisterComponentClass<Window>();
+}
+} // namespace
 
 void RegisterVeltoraEngineClasses()
 {
@@ -14,4 +30,8 @@ void RegisterVeltoraEngineClasses()
     TBaseToolTipObject::GlobalRegisterClassNoIcon(TDimmedDesktopBackground::RegisteredTooltipClassName(), QString(),
                                                   QString(), TipClassOf<TDimmedDesktopBackground>());
     RegisterComponentClass<TformVeltoraDimmedBG>();
+    registerKind<TVeltoraToolTipChatBalloon, TformChatBalloonToolTip>(QStringLiteral("with auto-close"));
+    registerKind<TVeltoraToolTipSpeechBalloon, TformSpeechBalloonToolTip>(QStringLiteral("with auto-close"));
+    registerKind<TVeltoraToolTipRectangle, TformRectangularToolTip>(QStringLiteral("with auto-close"));
+    registerKind<TVeltoraToolTipRoundedRectangle, TformRoundedRectangularToolTip>(QStringLiteral("with auto-close"));
 }
