@@ -124,8 +124,11 @@ TEST_F(IntroPlayerTest, BackgroundAudioPlaysDuringTheScenarioAndStopsAtItsEnd)
                         .arg(QFile::exists(player.FileName()));
             if (fail) throw EReadError("display failed");
         };
-        if (fail) EXPECT_THROW(TIntroPlayer::PlayProjectProj(project.get(), {}), EReadError);
-        else TIntroPlayer::PlayProjectProj(project.get(), {});
+        if (fail) {
+            EXPECT_THROW(TIntroPlayer::PlayProjectProj(project.get(), {}), EReadError);
+        } else {
+            TIntroPlayer::PlayProjectProj(project.get(), {});
+        }
 
         EXPECT_EQ(seen, fail ? QStringList({"T1 playing=1 file=1"}) : QStringList({"T1 playing=1 file=1", "T2 playing=1 file=1"}));
         EXPECT_EQ(logLines().mid(0, 2), QStringList({"Starting to play the scenario.",
