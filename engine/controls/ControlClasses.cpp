@@ -4,6 +4,7 @@
 #include "Effects.h"
 #include "Image.h"
 #include "Layout.h"
+#include "RichTextView.h"
 #include "Selection.h"
 #include "Shapes.h"
 #include "Text.h"
@@ -29,6 +30,7 @@ const QList<TControlClass> &controlClasses()
         classOf<TLayout>(),      classOf<TRectangle>(),    classOf<TRoundRect>(),      classOf<TEllipse>(),
         classOf<TCircle>(),      classOf<TPath>(),         classOf<TText>(),           classOf<TImage>(),
         classOf<TSelection>(),   classOf<TShadowEffect>(), classOf<TFloatAnimation>(), classOf<TTimer>(),
+        classOf<TRichTextView>(),
     };
     return classes;
 }
