@@ -143,19 +143,23 @@ void OpenPropertiesManual()
 
 const char *const DefaultWebBaseAddress = "https://www.ornavel.com/veltora/";
 
-QString GetWebPagesBaseAddress()
+QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, const char *Default)
 {
     const auto usable = [](const QString &text) {
         const QUrl url(text, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     };
-    QString base = qEnvironmentVariable("VELTORA_WEB_BASE");
-    if (!usable(base))
-        base = QSettings(QStringLiteral("Ornavel"), QStringLiteral("Veltora")).value(QStringLiteral("Web/BaseAddress")).toString();
-    if (!usable(base)) base = QString::fromLatin1(DefaultWebBaseAddress);
+    QString base = qEnvironmentVariable(EnvVar);
+    if (!usable(base)) base = QSettings(QStringLiteral("Ornavel"), QStringLiteral("Veltora")).value(SettingsKey).toString();
+    if (!usable(base)) base = QString::fromLatin1(Default);
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     return base;
+}
+
+QString GetWebPagesBaseAddress()
+{
+    return ReadBaseAddressSetting("VELTORA_WEB_BASE", QStringLiteral("Web/BaseAddress"), DefaultWebBaseAddress);
 }
 
 namespace {

@@ -78,6 +78,10 @@ void OpenPropertiesManual();
 // DefaultWebBaseAddress. Only http and https addresses are taken.
 extern const char *const DefaultWebBaseAddress;
 QString GetWebPagesBaseAddress();
+// An http or https base address ending in "/": the environment variable EnvVar,
+// else the setting SettingsKey (organization "Ornavel", application "Veltora"),
+// else Default.
+QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, const char *Default);
 // The base address with "support", "forum" and "#download", in the browser.
 void OpenSupportPage();
 void OpenForumPage();
