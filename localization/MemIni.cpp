@@ -1,6 +1,7 @@
 #include "MemIni.h"
 
 #include "DateUtils.h"
+#include "qvConsts.h"
 #include "qvSortedSearch.h"
 #include "qvTextCodec.h"
 #include "qvTranslationLine.h"
@@ -246,7 +247,7 @@ void TqvMemIniFile::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(FormatText(QStringLiteral("Cannot open file \"%s\". %s"), {FileName, file.errorString()}));
+        throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
     LoadFromStream(&file);
 }
 

@@ -418,18 +418,6 @@ void TqvCustomLang::BuildList()
     // Collecting a form's texts into the lists is design-mode work of the form tools.
 }
 
-void TqvCustomLang::ChangeLanguage()
-{
-    if (FQVBLoading || !OwnerObject() || BlockLanguageChanging) return;
-    UpdateCurrentCharset();
-    if (OnChangeLanguage) OnChangeLanguage(this);
-}
-
-void TqvCustomLang::ExcludeProperties()
-{
-    // Purging lines of excluded properties comes with the exclusion rules.
-}
-
 // ---- list maintenance --------------------------------------------------------------
 
 void TqvCustomLang::FillDialogs()
@@ -524,6 +512,53 @@ void TqvCustomLang::GetTranslationProgress(int &Total, int &Translated) const
     Total += FNumLang * FExtendedTranslations->Count();
     for (int i = 0; i < FExtendedTranslations->Count(); ++i)
         Translated += countFilled(LineFields(FExtendedTranslations->Items(i)->Values(), d));
+}
+
+// ---- state a translation file load may have to undo ---------------------------------
+
+TqvCustomLang::TState TqvCustomLang::CaptureState() const
+{
+    TState state;
+    for (size_t k = 0; k < FLists.size(); ++k) state.Lists[k] = FLists[k]->Lines();
+    for (int i = 0; i < FExtendedTranslations->Count(); ++i) {
+        const TqvExtendedItem *item = FExtendedTranslations->Items(i);
+        state.ExtendedItems << TState::Extended{item->GetIdentifier(), item->Values(), item->PropertyType(),
+                                                item->RelComponent(), item->IsSubComponent()};
+    }
+    state.LangNames = FLangNames->Lines();
+    state.NumOfLanguages = FNumLang;
+    state.ActiveLanguage = FActLang;
+    state.Language = FLanguage;
+    return state;
+}
+
+void TqvCustomLang::RestoreState(const TState &State)
+{
+    for (size_t k = 0; k < FLists.size(); ++k) {
+        TStrings *list = FLists[k];
+        if (list->Lines() == State.Lists[k]) continue;
+        list->BeginUpdate();
+        list->Clear();
+        list->AddStrings(State.Lists[k]);
+        list->EndUpdate();
+    }
+    FExtendedTranslations->Clear();
+    for (const TState::Extended &e : State.ExtendedItems) {
+        TqvExtendedItem *item = FExtendedTranslations->Add();
+        item->SetIdentifier(e.Identifier);
+        item->SetValues(e.Values);
+        item->SetPropertyType(e.PropertyType);
+        item->SetRelComponent(e.RelComponent);
+        item->SetIsSubComponent(e.IsSubComponent);
+    }
+    FLangNames->BeginUpdate();
+    FLangNames->Clear();
+    FLangNames->AddStrings(State.LangNames);
+    FLangNames->EndUpdate();
+    FNumLang = State.NumOfLanguages;
+    FActLang = State.ActiveLanguage;
+    FLanguage = State.Language;
+    UpdateStrCollections();
 }
 
 // ---- registration ------------------------------------------------------------------

@@ -17,9 +17,13 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TFiler;
+class TqvComponentIndex;
+class TqvProperty;
+class TVerbalixDispatcher;
 class TReader;
 class TqvCustomIniFile;
 class TqvCustomLang;
@@ -244,7 +248,72 @@ public:
     virtual void BuildList();
     // Applies the active language to the owner's components, then fires OnChangeLanguage.
     virtual void ChangeLanguage();
+    // Purges the lines of excluded properties from the lists (at load time).
     virtual void ExcludeProperties();
+
+    // ---- the language switch ------------------------------------------------------
+    // Applies List, a list of kind Kind, to the owner and its components (after the
+    // clean-up below). A line that cannot be applied is skipped; an unresolvable
+    // collection line is deleted.
+    void SetProperties(TStrings *List, TStringsType Kind);
+    // Clean-up before applying: surplus trailing delimiters go, lines whose component
+    // is gone move to TmpStrings, lines without content go (AutoSkipEmpties).
+    void DelOldNames(TStrings *List, TStringsType Kind);
+    // The lines the clean-up moved aside, kept for the component's lifetime (null
+    // before the first).
+    TStrings *TmpStrings() const { return FTmpStrings; }
+    // Applies the extended translations; filled in with property paths.
+    void ChangeLangForExtended();
+
+    // ---- exclusions -----------------------------------------------------------------
+    // Whether Property of the component named Component is never translated:
+    // ExcludedProperties names it or a segment of its path, SmartExcludeProps names
+    // "Component.Property" or "!Class.Property" of that component, or it is "Name".
+    bool NotHandledProperty(const QString &Component, const QString &Property) const;
+    // Whether the dispatcher's global exclusion list skips the object or its property.
+    bool SkipPropertyGlobally(const QObject *Object, const QString &Property) const;
+    // Whether Component shows its action's text for Kind (Caption, Hint, Text), and
+    // action texts are not overridden.
+    bool IsSameAsAction(const QObject *Component, TStringsType Kind) const;
+    // The characters of Text that are neither the delimiter nor in SkipChars.
+    int ValidContentLength(const QString &Text) const;
+    // A line body of NumOfLanguages texts with Text as language N's.
+    QString BuildStringByOne(const QString &Text, int N) const;
+
+    // ---- property access by name --------------------------------------------------------
+    // A string property's value (UTF-8 encoded with StoreAsUTF8); empty for no object.
+    QString qvGetStrprop(const QObject *Instance, const TqvProperty &Prop) const;
+    // The named string property; empty (reading) or nothing done (writing) without one.
+    QString GetObjectStrProperty(const QObject *Instance, const QString &Name) const;
+    void SetObjectStrProperty(QObject *Instance, const QString &Name, const QString &Value) const;
+    void IntSetStringProp(QObject *Instance, const QString &Name, const QString &Value) const
+    {
+        SetObjectStrProperty(Instance, Name, Value);
+    }
+    // Walks a dotted path of component names from the owner, each found component
+    // the owner of the next step; the last one found (the owner when none is).
+    QObject *GetComponentByNamePath(const QString &Path) const;
+
+    // ---- what a translation file load may have to undo ----------------------------------
+    struct TState
+    {
+        std::array<QStringList, 11> Lists;
+        struct Extended
+        {
+            QString Identifier, Values;
+            TTypeKind PropertyType;
+            QPointer<QObject> RelComponent;
+            bool IsSubComponent;
+        };
+        QList<Extended> ExtendedItems;
+        QStringList LangNames;
+        int NumOfLanguages = 1, ActiveLanguage = 1;
+        QString Language;
+    };
+    TState CaptureState() const;
+    // Puts the lists, extended translations and language settings back (nothing is
+    // applied to the form) and rebuilds the lookup tables.
+    void RestoreState(const TState &State);
 
     // ---- text lookup --------------------------------------------------------------
     // The core lookup in any list: the active language's text of Id, language 1's
@@ -316,6 +385,7 @@ public:
     void GetTranslationProgress(int &Total, int &Translated) const;
 
 protected:
+    friend class TVerbalixDispatcher; // sets language fields without the setters' side effects
     // Loaded's repairs without registration and switching; used again by the linked
     // component after taking its container's lists.
     void loadedBody();
@@ -340,6 +410,15 @@ private:
     QString lookupIn(const TStrings *List, const QString &Id, bool UseDefault, bool Borrow) const;
     QString lineTextAt(const TStrings *List, int Index, bool UseDefault, bool Borrow) const;
     void storeParsedLine(TStrings *List, const QString &Line, bool Merge);
+    // The language switch's text of line Index of List.
+    QString chooseText(const TStrings *List, int Index, TStringsType Kind) const;
+    void translateOwnerLine(TStrings *List, TStringsType Kind);
+    void applyPropertyLine(TStrings *List, int Index, TStringsType Kind, const TqvComponentIndex &Components);
+    // Applies collection line Index; false when the line cannot be resolved.
+    bool applyCollectionLine(TStrings *List, int Index, const TqvComponentIndex &Components);
+    QObject *lineTarget(const QString &Name, const TqvComponentIndex &Components) const;
+    void moveAside(TStrings *List, int Index);
+    void excludeGarbage(TStrings *List, TStringsType Kind);
 
     int FPropForChange = -1;
     std::array<TStrings *, 11> FLists{};

@@ -124,3 +124,7 @@ const char *const SInvalidLanguageOfOwner = "%s: %d - is not a valid property va
 const char *const SInvalidLanguage = "%d - is not a valid property value!\rValue must be within [1..%d]!";
 const char *const SInvalidNumOfLanguages = "%d - is not a valid property value !\rValue must be more than ZERO !";
 const char *const SLanguageNameNotInList = "Language name shall be included in the LangNames property!";
+const char *const SDispatcherLanguageNameNotInList = "Language name shall be included in LangNames property!";
+const char *const SMemoryBaseLanguageDiffers = "Translation Memory: Base language name differs!";
+const char *const SNoTranslationFileReader = "No reader for the translation file \"%s\"";
+const char *const SCannotOpenFile = "Cannot open file \"%s\". %s";

@@ -90,3 +90,7 @@ extern const char *const SInvalidLanguageOfOwner;   // %s owner class, %d value,
 extern const char *const SInvalidLanguage;          // %d value, %d count
 extern const char *const SInvalidNumOfLanguages;    // %d value
 extern const char *const SLanguageNameNotInList;
+extern const char *const SDispatcherLanguageNameNotInList;
+extern const char *const SMemoryBaseLanguageDiffers;
+extern const char *const SNoTranslationFileReader; // %s: file name
+extern const char *const SCannotOpenFile;          // %s file name, %s reason

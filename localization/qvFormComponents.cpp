@@ -32,3 +32,28 @@ QObject *qvFindComponent(const QObject *Owner, const QString &Name)
         if (SameText(c->objectName(), Name)) return c;
     return nullptr;
 }
+
+namespace {
+// Names compare as CompareText does: only a-z folded to A-Z.
+QString foldedName(const QString &name)
+{
+    QString folded = name;
+    for (QChar &c : folded)
+        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+    return folded;
+}
+} // namespace
+
+TqvComponentIndex::TqvComponentIndex(const QObject *Owner)
+{
+    for (QObject *c : qvOwnedComponents(Owner)) {
+        const QString key = foldedName(c->objectName());
+        if (!FByName.contains(key)) FByName.insert(key, c); // the first one, as qvFindComponent
+    }
+}
+
+QObject *TqvComponentIndex::Find(const QString &Name) const
+{
+    if (Name.isEmpty()) return nullptr;
+    return FByName.value(foldedName(Name));
+}

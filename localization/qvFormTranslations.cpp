@@ -46,7 +46,7 @@ void qvLoadFormTranslations(QObject *Form, TqvCustomLang *Lang, const QString &F
             QFile resource(qvFormTranslationResource(QString::fromLatin1(m->className()), Folder));
             if (!resource.exists()) continue;
             if (!resource.open(QIODevice::ReadOnly))
-                throw EFileError(FormatText(QStringLiteral("Cannot open file \"%s\". %s"),
+                throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile),
                                             {resource.fileName(), resource.errorString()}));
             qvReadFormTranslationData(resource.readAll(), Lang);
         }

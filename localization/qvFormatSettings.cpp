@@ -1,5 +1,7 @@
 #include "qvFormatSettings.h"
 
+#include "Classes.h"
+
 namespace {
 // The first character of a format that is no letter: the separator it uses.
 QChar separatorOf(const QString &format, QChar fallback)
@@ -55,6 +57,34 @@ QString TqvFormatSettings::Entry(int Index) const
     case 13: return ShortDayNames.join(',');
     case 14: return LongDayNames.join(',');
     default: return QString();
+    }
+}
+
+void TqvFormatSettings::SetEntry(int Index, const QString &Text)
+{
+    if (Text.isEmpty()) return;
+    auto setNames = [&Text](QStringList &names) {
+        TStringList items;
+        items.SetCommaText(Text);
+        for (int i = 0; i < qMin(items.Count(), int(names.size())); ++i) names[i] = items.Strings(i);
+    };
+    switch (Index) {
+    case 0: CurrencyString = Text; break;
+    case 1: ThousandSeparator = Text.at(0); break;
+    case 2: DecimalSeparator = Text.at(0); break;
+    case 3: DateSeparator = Text.at(0); break;
+    case 4: ShortDateFormat = Text; break;
+    case 5: LongDateFormat = Text; break;
+    case 6: TimeSeparator = Text.at(0); break;
+    case 7: TimeAMString = Text; break;
+    case 8: TimePMString = Text; break;
+    case 9: ShortTimeFormat = Text; break;
+    case 10: LongTimeFormat = Text; break;
+    case 11: setNames(ShortMonthNames); break;
+    case 12: setNames(LongMonthNames); break;
+    case 13: setNames(ShortDayNames); break;
+    case 14: setNames(LongDayNames); break;
+    default: break;
     }
 }
 

@@ -18,6 +18,10 @@ struct TqvFormatSettings
     static TqvFormatSettings FromLocale(const QLocale &Locale);
     // Entry Index (0-based, in LocalesNames order) as text; name lists joined with ",".
     QString Entry(int Index) const;
+    // Sets entry Index from a translated text: separators take its first character,
+    // name lists its comma-text items in order (surplus ignored, missing ones kept).
+    // An empty text changes nothing.
+    void SetEntry(int Index, const QString &Text);
 };
 
 TqvFormatSettings &qvFormatSettings();

@@ -1,5 +1,6 @@
 #include "qvPropertyAccess.h"
 
+#include "Classes.h"
 #include "WidgetPropertyAdapter.h"
 
 #include <algorithm>
@@ -116,3 +117,46 @@ QList<TqvProperty> qvListProperties(const QObject *Instance, const TTypeKinds &K
                      [](const TqvProperty &a, const TqvProperty &b) { return CompareText(a.Name(), b.Name()) < 0; });
     return out;
 }
+
+// ---- helpers ---------------------------------------------------------------------
+
+TqvStringChangeHook qvInterceptStringChange;
+
+QObject *qvGetObjectProp(const QObject *Instance, const TqvProperty &Prop)
+{
+    return Instance && Prop.Kind() == TTypeKind::tkClass ? Prop.GetObject(Instance) : nullptr;
+}
+
+void qvSetStrProp(QObject *Instance, const TqvProperty &Prop, QString Value)
+{
+    if (!Instance) return;
+    if (qvInterceptStringChange) qvInterceptStringChange(Instance, Prop.Name(), Value);
+    Prop.SetStr(Instance, Value);
+}
+
+bool ObjectHasProperty(const QObject *Instance, const QString &Name, const QString &ClassName, const TTypeKinds &Kinds)
+{
+    const std::optional<TqvProperty> p = qvFindProperty(Instance, Name, Kinds);
+    if (!p) return false;
+    if (ClassName.isEmpty()) return true;
+    QByteArray type = p->TypeName();
+    if (type.endsWith('*')) type.chop(1);
+    return SameText(QString::fromLatin1(type), ClassName);
+}
+
+QString GetObjectFontName(const QObject *Instance)
+{
+    const std::optional<TqvProperty> font = qvFindProperty(Instance, QStringLiteral("Font"), {TTypeKind::tkClass});
+    const QObject *value = font ? font->GetObject(Instance) : nullptr;
+    const std::optional<TqvProperty> family = qvFindProperty(value, QStringLiteral("Family"), tkStrings());
+    return family ? family->GetStr(value) : QString();
+}
+
+static void appendMembers(const TqvProperty &Prop, TTypeKind Kind, TStrings *List)
+{
+    if (!List || Prop.IsAdapter() || Prop.Kind() != Kind) return;
+    List->AddStrings(GetEnumMemberNames(Prop.Info()));
+}
+
+void GetEnumMembers(const TqvProperty &Prop, TStrings *List) { appendMembers(Prop, TTypeKind::tkEnumeration, List); }
+void GetSetMembers(const TqvProperty &Prop, TStrings *List) { appendMembers(Prop, TTypeKind::tkSet, List); }

@@ -68,3 +68,29 @@ std::optional<TqvProperty> qvFindProperty(const QObject *Instance, const QString
 QList<TqvProperty> qvListProperties(const QObject *Instance, const TTypeKinds &Kinds = tkAny());
 // Whether Info is declared by one of the system's classes rather than by Qt's.
 bool qvIsPublishedProperty(const QObject *Instance, const TPropInfo &Info);
+
+// ---- helpers the translation component reads and writes texts with ---------------
+
+class TStrings;
+
+// A process-wide hook every string the engine writes passes through first: it may
+// change the value. Object is the written object (a list for list lines), PropName the
+// property. None is installed by default.
+using TqvStringChangeHook = std::function<void(QObject *Object, const QString &PropName, QString &Value)>;
+extern TqvStringChangeHook qvInterceptStringChange;
+
+// The object an object property holds; null when unassigned or for no object.
+QObject *qvGetObjectProp(const QObject *Instance, const TqvProperty &Prop);
+// Passes Value through the hook, then writes it; nothing for no object.
+void qvSetStrProp(QObject *Instance, const TqvProperty &Prop, QString Value);
+// Whether Instance has a property Name of a kind in Kinds and, when ClassName is given,
+// whose object class is ClassName (without regard to case).
+bool ObjectHasProperty(const QObject *Instance, const QString &Name, const QString &ClassName, const TTypeKinds &Kinds);
+// The family of the object's "Font" property; empty when it has none.
+QString GetObjectFontName(const QObject *Instance);
+// Character sets are not kept apart on this platform.
+inline int GetObjectFontCharset(const QObject *) { return 0; }
+inline QString GetPropName(const TqvProperty &Prop) { return Prop.Name(); }
+// Appends the member names of an enumeration (lowest first) or of a set's elements.
+void GetEnumMembers(const TqvProperty &Prop, TStrings *List);
+void GetSetMembers(const TqvProperty &Prop, TStrings *List);

@@ -116,6 +116,7 @@ TEST(FormTranslations, OlderStreamsAreRepairedWhenLoaded)
         "  qvForceLangUpdate = True\n"
         "end\n");
     TfrmTestMain form;
+    (new QPushButton(&form))->setObjectName("Button1");
     int applied = 0;
     form.Lang->OnChangeLanguage = [&](QObject *) { ++applied; };
     form.Lang->DlgsCaptions()->Clear();

@@ -12,6 +12,8 @@ class LookupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The labels the OtherStrings lines name: a switch keeps only lines of existing components.
+        for (const char *name : {"Label1", "Label2", "Label3"}) (new QLabel(&form))->setObjectName(name);
         setLanguages(lang(), "English,German,Russian,Spanish");
         lang()->Strings()->AddStrings({
             line({"IDS_49", "Tooltips: %d", "Tooltipps: %d", QStringLiteral("Подсказки: %d"), "Consejos: %d"}),

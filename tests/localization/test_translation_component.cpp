@@ -7,18 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ELanguageError &e) {
-        return e.Message();
-    }
-    return QString();
-}
-} // namespace
-
 TEST(TranslationComponent, Defaults)
 {
     TfrmTestMain form;
