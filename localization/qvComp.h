@@ -315,6 +315,47 @@ public:
     // applied to the form) and rebuilds the lookup tables.
     void RestoreState(const TState &State);
 
+    // ---- message and input dialogs in the active language -----------------------------
+    // A modal message dialog with the dialog captions' texts for its caption and
+    // buttons; answers the chosen button's modal result (mrCancel when closed without
+    // one). The position and help file are accepted; the platform places the dialog.
+    TModalResult MessageDlgPosHelp(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                                   int X, int Y, const QString &HelpFileName,
+                                   std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    TModalResult MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                            std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    TModalResult MessageDlgPos(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X,
+                               int Y, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    // The time-out has no effect: the dialog waits for the user.
+    TModalResult MessageDlgTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                                   int TimeOut, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    TModalResult MessageDlgPosTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                                      int X, int Y, int TimeOut,
+                                      std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    TModalResult MessageDlgPosHelpTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                          int HelpCtx, int X, int Y, const QString &HelpFileName, int TimeOut,
+                                          std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    // MessageDlg; no check box is shown and Checked stays as it is.
+    TModalResult MessageDlgWithCheck(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                                     const QString &CheckText, bool &Checked,
+                                     std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    // No dialog object is made: always null.
+    QObject *CreateMessageDialog(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) const;
+    // A custom dialog with the OK button only.
+    void ShowMessage(const QString &Msg) const { ShowMessagePos(Msg, -1, -1); }
+    void ShowMessagePos(const QString &Msg, int X, int Y) const;
+    // %s, %d and %% substituted by our own code.
+    void ShowMessageFmt(const QString &Format, const QStringList &Args) const;
+    // Value, or Default when the user cancels.
+    QString InputBox(const QString &Caption, const QString &Prompt, const QString &Default,
+                     QChar PasswordChar = QChar()) const;
+    // A modal form with Prompt, an edit box holding Value and the translated OK and
+    // Cancel; true (and Value changed) when the user confirms.
+    bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value, QChar PasswordChar = QChar()) const;
+    // A dialog caption or button text in the active language (language 1 when it has
+    // none, the English default when the list has no such entry).
+    QString DialogCaption(const QString &Key, const QString &Default) const;
+
     // ---- text lookup --------------------------------------------------------------
     // The core lookup in any list: the active language's text of Id, language 1's
     // when UseDefault and that is empty; empty for an unknown Id (ELanguageError with

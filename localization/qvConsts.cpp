@@ -118,6 +118,27 @@ const QStringList &StandardButtonNames()
     return names;
 }
 
+QString ButtonCaptionKey(TMsgDlgBtn Button)
+{
+    return QString(StandardButtonNames().at(int(Button))).replace('_', ' ');
+}
+
+QString ButtonCaptionDefault(TMsgDlgBtn Button)
+{
+    // The basic dialog captions hold every button but Close, which stands among the others.
+    const QString key = ButtonCaptionKey(Button);
+    for (int i = 0; i < StandardDialogCaptionCount; ++i)
+        if (SameText(StandardDialogKey(i), key)) return StandardDialogDefault(i);
+    return key;
+}
+
+TModalResult ModalResultOf(TMsgDlgBtn Button)
+{
+    static const TModalResult results[] = {mrYes, mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                           mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrHelp,  mrClose};
+    return results[int(Button)];
+}
+
 const char *const SOnlyOneComponent = "Only one TqvCustomLang component per Form/DataModule allowed!";
 const char *const SStringNotFound = "String identifier \"%s\" not found!";
 const char *const SInvalidLanguageOfOwner = "%s: %d - is not a valid property value!\rValue must be within [1..%d]!";

@@ -31,6 +31,12 @@ Q_ENUM_NS(TVerbalixOption)
 // How test mode makes a missing translation visible.
 enum class TTestModeKind { tmkExpandWidth, tmkFlipCase, tmkExpandChars };
 Q_ENUM_NS(TTestModeKind)
+
+// The message dialogs' kinds and buttons.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+Q_ENUM_NS(TMsgDlgType)
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+Q_ENUM_NS(TMsgDlgBtn)
 } // namespace qvTypes
 
 using TStringsType = qvTypes::TStringsType;
@@ -38,6 +44,16 @@ using TTranslateType = qvTypes::TTranslateType;
 using TVerbalixOption = qvTypes::TVerbalixOption;
 using TVerbalixOptions = TSet<TVerbalixOption>;
 using TTestModeKind = qvTypes::TTestModeKind;
+using TMsgDlgType = qvTypes::TMsgDlgType;
+using TMsgDlgBtn = qvTypes::TMsgDlgBtn;
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+
+// The modal results of the system's dialogs; a dialog closed without a button
+// answers mrCancel.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+TModalResult ModalResultOf(TMsgDlgBtn Button);
 
 VELTORA_DECLARE_EXCEPTION(ELanguageError, Exception)
 
@@ -76,8 +92,12 @@ constexpr int BasicDialogCaptionCount = 15;
 const QStringList &StandardDialogCaptions();
 QString StandardDialogKey(int Index);
 QString StandardDialogDefault(int Index);
-// "Yes", "No", "OK", ... "No_To_All", "Yes_To_All", "Help", "Close".
+// "Yes", "No", "OK", ... "No_To_All", "Yes_To_All", "Help", "Close", in TMsgDlgBtn order.
 const QStringList &StandardButtonNames();
+// The DlgsCaptions key of a button: its StandardButtonNames entry with "_" read as a blank.
+QString ButtonCaptionKey(TMsgDlgBtn Button);
+// The English caption of a button, as the dialog captions hold it by default ("&Yes").
+QString ButtonCaptionDefault(TMsgDlgBtn Button);
 
 // Line breaks inside a stored translation text.
 constexpr QChar qvEscapedCR = QChar(0x19);
