@@ -595,7 +595,7 @@ void TVeltoraToolTipCustomBalloon::HideIntroTip()
 QString TVeltoraToolTipCustomBalloon::GetVisualControlText(TControl *Control)
 {
     if (!Control) return QString();
-    const std::optional<TPropInfo> text = GetPropInfo(Control, QStringLiteral("Text"), TTypeKinds{TTypeKind::tkString});
+    const std::optional<TPropInfo> text = GetPropInfo(Control, QStringLiteral("Text"), tkStrings());
     return text ? GetStrProp(Control, *text) : QString();
 }
 
@@ -608,7 +608,7 @@ void TVeltoraToolTipCustomBalloon::SetVisualControlText(TControl *Control, const
     } else if (Control == f->labelDescription) {
         f->labelDescription->SetText(Text);
     } else if (const std::optional<TPropInfo> prop =
-                   GetPropInfo(Control, QStringLiteral("Text"), TTypeKinds{TTypeKind::tkString})) {
+                   GetPropInfo(Control, QStringLiteral("Text"), tkStrings())) {
         SetStrProp(Control, *prop, Text);
     }
 }

@@ -1,9 +1,13 @@
 #include "_VeltoraRegistration.h"
 
 #include "_IntroPlayerToolTipChatBalloon.h"
+#include "_IntroPlayerToolTipRTFChatBalloon.h"
 #include "_IntroPlayerToolTipRectangleNew.h"
+#include "_IntroPlayerToolTipRectangleRTF.h"
 #include "_IntroPlayerToolTipRoundedRectangle.h"
+#include "_IntroPlayerToolTipRoundedRectangleRTF.h"
 #include "_IntroPlayerToolTipSpeechBalloon.h"
+#include "_IntroPlayerToolTipSpeechBalloonRTF.h"
 #include "_VeltoraDimmedDesktop.h"
 #include "controls/ControlClasses.h"
 #include "rtl/ComponentStream.h"
@@ -34,4 +38,9 @@ void RegisterVeltoraEngineClasses()
     registerKind<TVeltoraToolTipSpeechBalloon, TformSpeechBalloonToolTip>(QStringLiteral("with auto-close"));
     registerKind<TVeltoraToolTipRectangle, TformRectangularToolTip>(QStringLiteral("with auto-close"));
     registerKind<TVeltoraToolTipRoundedRectangle, TformRoundedRectangularToolTip>(QStringLiteral("with auto-close"));
+    const QString richText = QStringLiteral("RTF in header and description");
+    registerKind<TVeltoraToolTipRTFChatBalloon, TformRTFChatBalloonToolTip>(richText);
+    registerKind<TVeltoraToolTipSpeechBalloonRTF, TformSpeechBalloonToolTipRTF>(richText);
+    registerKind<TVeltoraToolTipRTFRectangle, TformRectangularRTFToolTip>(richText);
+    registerKind<TVeltoraToolTipRoundedRectangleRTF, TformRoundedRectangularToolTipRTF>(richText);
 }

@@ -5,6 +5,7 @@
 // window's content from a form text.
 #include "FakeMediaPlayer.h"
 #include "TestSupport.h"
+#include "ToolTipDisplay.h"
 #include "_IntroPlayerToolTipChatBalloon.h"
 #include "_IntroPlayerToolTipRectangleNew.h"
 #include "_IntroPlayerToolTipRoundedRectangle.h"
@@ -53,26 +54,9 @@ std::unique_ptr<TVeltoraToolTipCustomBalloon> newTip(Kind K)
     return tip;
 }
 
-// Shows Tip and runs Act once its window is on screen, inside the display's wait;
-// a display that Act does not end is cancelled after a while, as a failure.
 TTipClosedReason display(TVeltoraToolTipCustomBalloon *Tip, const Action &Act)
 {
-    QPointer<TVeltoraToolTipCustomBalloon> tip(Tip);
-    QTimer::singleShot(0, Tip, [tip, Act] {
-        TformChatBalloonToolTip *form = tip->TooltipForm();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-        if (tip) Act(form);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [tip] {
-        ADD_FAILURE() << "the display did not end";
-        if (tip) tip->HideIntroTip(); // ends the wait; counts as Cancel
-    });
-    watchdog.start(10000);
-    const TTipClosedReason reason = Tip->DisplayIntroTip();
-    if (tip) tip->HideIntroTip();
-    return reason;
+    return DisplayToolTip(Tip, Act);
 }
 
 void key(TformChatBalloonToolTip *Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
@@ -117,12 +101,8 @@ public:
     QWidget w;
 };
 
-// Tests that need no shaped windows run as with a compositor (no desktop image).
-class BalloonTooltips : public ::testing::Test
+class BalloonTooltips : public CompositedToolTipTest
 {
-protected:
-    void SetUp() override { TForm::SetCompositorQuery([] { return true; }); }
-    void TearDown() override { TForm::SetCompositorQuery({}); }
 };
 } // namespace
 
