@@ -3,8 +3,10 @@
 // small buffer first) or -1 on failure.
 #include "PlayerKey.h"
 #include "_VeltoraPlayableFile.h"
+#include "_VeltoraWebRequests.h"
 #include "a_b.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <cstring>
 
@@ -13,6 +15,12 @@ long long copyOut(const QByteArray &bytes, char *out, long long outSize)
 {
     if (out && outSize >= bytes.size()) memcpy(out, bytes.constData(), size_t(bytes.size()));
     return bytes.size();
+}
+
+// Form fields arrive as "name=value" lines separated by line feeds.
+QStringList fieldLines(const char *Fields)
+{
+    return QString::fromUtf8(Fields ? Fields : "").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 } // namespace
 
@@ -71,6 +79,40 @@ __attribute__((visibility("default"))) long long DecString(const char *Data, lon
     try {
         return copyOut(::DecString(QByteArray(Data, qsizetype(Length)), QByteArray(Base64Key), QByteArray(Sep)), Out,
                        OutSize);
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+// Multipart POST of Fields and the file FileName as the part FieldName; the reply body.
+__attribute__((visibility("default"))) long long SendFileWithPost(const char *URL, const char *Fields,
+                                                                  const char *FileName, const char *FieldName,
+                                                                  char *Out, long long OutSize)
+{
+    try {
+        return copyOut(::SendFileWithPost(QString::fromUtf8(URL ? URL : ""), fieldLines(Fields),
+                                          QString::fromUtf8(FileName ? FileName : ""), QString::fromUtf8(FieldName ? FieldName : "")),
+                       Out, OutSize);
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+// The same with Length bytes of Data as the file part named FileName.
+__attribute__((visibility("default"))) long long SendStreamWithPost(const char *URL, const char *Fields,
+                                                                    const char *FileName, const char *FieldName,
+                                                                    const char *Data, long long Length, char *Out,
+                                                                    long long OutSize)
+{
+    if (Length < 0 || (!Data && Length > 0)) return -1;
+    try {
+        QBuffer stream;
+        stream.setData(QByteArray(Data, qsizetype(Length)));
+        stream.open(QIODevice::ReadOnly);
+        return copyOut(::SendStreamWithPost(QString::fromUtf8(URL ? URL : ""), fieldLines(Fields),
+                                            QString::fromUtf8(FileName ? FileName : ""),
+                                            QString::fromUtf8(FieldName ? FieldName : ""), &stream),
+                       Out, OutSize);
     } catch (const std::exception &) {
         return -1;
     }

@@ -1,0 +1,90 @@
+#include "ServiceTestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <memory>
+
+QByteArray ServiceTest::PlayerKey()
+{
+    QFile f(qEnvironmentVariable("VELTORA_PLAYER_KEY_FILE"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+QByteArray ServiceTest::HttpReply(int Status, const QByteArray &Body, const QByteArray &ExtraHeaders)
+{
+    return "HTTP/1.1 " + QByteArray::number(Status) + " Status\r\nContent-Length: " + QByteArray::number(Body.size()) +
+           "\r\nConnection: close\r\n" + ExtraHeaders + "\r\n" + Body;
+}
+
+ServiceProcess::ServiceProcess(const QStringList &Args)
+{
+    FProcess.start(qEnvironmentVariable("VELTORA_SERVICE_BIN"), QStringList{"--port", "0"} + Args);
+    QByteArray out;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && FProcess.waitForReadyRead(int(deadline.remainingTime()))) {
+        out += FProcess.readAllStandardOutput();
+        const qsizetype at = out.indexOf("Listening on ");
+        const qsizetype end = out.indexOf('\n', at);
+        if (at >= 0 && end > at) {
+            FBaseUrl = QString::fromUtf8(out.mid(at + 13, end - at - 13)).trimmed();
+            break;
+        }
+    }
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+}
+
+QByteArray ServiceProcess::Log()
+{
+    // Log lines are written as requests end; give the last one a moment.
+    FProcess.waitForReadyRead(200);
+    FLog += FProcess.readAllStandardError();
+    return FLog;
+}
+
+QByteArray FakeHttpServer::Request::Header(const QByteArray &Name) const
+{
+    for (const QByteArray &line : Head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == Name.toLower()) return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+FakeHttpServer::FakeHttpServer(const QByteArray &AReply) : Reply(AReply)
+{
+    FServer.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
+        while (QTcpSocket *socket = FServer.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+                if (headEnd < 0) return;
+                Request r{buffer->left(headEnd), QByteArray()};
+                const qsizetype length = r.Header("Content-Length").toLongLong();
+                if (buffer->size() - headEnd - 4 < length) return;
+                r.Body = buffer->mid(headEnd + 4, length);
+                buffer->clear();
+                Requests << r;
+                if (Reply.isEmpty()) return;
+                socket->write(Reply);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QString FakeHttpServer::Url(const QString &Path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(FServer.serverPort()).arg(Path);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Test peers for publishing: the compile service program on a free loopback port,
+// and a scripted HTTP peer that records what it is sent.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+namespace ServiceTest {
+// The player's key this build uses; empty when the build names none.
+QByteArray PlayerKey();
+// A raw HTTP/1.1 response that closes the connection.
+QByteArray HttpReply(int Status, const QByteArray &Body, const QByteArray &ExtraHeaders = QByteArray());
+} // namespace ServiceTest
+
+// veltora-compile-service started with --port 0 and Args; stopped when destroyed.
+class ServiceProcess
+{
+public:
+    explicit ServiceProcess(const QStringList &Args = QStringList());
+    ~ServiceProcess();
+    // "http://127.0.0.1:<port>/", or empty when the program did not start.
+    QString BaseUrl() const { return FBaseUrl; }
+    // What it has written to standard error so far.
+    QByteArray Log();
+
+private:
+    QProcess FProcess;
+    QString FBaseUrl;
+    QByteArray FLog;
+};
+
+// Answers every request with Reply (never, when Reply is empty) and records it.
+class FakeHttpServer
+{
+public:
+    struct Request
+    {
+        QByteArray Head; // request line and headers
+        QByteArray Body;
+        QByteArray Header(const QByteArray &Name) const;
+    };
+
+    explicit FakeHttpServer(const QByteArray &AReply);
+    QString Url(const QString &Path = QString()) const;
+    QList<Request> Requests;
+    QByteArray Reply;
+
+private:
+    QTcpServer FServer;
+};
