@@ -489,7 +489,7 @@ void TqvCustomLang::DeleteQVLEntriesForOwner(TqvCustomIniFile *Ini, const QStrin
     TStringList keys;
     Ini->ReadSection(Section, &keys);
     for (const QString &key : keys.Lines())
-        if (key.startsWith(Owner + '.')) Ini->DeleteKey(Section, key);
+        if (key.startsWith(Owner + '.', Qt::CaseInsensitive)) Ini->DeleteKey(Section, key);
 }
 
 void TqvCustomLang::GetTranslationProgress(int &Total, int &Translated) const

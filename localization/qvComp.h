@@ -23,6 +23,8 @@
 class TFiler;
 class TqvComponentIndex;
 class TqvProperty;
+class TqvTranslationFile;
+class QIODevice;
 class TVerbalixDispatcher;
 class TReader;
 class TqvCustomIniFile;
@@ -262,8 +264,43 @@ public:
     // The lines the clean-up moved aside, kept for the component's lifetime (null
     // before the first).
     TStrings *TmpStrings() const { return FTmpStrings; }
-    // Applies the extended translations; filled in with property paths.
+    // Applies the active language's extended translations (texts and string lists
+    // only, never an excluded property; a value a property does not take is skipped).
     void ChangeLangForExtended();
+
+    // ---- property paths ("Button1.Font.Family", "ListBox1.Items[2].Text", the form's
+    // class name for the form) -----------------------------------------------------------
+    // The object holding the path's last property; null when a part names nothing or
+    // an index is bad or out of range.
+    QObject *GetObjByPath(const QString &Path) const;
+    TTypeKind GetPropTypeByPath(const QString &Path) const; // tkUnknown when not found
+    // The value as text (string lists as comma text); empty when not found.
+    QString GetPropValueByPath(const QString &Path) const;
+    // Sets the value from text; nothing when not found. Conversion errors propagate.
+    void SetPropValueByPath(const QString &Path, const QString &Value);
+
+    // ---- QVL text translation files -----------------------------------------------------
+    // One kind from a QVL text: the number of keys of its section, -1 without a list of
+    // that kind. Unless a whole-file load runs, the language is applied afterwards.
+    int LoadFromStream(TStringsType Kind, QIODevice &Stream, bool ClearFirst);
+    // Writes one kind into the QVL text the stream holds (other forms' entries stay);
+    // -1 and the stream untouched without a list of that kind.
+    int SaveToStream(TStringsType Kind, QIODevice &Stream, const QString &Delimiter);
+    // The whole file; a text that does not read, or data that does not fit, leaves the
+    // component as it was.
+    void LoadAllFromStream(QIODevice &Stream, bool ClearFirst, bool KeepLanguage);
+    void SaveAllToStream(QIODevice &Stream, const QString &Delimiter);
+    // Nothing when the file does not exist.
+    void LoadAllFromFile(const QString &FileName, bool ClearFirst);
+    // Rewrites this form's entries of the file (created when missing), atomically.
+    void SaveAllToFile(const QString &FileName, const QString &Delimiter);
+
+    // ---- QVB binary translation files ---------------------------------------------------
+    // This form's block of the file; the file must be intact (nothing changes otherwise).
+    void LoadAllFromBinaryFile(const QString &FileName);
+    void LoadAllFromBinaryStream(QIODevice &Stream);
+    // Adds or replaces this form's block in the file (created when missing), atomically.
+    void SaveAllToBinaryFile(const QString &FileName);
 
     // ---- exclusions -----------------------------------------------------------------
     // Whether Property of the component named Component is never translated:
@@ -433,6 +470,9 @@ protected:
     void watchOwnedComponents();
     void setList(TStringsType Kind, const TStrings *Source);
     bool listsContain(QChar C) const;
+    bool propertyByPath(const QString &Path, QObject *&Holder, TqvProperty &Prop) const;
+    // Fills the component from a file read whole; puts it back when that fails.
+    void loadWhole(const TqvTranslationFile &File, bool KeepLanguage);
 
 private Q_SLOTS:
     void ownedComponentDestroyed(QObject *Component);

@@ -151,11 +151,6 @@ void TqvCustomLang::ChangeLanguage()
     if (OnChangeLanguage) OnChangeLanguage(this);
 }
 
-void TqvCustomLang::ChangeLangForExtended()
-{
-    // Extended translations reach their properties by path; applied with the path rules.
-}
-
 QString TqvCustomLang::chooseText(const TStrings *List, int Index, TStringsType Kind) const
 {
     const QString line = List->Strings(Index);

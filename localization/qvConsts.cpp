@@ -149,3 +149,12 @@ const char *const SDispatcherLanguageNameNotInList = "Language name shall be inc
 const char *const SMemoryBaseLanguageDiffers = "Translation Memory: Base language name differs!";
 const char *const SNoTranslationFileReader = "No reader for the translation file \"%s\"";
 const char *const SCannotOpenFile = "Cannot open file \"%s\". %s";
+
+const char *const SUnrecognizedStreamFormat = "Unrecognized stream format!";
+const char *const SQVBDamaged = "The binary translation file \"%s\" is damaged: %s.";
+const char *const SQVBFieldTooLong = "The binary translation file cannot hold %s: it is longer than 65535 bytes.";
+const char *const SUnableToObtainClass =
+    "Unable to obtain %s class reference for %s! Please make sure that the class is registered.";
+const char *const SQVLTextHoldsDelimiter =
+    "The translation of \"%s\" holds the delimiter text \"%s\"; choose another delimiter.";
+const char *const SQVLInvalidDelimiter = "The delimiter text of a translation file must not be empty or hold a line break.";

@@ -114,3 +114,11 @@ extern const char *const SDispatcherLanguageNameNotInList;
 extern const char *const SMemoryBaseLanguageDiffers;
 extern const char *const SNoTranslationFileReader; // %s: file name
 extern const char *const SCannotOpenFile;          // %s file name, %s reason
+
+// Messages of the translation files.
+extern const char *const SUnrecognizedStreamFormat;
+extern const char *const SQVBDamaged;              // %s file name, %s what is wrong
+extern const char *const SQVBFieldTooLong;         // %s the field
+extern const char *const SUnableToObtainClass;     // %s class, %s component
+extern const char *const SQVLTextHoldsDelimiter;   // %s key, %s delimiter text
+extern const char *const SQVLInvalidDelimiter;

@@ -1,6 +1,8 @@
 #include "qvTranslationFileReader.h"
 
 #include "qvConsts.h"
+#include "qvQVBFile.h"
+#include "qvQVLFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,4 +44,10 @@ std::unique_ptr<TqvTranslationFile> qvReadTranslationFile(const QString &FileNam
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
     return reader->Read(file, FileName);
+}
+
+void qvRegisterStandardTranslationFileReaders()
+{
+    if (!qvTranslationFileReaderOf(QString())) qvRegisterQVLReader();
+    if (!qvTranslationFileReaderOf(QVBFileExtension)) qvRegisterQVBReader();
 }

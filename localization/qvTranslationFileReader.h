@@ -40,6 +40,8 @@ inline const QString QVBFileExtension = QStringLiteral("qvb");
 // ignored; "" for every file without a reader of its own). A later registration for the
 // same extension replaces the earlier one; a null Reader removes it.
 void qvRegisterTranslationFileReader(const QString &Extension, std::shared_ptr<const ITranslationFileReader> Reader);
+// Registers the QVL and QVB readers where no reader is registered yet.
+void qvRegisterStandardTranslationFileReaders();
 // The reader for FileName's extension, else the one for "", else null.
 std::shared_ptr<const ITranslationFileReader> qvTranslationFileReaderFor(const QString &FileName);
 // The reader for Extension exactly, or null.

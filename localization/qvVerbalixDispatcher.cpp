@@ -37,6 +37,7 @@ TVerbalixDispatcher::TVerbalixDispatcher(QObject *Owner)
     FExclusions->AddStrings({QStringLiteral("!TVirtualImageListItem.CollectionName"),
                              QStringLiteral("!TVirtualImageList.DisabledSuffix")});
     setParent(Owner); // the main window, as any QObject
+    qvRegisterStandardTranslationFileReaders();
 }
 
 TVerbalixDispatcher::~TVerbalixDispatcher()

@@ -1,0 +1,148 @@
+// Property paths of the translation component ("Button1.Font.Family",
+// "ListBox1.Items[2].Text", "TfrmMain.Caption") and the extended translations that
+// reach their properties through them. Paths come from translation files: every part
+// is checked, and a part that names nothing, or a bad index, resolves to nothing.
+#include "qvComp.h"
+
+#include "qvFormComponents.h"
+#include "qvPropertyAccess.h"
+#include "qvTranslationLine.h"
+
+namespace {
+// "Items[2]" -> name "Items", index 2; Index -1 without brackets, -2 for a bad index.
+void splitIndex(const QString &Part, QString &Name, int &Index)
+{
+    const qsizetype open = Part.indexOf('[');
+    Index = -1;
+    Name = Part;
+    if (open < 0) return;
+    Name = Part.left(open);
+    const qsizetype close = Part.indexOf(']', open);
+    bool ok = false;
+    const int n = close == Part.size() - 1 ? Part.mid(open + 1, close - open - 1).toInt(&ok) : -1;
+    Index = ok && n >= 0 ? n : -2;
+}
+
+// The object part Part names on Current: an object property (a collection item with
+// "[i]"), else an owned component; null when neither.
+QObject *stepInto(QObject *Current, const QString &Part)
+{
+    QString name;
+    int index;
+    splitIndex(Part, name, index);
+    if (index == -2) return nullptr;
+    if (const auto prop = qvFindProperty(Current, name, {TTypeKind::tkClass})) {
+        QObject *value = qvGetObjectProp(Current, *prop);
+        if (auto *coll = qobject_cast<TCollection *>(value)) {
+            if (index < 0) return coll;
+            return index < coll->Count() ? coll->Items(index) : nullptr;
+        }
+        if (value && index < 0) return value;
+        return nullptr;
+    }
+    return index < 0 ? qvFindComponent(Current, name) : nullptr;
+}
+
+bool isStringKind(TTypeKind Kind) { return tkStrings().Contains(Kind) || Kind == TTypeKind::tkChar || Kind == TTypeKind::tkWChar; }
+} // namespace
+
+QObject *TqvCustomLang::GetObjByPath(const QString &Path) const
+{
+    QObject *owner = OwnerObject();
+    if (!owner) return nullptr;
+    QStringList parts = Path.split('.');
+    if (parts.size() < 2) return nullptr;
+    parts.removeLast(); // the property
+    QObject *current = SameText(parts.first(), GetOwnerClassName()) ? owner : qvFindComponent(owner, parts.first());
+    for (int i = 1; current && i < parts.size(); ++i) current = stepInto(current, parts.at(i));
+    return current;
+}
+
+bool TqvCustomLang::propertyByPath(const QString &Path, QObject *&Holder, TqvProperty &Prop) const
+{
+    Holder = GetObjByPath(Path);
+    const auto prop = Holder ? qvFindProperty(Holder, Path.section('.', -1)) : std::nullopt;
+    if (prop) Prop = *prop;
+    return bool(prop);
+}
+
+TTypeKind TqvCustomLang::GetPropTypeByPath(const QString &Path) const
+{
+    QObject *holder = nullptr;
+    TqvProperty prop;
+    return propertyByPath(Path, holder, prop) ? prop.Kind() : TTypeKind::tkUnknown;
+}
+
+QString TqvCustomLang::GetPropValueByPath(const QString &Path) const
+{
+    QObject *holder = nullptr;
+    TqvProperty p;
+    if (!propertyByPath(Path, holder, p)) return QString();
+    const TqvProperty *prop = &p;
+    if (prop->Kind() == TTypeKind::tkClass) {
+        QObject *value = qvGetObjectProp(holder, *prop);
+        if (auto *list = qobject_cast<TStrings *>(value)) return list->CommaText();
+        if (value)
+            if (const auto comma = qvFindProperty(value, QStringLiteral("CommaText"), tkStrings())) return comma->GetStr(value);
+        return QString();
+    }
+    if (prop->Kind() == TTypeKind::tkMethod || prop->Kind() == TTypeKind::tkUnknown) return QString();
+    return prop->GetText(holder);
+}
+
+void TqvCustomLang::SetPropValueByPath(const QString &Path, const QString &Value)
+{
+    QObject *holder = nullptr;
+    TqvProperty p;
+    if (!propertyByPath(Path, holder, p) || !p.Writable()) return;
+    const TqvProperty *prop = &p;
+    if (prop->Kind() == TTypeKind::tkClass) {
+        QObject *value = qvGetObjectProp(holder, *prop);
+        if (auto *list = qobject_cast<TStrings *>(value)) {
+            TStringList lines;
+            lines.SetCommaText(Value);
+            list->BeginUpdate();
+            for (int i = 0; i < lines.Count(); ++i)
+                if (i < list->Count()) list->SetStrings(i, lines.Strings(i));
+                else list->Add(lines.Strings(i));
+            while (list->Count() > lines.Count()) list->Delete(list->Count() - 1);
+            list->EndUpdate();
+        } else if (value) {
+            if (const auto comma = qvFindProperty(value, QStringLiteral("CommaText"), tkStrings()))
+                qvSetStrProp(value, *comma, Value);
+        }
+        return;
+    }
+    if (isStringKind(prop->Kind())) qvSetStrProp(holder, *prop, Value);
+    else if (prop->Kind() != TTypeKind::tkMethod && prop->Kind() != TTypeKind::tkUnknown) prop->SetText(holder, Value);
+}
+
+void TqvCustomLang::ChangeLangForExtended()
+{
+    const QChar d = LangDelimChar();
+    for (int i = 0; i < FExtendedTranslations->Count(); ++i) {
+        TqvExtendedItem *item = FExtendedTranslations->Items(i);
+        const QString path = item->GetIdentifier();
+        const QString values = QString(d) + item->Values();
+        QString text = ExtractTranslation(values, d, FActLang);
+        if (text.isEmpty() && isStringKind(item->PropertyType()) && FActLang > 1 && InTestMode())
+            text = CreateStrForTestMode(values, d);
+        if (text.isEmpty() && (FTranslateType == TTranslateType::ttGetDefault || FUseDefaultLanguage))
+            text = ExtractTranslation(values, d, FDefaultLanguage);
+        if (text.isEmpty()) continue;
+        // Only texts and string lists are translated, and never an excluded property.
+        QObject *holder = nullptr;
+        TqvProperty p;
+        if (!propertyByPath(path, holder, p)) continue;
+        const TqvProperty *prop = &p;
+        const bool list = prop->Kind() == TTypeKind::tkClass && qobject_cast<TStrings *>(qvGetObjectProp(holder, *prop));
+        if (!isStringKind(prop->Kind()) && !list) continue;
+        if (NotHandledProperty(path.section('.', 0, 0), path.section('.', 1))) continue;
+        if (OnExtendedChanging) OnExtendedChanging(this, FActLang, item, text);
+        try {
+            SetPropValueByPath(path, text);
+        } catch (const Exception &) {
+            // A value the property does not take is skipped; the other items still apply.
+        }
+    }
+}
