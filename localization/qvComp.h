@@ -268,6 +268,15 @@ public:
     // only, never an excluded property; a value a property does not take is skipped).
     void ChangeLangForExtended();
 
+    // ---- language columns (1-based; ELanguageError for a number outside the languages
+    // before anything changes) -----------------------------------------------------------
+    // Moves language From to position To in every list, extended item and LangNames.
+    void MoveLanguage(int From, int To);
+    // Removes language N; the only language cannot be deleted.
+    void DeleteLanguage(int N);
+    // Adds language Name at Position (1 .. NumOfLanguages + 1) with empty texts.
+    void InsertLanguage(int Position, const QString &Name);
+
     // ---- property paths ("Button1.Font.Family", "ListBox1.Items[2].Text", the form's
     // class name for the form) -----------------------------------------------------------
     // The object holding the path's last property; null when a part names nothing or
@@ -470,6 +479,9 @@ protected:
     void watchOwnedComponents();
     void setList(TStringsType Kind, const TStrings *Source);
     bool listsContain(QChar C) const;
+    void checkLanguageNumber(int N, int Count) const;
+    // Points the active, default and resource language numbers at their languages' new places.
+    void remapLanguageNumbers(const std::function<int(int)> &Map);
     bool propertyByPath(const QString &Path, QObject *&Holder, TqvProperty &Prop) const;
     // Fills the component from a file read whole; puts it back when that fails.
     void loadWhole(const TqvTranslationFile &File, bool KeepLanguage);
@@ -554,6 +566,12 @@ class TVerbalix : public TqvCustomLang
 public:
     explicit TVerbalix(QObject *AOwner = nullptr) : TqvCustomLang(AOwner) {}
 };
+
+// Language columns of one line or list (fields closed by D; line 0 is the key).
+QString qvRemoveLanguageInString(const QString &S, int N, QChar D);
+void qvRemoveLanguageInList(TStrings *List, int N, QChar D);
+QString qvMoveLanguageInString(const QString &S, int F, int T, QChar D);
+void qvMoveLanguageInList(TStrings *List, int F, int T, QChar D);
 
 // Registers TVerbalix and TVerbalixLinked for reading stored data (each only when no
 // class of that name is registered yet).
