@@ -90,6 +90,9 @@ public:
     QString DescriptionRTF() const { return FDescriptionRTF; }
     void SetDescriptionRTF(const QString &v) { setText(FDescriptionRTF, v, description()); }
 
+    // The tooltip's window: made by the constructor, never later.
+    Window *GetOurFormAsNeeded() const { return RichTextForm(); }
+
     // The header and description controls hold rich text.
     bool UsedTextFormat(TControl *Control) override
     {

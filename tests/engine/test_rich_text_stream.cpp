@@ -5,10 +5,13 @@
 #include "RichTextDocument.h"
 #include "RichTextStream.h"
 #include "_VeltoraCommonUtils.h"
+#include "TestSupport.h"
 #include "controls/RichTextView.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -257,6 +260,30 @@ TEST(RichTextStream, PicturesLargerThanTheLimitAreRefused)
     const QByteArray data = RichTextStream::Save(&doc);
     TRichTextDocument back;
     EXPECT_THROW(RichTextStream::Load(data, &back), ERichTextStreamError);
+}
+
+// The fuzz target's corpus (tests/engine/fixtures/rich_text): each stream loads or is
+// refused, and a loaded one writes a stream that reads back to the same bytes.
+TEST(RichTextStream, TheCorpusLoadsOrIsRefusedAndWhatLoadsWritesStably)
+{
+    const QDir dir(TestSupport::SourceDir() + "/engine/fixtures/rich_text");
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        TRichTextDocument doc;
+        try {
+            RichTextStream::Load(f.readAll(), &doc);
+        } catch (const ERichTextStreamError &) {
+            EXPECT_TRUE(doc.isEmpty()) << name.toStdString();
+            continue;
+        }
+        const QByteArray saved = RichTextStream::Save(&doc);
+        TRichTextDocument again;
+        RichTextStream::Load(saved, &again);
+        EXPECT_EQ(RichTextStream::Save(&again), saved) << name.toStdString();
+    }
 }
 
 // ---- the helpers -----------------------------------------------------------------------------
