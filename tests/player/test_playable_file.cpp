@@ -7,25 +7,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <zlib.h>
 
 namespace {
 const QByteArray kKey = QByteArray(32, '\x11').toBase64(); // a test key, never the player's
-
-QByteArray deflateBytes(const QByteArray &data, int windowBits = 15)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 32, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.truncate(out.size() - z.avail_out);
-    deflateEnd(&z);
-    return out;
-}
 
 QByteArray inflate(const QByteArray &data, bool gzip = false, qint64 max = kMaxInflatedSize)
 {
@@ -44,7 +28,7 @@ QString writePlayable(const QByteArray &inflated)
     const QString path = TestSupport::NewTempDir() + "/tour.vlplay";
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(EncString(deflateBytes(inflated), kKey, "::"));
+    f.write(EncString(TestSupport::Deflate(inflated), kKey, "::"));
     return path;
 }
 } // namespace
@@ -53,17 +37,17 @@ TEST(PlayableFile, InflatesZlibAndGzipAcrossPieceBoundaries)
 {
     QByteArray big(3 * 1048576 + 17, Qt::Uninitialized);
     for (int i = 0; i < big.size(); ++i) big[i] = char((i * 31) ^ (i >> 9));
-    EXPECT_EQ(inflate(deflateBytes(big)), big);
-    EXPECT_EQ(inflate(deflateBytes("hello"), false), "hello");
-    EXPECT_EQ(inflate(deflateBytes("hello", 31), true), "hello");
+    EXPECT_EQ(inflate(TestSupport::Deflate(big)), big);
+    EXPECT_EQ(inflate(TestSupport::Deflate("hello"), false), "hello");
+    EXPECT_EQ(inflate(TestSupport::Deflate("hello", 31), true), "hello");
     // Highly compressible data fills many output pieces from one input piece.
     const QByteArray zeros(5 * 1048576, '\0');
-    EXPECT_EQ(inflate(deflateBytes(zeros)), zeros);
+    EXPECT_EQ(inflate(TestSupport::Deflate(zeros)), zeros);
 }
 
 TEST(PlayableFile, BadOrHugeStreamsAreErrors)
 {
-    const QByteArray good = deflateBytes(QByteArray(4096, 'a'));
+    const QByteArray good = TestSupport::Deflate(QByteArray(4096, 'a'));
     EXPECT_THROW(inflate(good.left(good.size() / 2)), EPlayableFileError); // truncated
     EXPECT_THROW(inflate("not compressed at all"), EPlayableFileError);
     EXPECT_THROW(inflate(QByteArray()), EPlayableFileError);

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <zlib.h>
 
 namespace {
 QString playerBin() { return qEnvironmentVariable("VELTORA_PLAYER_BIN"); }
@@ -49,23 +48,13 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     return r;
 }
 
-QByteArray zlibCompress(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(int(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
-    out.truncate(int(size));
-    return out;
-}
-
 // What the compile service makes of a project: markers, zlib, the cipher.
 QString writePlayable(const QString &dir, const QByteArray &inflated)
 {
     const QString path = dir + "/tour.vlplay";
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(EncString(zlibCompress(inflated), playerKey(), "::"));
+    f.write(EncString(TestSupport::Deflate(inflated), playerKey(), "::"));
     return path;
 }
 

@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QThread>
 #include <memory>
-#include <zlib.h>
 
 using ServiceTest::HttpReply;
 
@@ -34,16 +33,6 @@ QByteArray inflate(const QByteArray &packed)
     QBuffer dest(&out);
     dest.open(QIODevice::WriteOnly);
     ZLibDecompressStream(&in, &dest, false);
-    return out;
-}
-
-QByteArray deflate(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(int(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
-    out.truncate(int(size));
     return out;
 }
 
@@ -158,7 +147,7 @@ TEST_F(Publishing, TheServiceCompilesAScriptIntoAPlayableFileForTheKey)
     const QByteArray key = QByteArray(32, 'k').toBase64();
     const TVeltoraCompileService service(key, "CurrentVersion=1.2\r\n");
     const QByteArray text = projectText();
-    const TServiceReply reply = service.Compile(kFormType, formBody(studioForm(deflate(text))));
+    const TServiceReply reply = service.Compile(kFormType, formBody(studioForm(TestSupport::Deflate(text))));
     ASSERT_EQ(reply.Status, 200) << reply.Body.constData();
     EXPECT_TRUE(IsPlayableFileReply(reply.Body));
     const QByteArray data = DecodePlayableData(reply.Body, key);
@@ -169,7 +158,7 @@ TEST_F(Publishing, TheServiceCompilesAScriptIntoAPlayableFileForTheKey)
 TEST_F(Publishing, TheServiceAnswersErrorsForFormsItCannotCompile)
 {
     const TVeltoraCompileService service(QByteArray(32, 'k').toBase64(), QByteArray());
-    const QByteArray packed = deflate(projectText());
+    const QByteArray packed = TestSupport::Deflate(projectText());
     const auto changed = [&](const char *name, const QByteArray &data) {
         QList<FormField> form = studioForm(packed);
         for (FormField &f : form)
@@ -185,7 +174,7 @@ TEST_F(Publishing, TheServiceAnswersErrorsForFormsItCannotCompile)
     // Our writer never puts the marker into a text; a script from elsewhere may.
     const QByteArray marked = projectText(QString(), "a -!- b").replace("-''#33''-", "-!-");
     ASSERT_TRUE(marked.contains("-!-"));
-    const QByteArray bomb = deflate(QByteArray(TVeltoraCompileService::MaxScriptSize + 1, ' '));
+    const QByteArray bomb = TestSupport::Deflate(QByteArray(TVeltoraCompileService::MaxScriptSize + 1, ' '));
 
     const struct
     {
@@ -207,10 +196,10 @@ TEST_F(Publishing, TheServiceAnswersErrorsForFormsItCannotCompile)
         {"not zlib", kFormType, script("plain text"), 400, "does not inflate"},
         {"a truncated stream", kFormType, script(packed.left(packed.size() / 2)), 400, "does not inflate"},
         {"an inflation bomb", kFormType, script(bomb), 400, "beyond the allowed size"},
-        {"not UTF-8", kFormType, script(deflate("object P: TVeltoraDesignProject\xff\r\nend")), 400, "not UTF-8"},
-        {"not a project", kFormType, script(deflate("hello there")), 400, "not a scenario project"},
-        {"a newer project", kFormType, script(deflate(projectText("9.0.0.0"))), 400, "not a scenario project"},
-        {"a marker inside", kFormType, script(deflate(marked)), 400, "\"-!-\""},
+        {"not UTF-8", kFormType, script(TestSupport::Deflate("object P: TVeltoraDesignProject\xff\r\nend")), 400, "not UTF-8"},
+        {"not a project", kFormType, script(TestSupport::Deflate("hello there")), 400, "not a scenario project"},
+        {"a newer project", kFormType, script(TestSupport::Deflate(projectText("9.0.0.0"))), 400, "not a scenario project"},
+        {"a marker inside", kFormType, script(TestSupport::Deflate(marked)), 400, "\"-!-\""},
     };
     for (const auto &c : cases) {
         const TServiceReply r = service.Compile(c.type, c.body);

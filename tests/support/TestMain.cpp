@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <zlib.h>
 
 namespace {
 QTemporaryDir *g_home = nullptr;
@@ -20,6 +21,21 @@ QString TestSupport::NewTempDir()
     const QString path = g_home->path() + "/tmp-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(path);
     return path;
+}
+
+QByteArray TestSupport::Deflate(const QByteArray &Data, int WindowBits)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(Data.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Data.constData()));
+    z.avail_in = uInt(Data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
 }
 
 int main(int argc, char **argv)

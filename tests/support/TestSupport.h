@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include <QByteArray>
 #include <QString>
 
 namespace TestSupport {
@@ -8,4 +9,6 @@ namespace TestSupport {
 QString SourceDir();
 // A fresh folder below the test's private HOME.
 QString NewTempDir();
+// Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
+QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
 } // namespace TestSupport
