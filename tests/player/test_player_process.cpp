@@ -1,6 +1,7 @@
 // The VeltoraPlayer program end to end: which file it takes, when it quits and with
 // what status, and a playable file played through.
 #include "TestSupport.h"
+#include "TwoTooltipScenario.h"
 #include "_VeltoraDesignProject.h"
 #include "_VeltoraRegistration.h"
 #include "a_b.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 QString playerBin() { return qEnvironmentVariable("VELTORA_PLAYER_BIN"); }
@@ -133,26 +133,9 @@ TEST_F(PlayerProcess, PlaysTwoTooltipsToTheirCountdownAndLogsBoth)
 {
     const QString dir = TestSupport::NewTempDir();
     TVeltoraDesignProject project;
-    project.LogSettings()->SetEnableLogging(true);
-    project.LogSettings()->SetFileName("play.log");
-    for (const char *kind : {"Chat Balloon", "Rectangular"}) {
-        TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName(kind));
-        ASSERT_TRUE(tip) << kind;
-        tip->SetAutoCloseSecs(1);
-        tip->SetTipPointerLeft(600);
-        tip->SetTipPointerTop(500);
-    }
+    ASSERT_TRUE(TestSupport::MakeTwoTooltipScenario(project));
     const QString path = writePlayable(dir, "-!-" + projectText(project) + "-!-");
     const RunResult r = runPlayer({"-play", path});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
-    QFile log(dir + "/play.log");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << lines.join(" | ").toStdString();
-    EXPECT_EQ(lines[0], "Starting to play the scenario.");
-    for (int i = 0; i < 2; ++i) {
-        const QString id = project.GetTips(i)->TooltipID();
-        EXPECT_EQ(lines[1 + 2 * i], QString("Displaying tooltip: %1 at 600 x 500").arg(id));
-        EXPECT_EQ(lines[2 + 2 * i], QString("!Tooltip Result! %1:TimerExpired").arg(id));
-    }
+    TestSupport::ExpectTwoTooltipLog(project, dir + "/play.log");
 }

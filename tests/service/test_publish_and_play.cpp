@@ -3,6 +3,7 @@
 // plays both tooltips from it.
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
+#include "TwoTooltipScenario.h"
 #include "_VeltoraDesignProject.h"
 #include "_VeltoraRegistration.h"
 #include "_VeltoraWebRequests.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QProcess>
 
 TEST(PublishAndPlay, APublishedProjectPlaysBothTooltipsInThePlayer)
@@ -23,15 +23,7 @@ TEST(PublishAndPlay, APublishedProjectPlaysBothTooltipsInThePlayer)
     qputenv("VELTORA_SERVICE_URL", service.BaseUrl().toUtf8());
 
     TVeltoraDesignProject project;
-    project.LogSettings()->SetEnableLogging(true);
-    project.LogSettings()->SetFileName(QStringLiteral("play.log"));
-    for (const char *kind : {"Chat Balloon", "Rectangular"}) {
-        TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName(kind));
-        ASSERT_TRUE(tip) << kind;
-        tip->SetAutoCloseSecs(1);
-        tip->SetTipPointerLeft(600);
-        tip->SetTipPointerTop(500);
-    }
+    ASSERT_TRUE(TestSupport::MakeTwoTooltipScenario(project));
     QByteArray text;
     QBuffer stream(&text);
     stream.open(QIODevice::WriteOnly);
@@ -48,14 +40,5 @@ TEST(PublishAndPlay, APublishedProjectPlaysBothTooltipsInThePlayer)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
-    QFile log(dir + "/play.log");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << lines.join(" | ").toStdString();
-    EXPECT_EQ(lines[0], "Starting to play the scenario.");
-    for (int i = 0; i < 2; ++i) {
-        const QString id = project.GetTips(i)->TooltipID();
-        EXPECT_EQ(lines[1 + 2 * i], QString("Displaying tooltip: %1 at 600 x 500").arg(id));
-        EXPECT_EQ(lines[2 + 2 * i], QString("!Tooltip Result! %1:TimerExpired").arg(id));
-    }
+    TestSupport::ExpectTwoTooltipLog(project, dir + "/play.log");
 }
