@@ -413,10 +413,6 @@ void TqvCustomLang::MakeNotification(TStrings *, QObject *, TOperation, TStrings
 
 bool TqvCustomLang::IsHandledTStrings(const QString &ClassName) const { return FStringsTypes->IndexOf(ClassName) >= 0; }
 
-void TqvCustomLang::BuildList()
-{
-    // Collecting a form's texts into the lists is design-mode work of the form tools.
-}
 
 // ---- list maintenance --------------------------------------------------------------
 

@@ -304,6 +304,59 @@ public:
     // Rewrites this form's entries of the file (created when missing), atomically.
     void SaveAllToFile(const QString &FileName, const QString &Delimiter);
 
+    // ---- merging and single-language import (QVL files; merges also read QVB files) -----
+    // Reloads one kind from a QVL stream and keeps this component's entries the stream
+    // lacks (appended). True also for a kind the component has no list of.
+    bool MergeFromStream(TStringsType Kind, QIODevice &Stream);
+    bool MergeAllFromStreamDNC(QIODevice &Stream);
+    bool MergeAllFromStream(QIODevice &Stream);
+    // The same from a QVL or QVB file, language columns realigned by name; false when
+    // the file does not exist.
+    bool MergeFromFile(TStringsType Kind, const QString &FileName);
+    bool MergeAllFromFileDNC(const QString &FileName);
+    bool MergeAllFromFile(const QString &FileName);
+    // Takes language LanguageName of one kind (of the extended items; of everything)
+    // from a QVL file into this component's column of that name, adding the language
+    // when missing. ELanguageError "<name> not found in <file>" with DoRaiseExceptions
+    // when the file lacks it; nothing otherwise.
+    void LoadLanguageByProp(TStringsType Kind, const QString &FileName, const QString &LanguageName);
+    void LoadLanguageByExt(const QString &FileName, const QString &LanguageName);
+    void LoadLanguage(const QString &FileName, const QString &LanguageName);
+    // The language names stored in a QVB or QVL file (for this component's form).
+    void GetLanguageNamesFromFile(const QString &FileName, TStrings *Names);
+
+    // ---- string identifiers -------------------------------------------------------------
+    // The key of Strings line Index; EListError "List index is out of bounds!" outside.
+    QString GetStringID(int Index) const;
+    // The first Strings line keyed Id (letter case ignored), or -1.
+    int GetIDIndex(const QString &Id) const;
+    // Empties every list and the extended translations.
+    void ClearTranslations();
+    // The translated message box, centred, without help file; Title is not shown.
+    TModalResult TaskMessageDlg(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                                TMsgDlgButtons Buttons, int HelpCtx,
+                                std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+
+    // ---- design-mode list building ------------------------------------------------------
+    // Rewrites keys when the component OldName gets NewName (the owner: "T" + names) in
+    // every list, DoNotTranslate, SmartExcludeProps and the extended items.
+    void ComponentRenamed(const QString &OldName, const QString &NewName);
+    // Fired after each change list building records.
+    TNotifyEvent OnDFMDataChanged;
+    // Deletes the first line of Property of Component (every line of it for Collections).
+    void RemoveSmartExcl(TStrings *List, const QString &Component, const QString &Property, TStringsType Kind);
+    // Deletes the lines whose component or property no longer exists.
+    void CheckRmdProps();
+    // Drops extended items whose path leads nowhere; stores the others' current values.
+    void UpdateExtended();
+    // Records one change while designing.
+    void GenerateDFMChange(const QString &Key, const QString &OldValue, const QString &NewValue, TStringsType Kind,
+                           bool Extended = false);
+    // Whether a collected current value replaces the stored text.
+    bool NeedToReplaceTheCurrentPropValue(const QString &Current, const QString &Stored) const;
+    bool ForceCurrentTranslationsUpdate() const { return FForceCurrentLangUpdate; }
+    void SetForceCurrentTranslationsUpdate(bool v) { FForceCurrentLangUpdate = v; }
+
     // ---- QVB binary translation files ---------------------------------------------------
     // This form's block of the file; the file must be intact (nothing changes otherwise).
     void LoadAllFromBinaryFile(const QString &FileName);
@@ -572,6 +625,12 @@ QString qvRemoveLanguageInString(const QString &S, int N, QChar D);
 void qvRemoveLanguageInList(TStrings *List, int N, QChar D);
 QString qvMoveLanguageInString(const QString &S, int F, int T, QChar D);
 void qvMoveLanguageInList(TStrings *List, int F, int T, QChar D);
+// Ordinal comparisons; the first ignores the case of the letters A to Z only.
+int qvCompareText(const QString &A, const QString &B);
+int qvCompareStr(const QString &A, const QString &B);
+inline int MaxStrLength(const QString &Text) { return int(Text.size()); }
+// True when Text is empty or made only of characters found in SkipChars.
+bool qvIsStringOfGarbageOrEmpty(const QString &Text, const QString &SkipChars);
 
 // Registers TVerbalix and TVerbalixLinked for reading stored data (each only when no
 // class of that name is registered yet).

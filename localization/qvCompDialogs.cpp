@@ -104,3 +104,12 @@ bool TqvCustomLang::InputQuery(const QString &Caption, const QString &Prompt, QS
     Value = form.Value();
     return true;
 }
+
+TModalResult TqvCustomLang::TaskMessageDlg(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
+                                           TMsgDlgButtons Buttons, int HelpCtx,
+                                           std::optional<TMsgDlgBtn> DefaultButton) const
+{
+    Q_UNUSED(Title); // the translated box has its own caption per message type
+    return MessageDlgPosHelp(Msg, DlgType, Buttons, HelpCtx, -1, -1, QString(),
+                             DefaultButton.value_or(TMsgDlgBtn::mbOK));
+}

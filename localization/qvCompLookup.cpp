@@ -321,3 +321,44 @@ bool TqvCustomLang::MemoryTranslation(const QString &Base, int Lang, QString &Tr
     Translation = text;
     return true;
 }
+
+// ---- string identifiers ---------------------------------------------------------------
+
+QString TqvCustomLang::GetStringID(int Index) const
+{
+    if (Index < 0 || Index >= Strings()->Count()) throw EListError(QStringLiteral("List index is out of bounds!"));
+    return LineKey(Strings()->Strings(Index), LangDelimChar());
+}
+
+int TqvCustomLang::GetIDIndex(const QString &Id) const
+{
+    const QChar d = LangDelimChar();
+    for (int i = 0; i < Strings()->Count(); ++i)
+        if (qvCompareText(LineKey(Strings()->Strings(i), d), Id) == 0) return i;
+    return -1;
+}
+
+void TqvCustomLang::ClearTranslations()
+{
+    for (TStrings *list : FLists)
+        if (list) list->Clear();
+    FExtendedTranslations->Clear();
+    UpdateStrCollections();
+}
+
+int qvCompareText(const QString &A, const QString &B)
+{
+    auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
+    const int n = int(qMin(A.size(), B.size()));
+    for (int i = 0; i < n; ++i) {
+        const char16_t a = fold(A.at(i).unicode()), b = fold(B.at(i).unicode());
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+int qvCompareStr(const QString &A, const QString &B)
+{
+    const int r = QString::compare(A, B, Qt::CaseSensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
