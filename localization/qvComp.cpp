@@ -219,18 +219,25 @@ void TqvCustomLang::SetChangeLocales(bool On)
 
 // ---- settings --------------------------------------------------------------------
 
+// The lists follow the settings that shape them while the form is designed; a running
+// program keeps the lists its forms were built with.
+void TqvCustomLang::rebuildListsWhenDesigning()
+{
+    if (FDesigning && !IsLoading()) BuildList();
+}
+
 void TqvCustomLang::SetStringsTypes(const TStrings *v)
 {
     if (!v || v == FStringsTypes) return;
     FStringsTypes->Assign(v);
-    if (!IsLoading()) BuildList();
+    rebuildListsWhenDesigning();
 }
 
 void TqvCustomLang::SetSmartProps(const TStrings *v)
 {
     if (!v || v == FSmartProps) return;
     FSmartProps->Assign(v);
-    if (!IsLoading()) BuildList();
+    rebuildListsWhenDesigning();
 }
 
 void TqvCustomLang::SetResourceLanguageIndex(int v)
@@ -254,14 +261,14 @@ void TqvCustomLang::SetAutoSkipEmpties(bool v)
 {
     if (v == FAutoSkipEmpties) return;
     FAutoSkipEmpties = v;
-    if (!IsLoading() && v) BuildList();
+    if (v) rebuildListsWhenDesigning();
 }
 
 void TqvCustomLang::SetSkipChars(const QString &v)
 {
     if (v == FSkipChars) return;
     FSkipChars = v;
-    if (!IsLoading()) BuildList();
+    rebuildListsWhenDesigning();
 }
 
 void TqvCustomLang::SetLangDispatcher(TqvCustomDispatcher *D)
@@ -314,7 +321,7 @@ void TqvCustomLang::SetExProps(const TStrings *v)
     FExProps->Assign(v);
     if (!IsLoading()) {
         ExcludeProperties();
-        BuildList();
+        rebuildListsWhenDesigning();
     }
 }
 

@@ -531,6 +531,7 @@ protected:
     void loadedBody();
     void watchOwnedComponents();
     void setList(TStringsType Kind, const TStrings *Source);
+    void rebuildListsWhenDesigning();
     bool listsContain(QChar C) const;
     void checkLanguageNumber(int N, int Count) const;
     // Points the active, default and resource language numbers at their languages' new places.

@@ -137,8 +137,10 @@ QString expandFileName(const QString &name)
 void TqvCustomLang::ChangeLanguage()
 {
     if (FQVBLoading || !OwnerObject() || BlockLanguageChanging) return;
-    UpdateCurrentCharset();
     const bool all = FPropForChange == -1;
+    // A switch while designing first brings the designed texts into the lists.
+    if (FDesigning && all) BuildList();
+    UpdateCurrentCharset();
     if (FTranslateExtendedFirst && all) ChangeLangForExtended();
     translateOwnerLine(Captions(), K::stCaptions);
     translateOwnerLine(Hints(), K::stHints);

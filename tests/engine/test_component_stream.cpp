@@ -12,9 +12,6 @@
 #include <cmath>
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace StreamFixture {
 Q_NAMESPACE
 enum class TShade { shNone, shLight, shDark };

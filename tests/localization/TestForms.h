@@ -4,6 +4,7 @@
 
 #include "qvComp.h"
 #include "qvLngLnk.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -12,3 +12,31 @@ QString NewTempDir();
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
 } // namespace TestSupport
+
+#include <QStringList>
+#include <ostream>
+
+// Readable failure messages for Qt strings: UTF-8 in quotes, control characters (the
+// translation delimiter among them) as \xNN.
+inline void PrintTo(const QString &S, std::ostream *Os)
+{
+    *Os << '"';
+    for (QChar c : S) {
+        if (c.unicode() < 0x20) {
+            static const char hex[] = "0123456789ABCDEF";
+            *Os << "\\x" << hex[c.unicode() >> 4] << hex[c.unicode() & 15];
+        } else {
+            *Os << QString(c).toUtf8().constData();
+        }
+    }
+    *Os << '"';
+}
+inline void PrintTo(const QStringList &L, std::ostream *Os)
+{
+    *Os << '{';
+    for (qsizetype i = 0; i < L.size(); ++i) {
+        if (i) *Os << ", ";
+        PrintTo(L.at(i), Os);
+    }
+    *Os << '}';
+}
