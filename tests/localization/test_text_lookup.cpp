@@ -173,6 +173,22 @@ TEST_F(LookupTest, EmptyTextsComeFromTheTranslationMemory)
     EXPECT_EQ(lang()->GetTextOrDefault("IDS_50"), "Only English");
 }
 
+TEST_F(LookupTest, StringIdentifiersByIndexAndByName)
+{
+    EXPECT_EQ(lang()->GetStringID(0), "IDS_49");
+    EXPECT_EQ(lang()->GetStringID(4), "IDS_52");
+    for (int bad : {-1, 5}) EXPECT_EQ(errorOf([&] { lang()->GetStringID(bad); }), "List index is out of bounds!");
+    EXPECT_EQ(lang()->GetIDIndex("ids_50"), 1); // letters A to Z compare without case
+    EXPECT_EQ(lang()->GetIDIndex("IDS_5"), -1); // a prefix of a key is no key
+    EXPECT_LT(qvCompareText("a", "_"), 0); // letters compare as capitals, before "_"
+    EXPECT_NE(qvCompareText(QStringLiteral("ä"), QStringLiteral("Ä")), 0);
+
+    lang()->ClearTranslations();
+    EXPECT_EQ(lang()->Strings()->Count(), 0);
+    EXPECT_EQ(lang()->OtherStrings()->Count(), 0);
+    EXPECT_EQ(lang()->GetTextOrDefault("IDS_49"), QString()); // the lookup tables follow
+}
+
 TEST(TextLookupBorrowing, DialogCaptionsComeFromTheFirstFormThatHasThem)
 {
     FakeDispatcher dispatcher;
