@@ -290,7 +290,8 @@ public:
 
     // ---- QVL text translation files -----------------------------------------------------
     // One kind from a QVL text: the number of keys of its section, -1 without a list of
-    // that kind. Unless a whole-file load runs, the language is applied afterwards.
+    // that kind. The list is cleaned up and the language applied afterwards, except
+    // inside an operation over several kinds (which does that once at its end).
     int LoadFromStream(TStringsType Kind, QIODevice &Stream, bool ClearFirst);
     // Writes one kind into the QVL text the stream holds (other forms' entries stay);
     // -1 and the stream untouched without a list of that kind.
@@ -303,26 +304,53 @@ public:
     void LoadAllFromFile(const QString &FileName, bool ClearFirst);
     // Rewrites this form's entries of the file (created when missing), atomically.
     void SaveAllToFile(const QString &FileName, const QString &Delimiter);
+    // LoadFromStream of the file read whole; -1 when it does not exist.
+    int LoadFromFile(TStringsType Kind, const QString &FileName, bool ClearFirst);
+    // Rewrites this form's entries of one kind (file created when missing), atomically;
+    // -1 and the file untouched without a list of that kind.
+    int SaveToFile(TStringsType Kind, const QString &FileName, const QString &Delimiter);
+    int LoadStringsFromFile(const QString &FileName, bool ClearFirst)
+    {
+        return LoadFromFile(TStringsType::stStrings, FileName, ClearFirst);
+    }
+    int SaveStringsToFile(const QString &FileName, const QString &Delimiter)
+    {
+        return SaveToFile(TStringsType::stStrings, FileName, Delimiter);
+    }
+    // The whole file without applying the language; nothing when it does not exist.
+    void LoadAllFromFileDNC(const QString &FileName, bool ClearFirst);
+    // The "Extended" section: this form's extended items (added to, or replacing them
+    // with ClearFirst); the language is not applied.
+    void LoadExtendedFromStream(QIODevice &Stream, bool ClearFirst);
+    void SaveExtendedToStream(QIODevice &Stream, const QString &Delimiter);
+    void LoadExtendedFromFile(const QString &FileName, bool ClearFirst); // nothing when it does not exist
+    void SaveExtendedToFile(const QString &FileName, const QString &Delimiter);
 
     // ---- merging and single-language import (QVL files; merges also read QVB files) -----
     // Reloads one kind from a QVL stream and keeps this component's entries the stream
-    // lacks (appended). True also for a kind the component has no list of.
+    // lacks (appended; the form's own line stays first). True also for a kind the
+    // component has no list of. Merging keeps the component's languages: the file's
+    // texts go to the columns of the same names (letter case ignored), a language the
+    // file lacks gets empty texts, one the component lacks is dropped. A text that does
+    // not read changes nothing.
     bool MergeFromStream(TStringsType Kind, QIODevice &Stream);
+    // Every kind; the language is not applied.
     bool MergeAllFromStreamDNC(QIODevice &Stream);
     bool MergeAllFromStream(QIODevice &Stream);
-    // The same from a QVL or QVB file, language columns realigned by name; false when
-    // the file does not exist.
+    // The same from a QVL or QVB file; false when the file does not exist.
     bool MergeFromFile(TStringsType Kind, const QString &FileName);
     bool MergeAllFromFileDNC(const QString &FileName);
     bool MergeAllFromFile(const QString &FileName);
     // Takes language LanguageName of one kind (of the extended items; of everything)
     // from a QVL file into this component's column of that name, adding the language
-    // when missing. ELanguageError "<name> not found in <file>" with DoRaiseExceptions
-    // when the file lacks it; nothing otherwise.
+    // when missing; the other languages' texts stay in their places. ELanguageError
+    // "<name> not found in <file>" with DoRaiseExceptions when the file lacks it;
+    // nothing otherwise, nor for a missing file.
     void LoadLanguageByProp(TStringsType Kind, const QString &FileName, const QString &LanguageName);
     void LoadLanguageByExt(const QString &FileName, const QString &LanguageName);
     void LoadLanguage(const QString &FileName, const QString &LanguageName);
-    // The language names stored in a QVB or QVL file (for this component's form).
+    // The language names a QVB or QVL file stores for this component's form; empty when
+    // the file is missing or names none.
     void GetLanguageNamesFromFile(const QString &FileName, TStrings *Names);
 
     // ---- string identifiers -------------------------------------------------------------
@@ -595,6 +623,9 @@ private:
     bool FAutoSkipEmpties = true, FStoreAsUTF8 = false;
     QString FSkipChars;
     bool FQVBLoading = false;
+    // While set, the list readers and the single-kind merges and imports leave the
+    // language alone: an operation over several kinds applies it once at its end.
+    bool FDontChange = false;
     TqvStringsCollection *FLangStringsColl;
     TqvStringsCollection *FStringsColl;
     std::vector<quint8> FCSArray;

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopedValueRollback>
 
 namespace {
 // Replaces the device's whole content by Bytes.
@@ -16,6 +17,12 @@ void rewrite(QIODevice &Stream, const QByteArray &Bytes)
     else if (auto *buffer = qobject_cast<QBuffer *>(&Stream)) buffer->buffer().clear();
     Stream.seek(0);
     if (Stream.write(Bytes) != Bytes.size()) throw EWriteError(Stream.errorString());
+}
+
+void openForReading(QFile &File)
+{
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {File.fileName(), File.errorString()}));
 }
 
 std::unique_ptr<TqvMemIniFile> storeOf(QIODevice &Stream)
@@ -46,9 +53,11 @@ int TqvCustomLang::LoadFromStream(TStringsType Kind, QIODevice &Stream, bool Cle
     const TState saved = CaptureState();
     try {
         const int count = file->LoadKind(this, Kind, ClearFirst);
-        DelOldNames(GetPropListByType(Kind), Kind);
-        if (Kind == TStringsType::stStrings) UpdateStrCollections();
-        ChangeLanguage();
+        if (!FDontChange) {
+            DelOldNames(GetPropListByType(Kind), Kind);
+            if (Kind == TStringsType::stStrings) UpdateStrCollections();
+            ChangeLanguage();
+        }
         return count;
     } catch (...) {
         RestoreState(saved);
@@ -90,12 +99,57 @@ void TqvCustomLang::SaveAllToFile(const QString &FileName, const QString &Delimi
     qvUpdateQVLFile(FileName, [&](TqvMemIniFile &store) { qvWriteQVLAll(store, this, Delimiter); });
 }
 
+int TqvCustomLang::LoadFromFile(TStringsType Kind, const QString &FileName, bool ClearFirst)
+{
+    if (!QFile::exists(FileName)) return -1;
+    QFile file(FileName);
+    openForReading(file);
+    return LoadFromStream(Kind, file, ClearFirst);
+}
+
+int TqvCustomLang::SaveToFile(TStringsType Kind, const QString &FileName, const QString &Delimiter)
+{
+    if (!GetPropListByType(Kind)) return -1;
+    int count = -1;
+    qvUpdateQVLFile(FileName, [&](TqvMemIniFile &store) { count = qvWriteQVLKind(store, this, Kind, Delimiter); });
+    return count;
+}
+
+void TqvCustomLang::LoadAllFromFileDNC(const QString &FileName, bool ClearFirst)
+{
+    if (!QFile::exists(FileName)) return;
+    Q_UNUSED(ClearFirst); // a whole file replaces every list
+    const QScopedValueRollback<bool> quiet(FDontChange, true);
+    loadWhole(*TqvQVLFile::ReadFile(FileName), true);
+}
+
+void TqvCustomLang::LoadExtendedFromStream(QIODevice &Stream, bool ClearFirst)
+{
+    TqvQVLFile::Read(Stream)->LoadExtended(this, ClearFirst);
+}
+
+void TqvCustomLang::SaveExtendedToStream(QIODevice &Stream, const QString &Delimiter)
+{
+    const std::unique_ptr<TqvMemIniFile> store = storeOf(Stream);
+    qvWriteQVLExtended(*store, this, Delimiter);
+    rewrite(Stream, qvQVLFileBytes(*store));
+}
+
+void TqvCustomLang::LoadExtendedFromFile(const QString &FileName, bool ClearFirst)
+{
+    if (QFile::exists(FileName)) TqvQVLFile::ReadFile(FileName)->LoadExtended(this, ClearFirst);
+}
+
+void TqvCustomLang::SaveExtendedToFile(const QString &FileName, const QString &Delimiter)
+{
+    qvUpdateQVLFile(FileName, [&](TqvMemIniFile &store) { qvWriteQVLExtended(store, this, Delimiter); });
+}
+
 void TqvCustomLang::LoadAllFromBinaryFile(const QString &FileName)
 {
     if (!OwnerObject()) return;
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
+    openForReading(file);
     LoadAllFromBinaryStream(file);
 }
 

@@ -1,6 +1,8 @@
 #include "qvVerbalixDispatcher.h"
 
 #include "qvComp.h"
+#include "qvQVBFile.h"
+#include "qvQVLFile.h"
 #include "qvTranslationFileReader.h"
 
 #include <QDir>
@@ -314,6 +316,23 @@ void TVerbalixDispatcher::LoadAllFromStream(QIODevice &Stream)
     applyFile(*file, components);
     if (!components.isEmpty() && components.first()) takeLanguagesOf(components.first());
     InitTranslationMemory();
+}
+
+void TVerbalixDispatcher::SaveAllToFile(const QString &FileName, const QString &Delimiter)
+{
+    const QList<QPointer<TqvCustomLang>> components = liveComponents();
+    qvUpdateQVLFile(FileName, [&](TqvMemIniFile &store) {
+        for (const QPointer<TqvCustomLang> &c : components)
+            if (c && c->OwnerObject()) qvWriteQVLAll(store, c, Delimiter);
+    });
+}
+
+void TVerbalixDispatcher::SaveAllToBinaryFile(const QString &FileName)
+{
+    TQVBFileManager manager(FileName);
+    for (const QPointer<TqvCustomLang> &c : liveComponents())
+        if (c && c->OwnerObject()) manager.Add(c); // a block is filed under its form's class
+    manager.SaveToFile(FileName);
 }
 
 // ---- translation memory and exclusions ---------------------------------------------------------

@@ -114,6 +114,12 @@ public:
     void LoadAllFromFile(const QString &FileName);
     // The same for binary translation data in a stream.
     void LoadAllFromStream(QIODevice &Stream);
+    // Writes every registered form's entries into the QVL text file (created when
+    // missing; other forms' entries kept), read once and saved once, atomically: a form
+    // whose entries cannot be written leaves the file as it was.
+    void SaveAllToFile(const QString &FileName, const QString &Delimiter);
+    // The same for the QVB binary file: every registered form's block added or replaced.
+    void SaveAllToBinaryFile(const QString &FileName);
 
     // ---- test mode, translation memory, exclusions ---------------------------------------
     const TTestModeInfo *TestModeInfo() const override { return FTestModeInfo; }
