@@ -34,4 +34,5 @@ if command -v pulseaudio >/dev/null && ! pactl info >/dev/null 2>&1; then
   for _ in $(seq 30); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 "$@" || exit
+QT_QPA_PLATFORM=offscreen build/bin/qvlang-tool check # every form's translation lists match its code
