@@ -238,6 +238,9 @@ public:
     // asked to. Nothing happens without an owner or while a QVB block is read.
     void Loaded() override;
     void DefineProperties(TFiler *Filer) override;
+    // SkipChars only when not the default; the exclusion and do-not-translate lists and
+    // the extended translations only when they hold something.
+    bool IsPropertyStored(const QString &Name) const override;
     // A translation component holds no components: a stream that brings some is refused.
     QList<TComponent *> GetChildren() const override { return {}; }
     // Called when a component of the form, the dispatcher or the common container goes.

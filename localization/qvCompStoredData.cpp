@@ -31,6 +31,16 @@ QStringList splitLines(const QString &text)
 }
 } // namespace
 
+bool TqvCustomLang::IsPropertyStored(const QString &Name) const
+{
+    if (Name == QLatin1String("SkipChars")) return FSkipChars != DefaultSkipChars();
+    if (Name == QLatin1String("SmartExcludeProps")) return FSmartProps->Count() > 0;
+    if (Name == QLatin1String("DoNotTranslate")) return FDoNotList->Count() > 0;
+    if (Name == QLatin1String("ExcludedProperties")) return FExProps->Count() > 0;
+    if (Name == QLatin1String("ExtendedTranslations")) return FExtendedTranslations->Count() > 0;
+    return true;
+}
+
 void TqvCustomLang::DefineProperties(TFiler *Filer)
 {
     TComponent::DefineProperties(Filer);

@@ -25,6 +25,13 @@ public:
     // Declares custom properties a component stream carries beside the published ones
     // (Filer->DefineProperty / DefineBinaryProperty, see ComponentStream.h).
     virtual void DefineProperties(TFiler *Filer) { Q_UNUSED(Filer); }
+    // Whether a component stream writes published property Name now (a property that
+    // holds its default value need not be written).
+    virtual bool IsPropertyStored(const QString &Name) const
+    {
+        Q_UNUSED(Name);
+        return true;
+    }
 
 protected:
     virtual void AssignTo(TPersistent *Dest) const;

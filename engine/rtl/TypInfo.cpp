@@ -544,3 +544,10 @@ void TCollection::Assign(const TPersistent *Source)
     }
     TPersistent::Assign(Source);
 }
+
+bool TPropInfo::IsStored(const QObject *obj) const
+{
+    if (!Meta.isStored()) return false;
+    const auto *persistent = qobject_cast<const TPersistent *>(obj);
+    return !persistent || persistent->IsPropertyStored(Name);
+}

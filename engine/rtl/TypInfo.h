@@ -56,7 +56,8 @@ public:
     bool IsValid() const { return Kind != TTypeKind::tkUnknown; }
     bool Readable() const { return Meta.isReadable(); }
     bool Writable() const { return Meta.isWritable(); }
-    bool IsStored(const QObject *obj) const { return Meta.isStored(); }
+    // STORED false, or a TPersistent that answers false for this property now.
+    bool IsStored(const QObject *obj) const;
     // Same name (without regard to case) and same type.
     bool SameAs(const TPropInfo &other) const;
 };

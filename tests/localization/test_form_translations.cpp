@@ -64,6 +64,24 @@ TEST(FormTranslations, TemplateStreamCarriesTheExactValueAndReadsBack)
     EXPECT_EQ(again.Lang->LangDelim(), 1);
 }
 
+TEST(FormTranslations, SettingsAtTheirDefaultsAreNotStored)
+{
+    TfrmVLDialogTemplate form;
+    const QStringList optional = {"SkipChars", "SmartExcludeProps", "DoNotTranslate", "ExtendedTranslations"};
+    QByteArray stream = qvWriteFormTranslationData(form.Lang);
+    for (const QString &name : optional) EXPECT_FALSE(stream.contains(name.toLatin1())) << name.toStdString();
+    EXPECT_TRUE(stream.contains("ExcludedProperties")); // the default names are stored
+
+    form.Lang->SetSkipChars(" .");
+    form.Lang->SmartExcludeProps()->Add("buttonOK.Text");
+    form.Lang->DoNotTranslate()->Add("buttonCancel");
+    form.Lang->ExtendedTranslations()->Add()->SetIdentifier("buttonOK.Text");
+    form.Lang->ExcludedProperties()->Clear();
+    stream = qvWriteFormTranslationData(form.Lang);
+    for (const QString &name : optional) EXPECT_TRUE(stream.contains(name.toLatin1())) << name.toStdString();
+    EXPECT_FALSE(stream.contains("ExcludedProperties"));
+}
+
 TEST(FormTranslations, EmptyComponentsStoreOnlyHeaders)
 {
     TfrmVLDialogTemplate dialog;
