@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -153,4 +154,57 @@ TEST_F(DialogTest, InputQueryInTheActiveLanguage)
     });
     EXPECT_EQ(form.Lang->InputBox("Password", "Password:", "default", '*'), "default");
     EXPECT_TRUE(hidden);
+}
+
+namespace {
+// A window's picture under a plain title bar holding its caption.
+QImage framed(const QString &Title, const QImage &Content)
+{
+    const int bar = 28;
+    QImage out(Content.width() + 2, Content.height() + bar + 1, QImage::Format_RGB32);
+    out.fill(QColor(0x5a, 0x63, 0x70));
+    QPainter painter(&out);
+    painter.drawImage(1, bar, Content);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, out.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, Title);
+    return out;
+}
+} // namespace
+
+// Writes the README's picture of a dialog form and a message box switched to German when
+// VELTORA_SCREENSHOTS_DIR names a folder.
+TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
+{
+    const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOTS_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "VELTORA_SCREENSHOTS_DIR is not set";
+    TfrmVeltoraInsertURL insert;
+    setLanguages(insert.Lang, "English,German");
+    insert.Lang->Captions()->Add(bars(QStringLiteral("TfrmVeltoraInsertURL|Insert link|Link einfügen")));
+    insert.Lang->OtherStrings()->AddStrings(
+        {bars("Label1.Text|Address:|Adresse:"), bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
+         bars("edURL.TextPrompt|www.example.org|www.beispiel.de"), bars("buttonOK.Text|OK|OK"),
+         bars("buttonCancel.Text|Cancel|Abbrechen")});
+    insert.Lang->MultiLines()->Add(bars("pbProtocol.Items|https://,mailto:|https://,mailto:"));
+    insert.Lang->SetActLang(2);
+    insert.pbProtocol->setCurrentIndex(0);
+    insert.resize(320, 220);
+    insert.show();
+    const QImage formPicture = framed(insert.windowTitle(), insert.grab().toImage());
+
+    QImage boxPicture;
+    whenShown([&](QDialog *d) {
+        boxPicture = framed(d->windowTitle(), d->grab().toImage());
+        d->findChild<QPushButton *>("No")->click();
+    });
+    form.Lang->MessageDlg(QStringLiteral("Änderungen am Projekt speichern?"), TMsgDlgType::mtConfirmation,
+                          {B::mbYes, B::mbNo, B::mbCancel}, 0);
+
+    QImage picture(formPicture.width() + boxPicture.width() + 60,
+                   qMax(formPicture.height(), boxPicture.height()) + 40, QImage::Format_RGB32);
+    picture.fill(QColor(0xd8, 0xdc, 0xe2));
+    QPainter painter(&picture);
+    painter.drawImage(20, 20, formPicture);
+    painter.drawImage(formPicture.width() + 40, 20, boxPicture);
+    painter.end();
+    EXPECT_TRUE(picture.save(dir + "/translated-form-and-dialog.png"));
 }
