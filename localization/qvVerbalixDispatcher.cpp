@@ -31,13 +31,25 @@ void checkLanguageCount(int N)
 }
 } // namespace
 
+const QStringList &TVerbalixDispatcher::DefaultGlobalExclusions()
+{
+    static const QStringList lines = {QStringLiteral("!TVirtualImageListItem.CollectionName"),
+                                      QStringLiteral("!TVirtualImageList.DisabledSuffix")};
+    return lines;
+}
+
+bool TVerbalixDispatcher::IsPropertyStored(const QString &Name) const
+{
+    if (Name == QLatin1String("GlobalExclusionList")) return FExclusions->Lines() != DefaultGlobalExclusions();
+    return TqvCustomDispatcher::IsPropertyStored(Name);
+}
+
 TVerbalixDispatcher::TVerbalixDispatcher(QObject *Owner)
     : TqvCustomDispatcher(nullptr), FLangNames(new TStringList(this)), FTestModeInfo(new TTestModeInfo(this)),
       FMemoryOptions(new TqvTranslationMemoryOptions(this)), FExclusions(new TStringList(this))
 {
     FLangNames->Add(placeholderName(1));
-    FExclusions->AddStrings({QStringLiteral("!TVirtualImageListItem.CollectionName"),
-                             QStringLiteral("!TVirtualImageList.DisabledSuffix")});
+    FExclusions->AddStrings(DefaultGlobalExclusions());
     setParent(Owner); // the main window, as any QObject
     qvRegisterStandardTranslationFileReaders();
 }

@@ -137,6 +137,9 @@ public:
     // "!Class.Property"; compared without regard to case.
     TStrings *GlobalExclusionList() const { return FExclusions; }
     void SetGlobalExclusionList(const TStrings *v);
+    static const QStringList &DefaultGlobalExclusions();
+    // The exclusion list is written only when it differs from the two default lines.
+    bool IsPropertyStored(const QString &Name) const override;
     bool ShallSkipObjectOrProperty(const QObject *Object, const QString &PropName) const override;
 
     // ---- life cycle ------------------------------------------------------------------------

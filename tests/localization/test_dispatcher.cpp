@@ -1,5 +1,6 @@
 // The dispatcher switches every registered form together, after all agreed, and applies
 // a translation file to every form, also to forms opened later.
+#include "ComponentStream.h"
 #include "FakeTranslationReader.h"
 #include "TestForms.h"
 #include "TestSupport.h"
@@ -223,6 +224,16 @@ TEST(DispatcherLifetime, DestroyingTheDispatcherLeavesNoFormLinked)
     delete dispatcher;
     EXPECT_EQ(a.Lang->LangDispatcher(), nullptr);
     EXPECT_EQ(b.Lang->LangDispatcher(), nullptr);
+}
+
+TEST(DispatcherStoring, ExclusionListIsWrittenOnlyWhenChanged)
+{
+    TVerbalixDispatcher dispatcher;
+    EXPECT_FALSE(ComponentToText(&dispatcher).contains("GlobalExclusionList"));
+    dispatcher.GlobalExclusionList()->Add("!TStyleBook");
+    EXPECT_TRUE(ComponentToText(&dispatcher).contains("GlobalExclusionList"));
+    dispatcher.GlobalExclusionList()->Clear(); // an empty list differs from the defaults too
+    EXPECT_TRUE(ComponentToText(&dispatcher).contains("GlobalExclusionList"));
 }
 
 namespace {
