@@ -202,7 +202,9 @@ private:
         return true;
     }
 
-    // Brings the entry Key = Value into List (see the class comment at the top).
+    // Brings the entry Key = Value into the list of Kind: the line of that key takes a
+    // changed value in the active language; without one, a line kept aside from a
+    // renamed component with the same text lends its translations; else a new line.
     void entry(TStringsType Kind, QObject *C, const QString &Key, const QString &Value, bool ItemStrings = false)
     {
         TStrings *l = list(Kind);
