@@ -20,25 +20,6 @@ QString firstWord(const QString &Line, QChar D)
     return Line.left(end);
 }
 
-// Line with field N replaced by Text (missing fields up to N added empty).
-QString withField(const QString &Line, int N, const QString &Text, QChar D)
-{
-    QStringList fields = LineFields(Line, D);
-    while (fields.size() <= N) fields << QString();
-    fields[N] = Text;
-    return BuildLine(fields.first(), fields.mid(1), D);
-}
-
-// The line of List whose key is Key (exact), or -1. Matching the key and the delimiter
-// keeps "Button1" from taking the line of "Button10".
-int findKeyed(const TStrings *List, const QString &Key, QChar D)
-{
-    const QString prefix = Key + D;
-    for (int i = 0; i < List->Count(); ++i)
-        if (List->Strings(i).startsWith(prefix)) return i;
-    return -1;
-}
-
 bool isTranslationMachinery(const QObject *Object)
 {
     return IsTranslationComponentClass(QString::fromLatin1(Object->metaObject()->className())) ||
@@ -104,7 +85,7 @@ private:
     {
         const QString line = List->Strings(Index);
         FLang->GenerateDFMChange(LineKey(line, FD), ExtractTranslation(line, FD, FLang->ActiveLanguage()), Value, Kind);
-        List->SetStrings(Index, withField(line, FLang->ActiveLanguage(), Value, FD));
+        List->SetStrings(Index, ReplaceLineField(line, FLang->ActiveLanguage(), Value, FD));
         if (FLang->OnDFMDataChanged) FLang->OnDFMDataChanged(FLang);
     }
 
@@ -208,7 +189,7 @@ private:
     void entry(TStringsType Kind, QObject *C, const QString &Key, const QString &Value, bool ItemStrings = false)
     {
         TStrings *l = list(Kind);
-        const int found = findKeyed(l, Key, FD);
+        const int found = IndexOfKeyedLine(l, Key, FD);
         if (found >= 0) {
             QString stored = ExtractTranslation(l->Strings(found), FD, FLang->ActiveLanguage());
             if (ItemStrings && !stored.isEmpty() && !stored.endsWith(QLatin1Char('\n'))) stored += QStringLiteral("\r\n");
@@ -416,7 +397,7 @@ void TqvCustomLang::RemoveSmartExcl(TStrings *List, const QString &Component, co
         return;
     }
     const bool dotted = Kind == K::stMultiLines || Kind == K::stOtherStrings;
-    const int i = findKeyed(List, dotted ? Component + '.' + Property : Component, d);
+    const int i = IndexOfKeyedLine(List, dotted ? Component + '.' + Property : Component, d);
     if (i >= 0) List->Delete(i);
 }
 

@@ -190,11 +190,8 @@ QString TqvCustomLang::IntExtractTranslation(const QString &Line, QChar D, int N
 // Deletes the first Strings line that begins with Id and the delimiter.
 static void deleteFirstLineOf(TStrings *strings, const QString &Id, QChar d)
 {
-    for (int i = 0; i < strings->Count(); ++i)
-        if (strings->Strings(i).startsWith(Id + d)) {
-            strings->Delete(i);
-            return;
-        }
+    const int i = IndexOfKeyedLine(strings, Id, d);
+    if (i >= 0) strings->Delete(i);
 }
 
 void TqvCustomLang::AddString(const QString &Id, const QStringList &Values)
@@ -221,12 +218,10 @@ void TqvCustomLang::ReplaceStringValue(TStrings *List, const QString &Id, const 
     if (!List || N < 1) return;
     const QChar d = LangDelimChar();
     for (int i = 0; i < List->Count(); ++i) {
-        QStringList fields = LineFields(List->Strings(i), d);
-        if (fields.isEmpty() || !SameText(fields.first(), Id)) continue;
+        const QString line = List->Strings(i);
+        if (!line.contains(d) || !SameText(LineKey(line, d), Id)) continue;
         // A short line gets empty texts up to language N, so the value lands in its place.
-        while (fields.size() <= N) fields << QString();
-        fields[N] = Value;
-        List->SetStrings(i, BuildLine(fields.first(), fields.mid(1), d));
+        List->SetStrings(i, ReplaceLineField(line, N, Value, d));
         if (List == Strings() && !FDesigning) {
             for (TqvStringsCollection *coll : {FStringsColl, FLangStringsColl}) {
                 const int k = coll->GetIDIndex(Id);

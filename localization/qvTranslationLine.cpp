@@ -113,3 +113,19 @@ QString MergeTranslation(const QString &Old, const QString &New, const QString &
     for (qsizetype p = qMax<qsizetype>(oldItems.size(), 1); p < newItems.size(); ++p) merged << newItems.at(p);
     return Implode(merged, D) + D;
 }
+
+QString ReplaceLineField(const QString &Line, int N, const QString &Text, QChar D)
+{
+    QStringList fields = LineFields(Line, D);
+    while (fields.size() <= N) fields << QString();
+    fields[N] = Text;
+    return BuildLine(fields.first(), fields.mid(1), D);
+}
+
+int IndexOfKeyedLine(const TStrings *List, const QString &Key, QChar D)
+{
+    const QString prefix = Key + D;
+    for (int i = 0; i < List->Count(); ++i)
+        if (List->Strings(i).startsWith(prefix)) return i;
+    return -1;
+}

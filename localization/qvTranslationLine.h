@@ -16,6 +16,11 @@ QStringList LineFields(const QString &Line, QChar D);
 QString LineKey(const QString &Line, QChar D);
 // key D text1 D ... textN D.
 QString BuildLine(const QString &Key, const QStringList &Texts, QChar D);
+// Line with field N (0 = the key) set to Text; missing fields up to N are added empty.
+QString ReplaceLineField(const QString &Line, int N, const QString &Text, QChar D);
+// The first line of List that begins with Key and D (Key exactly, so "Button1" never
+// finds the line of "Button10"), or -1.
+int IndexOfKeyedLine(const TStrings *List, const QString &Key, QChar D);
 
 // How many characters of Text occur in Chars.
 int qvCharCount(const QString &Text, const QString &Chars);
