@@ -3,7 +3,7 @@
 // a description and three lines of notes each.
 
 #include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
 
 inline void FillBenchProject(TVeltoraDesignProject &project, int tips)
 {

@@ -1,7 +1,7 @@
 // Decrypting and inflating playable files of 1 MiB and 50 MiB, reported as a ratio to
 // a bare OpenSSL AES-256-CBC decrypt plus zlib inflate of the same bytes in the same run.
 #include "_VeltoraPlayableFile.h"
-#include "a_b.h"
+#include "common/a_b.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the component stream readers and to both converters:
 // every input must be read or refused with an exception, never crash or allocate
 // without bound. The first byte picks the target class of the read.
-#include "ComponentStream.h"
 #include "TestToolTip.h"
+#include "rtl/ComponentStream.h"
 
 #include <QGuiApplication>
 

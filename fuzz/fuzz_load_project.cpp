@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the project loader: every input must load or be refused
 // with an exception, never crash.
 #include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <QGuiApplication>
 

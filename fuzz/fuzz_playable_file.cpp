@@ -2,7 +2,7 @@
 // a test key), and as the plain data of a correctly encrypted file (inflate, cut).
 // Every input must be read or refused with an exception, never crash.
 #include "_VeltoraPlayableFile.h"
-#include "a_b.h"
+#include "common/a_b.h"
 
 #include <QCoreApplication>
 

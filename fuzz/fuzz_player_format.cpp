@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the player-format reader: every input must read or be
 // refused with an exception, never crash; a project that was read must write again.
 #include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

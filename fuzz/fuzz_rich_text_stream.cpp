@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the rich-text stream reader: every input must load or be
 // refused with ERichTextStreamError, never crash; a loaded document must lay out, and
 // its stream must load again and give the same bytes.
-#include "RichTextDocument.h"
-#include "RichTextStream.h"
+#include "richtext/RichTextDocument.h"
+#include "richtext/RichTextStream.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // or be refused with an exception, never crash. The regression corpus lives in
 // tests/localization/fixtures/translation_data and is replayed by the tests.
 #include "TranslationFuzzInput.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 

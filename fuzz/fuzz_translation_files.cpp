@@ -2,7 +2,7 @@
 // load or be refused with an exception, never crash. The regression corpus lives in
 // tests/localization/fixtures/translation_files and is replayed by the tests.
 #include "TranslationFileFuzzInput.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 

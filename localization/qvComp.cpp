@@ -1,15 +1,15 @@
 #include "qvComp.h"
 
-#include "ComponentStream.h"
-#include "MemIni.h"
+#include "properties/qvPropertyAccess.h"
 #include "qvCustomDispatcher.h"
-#include "qvDFMModifiedInfo.h"
 #include "qvFormComponents.h"
-#include "qvFormatSettings.h"
 #include "qvLngLnk.h"
-#include "qvPropertyAccess.h"
 #include "qvResourceStrings.h"
-#include "qvTranslationLine.h"
+#include "rtl/ComponentStream.h"
+#include "text/MemIni.h"
+#include "text/qvDFMModifiedInfo.h"
+#include "text/qvFormatSettings.h"
+#include "text/qvTranslationLine.h"
 
 bool DefaultEscapedStrings = false;
 

@@ -8,11 +8,11 @@
 // publishes every list, TVerbalixLinked (qvLngLnk.h, every other form) takes its dialog
 // captions and locales from a common container.
 
-#include "Classes.h"
-#include "qvConsts.h"
 #include "qvCustomDispatcher.h"
 #include "qvExtendedItems.h"
 #include "qvStringsCollection.h"
+#include "rtl/Classes.h"
+#include "text/qvConsts.h"
 
 #include <QPointer>
 #include <array>

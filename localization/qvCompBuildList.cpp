@@ -3,11 +3,11 @@
 // rewriting keys when a component is renamed.
 #include "qvComp.h"
 
-#include "qvDFMModifiedInfo.h"
+#include "properties/qvPropInfoList.h"
+#include "properties/qvPropertyAccess.h"
 #include "qvFormComponents.h"
-#include "qvPropInfoList.h"
-#include "qvPropertyAccess.h"
-#include "qvTranslationLine.h"
+#include "text/qvDFMModifiedInfo.h"
+#include "text/qvTranslationLine.h"
 
 namespace {
 using K = TStringsType;

@@ -2,8 +2,8 @@
 // dialog captions, so that they show in the active language.
 #include "qvComp.h"
 
-#include "qvInputQueryForm.h"
-#include "qvMessageDialog.h"
+#include "dialogs/qvInputQueryForm.h"
+#include "dialogs/qvMessageDialog.h"
 
 #include <QGuiApplication>
 

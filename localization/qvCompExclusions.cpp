@@ -2,11 +2,11 @@
 // them by name.
 #include "qvComp.h"
 
+#include "properties/qvPropertyAccess.h"
 #include "qvCustomDispatcher.h"
 #include "qvFormComponents.h"
-#include "qvPropertyAccess.h"
-#include "qvTextTransforms.h"
-#include "qvTranslationLine.h"
+#include "text/qvTextTransforms.h"
+#include "text/qvTranslationLine.h"
 
 // ---- exclusions ----------------------------------------------------------------------
 

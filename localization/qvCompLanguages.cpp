@@ -4,7 +4,7 @@
 // numbers go on naming the same languages.
 #include "qvComp.h"
 
-#include "qvTranslationLine.h"
+#include "text/qvTranslationLine.h"
 
 namespace {
 QString joinLine(const QStringList &Fields, QChar D) { return Fields.join(D) + D; }

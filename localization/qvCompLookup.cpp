@@ -2,9 +2,9 @@
 #include "qvComp.h"
 
 #include "qvCustomDispatcher.h"
-#include "qvTestModeInfo.h"
-#include "qvTextTransforms.h"
-#include "qvTranslationLine.h"
+#include "text/qvTestModeInfo.h"
+#include "text/qvTextTransforms.h"
+#include "text/qvTranslationLine.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

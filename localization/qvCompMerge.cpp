@@ -5,7 +5,7 @@
 
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
-#include "qvTranslationLine.h"
+#include "text/qvTranslationLine.h"
 
 #include <QFile>
 #include <QScopedValueRollback>

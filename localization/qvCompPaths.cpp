@@ -4,9 +4,9 @@
 // is checked, and a part that names nothing, or a bad index, resolves to nothing.
 #include "qvComp.h"
 
+#include "properties/qvPropertyAccess.h"
 #include "qvFormComponents.h"
-#include "qvPropertyAccess.h"
-#include "qvTranslationLine.h"
+#include "text/qvTranslationLine.h"
 
 namespace {
 // "Items[2]" -> name "Items", index 2; Index -1 without brackets, -2 for a bad index.

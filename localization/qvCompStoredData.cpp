@@ -3,9 +3,9 @@
 // readers of older data.
 #include "qvComp.h"
 
-#include "ComponentStream.h"
-#include "qvTextCodec.h"
-#include "qvTranslationLine.h"
+#include "rtl/ComponentStream.h"
+#include "text/qvTextCodec.h"
+#include "text/qvTranslationLine.h"
 
 namespace {
 // The kind a header line names (letter case ignored), or -1; Unicode tells whether it

@@ -2,10 +2,10 @@
 // form and of the components it owns.
 #include "qvComp.h"
 
+#include "properties/qvPropertyAccess.h"
 #include "qvFormComponents.h"
-#include "qvFormatSettings.h"
-#include "qvPropertyAccess.h"
-#include "qvTranslationLine.h"
+#include "text/qvFormatSettings.h"
+#include "text/qvTranslationLine.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // components of every form, switches them together and owns test mode, the
 // translation memory and the global exclusion list.
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 class TqvCustomLang;
 class TTestModeInfo;

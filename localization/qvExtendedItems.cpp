@@ -1,8 +1,8 @@
 #include "qvExtendedItems.h"
 
-#include "ComponentStream.h"
 #include "qvComp.h"
-#include "qvTextCodec.h"
+#include "rtl/ComponentStream.h"
+#include "text/qvTextCodec.h"
 
 TqvCustomLang *TqvExtendedItem::lang() const
 {

@@ -2,8 +2,8 @@
 // Extended translations: texts for any property reached by a path from the form
 // ("Button1.Font.Family", "TfrmMain.Caption"), one text per language.
 
-#include "Classes.h"
-#include "TypInfo.h"
+#include "rtl/Classes.h"
+#include "rtl/TypInfo.h"
 
 #include <QPointer>
 

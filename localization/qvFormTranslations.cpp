@@ -1,7 +1,7 @@
 #include "qvFormTranslations.h"
 
-#include "ComponentStream.h"
 #include "qvComp.h"
+#include "rtl/ComponentStream.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
 #include "qvQVBFile.h"
 
-#include "ComponentStream.h"
 #include "qvComp.h"
 #include "qvFormTranslations.h"
 #include "qvQVLFile.h"
-#include "qvTextCodec.h"
+#include "rtl/ComponentStream.h"
+#include "text/qvTextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,9 +9,9 @@
 // Files come from translators: every count, length and offset is checked against the
 // file, and a damaged file is an error before anything changes.
 
-#include "Classes.h"
-#include "qvConsts.h"
 #include "qvTranslationFileReader.h"
+#include "rtl/Classes.h"
+#include "text/qvConsts.h"
 
 #include <memory>
 #include <vector>

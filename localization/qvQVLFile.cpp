@@ -1,7 +1,7 @@
 #include "qvQVLFile.h"
 
 #include "qvComp.h"
-#include "qvTranslationLine.h"
+#include "text/qvTranslationLine.h"
 
 #include <QBuffer>
 #include <QFile>

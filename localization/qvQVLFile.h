@@ -9,9 +9,9 @@
 // only that component. Writing rewrites one form's entries and keeps every other
 // form's; the result is saved atomically.
 
-#include "MemIni.h"
-#include "qvConsts.h"
 #include "qvTranslationFileReader.h"
+#include "text/MemIni.h"
+#include "text/qvConsts.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "qvStringsCollection.h"
 
 #include "qvComp.h"
-#include "qvSortedSearch.h"
-#include "qvTextTransforms.h"
+#include "text/qvSortedSearch.h"
+#include "text/qvTextTransforms.h"
 
 // ---- TqvSortCollection ---------------------------------------------------------
 

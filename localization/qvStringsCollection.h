@@ -2,7 +2,7 @@
 // Translations in structured form beside the text lines: a table of string
 // identifiers with one text per language, sorted so that lookups are binary searches.
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "qvTranslationFileReader.h"
 
-#include "qvConsts.h"
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
+#include "text/qvConsts.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "qvComp.h"
 #include "qvStringsCollection.h"
-#include "qvTranslationLine.h"
+#include "text/qvTranslationLine.h"
 
 TqvTranslationMemory::TqvTranslationMemory()
     : Translations(new TqvStringsCollection()), OwnerNames(new TStringList()), OtherLanguages(new TStringList())

@@ -4,7 +4,7 @@
 // that a form can borrow a translation another form already has. The dispatcher owns
 // it and switches it on with its TranslationMemoryOptions.
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 class TqvCustomLang;
 class TqvStringsCollection;

@@ -8,8 +8,8 @@
 // exclusion list. Failures reach the caller of the operation that raised them.
 
 #include "qvCustomDispatcher.h"
-#include "qvTestModeInfo.h"
 #include "qvTranslationMemory.h"
+#include "text/qvTestModeInfo.h"
 
 #include <QList>
 #include <QPointer>

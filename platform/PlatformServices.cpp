@@ -1,6 +1,6 @@
-#include "PlatformServices.h"
+#include "platform/PlatformServices.h"
 
-#include "X11DisplayServer.h"
+#include "platform/X11DisplayServer.h"
 
 namespace {
 template <typename Interface, typename Real>

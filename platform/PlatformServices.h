@@ -2,11 +2,11 @@
 // The platform services the programs use: the real ones by default, created on
 // first use; tests install fakes. Main thread only.
 
-#include "DesktopAppearance.h"
-#include "DesktopOpener.h"
-#include "DisplayServer.h"
-#include "ScreenMetrics.h"
-#include "WindowList.h"
+#include "platform/DesktopAppearance.h"
+#include "platform/DesktopOpener.h"
+#include "platform/DisplayServer.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/WindowList.h"
 
 #include <memory>
 

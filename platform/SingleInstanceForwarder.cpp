@@ -1,4 +1,4 @@
-#include "SingleInstanceForwarder.h"
+#include "platform/SingleInstanceForwarder.h"
 
 #include <QDir>
 #include <QFileInfo>

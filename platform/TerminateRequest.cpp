@@ -1,4 +1,4 @@
-#include "TerminateRequest.h"
+#include "platform/TerminateRequest.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "WindowList.h"
+#include "platform/WindowList.h"
 
 TWindowListEntry TWindowList::toLogical(const TPlatformWindow &w, const QList<TScreenInfo> &screens) const
 {

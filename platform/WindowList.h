@@ -6,8 +6,8 @@
 // - searches and the window at a point consider layer TWindowLayer::Normal only;
 // - a point lies in a window when Left <= x < Right and Top <= y < Bottom.
 
-#include "DisplayServer.h"
-#include "ScreenMetrics.h"
+#include "platform/DisplayServer.h"
+#include "platform/ScreenMetrics.h"
 
 #include <QRectF>
 

@@ -19,7 +19,7 @@
 //   top-level window grows by its _NET_FRAME_EXTENTS. Physical pixels.
 // - Process: _NET_WM_PID when WM_CLIENT_MACHINE is absent or names this host,
 //   else the X-Resource extension's pid of the client that created the window.
-#include "X11DisplayServer.h"
+#include "platform/X11DisplayServer.h"
 
 #include "rtl/SysUtils.h"
 

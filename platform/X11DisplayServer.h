@@ -2,7 +2,7 @@
 // The display server on X11 (xcb). The rules by which windows are listed and
 // named are in X11DisplayServer.cpp; recording and playback both go through them.
 
-#include "DisplayServer.h"
+#include "platform/DisplayServer.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // small buffer first) or -1 on failure.
 #include "PlayerKey.h"
 #include "_VeltoraPlayableFile.h"
-#include "_VeltoraWebRequests.h"
-#include "a_b.h"
+#include "common/_VeltoraWebRequests.h"
+#include "common/a_b.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "_VeltoraPlayableFile.h"
 
-#include "_IntroPlayer.h"
-#include "a_b.h"
+#include "common/a_b.h"
+#include "project/_IntroPlayer.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "_VeltoraPlayerMain.h"
 
 #include "_VeltoraPlayableFile.h"
-#include "qvPlatformExtensions.h"
+#include "common/qvPlatformExtensions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

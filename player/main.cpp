@@ -2,8 +2,8 @@
 #include "PlayerCommandLine.h"
 #include "PlayerKey.h"
 #include "_VeltoraPlayerMain.h"
-#include "_VeltoraRegistration.h"
-#include "qvPlatformExtensions.h"
+#include "common/qvPlatformExtensions.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <QApplication>
 #include <QDir>

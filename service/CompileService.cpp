@@ -1,10 +1,10 @@
 #include "CompileService.h"
 
 #include "MultipartFormData.h"
-#include "_VeltoraDesignProject.h"
 #include "_VeltoraPlayableFile.h"
-#include "_VeltoraWebRequests.h"
-#include "a_b.h"
+#include "common/_VeltoraWebRequests.h"
+#include "common/a_b.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 // otherwise; prints "Listening on http://<address>:<port>/" once it is ready.
 #include "CompileService.h"
 #include "PlayerKey.h"
-#include "_VeltoraRegistration.h"
-#include "qvPlatformExtensions.h"
+#include "common/qvPlatformExtensions.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

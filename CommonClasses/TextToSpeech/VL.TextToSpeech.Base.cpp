@@ -1,4 +1,4 @@
-#include "VL.TextToSpeech.Base.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Base.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 // The part of a speech engine that does not depend on the synthesizer: its
 // availability and the delivery of its events.
 
-#include "VL.TextToSpeech.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.h"
 
 class TgoTextToSpeechBase : public QObject, public IgoTextToSpeech
 {

@@ -1,4 +1,4 @@
-#include "VL.TextToSpeech.Qt.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Qt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // The speech engine over QTextToSpeech (flite on Linux).
 
-#include "VL.TextToSpeech.Base.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Base.h"
 
 #include <QStringList>
 #include <QTextToSpeech>

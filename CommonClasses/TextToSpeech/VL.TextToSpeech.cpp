@@ -1,6 +1,6 @@
-#include "VL.TextToSpeech.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.h"
 
-#include "VL.TextToSpeech.Qt.h"
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Qt.h"
 
 IgoTextToSpeechRef TgoTextToSpeech::Create()
 {

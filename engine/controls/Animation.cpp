@@ -1,4 +1,4 @@
-#include "Animation.h"
+#include "controls/Animation.h"
 
 #include "rtl/TypInfo.h"
 

@@ -4,7 +4,7 @@
 // StartValue to StopValue in Duration seconds, optionally back again
 // (AutoReverse) and over and over (Loop). OnProcess runs after every step.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

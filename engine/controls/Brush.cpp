@@ -1,4 +1,4 @@
-#include "Brush.h"
+#include "controls/Brush.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

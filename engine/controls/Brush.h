@@ -2,7 +2,7 @@
 // Fills and strokes of shapes as persistent values: a brush (none, solid colour or
 // gradient) and a stroke brush that adds thickness, dash, cap and join.
 
-#include "FmxTypes.h"
+#include "controls/FmxTypes.h"
 #include "rtl/Geometry.h"
 
 #include <QBrush>

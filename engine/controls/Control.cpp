@@ -1,7 +1,7 @@
-#include "Control.h"
+#include "controls/Control.h"
 
-#include "Effects.h"
-#include "Form.h"
+#include "controls/Effects.h"
+#include "controls/Form.h"
 
 #include <QChildEvent>
 #include <QPainter>

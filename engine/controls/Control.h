@@ -3,7 +3,7 @@
 // visual controls with float geometry (TControl). A tooltip window's content is a
 // tree of these; files store them by name.
 
-#include "FmxTypes.h"
+#include "controls/FmxTypes.h"
 #include "rtl/Classes.h"
 #include "rtl/Geometry.h"
 

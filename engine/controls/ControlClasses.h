@@ -3,7 +3,7 @@
 // create by name. A name outside it is refused; nothing else is ever instantiated
 // from a name read from outside.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 #include <QStringList>
 

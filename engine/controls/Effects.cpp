@@ -1,6 +1,6 @@
-#include "Effects.h"
+#include "controls/Effects.h"
 
-#include "Brush.h"
+#include "controls/Brush.h"
 
 #include <QPainter>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Effects change how their parent control is drawn. The shadow effect draws a
 // blurred, tinted copy of the control (with its children) behind it.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 #include <QImage>
 

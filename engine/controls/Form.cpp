@@ -1,4 +1,4 @@
-#include "Form.h"
+#include "controls/Form.h"
 
 #include <QChildEvent>
 

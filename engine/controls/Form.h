@@ -3,7 +3,7 @@
 // client size and place on the desktop. Showing it on screen is the job of the
 // window class that derives from it (TForm).
 
-#include "Control.h"
+#include "controls/Control.h"
 
 class TCommonCustomForm : public TFmxObject
 {

@@ -1,7 +1,7 @@
-#include "FormWidget.h"
+#include "controls/FormWidget.h"
 
-#include "Control.h"
-#include "FormWindow.h"
+#include "controls/Control.h"
+#include "controls/FormWindow.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

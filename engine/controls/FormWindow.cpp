@@ -1,6 +1,6 @@
-#include "FormWindow.h"
+#include "controls/FormWindow.h"
 
-#include "FormWidget.h"
+#include "controls/FormWidget.h"
 #include "platform/PlatformServices.h"
 
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 // form is translucent where a compositing manager runs; without one it is shaped
 // with a window mask. That choice is made once, before the native window exists.
 
-#include "Brush.h"
-#include "Form.h"
+#include "controls/Brush.h"
+#include "controls/Form.h"
 
 #include <QPointer>
 #include <QRegion>

@@ -1,7 +1,7 @@
 #pragma once
 // A control that shows a picture kept at several screen scales.
 
-#include "Control.h"
+#include "controls/Control.h"
 #include "rtl/Graphics.h"
 
 class TImage : public TControl

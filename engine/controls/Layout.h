@@ -1,7 +1,7 @@
 #pragma once
 // A control that draws nothing: it only holds and lays out other controls.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 class TLayout : public TControl
 {

@@ -1,4 +1,4 @@
-#include "PathData.h"
+#include "controls/PathData.h"
 
 #include <QTransform>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "RichTextView.h"
+#include "controls/RichTextView.h"
 
-#include "Brush.h"
-#include "RichTextDocument.h"
+#include "controls/Brush.h"
+#include "richtext/RichTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

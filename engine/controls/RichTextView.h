@@ -3,7 +3,7 @@
 // the control's rectangle, and reports a click on a link with the link's target.
 // Its text styles and paragraph styles name the formats that code fills it with.
 
-#include "Control.h"
+#include "controls/Control.h"
 #include "rtl/Types.h"
 
 #include <QTextBlockFormat>

@@ -1,6 +1,6 @@
-#include "Selection.h"
+#include "controls/Selection.h"
 
-#include "Brush.h"
+#include "controls/Brush.h"
 
 #include <QPainter>
 

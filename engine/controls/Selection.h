@@ -2,7 +2,7 @@
 // A rectangle the user moves by dragging its inside and resizes by dragging its
 // grab handles; OnTrack reports every step.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 class TSelection : public TControl
 {

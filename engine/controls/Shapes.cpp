@@ -1,4 +1,4 @@
-#include "Shapes.h"
+#include "controls/Shapes.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -3,9 +3,9 @@
 // ellipse, circle and a path from SVG path data. The stroke lies inside the
 // control's area (the shape is inset by half the stroke thickness).
 
-#include "Brush.h"
-#include "Control.h"
-#include "PathData.h"
+#include "controls/Brush.h"
+#include "controls/Control.h"
+#include "controls/PathData.h"
 
 #include <QPainterPath>
 

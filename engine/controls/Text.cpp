@@ -1,6 +1,6 @@
-#include "Text.h"
+#include "controls/Text.h"
 
-#include "Brush.h"
+#include "controls/Brush.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

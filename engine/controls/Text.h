@@ -1,8 +1,8 @@
 #pragma once
 // A control that shows a text with its text settings.
 
-#include "Control.h"
-#include "TextSettings.h"
+#include "controls/Control.h"
+#include "controls/TextSettings.h"
 
 class TText : public TControl
 {

@@ -1,4 +1,4 @@
-#include "TextSettings.h"
+#include "controls/TextSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The look of a text: its font, colour, alignment, wrapping and trimming.
 
-#include "FmxTypes.h"
+#include "controls/FmxTypes.h"
 #include "rtl/Classes.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "Timer.h"
+#include "controls/Timer.h"
 
 TTimer::TTimer(TComponent *AOwner) : TFmxObject(AOwner)
 {

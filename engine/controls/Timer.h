@@ -2,7 +2,7 @@
 // A timer of the control model: OnTimer runs every Interval milliseconds while
 // Enabled is set.
 
-#include "Control.h"
+#include "controls/Control.h"
 
 #include <QTimer>
 

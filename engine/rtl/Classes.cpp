@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The object model that published properties live on: persistent objects with
 // Assign, components with a name and an owner, string lists and collections.
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QList>
 #include <QObject>

@@ -2,8 +2,8 @@
 // existing component tree. Everything it reads is checked against the remaining
 // input and the limits before anything is allocated.
 
-#include "ComponentStream.h"
-#include "TypInfo.h"
+#include "rtl/ComponentStream.h"
+#include "rtl/TypInfo.h"
 
 #include <QtEndian>
 #include <cmath>

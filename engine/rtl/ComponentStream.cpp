@@ -1,8 +1,8 @@
 // The whitelist of streamable classes, the custom properties of the value classes,
 // and the one-call forms of component streaming.
 
-#include "ComponentStream.h"
-#include "Graphics.h"
+#include "rtl/ComponentStream.h"
+#include "rtl/Graphics.h"
 
 #include <QMutex>
 #include <map>

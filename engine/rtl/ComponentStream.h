@@ -50,7 +50,7 @@
 // and TStreamLimits, and every failure is an EReadError (EClassNotFound for a class
 // outside the whitelist).
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QByteArray>
 #include <QList>

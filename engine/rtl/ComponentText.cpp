@@ -10,8 +10,8 @@
 // an integral float a float); single, currency and date values carry the suffix "s",
 // "c" or "d". Converting a stream to text and back gives the same bytes.
 
-#include "ComponentStream.h"
-#include "ComponentStreamPrivate.h"
+#include "rtl/ComponentStream.h"
+#include "rtl/ComponentStreamPrivate.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 // The component writer: walks published properties through the reflection layer
 // and writes the class library's binary component stream.
 
-#include "ComponentStream.h"
-#include "ComponentStreamPrivate.h"
-#include "Graphics.h"
-#include "TypInfo.h"
+#include "rtl/ComponentStream.h"
+#include "rtl/ComponentStreamPrivate.h"
+#include "rtl/Graphics.h"
+#include "rtl/TypInfo.h"
 
 #include <QtEndian>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // TDateTime counts days since 1899-12-30 with the time of day as the fraction.
 
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "Geometry.h"
+#include "rtl/Geometry.h"
 
 TBounds::TBounds(const QRectF &r, QObject *parent) : TPersistent(parent) { SetRect(r); }
 

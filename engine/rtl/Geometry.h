@@ -1,7 +1,7 @@
 #pragma once
 // Small persistent geometry values: a rectangle's four edges and a point.
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -2,7 +2,7 @@
 // Bitmaps as persistent values: a plain bitmap saved as PNG, and a bitmap kept at
 // several screen scales.
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QImage>
 

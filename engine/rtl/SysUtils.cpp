@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QStringList>
 #include <charconv>

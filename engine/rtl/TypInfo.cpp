@@ -1,6 +1,6 @@
-#include "TypInfo.h"
+#include "rtl/TypInfo.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QHash>
 #include <QMetaEnum>

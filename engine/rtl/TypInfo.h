@@ -4,8 +4,8 @@
 // not one). Everything that reads or writes properties by name goes through here:
 // files, the player format, translations and the property inspector.
 
-#include "SysUtils.h"
-#include "Types.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Types.h"
 
 #include <QMetaProperty>
 #include <QObject>

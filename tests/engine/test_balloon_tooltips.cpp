@@ -4,21 +4,21 @@
 // the show animation, the shaped window without a compositor, and reading the
 // window's content from a form text.
 #include "FakeMediaPlayer.h"
+#include "PlatformFakes.h"
 #include "TestSupport.h"
 #include "ToolTipDisplay.h"
-#include "_IntroPlayerToolTipChatBalloon.h"
-#include "_IntroPlayerToolTipRectangleNew.h"
-#include "_IntroPlayerToolTipRoundedRectangle.h"
-#include "_IntroPlayerToolTipSpeechBalloon.h"
-#include "_ToolTipOutlines.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
-#include "_VeltoraXMLSerialize.h"
 #include "controls/FormWidget.h"
-#include "platform/PlatformFakes.h"
 #include "platform/PlatformServices.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "project/_VeltoraXMLSerialize.h"
 #include "rtl/ComponentStream.h"
 #include "rtl/TypInfo.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
+#include "tooltips/_IntroPlayerToolTipRectangleNew.h"
+#include "tooltips/_IntroPlayerToolTipRoundedRectangle.h"
+#include "tooltips/_IntroPlayerToolTipSpeechBalloon.h"
+#include "tooltips/_ToolTipOutlines.h"
 
 #include <gtest/gtest.h>
 

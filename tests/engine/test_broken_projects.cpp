@@ -2,7 +2,7 @@
 // none crashes. The same corpus seeds the loader's fuzz target.
 #include "TestSupport.h"
 #include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The text cipher: round trips at the block edges, fresh vectors, agreement with the
 // openssl command line both ways, and clean failures on corrupt input.
 #include "TestSupport.h"
-#include "a_b.h"
+#include "common/a_b.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ComponentStream.h"
-#include "Geometry.h"
-#include "Graphics.h"
 #include "TestSupport.h"
 #include "TestToolTip.h"
-#include "TypInfo.h"
+#include "rtl/ComponentStream.h"
+#include "rtl/Geometry.h"
+#include "rtl/Graphics.h"
+#include "rtl/TypInfo.h"
 
 #include <QDir>
 #include <QFile>

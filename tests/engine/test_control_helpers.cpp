@@ -1,5 +1,5 @@
 // Search in visual trees and the stacking order of controls.
-#include "_VeltoraUtils.h"
+#include "common/_VeltoraUtils.h"
 #include "controls/Effects.h"
 #include "controls/Form.h"
 #include "controls/Layout.h"

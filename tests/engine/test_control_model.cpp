@@ -1,8 +1,6 @@
 // The retained control model: alignment and margins, nested opacity, stretched
 // paths, shadows, the whitelist factory, animations, the window's mouse and key
 // routing, and a control tree through the XML serializer.
-#include "_IntroPlayerBaseToolTip.h"
-#include "_VeltoraXMLSerialize.h"
 #include "controls/Animation.h"
 #include "controls/ControlClasses.h"
 #include "controls/Effects.h"
@@ -12,6 +10,8 @@
 #include "controls/Layout.h"
 #include "controls/Shapes.h"
 #include "controls/Text.h"
+#include "project/_VeltoraXMLSerialize.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "rtl/ComponentStream.h" // EClassNotFound
 
 #include <gtest/gtest.h>

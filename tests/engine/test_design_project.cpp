@@ -2,7 +2,7 @@
 // the tooltip list's ownership, atomic saves and the playback log.
 #include "TestSupport.h"
 #include "TestToolTip.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The dimmed desktop background: its registration and defaults, the outlines of the
 // layer and the hole, the hole following the anchor, the editor's drag writing the
 // anchor back, and its properties through the XML serializer.
-#include "_VeltoraDimmedDesktop.h"
-#include "_VeltoraRegistration.h"
-#include "_VeltoraXMLSerialize.h"
+#include "PlatformFakes.h"
 #include "controls/PathData.h"
-#include "platform/PlatformFakes.h"
 #include "platform/PlatformServices.h"
+#include "project/_VeltoraRegistration.h"
+#include "project/_VeltoraXMLSerialize.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <gtest/gtest.h>
 

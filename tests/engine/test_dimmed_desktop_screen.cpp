@@ -2,9 +2,9 @@
 // layer showing a dimmed image of the desktop) and once with one (a translucent
 // layer): over a white window, black at opacity 0.4 with a rectangular hole leaves
 // the hole white and dims the rest to 255 x 0.6 = 153.
-#include "_VeltoraDimmedDesktop.h"
-#include "_VeltoraRegistration.h"
 #include "platform/PlatformServices.h"
+#include "project/_VeltoraRegistration.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <gtest/gtest.h>
 

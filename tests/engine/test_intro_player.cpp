@@ -4,8 +4,8 @@
 #include "FakeMediaPlayer.h"
 #include "ScriptedToolTip.h"
 #include "TestSupport.h"
-#include "_IntroPlayer.h"
-#include "_VeltoraUtils.h"
+#include "common/_VeltoraUtils.h"
+#include "project/_IntroPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // texts that once troubled the reader.
 #include "ScriptedToolTip.h"
 #include "TestSupport.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 #include "rtl/ComponentStream.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // a document with every kind of formatting survives a round trip byte for byte,
 // damaged or hostile streams are refused without side effects, and the file format
 // follows the file name.
-#include "RichTextDocument.h"
-#include "RichTextStream.h"
-#include "_VeltoraCommonUtils.h"
 #include "TestSupport.h"
+#include "common/_VeltoraCommonUtils.h"
 #include "controls/RichTextView.h"
+#include "richtext/RichTextDocument.h"
+#include "richtext/RichTextStream.h"
 
 #include <gtest/gtest.h>
 

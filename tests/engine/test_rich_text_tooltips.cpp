@@ -2,21 +2,21 @@
 // texts, placeholders in the designer and empty texts in playback, texts loaded
 // once, payloads that cannot be shown kept as they are, project file and player
 // format, and links that open only for web and mail addresses.
+#include "PlatformFakes.h"
 #include "TestSupport.h"
 #include "ToolTipDisplay.h"
-#include "RichTextDocument.h"
-#include "_IntroPlayerToolTipRTFChatBalloon.h"
-#include "_IntroPlayerToolTipRectangleRTF.h"
-#include "_IntroPlayerToolTipRoundedRectangleRTF.h"
-#include "_IntroPlayerToolTipSpeechBalloonRTF.h"
-#include "_VeltoraCommonUtils.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
+#include "common/_VeltoraCommonUtils.h"
 #include "controls/FormWidget.h"
-#include "platform/PlatformFakes.h"
 #include "platform/PlatformServices.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "richtext/RichTextDocument.h"
 #include "rtl/ComponentStream.h"
 #include "rtl/TypInfo.h"
+#include "tooltips/_IntroPlayerToolTipRTFChatBalloon.h"
+#include "tooltips/_IntroPlayerToolTipRectangleRTF.h"
+#include "tooltips/_IntroPlayerToolTipRoundedRectangleRTF.h"
+#include "tooltips/_IntroPlayerToolTipSpeechBalloonRTF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Classes.h"
-#include "Graphics.h"
+#include "rtl/Classes.h"
+#include "rtl/Graphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Classes.h"
-#include "Geometry.h"
-#include "TypInfo.h"
+#include "rtl/Classes.h"
+#include "rtl/Geometry.h"
+#include "rtl/TypInfo.h"
 
 #include <gtest/gtest.h>
 

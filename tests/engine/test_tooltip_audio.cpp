@@ -4,9 +4,9 @@
 #include "FakeTextToSpeech.h"
 #include "TestSupport.h"
 #include "TestToolTip.h"
-#include "_ToolTipAnimation.h"
-#include "_ToolTipAudio.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
+#include "tooltips/_ToolTipAnimation.h"
+#include "tooltips/_ToolTipAudio.h"
 
 #include <gtest/gtest.h>
 

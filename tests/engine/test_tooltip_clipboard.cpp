@@ -1,7 +1,7 @@
 // One tooltip through the system clipboard, and what the clipboard may hold instead.
 #include "TestToolTip.h"
-#include "_VeltoraClipboard.h"
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraClipboard.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <gtest/gtest.h>
 

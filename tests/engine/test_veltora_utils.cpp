@@ -1,4 +1,4 @@
-#include "_VeltoraUtils.h"
+#include "common/_VeltoraUtils.h"
 
 #include "TestSupport.h"
 #include "rtl/Classes.h"

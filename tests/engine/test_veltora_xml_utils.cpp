@@ -1,4 +1,4 @@
-#include "_VeltoraXMLUtils.h"
+#include "common/_VeltoraXMLUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Publishing helpers that need no network: compression, the shape of a playable
 // reply, the version service's reply, and where the services are.
-#include "_VeltoraWebRequests.h"
+#include "common/_VeltoraWebRequests.h"
 
 #include <gtest/gtest.h>
 

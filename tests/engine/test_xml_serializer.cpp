@@ -2,7 +2,7 @@
 // object shapes (string lists, collections, bitmaps), and texts the XML layer would
 // otherwise lose.
 #include "TestToolTip.h"
-#include "_VeltoraXMLSerialize.h"
+#include "project/_VeltoraXMLSerialize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The dispatcher switches every registered form together, after all agreed, and applies
 // a translation file to every form, also to forms opened later.
-#include "ComponentStream.h"
 #include "FakeTranslationReader.h"
 #include "TestForms.h"
 #include "TestSupport.h"
 #include "qvVerbalixDispatcher.h"
+#include "rtl/ComponentStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What a translation component leaves alone, and its access to properties by name.
 #include "TestForms.h"
-#include "qvPropertyAccess.h"
-#include "qvTestModeInfo.h"
+#include "properties/qvPropertyAccess.h"
 #include "qvVerbalixDispatcher.h"
+#include "text/qvTestModeInfo.h"
 
 #include <gtest/gtest.h>
 

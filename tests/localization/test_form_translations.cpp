@@ -1,12 +1,12 @@
 // The stored data of forms as the class library's component stream: the exact
 // "TranslationData" value inside it, reading it back, the chain of an inherited form's
 // data, and streams that are damaged or ask for more than translation data.
-#include "ComponentStream.h"
 #include "TestForms.h"
 #include "TestSupport.h"
 #include "TranslationFuzzInput.h"
 #include "qvFormTranslations.h"
-#include "qvTextCodec.h"
+#include "rtl/ComponentStream.h"
+#include "text/qvTextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // properties, what stays, and the clean-up before applying.
 #include "FakeDispatcher.h"
 #include "TestForms.h"
-#include "qvFormatSettings.h"
+#include "text/qvFormatSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and collection items come into the translation lists under the keys the language
 // switch uses; translations follow renamed components; every change is recorded.
 #include "TestForms.h"
-#include "qvDFMModifiedInfo.h"
+#include "text/qvDFMModifiedInfo.h"
 
 #include <gtest/gtest.h>
 

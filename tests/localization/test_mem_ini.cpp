@@ -1,6 +1,6 @@
 // The in-memory INI store behind QVL files.
-#include "MemIni.h"
 #include "TestSupport.h"
+#include "text/MemIni.h"
 
 #include <gtest/gtest.h>
 

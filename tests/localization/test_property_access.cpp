@@ -2,9 +2,9 @@
 // class library's names on stock Qt widgets, the property list, and the components a
 // form owns.
 #include "TestForms.h"
-#include "WidgetPropertyAdapter.h"
+#include "properties/WidgetPropertyAdapter.h"
+#include "properties/qvPropInfoList.h"
 #include "qvFormComponents.h"
-#include "qvPropInfoList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Stored translation data ("TranslationData"): the exact bytes a form keeps, reading
 // them back, merging a derived form's data into its ancestor's, and older data.
 #include "TestForms.h"
-#include "qvTextCodec.h"
+#include "text/qvTextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // extended translations and the record of design changes.
 #include "FakeDispatcher.h"
 #include "TestForms.h"
-#include "qvDFMModifiedInfo.h"
+#include "text/qvDFMModifiedInfo.h"
 
 #include <gtest/gtest.h>
 

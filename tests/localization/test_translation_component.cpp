@@ -2,8 +2,8 @@
 // repairs, the linked component's common container, and removal notices.
 #include "FakeDispatcher.h"
 #include "TestForms.h"
-#include "qvFormatSettings.h"
-#include "qvTranslationLine.h"
+#include "text/qvFormatSettings.h"
+#include "text/qvTranslationLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shared text core: translation lines, line-break escapes, merging, the text
 // decoder, escapes and the test-mode transforms.
-#include "Classes.h"
-#include "qvTextCodec.h"
-#include "qvTextSearch.h"
-#include "qvTextTransforms.h"
-#include "qvTranslationLine.h"
+#include "rtl/Classes.h"
+#include "text/qvTextCodec.h"
+#include "text/qvTextSearch.h"
+#include "text/qvTextTransforms.h"
+#include "text/qvTranslationLine.h"
 
 #include <gtest/gtest.h>
 

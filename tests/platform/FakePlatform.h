@@ -1,7 +1,7 @@
 #pragma once
 // Installs fake platform services for one test and restores the real ones after.
 
-#include "platform/PlatformFakes.h"
+#include "PlatformFakes.h"
 #include "platform/PlatformServices.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 #include "WaitFor.h"
-#include "_VeltoraUtils.h"
+#include "common/_VeltoraUtils.h"
+#include "common/qvPlatformExtensions.h"
 #include "platform/SingleInstanceForwarder.h"
-#include "qvPlatformExtensions.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 // Window list, target windows, platform helpers and capture over fake services.
 #include "FakePlatform.h"
 
-#include "_VeltoraTargetWinHelper.h"
-#include "qvPlatformExtensions.h"
+#include "common/qvPlatformExtensions.h"
+#include "common/xscreenshot.h"
 #include "rtl/Classes.h"
 #include "rtl/Graphics.h"
 #include "rtl/SysUtils.h"
-#include "xscreenshot.h"
+#include "tooltips/_VeltoraTargetWinHelper.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

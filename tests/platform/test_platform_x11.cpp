@@ -3,12 +3,12 @@
 // openbox, which this program starts and stops itself.
 #include "TestSupport.h"
 #include "WaitFor.h"
-#include "_VeltoraTargetWinHelper.h"
+#include "common/qvPlatformExtensions.h"
+#include "common/xscreenshot.h"
 #include "platform/PlatformServices.h"
 #include "platform/X11DisplayServer.h"
-#include "qvPlatformExtensions.h"
 #include "rtl/Graphics.h"
-#include "xscreenshot.h"
+#include "tooltips/_VeltoraTargetWinHelper.h"
 
 #include <gtest/gtest.h>
 

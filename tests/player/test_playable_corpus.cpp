@@ -1,8 +1,8 @@
 // Replays the playable-file corpus (which also seeds the fuzz target): each file is
 // read or refused with an exception, as listed; none crashes or inflates unbounded.
 #include "TestSupport.h"
-#include "_VeltoraDesignProject.h"
 #include "_VeltoraPlayableFile.h"
+#include "project/_VeltoraDesignProject.h"
 
 #include <gtest/gtest.h>
 

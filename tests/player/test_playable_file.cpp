@@ -1,7 +1,7 @@
 // The layers of a playable file: decrypt, inflate within bounds, cut between markers.
 #include "TestSupport.h"
 #include "_VeltoraPlayableFile.h"
-#include "a_b.h"
+#include "common/a_b.h"
 
 #include <gtest/gtest.h>
 

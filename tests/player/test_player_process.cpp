@@ -2,9 +2,9 @@
 // what status, and a playable file played through.
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
-#include "a_b.h"
+#include "common/a_b.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
-#include "_VeltoraDesignProject.h"
-#include "_VeltoraRegistration.h"
-#include "_VeltoraWebRequests.h"
+#include "common/_VeltoraWebRequests.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <gtest/gtest.h>
 

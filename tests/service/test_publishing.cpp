@@ -4,11 +4,11 @@
 #include "MultipartFormData.h"
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
-#include "_VeltoraDesignProject.h"
 #include "_VeltoraPlayableFile.h"
-#include "_VeltoraRegistration.h"
-#include "_VeltoraWebRequests.h"
-#include "qvPlatformExtensions.h"
+#include "common/_VeltoraWebRequests.h"
+#include "common/qvPlatformExtensions.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 
 #include <gtest/gtest.h>
 

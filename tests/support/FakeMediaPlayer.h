@@ -2,7 +2,7 @@
 // A media player that plays nothing: tests move its position by hand and read
 // what the audio logic asked of it.
 
-#include "MediaPlayer.h"
+#include "common/MediaPlayer.h"
 
 #include <QByteArray>
 #include <QFile>

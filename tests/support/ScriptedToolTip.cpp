@@ -1,6 +1,6 @@
 #include "ScriptedToolTip.h"
 
-#include "_IntroPlayer.h"
+#include "project/_IntroPlayer.h"
 
 TScriptedToolTip::TScriptedToolTip(TComponent *AOwner) : TTestToolTip(AOwner), FDimmedBG(new TScriptedBackground(this))
 {

@@ -3,8 +3,8 @@
 // text controls, a nested panel and a control the files never store, plus one
 // published property of every object shape the serializer knows.
 
-#include "_IntroPlayerBaseToolTip.h"
 #include "rtl/Graphics.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 // A control that shows a text.
 class TTestTextControl : public TControl

@@ -2,8 +2,8 @@
 // Showing a window-based tooltip in a test: the display runs its own wait, so the
 // test's steps run from inside it, once the window is on screen.
 
-#include "_IntroPlayerToolTipChatBalloon.h"
 #include "controls/FormWidget.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <gtest/gtest.h>
 

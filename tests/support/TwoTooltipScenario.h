@@ -3,7 +3,7 @@
 // each closing itself after one second, with the playback log "play.log" beside the
 // played file.
 
-#include "_VeltoraDesignProject.h"
+#include "project/_VeltoraDesignProject.h"
 
 namespace TestSupport {
 // Fills Project (registered engine kinds needed); false when a kind is missing.

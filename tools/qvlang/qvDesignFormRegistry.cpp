@@ -1,6 +1,6 @@
 #include "qvDesignFormRegistry.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "qvFormDataFolder.h"
 
-#include "SysUtils.h"
 #include "qvFormTranslations.h"
 #include "qvQVLFile.h"
+#include "rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

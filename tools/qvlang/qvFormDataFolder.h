@@ -5,7 +5,7 @@
 // new data; nothing reaches the disk until Commit, and then every file is saved
 // atomically.
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,12 +1,12 @@
 #include "qvLangTool.h"
 
 #include "qvComp.h"
-#include "qvDFMModifiedInfo.h"
 #include "qvDesignFormRegistry.h"
 #include "qvDesignSession.h"
 #include "qvFormDataFolder.h"
 #include "qvListSnapshot.h"
 #include "qvQVLFile.h"
+#include "text/qvDFMModifiedInfo.h"
 
 #include <QDir>
 #include <QFile>

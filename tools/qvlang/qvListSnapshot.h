@@ -3,7 +3,7 @@
 // form: every line shown as its key and its texts ("Button1.Text = "OK", "Ja""), so
 // that what list building or a merge changed can be shown line by line.
 
-#include "qvConsts.h"
+#include "text/qvConsts.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,370 @@
+#include "project/_VeltoraDesignProject.h"
+
+#include "common/_VeltoraUtils.h"
+#include "common/qvPlatformExtensions.h"
+#include "project/_VeltoraXMLSerialize.h"
+#include "rtl/DateUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QScreen>
+#include <limits>
+
+QString sLoadingProject = QStringLiteral("Loading script...");
+
+namespace {
+TProjectLoadSplash &loadSplash()
+{
+    static TProjectLoadSplash splash;
+    return splash;
+}
+
+// Project files bigger than this are refused before parsing: they come from other
+// people and the document is held in memory whole.
+constexpr qint64 kMaxProjectFileSize = 512LL * 1024 * 1024;
+
+// Logged values are one line each: control characters are dropped.
+QString withoutControlCharacters(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F) out += c;
+    return out;
+}
+
+QString localeTimeText(const QDateTime &now, bool withDate)
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t')); // no time zone in a log line
+    QString text = now.time().toString(timeFormat.trimmed());
+    if (withDate) text = locale.toString(now.date(), QLocale::ShortFormat) + ' ' + text;
+    return text;
+}
+} // namespace
+
+void SetProjectLoadSplash(const TProjectLoadSplash &Splash) { loadSplash() = Splash; }
+
+// ---- TLoggingSettings ------------------------------------------------------------
+
+void TLoggingSettings::Assign(const TPersistent *Source)
+{
+    if (auto *s = qobject_cast<const TLoggingSettings *>(Source)) {
+        FEnableLogging = s->FEnableLogging;
+        FFileName = s->FFileName;
+        FRelativeToProject = s->FRelativeToProject;
+        FLogTiming = s->FLogTiming;
+        FAppendToLog = s->FAppendToLog;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+// ---- construction ------------------------------------------------------------------
+
+TVeltoraDesignProject::TVeltoraDesignProject(TComponent *AOwner)
+    : TComponent(AOwner), FVersion(QString::fromLatin1(CurrentVersion)), FOriginalScreenSize(new TBounds(this)),
+      FProjectAudio(new TToolTipAudio(this)), FLogSettings(new TLoggingSettings(this)),
+      FMediaPlayer(std::make_unique<TMediaPlayer>())
+{
+    FProjectAudio->SetMediaPlayer(FMediaPlayer.get());
+    FOriginalScreenSize->SetRect(GetMainDisplayBounds());
+    FOriginalScale = TPlatformExtensions::GetCurrentScreenScale();
+}
+
+TVeltoraDesignProject::~TVeltoraDesignProject()
+{
+    delete LogWriter;
+    LogWriter = nullptr;
+    ClearTips();
+    FMediaPlayer->Stop();
+    FProjectAudio->SetMediaPlayer(nullptr);
+    FMediaPlayer.reset();
+}
+
+// ---- tooltip list -------------------------------------------------------------------
+
+void TVeltoraDesignProject::attachTip(TBaseToolTipObject *Tip, int Index)
+{
+    FTipsList.insert(qBound(0, Index, GetTipsCount()), Tip);
+    // A tooltip listed but owned elsewhere may be freed by its owner: drop it then.
+    connect(Tip, &QObject::destroyed, this, [this](QObject *gone) {
+        FTipsList.removeAll(static_cast<TBaseToolTipObject *>(gone));
+    });
+}
+
+TBaseToolTipObject *TVeltoraDesignProject::AddTip(const TBaseToolTipObjectClass &TipClass)
+{
+    return InsertTip(GetTipsCount(), TipClass);
+}
+
+TBaseToolTipObject *TVeltoraDesignProject::InsertTip(int Index, const TBaseToolTipObjectClass &TipClass)
+{
+    if (!TipClass) return nullptr;
+    TBaseToolTipObject *tip = TipClass.Create(this);
+    attachTip(tip, Index);
+    return tip;
+}
+
+int TVeltoraDesignProject::AddExistingTip(TBaseToolTipObject *Tip, bool Own)
+{
+    if (!Tip) return -1;
+    if (Own) InsertComponent(Tip);
+    attachTip(Tip, GetTipsCount());
+    return GetTipsCount() - 1;
+}
+
+void TVeltoraDesignProject::ClearTips()
+{
+    const auto tips = FTipsList;
+    FTipsList.clear();
+    for (TBaseToolTipObject *tip : tips) {
+        disconnect(tip, &QObject::destroyed, this, nullptr);
+        if (tip->parent() == this) delete tip;
+    }
+}
+
+void TVeltoraDesignProject::Delete(int Index)
+{
+    TBaseToolTipObject *tip = FTipsList.at(Index);
+    FTipsList.removeAt(Index);
+    disconnect(tip, &QObject::destroyed, this, nullptr);
+    if (tip->parent() == this) delete tip;
+}
+
+void TVeltoraDesignProject::DeleteTip(TBaseToolTipObject *Tip)
+{
+    const int i = IndexOfTip(Tip);
+    if (i >= 0) Delete(i);
+}
+
+void TVeltoraDesignProject::MoveTip(int FromIndex, int ToIndex) { FTipsList.move(FromIndex, ToIndex); }
+
+int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, int CurrentSize, bool KeepDistanceToEnd)
+{
+    if (!KeepDistanceToEnd) return Value;
+    // In 64 bits and bounded, so sizes read from a file cannot wrap the coordinate around.
+    const qint64 moved = qint64(CurrentSize) + qint64(Value) - qint64(OriginalSize);
+    return int(qBound(qint64(std::numeric_limits<int>::min()), moved, qint64(std::numeric_limits<int>::max())));
+}
+
+// ---- saving ---------------------------------------------------------------------------
+
+void TVeltoraDesignProject::SaveToXMLDoc(QDomDocument &Doc, const QString &ProjectName)
+{
+    Doc.appendChild(Doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    QDomElement root = Doc.createElement(QStringLiteral("Veltora_Project"));
+    Doc.appendChild(root);
+    FVersion = QString::fromLatin1(CurrentVersion);
+
+    TqvVeltoraXMLSerializer serializer(Doc);
+    serializer.WriteInstance(this, root);
+    // The file carries the given name; the object keeps its own, so saving a copy or
+    // serializing for playback never renames the edited project.
+    QDomElement nameElement = root.firstChildElement(QStringLiteral("Properties"))
+                                  .firstChildElement(QStringLiteral("ProjectName"));
+    if (!nameElement.isNull()) TqvVeltoraXMLSerializer::SetElementText(nameElement, ProjectName);
+
+    QDomElement elements = Doc.createElement(QStringLiteral("Elements"));
+    root.appendChild(elements);
+    for (TBaseToolTipObject *tip : FTipsList) serializer.WriteTopLevelElement(tip, elements);
+}
+
+QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
+{
+    QDomDocument doc;
+    SaveToXMLDoc(doc, ProjectName);
+    return doc.toString(2);
+}
+
+void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
+{
+    QDomDocument doc;
+    SaveToXMLDoc(doc, GetFriendlyProjectNameByFileName(FileName));
+    const QByteArray bytes = doc.toByteArray(2);
+    // Written to a temporary file and renamed: a failed save leaves the old file intact.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+// ---- loading -------------------------------------------------------------------------
+
+static QDomDocument parseProjectXml(const QByteArray &bytes)
+{
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(bytes, &message, &line, &column))
+        throw EVeltoraXMLDocError(QStringLiteral("The file is not a valid XML document (line %1, column %2): %3")
+                                      .arg(line)
+                                      .arg(column)
+                                      .arg(message));
+    return doc;
+}
+
+static QDomDocument parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
+{
+    const TProjectLoadSplash &splash = loadSplash();
+    const bool shown = ShowSplash && splash.Show;
+    if (shown) splash.Show(sLoadingProject, 0, 1);
+    try {
+        return parseProjectXml(readBytes());
+    } catch (...) {
+        if (shown && splash.Hide) splash.Hide();
+        throw;
+    }
+}
+
+bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck)
+{
+    const QDomDocument doc = parseWithSplash(ShowSplash, [&] {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+        if (file.size() > kMaxProjectFileSize)
+            throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
+        return file.readAll();
+    });
+    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+}
+
+bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
+{
+    const QDomDocument doc = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
+    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+}
+
+bool TVeltoraDesignProject::LoadFromXMDoc(const QDomDocument &Doc, bool ShowSplash, bool SkipVersionCheck)
+{
+    QDomElement root = Doc.documentElement();
+    if (root.isNull()) {
+        for (QDomNode n = Doc.firstChild(); !n.isNull(); n = n.nextSibling())
+            if (n.isElement() && n.nodeName() == QLatin1String("Veltora_Project")) {
+                root = n.toElement();
+                break;
+            }
+    }
+    if (root.isNull() || !SameText(root.tagName(), QStringLiteral("Veltora_Project"))) return false;
+
+    ClearTips();
+    TqvVeltoraXMLSerializer serializer(Doc);
+    const TProjectLoadSplash &splash = loadSplash();
+    const bool shown = ShowSplash && splash.Show;
+    const QDomElement elements = root.firstChildElement(QStringLiteral("Elements"));
+    try {
+        if (shown) splash.Show(sLoadingProject, 0, elements.isNull() ? 1 : int(elements.childNodes().size()) + 1);
+        serializer.ReadInstance(this, root);
+        if (!SkipVersionCheck) DoVersionCheck();
+        if (shown && splash.Progress) splash.Progress(1);
+        int i = 0;
+        for (QDomNode n = elements.firstChild(); !n.isNull(); n = n.nextSibling(), ++i) {
+            if (n.nodeName() != QLatin1String("IntroElement")) continue;
+            const QDomElement e = n.toElement();
+            const TBaseToolTipObjectClass cls = GlobalRegisteredIntroClasses().ClassByName(e.attribute(QStringLiteral("Type")));
+            if (cls) {
+                // A tooltip that fails to read is not kept half-read.
+                std::unique_ptr<TBaseToolTipObject> tip(cls.Create(this));
+                serializer.ReadTopLevelElement(tip.get(), e);
+                attachTip(tip.release(), GetTipsCount());
+            }
+            if (shown && splash.Progress) splash.Progress(i + 2);
+        }
+    } catch (...) {
+        if (shown && splash.Hide) splash.Hide();
+        throw;
+    }
+    if (shown && splash.Hide) splash.Hide();
+    return true;
+}
+
+void TVeltoraDesignProject::DoVersionCheck()
+{
+    int cmp = 0;
+    try {
+        cmp = CompareVersions(FVersion, QString::fromLatin1(CurrentVersion));
+    } catch (const EConvertError &) {
+        throw EConvertError(QStringLiteral("The project's version \"%1\" is not a valid version number.").arg(FVersion));
+    }
+    if (cmp > 0)
+        throw EVeltoraProjectVersionError(
+            QStringLiteral("The version of the project is newer than the supported version! Please update your "
+                           "software to a newer version to use this project."));
+}
+
+// ---- playback log -------------------------------------------------------------------
+
+QString TVeltoraDesignProject::resolveLogFileName() const
+{
+    const QString name = FLogSettings->FileName();
+    if (RestrictLogToPlayingFolder) {
+        // A played file from elsewhere must not choose where we write.
+        const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+        if (PlayingFileLocation.isEmpty() || QDir::isAbsolutePath(name) || parts.contains(QStringLiteral("..")))
+            return QString();
+        return QDir(PlayingFileLocation).filePath(QDir::cleanPath(name));
+    }
+    if (FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name))
+        return QDir(PlayingFileLocation).filePath(name);
+    return name;
+}
+
+void TVeltoraDesignProject::AddLogEntry(const QString &Text)
+{
+    if (!FLogSettings->EnableLogging() || FLogSettings->FileName().isEmpty() || FLogRefused) return;
+    if (!LogWriter) {
+        const QString fileName = resolveLogFileName();
+        if (fileName.isEmpty()) {
+            qWarning("Playback log \"%s\" refused: a played file may only log inside its own folder.",
+                     qUtf8Printable(withoutControlCharacters(FLogSettings->FileName())));
+            FLogRefused = true;
+            return;
+        }
+        auto file = std::make_unique<QFile>(fileName);
+        const QIODevice::OpenMode mode =
+            QIODevice::WriteOnly | QIODevice::Text | (FLogSettings->AppendToLog() ? QIODevice::Append : QIODevice::Truncate);
+        if (!file->open(mode))
+            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
+        LogWriter = file.release();
+    }
+    QString prefix;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (FLogSettings->LogTiming() == TLogTiming::UseTimeOnly) prefix = localeTimeText(now, false) + QStringLiteral(": ");
+    else if (FLogSettings->LogTiming() == TLogTiming::UseDateAndTime) prefix = localeTimeText(now, true) + QStringLiteral(": ");
+    LogWriter->write((prefix + withoutControlCharacters(Text) + '\n').toUtf8());
+    LogWriter->flush();
+}
+
+// ---- unit functions -------------------------------------------------------------------
+
+bool IsOurFile(const QString &FileName) { return SameText(QFileInfo(FileName).suffix(), QStringLiteral("vlproj")); }
+
+void CreatePlayFile(const QByteArray &Data, const QString &FileName)
+{
+    if (Data.isEmpty()) return;
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+QString GetFriendlyProjectNameByFileName(const QString &FileName)
+{
+    QString name = QFileInfo(FileName).fileName();
+    name.remove(QLatin1Char('?'));
+    const qsizetype p = name.indexOf(QLatin1String(".vlproj"));
+    if (p >= 0) name.remove(p, 7);
+    return name;
+}
+
+TDateTime GetModificationDateFromFile(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (!info.exists()) return TDateTime(0);
+    return DateTimeFromQDateTime(info.lastModified());
+}

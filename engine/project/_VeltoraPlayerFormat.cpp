@@ -1,0 +1,184 @@
+// The player format of a scenario project: the project written as a component text,
+// its tooltips carried in two custom properties. Publishing uploads this text; the
+// player reads it back from a playable file.
+
+#include "project/_VeltoraDesignProject.h"
+
+#include "rtl/ComponentStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <memory>
+
+namespace {
+const QString TooltipClassNameKey = QStringLiteral("TooltipClassName");
+const QString BlockSeparator = QStringLiteral("~!@#$%^&");
+
+// The lines of a component text, without the empty line after its last line end.
+QStringList textLines(const QString &Text)
+{
+    QStringList lines = Text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// Consumes the lines from Index up to the next separator line (trimmed) or the end,
+// and the separator itself; returns them, each followed by CR LF.
+QString takeSection(TStrings *Strings, int &Index, bool DeleteLines)
+{
+    QString text;
+    auto consume = [&] {
+        if (DeleteLines) Strings->Delete(Index);
+        else ++Index;
+    };
+    while (Index < Strings->Count()) {
+        const QString line = Strings->Strings(Index);
+        consume();
+        if (line.trimmed() == BlockSeparator) break;
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// A player-format text larger than this is refused before it is read: it comes from
+// other people and is held in memory whole.
+qint64 maxPlayerFormatSize() { return TStreamLimits().MaxInputSize; }
+} // namespace
+
+// ---- the two custom properties ------------------------------------------------------
+
+void TVeltoraDesignProject::DefineProperties(TFiler *Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        QStringLiteral("ZOurTipsCount"), [this](TReader &Reader) { ReadTipsCount(Reader); },
+        [this](TWriter &Writer) { WriteTipsCount(Writer); }, true);
+    Filer->DefineProperty(
+        QStringLiteral("ZZOurDFMData"), [this](TReader &Reader) { ReadOurDFMData(Reader); },
+        [this](TWriter &Writer) { WriteOurDFMData(Writer); }, true);
+}
+
+void TVeltoraDesignProject::WriteTipsCount(TWriter &Writer) { Writer.WriteInteger(GetTipsCount()); }
+
+void TVeltoraDesignProject::ReadTipsCount(TReader &Reader) { ATipsCount = Reader.ReadInt64(); }
+
+void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
+{
+    TStringList list;
+    for (TBaseToolTipObject *tip : FTipsList) WriteTipToDFMList(&list, tip);
+    Writer.WriteString(list.Text());
+}
+
+void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
+{
+    TStringList list;
+    list.SetText(Reader.ReadString());
+    // The count bounds the blocks taken, as far as blocks exist: a block that consumes
+    // nothing means none is left.
+    for (qint64 i = 0; i < ATipsCount && list.Count() > 0; ++i) {
+        const int before = list.Count();
+        TBaseToolTipObject *read = nullptr;
+        try {
+            ReadTipFromDFMList(&list, read, true);
+        } catch (const EReadError &e) {
+            // The stream's positions are those of the block's own text: say which block.
+            throw EReadError(QStringLiteral("Tooltip %1: %2").arg(i + 1).arg(e.Message()));
+        }
+        if (read) {
+            std::unique_ptr<TBaseToolTipObject> tip(read);
+            AddExistingTip(tip.get(), true);
+            tip.release();
+        }
+        if (list.Count() == before) break;
+    }
+}
+
+// ---- tooltip blocks --------------------------------------------------------------------
+
+void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObject *Tip)
+{
+    QStringList block;
+    block << textLines(ComponentToText(Tip)) << BlockSeparator;
+    if (TCommonCustomForm *form = Tip->ContainerForm()) block << textLines(ComponentToText(form));
+    block << BlockSeparator;
+    const QString name = GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject());
+    Strings->Add(TooltipClassNameKey + QLatin1Char('=') + name);
+    Strings->AddStrings(block);
+}
+
+void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines)
+{
+    Tip = nullptr;
+    const QString className = Strings->Values(TooltipClassNameKey);
+    if (className.isEmpty()) return;
+
+    // The class line; the list's last line would start an empty block and is not examined.
+    const QString marker = TooltipClassNameKey + QLatin1Char('=');
+    int index = 0;
+    for (;;) {
+        if (index >= Strings->Count() - 1) return;
+        if (Strings->Strings(index).contains(marker)) break;
+        if (DeleteLines) Strings->Delete(index);
+        else ++index;
+    }
+    if (DeleteLines) Strings->Delete(index);
+    else ++index;
+
+    const QString tipText = takeSection(Strings, index, DeleteLines);
+    const TBaseToolTipObjectClass cls = GlobalRegisteredIntroClasses().ClassByName(className);
+    const QString formText = takeSection(Strings, index, DeleteLines);
+    if (!cls) return;
+
+    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadContainerFormFromString(formText);
+    TextToComponent(tipText, tip.get());
+    Tip = tip.release();
+}
+
+// ---- reading and writing the text --------------------------------------------------------
+
+void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
+{
+    const QByteArray bytes = ComponentToText(this).toUtf8();
+    if (Stream->write(bytes) != bytes.size())
+        throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
+}
+
+void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    WriteToPlayerFormatStream(&file);
+    if (!file.commit())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
+{
+    // In pieces: asking the device for the whole limit at once would reserve it all.
+    QByteArray bytes;
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 n = Stream->read(piece, sizeof piece);
+        if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
+        if (n == 0) break;
+        bytes.append(piece, qsizetype(n));
+        if (bytes.size() > maxPlayerFormatSize())
+            throw EReadError(QStringLiteral("The player format text is too large."));
+    }
+    TReadOptions options;
+    // "ZZOurDFMData" holds the whole scenario: it may be as large as the text itself.
+    options.Limits.MaxStringSize = options.Limits.MaxInputSize;
+    TextToComponent(QString::fromUtf8(bytes), this, options);
+    DoVersionCheck();
+}
+
+void TVeltoraDesignProject::ReadFromPlayerFormatFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    ReadFromPlayerFormatStream(&file);
+}

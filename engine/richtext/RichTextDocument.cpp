@@ -1,0 +1,10 @@
+#include "richtext/RichTextDocument.h"
+
+#include <QVariant>
+
+TRichTextDocument::TRichTextDocument(QObject *Parent) : QTextDocument(Parent) {}
+
+QVariant TRichTextDocument::loadResource(int, const QUrl &)
+{
+    return QVariant();
+}
