@@ -46,7 +46,12 @@ if [ ! -s "$KEY_FILE" ]; then
   echo "Made a new player key in $KEY_FILE"
 fi
 
+# ccache's cache outlives the clone: hash paths relative to the clone, so a fresh clone at
+# another path hits what an earlier one compiled.
 LAUNCHER=()
-command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DVELTORA_PLAYER_KEY_FILE=$KEY_FILE" "${LAUNCHER[@]}" "$@"
 cmake --build build --parallel "$(nproc)"

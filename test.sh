@@ -4,6 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 [ -d build ] || { echo "build/ is missing: run ./setup.sh first" >&2; exit 1; }
+tools/check-include-direction.sh || exit 1
 
 started=()
 cleanup() {
