@@ -81,13 +81,14 @@ TEST_F(PlayerProcess, MissingFileQuitsAtOnceAndNoFileAfterTwoSeconds)
 {
     const RunResult missing = runPlayer({"/missing/tour.vlplay"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_LT(missing.elapsedMs, 1500);
     EXPECT_TRUE(missing.stderrText.contains("does not exist"));
 
     const RunResult none = runPlayer({});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_GE(none.elapsedMs, 1900);
-    EXPECT_LT(none.elapsedMs, 8000);
+    EXPECT_GE(none.elapsedMs, 1900); // closed by its timer (a run that hangs is killed after 30 s)
+    // Both runs start the same program: only the one without a file waits for the timer
+    // (compared with each other, so a slow start, as under a sanitizer, does not count).
+    EXPECT_LT(missing.elapsedMs + 1000, none.elapsedMs);
 
     const QString dir = TestSupport::NewTempDir();
     QFile notes(dir + "/notes.txt");
