@@ -585,9 +585,15 @@ private:
                                  ? QDir::cleanPath(rel.Target.mid(1))
                                  : QDir::cleanPath(QStringLiteral("word/") + rel.Target);
         if (path.startsWith(QLatin1String("..")) || !FZip.Contains(path)) return;
-        const QByteArray bytes = FZip.Read(path);
-        QSize size;
-        const QString name = FPictures.Add(bytes, &size);
+        // A picture shown many times is read and kept once.
+        auto known = FMedia.constFind(path);
+        if (known == FMedia.constEnd()) {
+            QSize size;
+            const QString name = FPictures.Add(FZip.Read(path), &size);
+            known = FMedia.insert(path, {name, size});
+        }
+        const QString name = known->first;
+        const QSize size = known->second;
         if (name.isEmpty()) return;
         if (!(width > 0 && width <= MaxPixels)) width = size.width();
         if (!(height > 0 && height <= MaxPixels)) height = size.height();
@@ -605,6 +611,7 @@ private:
     TRichTextBuilder FBuilder;
     TRichTextPictureSink FPictures;
     QHash<QString, Relationship> FRelationships;
+    QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;

@@ -397,7 +397,7 @@ private:
         case Dest::FontTable:
             for (QChar c : qAsConst(FText)) {
                 if (c == QLatin1Char(';')) {
-                    if (FFontNumber >= 0 && !FFonts.contains(FFontNumber)) FFonts.insert(FFontNumber, FFontName.trimmed());
+                    if (FFontNumber >= 0 && !FFonts.contains(FFontNumber) && FFonts.size() < 65536) FFonts.insert(FFontNumber, FFontName.trimmed());
                     FFontName.clear();
                 } else if (FFontName.size() < 256) {
                     FFontName += c;
@@ -607,7 +607,7 @@ private:
                 flushText();
                 FFontNumber = int(Param);
                 FFontName.clear();
-            } else if (Word == WFCharset && FFontNumber >= 0) {
+            } else if (Word == WFCharset && FFontNumber >= 0 && FCharsets.size() < 65536) {
                 FCharsets.insert(FFontNumber, int(Param));
             }
             return;

@@ -94,7 +94,8 @@ TEST(DocxReader, ReadsNumberingLinksAndPictures)
         "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t>plain</w:t></w:r></w:p>"
         "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"190500\" cy=\"95250\"/><a:graphic><a:graphicData><a:blip "
         "r:embed=\"rPic\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:drawing><wp:inline>"
-        "<a:blip r:embed=\"rFar\"/></wp:inline></w:drawing></w:r><w:r><w:t>pic</w:t></w:r></w:p>";
+        "<a:blip r:embed=\"rFar\"/></wp:inline></w:drawing></w:r><w:r><w:t>pic</w:t></w:r><w:r><w:drawing><wp:inline>"
+        "<wp:extent cx=\"190500\" cy=\"95250\"/><a:blip r:embed=\"rPic\"/></wp:inline></w:drawing></w:r></w:p>";
     const QByteArray relations =
         rels("<Relationship Id=\"rLink\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
              "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
@@ -126,7 +127,8 @@ TEST(DocxReader, ReadsNumberingLinksAndPictures)
         EXPECT_EQ(f.height(), 10);
         EXPECT_EQ(doc->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(), QSize(6, 3));
     }
-    EXPECT_EQ(pictures, 1); // the linked one is not fetched
+    EXPECT_EQ(pictures, 2); // the linked one is not fetched
+    EXPECT_EQ(doc->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:1"))), QVariant()); // read once
 }
 
 TEST(DocxReader, RefusesHostileArchives)
