@@ -20,8 +20,8 @@ namespace {
 void fill(QTextDocument &Doc, qsizetype Bytes, QByteArray (*Write)(const QTextDocument *))
 {
     QRandomGenerator random(7);
-    static const char *const words[] = {"tour", "window", "guide", "button", "click", "next", "rich", "text",
-                                        "format", "picture", "speech", "balloon", "target", "scenario", "the", "of"};
+    static const char *const words[] = {"tour",   "window",  "guide",  "button",  "click",  "next",     "rich", "text",
+                                        "format", "picture", "speech", "balloon", "target", "scenario", "the",  "of"};
     QTextCursor c(&Doc);
     int rounds = 1;
     for (int round = 0;; ++round) {
@@ -46,7 +46,7 @@ void fill(QTextDocument &Doc, qsizetype Bytes, QByteArray (*Write)(const QTextDo
                 default: break;
                 }
                 c.insertText(QString::fromLatin1(words[random.bounded(16)]) + QString::number(random.bounded(100)) +
-                                 QLatin1Char(' '),
+                                     QLatin1Char(' '),
                              f);
             }
         }
@@ -88,5 +88,9 @@ void BM_LoadRichText(benchmark::State &state, QByteArray (*Write)(const QTextDoc
 }
 } // namespace
 
-BENCHMARK_CAPTURE(BM_LoadRichText, rtf, RtfWriter::Write, RtfReader::Read)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_LoadRichText, docx, DocxWriter::Write, DocxReader::Read)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LoadRichText, rtf, RtfWriter::Write, RtfReader::Read)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+BENCHMARK_CAPTURE(BM_LoadRichText, docx, DocxWriter::Write, DocxReader::Read)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    RichTextFormatFuzzInput::Feed(rffRTF, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    RichTextFormatFuzzInput::Feed(rffRTF,
+                                  QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     return 0;
 }

@@ -11,7 +11,7 @@ constexpr const char *DrawingNs = "http://schemas.openxmlformats.org/drawingml/2
 constexpr const char *MainDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr const char *PictureNs = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 constexpr const char *OfficeDocumentType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 constexpr const char *StylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char *NumberingType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 constexpr const char *HyperlinkType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";

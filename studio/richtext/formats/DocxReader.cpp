@@ -66,14 +66,14 @@ struct Relationship
 const QHash<QString, QColor> &HighlightColors()
 {
     static const QHash<QString, QColor> colors{
-        {QStringLiteral("yellow"), QColor(255, 255, 0)},    {QStringLiteral("green"), QColor(0, 255, 0)},
-        {QStringLiteral("cyan"), QColor(0, 255, 255)},      {QStringLiteral("magenta"), QColor(255, 0, 255)},
-        {QStringLiteral("blue"), QColor(0, 0, 255)},        {QStringLiteral("red"), QColor(255, 0, 0)},
-        {QStringLiteral("darkBlue"), QColor(0, 0, 128)},    {QStringLiteral("darkCyan"), QColor(0, 128, 128)},
-        {QStringLiteral("darkGreen"), QColor(0, 128, 0)},   {QStringLiteral("darkMagenta"), QColor(128, 0, 128)},
-        {QStringLiteral("darkRed"), QColor(128, 0, 0)},     {QStringLiteral("darkYellow"), QColor(128, 128, 0)},
-        {QStringLiteral("darkGray"), QColor(128, 128, 128)}, {QStringLiteral("lightGray"), QColor(192, 192, 192)},
-        {QStringLiteral("black"), QColor(0, 0, 0)},         {QStringLiteral("white"), QColor(255, 255, 255)},
+            {QStringLiteral("yellow"), QColor(255, 255, 0)},     {QStringLiteral("green"), QColor(0, 255, 0)},
+            {QStringLiteral("cyan"), QColor(0, 255, 255)},       {QStringLiteral("magenta"), QColor(255, 0, 255)},
+            {QStringLiteral("blue"), QColor(0, 0, 255)},         {QStringLiteral("red"), QColor(255, 0, 0)},
+            {QStringLiteral("darkBlue"), QColor(0, 0, 128)},     {QStringLiteral("darkCyan"), QColor(0, 128, 128)},
+            {QStringLiteral("darkGreen"), QColor(0, 128, 0)},    {QStringLiteral("darkMagenta"), QColor(128, 0, 128)},
+            {QStringLiteral("darkRed"), QColor(128, 0, 0)},      {QStringLiteral("darkYellow"), QColor(128, 128, 0)},
+            {QStringLiteral("darkGray"), QColor(128, 128, 128)}, {QStringLiteral("lightGray"), QColor(192, 192, 192)},
+            {QStringLiteral("black"), QColor(0, 0, 0)},          {QStringLiteral("white"), QColor(255, 255, 255)},
     };
     return colors;
 }
@@ -89,18 +89,13 @@ public:
     {
         while (!R.atEnd()) {
             switch (R.readNext()) {
-            case QXmlStreamReader::DTD:
-                damaged(QStringLiteral("it declares a document type"));
+            case QXmlStreamReader::DTD: damaged(QStringLiteral("it declares a document type"));
             case QXmlStreamReader::StartElement:
                 if (++FDepth > RichTextFormatLimits::MaxNestingDepth) damaged(QStringLiteral("it nests too deeply"));
                 return true;
-            case QXmlStreamReader::EndElement:
-                --FDepth;
-                return true;
-            case QXmlStreamReader::Characters:
-                return true;
-            default:
-                break;
+            case QXmlStreamReader::EndElement: --FDepth; return true;
+            case QXmlStreamReader::Characters: return true;
+            default: break;
             }
         }
         if (R.hasError()) damaged(R.errorString());
@@ -116,8 +111,7 @@ public:
     void Skip()
     {
         const int depth = FDepth;
-        while (FDepth >= depth && Next()) {
-        }
+        while (FDepth >= depth && Next()) {}
     }
     // The w: attribute Name (or the unqualified one).
     QString Attr(const char *Name) const
@@ -154,13 +148,13 @@ public:
     explicit Reader(const QByteArray &Data)
         : FZip(Data), FDocument(std::make_unique<TRichTextDocument>()), FBuilder(FDocument.get()),
           FPictures(FDocument.get())
-    {
-    }
+    {}
 
     std::unique_ptr<TRichTextDocument> Read()
     {
         FDocument->setUndoRedoEnabled(false);
-        if (!FZip.Contains(QStringLiteral("word/document.xml"))) damaged(QStringLiteral("it holds no word/document.xml"));
+        if (!FZip.Contains(QStringLiteral("word/document.xml")))
+            damaged(QStringLiteral("it holds no word/document.xml"));
         readRelationships(FZip.Read(QStringLiteral("word/_rels/document.xml.rels"), true));
         readStyles(FZip.Read(QStringLiteral("word/styles.xml"), true));
         readNumbering(FZip.Read(QStringLiteral("word/numbering.xml"), true));
@@ -194,8 +188,10 @@ private:
             if (x.Is("docDefaults")) {
                 const int depth = x.Depth();
                 while (x.Next() && x.Depth() >= depth)
-                    if (x.Start() && x.Is("pPr")) FDefaults.Merge(paragraphProperties(x));
-                    else if (x.Start() && x.Is("rPr")) FDefaults.Mark.merge(runProperties(x));
+                    if (x.Start() && x.Is("pPr"))
+                        FDefaults.Merge(paragraphProperties(x));
+                    else if (x.Start() && x.Is("rPr"))
+                        FDefaults.Mark.merge(runProperties(x));
             } else if (x.Is("style") && FStyles.size() < 10000) {
                 const QString type = x.Attr("type");
                 if (type != QLatin1String("paragraph") && type != QLatin1String("character")) {
@@ -206,15 +202,20 @@ private:
                 s.Paragraph = type == QLatin1String("paragraph");
                 const QString id = x.Attr("styleId");
                 if (x.Attr("default") == QLatin1String("1") || x.Attr("default") == QLatin1String("true")) {
-                    if (s.Paragraph) FDefaultParagraphStyle = id;
-                    else FDefaultCharacterStyle = id;
+                    if (s.Paragraph)
+                        FDefaultParagraphStyle = id;
+                    else
+                        FDefaultCharacterStyle = id;
                 }
                 const int depth = x.Depth();
                 while (x.Next() && x.Depth() >= depth) {
                     if (!x.Start()) continue;
-                    if (x.Is("basedOn")) s.BasedOn = x.Attr("val");
-                    else if (x.Is("pPr")) s.Props.Merge(paragraphProperties(x));
-                    else if (x.Is("rPr")) s.Props.Mark.merge(runProperties(x));
+                    if (x.Is("basedOn"))
+                        s.BasedOn = x.Attr("val");
+                    else if (x.Is("pPr"))
+                        s.Props.Merge(paragraphProperties(x));
+                    else if (x.Is("rPr"))
+                        s.Props.Mark.merge(runProperties(x));
                 }
                 FStyles.insert(id, s);
             }
@@ -233,9 +234,12 @@ private:
                 int current = -1;
                 while (x.Next() && x.Depth() >= depth) {
                     if (!x.Start()) continue;
-                    if (x.Is("lvl")) current = int(Clamp(0, x.Number("ilvl"), 8));
-                    else if (x.Is("numFmt") && current >= 0) levels[current].Kind = StyleOfNumberFormat(x.Attr("val"));
-                    else if (x.Is("start") && current >= 0) levels[current].Start = int(Clamp(0, x.Number("val", 1), 100000));
+                    if (x.Is("lvl"))
+                        current = int(Clamp(0, x.Number("ilvl"), 8));
+                    else if (x.Is("numFmt") && current >= 0)
+                        levels[current].Kind = StyleOfNumberFormat(x.Attr("val"));
+                    else if (x.Is("start") && current >= 0)
+                        levels[current].Start = int(Clamp(0, x.Number("val", 1), 100000));
                 }
             } else if (x.Is("num") && FNums.size() < 10000) {
                 Num &num = FNums[int(x.Number("numId"))];
@@ -243,8 +247,10 @@ private:
                 int current = -1;
                 while (x.Next() && x.Depth() >= depth) {
                     if (!x.Start()) continue;
-                    if (x.Is("abstractNumId")) num.Abstract = int(x.Number("val", -1));
-                    else if (x.Is("lvlOverride")) current = int(Clamp(0, x.Number("ilvl"), 8));
+                    if (x.Is("abstractNumId"))
+                        num.Abstract = int(x.Number("val", -1));
+                    else if (x.Is("lvlOverride"))
+                        current = int(Clamp(0, x.Number("ilvl"), 8));
                     else if (x.Is("startOverride") && current >= 0)
                         num.Starts.insert(current, int(Clamp(0, x.Number("val", 1), 100000)));
                 }
@@ -280,8 +286,10 @@ private:
                 if (c.isValid()) f.setForeground(c);
             } else if (X.Is("highlight")) {
                 const QColor c = HighlightColors().value(X.Attr("val"));
-                if (c.isValid()) f.setBackground(c);
-                else f.clearBackground();
+                if (c.isValid())
+                    f.setBackground(c);
+                else
+                    f.clearBackground();
             } else if (X.Is("shd")) {
                 const QColor c = color(X.Attr("fill"));
                 if (c.isValid()) f.setBackground(c);
@@ -315,10 +323,14 @@ private:
                 p.Style = X.Attr("val");
             } else if (X.Is("jc")) {
                 const QString v = X.Attr("val");
-                if (v == QLatin1String("right") || v == QLatin1String("end")) f.setAlignment(Qt::AlignRight);
-                else if (v == QLatin1String("center")) f.setAlignment(Qt::AlignHCenter);
-                else if (v == QLatin1String("both") || v == QLatin1String("distribute")) f.setAlignment(Qt::AlignJustify);
-                else f.setAlignment(Qt::AlignLeft);
+                if (v == QLatin1String("right") || v == QLatin1String("end"))
+                    f.setAlignment(Qt::AlignRight);
+                else if (v == QLatin1String("center"))
+                    f.setAlignment(Qt::AlignHCenter);
+                else if (v == QLatin1String("both") || v == QLatin1String("distribute"))
+                    f.setAlignment(Qt::AlignJustify);
+                else
+                    f.setAlignment(Qt::AlignLeft);
             } else if (X.Is("ind")) {
                 for (const char *left : {"left", "start"})
                     if (!X.Attr(left).isEmpty()) f.setLeftMargin(TwipsToPixels(X.Number(left)));
@@ -398,8 +410,10 @@ private:
         Xml x(Data);
         while (x.Next()) {
             if (!x.Start()) continue;
-            if (x.Is("p")) paragraph(x);
-            else if (x.Is("del") || x.Is("sectPr") || x.Is("Fallback") || x.Is("moveFrom")) x.Skip();
+            if (x.Is("p"))
+                paragraph(x);
+            else if (x.Is("del") || x.Is("sectPr") || x.Is("Fallback") || x.Is("moveFrom"))
+                x.Skip();
         }
     }
 
@@ -533,7 +547,8 @@ private:
             } else if (X.Is("sym")) {
                 bool ok = false;
                 const uint code = X.Attr("char").toUInt(&ok, 16);
-                if (ok && code > 0x1F && code < 0xFFFE && !hidden()) FBuilder.AddText(QString(QChar(char16_t(code))), current());
+                if (ok && code > 0x1F && code < 0xFFFE && !hidden())
+                    FBuilder.AddText(QString(QChar(char16_t(code))), current());
             } else if (X.Is("fldChar")) {
                 const QString type = X.Attr("fldCharType");
                 if (type == QLatin1String("begin")) {
@@ -582,8 +597,8 @@ private:
         const Relationship rel = FRelationships.value(embed);
         if (rel.External || rel.Target.isEmpty()) return; // nothing is fetched
         const QString path = rel.Target.startsWith(QLatin1Char('/'))
-                                 ? QDir::cleanPath(rel.Target.mid(1))
-                                 : QDir::cleanPath(QStringLiteral("word/") + rel.Target);
+                                     ? QDir::cleanPath(rel.Target.mid(1))
+                                     : QDir::cleanPath(QStringLiteral("word/") + rel.Target);
         if (path.startsWith(QLatin1String("..")) || !FZip.Contains(path)) return;
         // A picture shown many times is read and kept once.
         auto known = FMedia.constFind(path);
@@ -642,7 +657,7 @@ std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
 {
     if (Data.size() > RichTextFormatLimits::MaxFileSize)
         throw ERichTextFormatError(QStringLiteral("The DOCX document is larger than %1 MB.")
-                                       .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
     return Reader(Data).Read();
 }
 } // namespace DocxReader

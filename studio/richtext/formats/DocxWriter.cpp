@@ -16,15 +16,9 @@ using namespace DocxNames;
 
 namespace {
 
-QString hex(const QColor &Color)
-{
-    return Color.toRgb().name(QColor::HexRgb).mid(1).toUpper();
-}
+QString hex(const QColor &Color) { return Color.toRgb().name(QColor::HexRgb).mid(1).toUpper(); }
 
-QString number(qint64 V)
-{
-    return QString::number(V);
-}
+QString number(qint64 V) { return QString::number(V); }
 
 class Writer
 {
@@ -38,11 +32,13 @@ public:
         TZipWriter zip;
         zip.Add(QStringLiteral("[Content_Types].xml"), contentTypes());
         zip.Add(QStringLiteral("_rels/.rels"),
-                relationships({{QStringLiteral("rId1"), QLatin1String(OfficeDocumentType), QStringLiteral("word/document.xml"), false}}));
+                relationships({{QStringLiteral("rId1"), QLatin1String(OfficeDocumentType),
+                                QStringLiteral("word/document.xml"), false}}));
         zip.Add(QStringLiteral("word/document.xml"), document);
         zip.Add(QStringLiteral("word/styles.xml"), stylesXml());
         if (!FLists.isEmpty()) zip.Add(QStringLiteral("word/numbering.xml"), numberingXml());
-        QList<Relationship> rels{{QStringLiteral("rId1"), QLatin1String(StylesType), QStringLiteral("styles.xml"), false}};
+        QList<Relationship> rels{
+                {QStringLiteral("rId1"), QLatin1String(StylesType), QStringLiteral("styles.xml"), false}};
         if (!FLists.isEmpty())
             rels.append({QStringLiteral("rId2"), QLatin1String(NumberingType), QStringLiteral("numbering.xml"), false});
         rels += FRelationships;
@@ -106,10 +102,12 @@ private:
     }
 
     // A w: element with w: attributes.
-    static void element(QXmlStreamWriter &W, const char *Name, std::initializer_list<std::pair<const char *, QString>> Attributes = {})
+    static void element(QXmlStreamWriter &W, const char *Name,
+                        std::initializer_list<std::pair<const char *, QString>> Attributes = {})
     {
         W.writeEmptyElement(QLatin1String(WordNs), QLatin1String(Name));
-        for (const auto &[name, value] : Attributes) W.writeAttribute(QLatin1String(WordNs), QLatin1String(name), value);
+        for (const auto &[name, value] : Attributes)
+            W.writeAttribute(QLatin1String(WordNs), QLatin1String(name), value);
     }
 
     // A run's properties; font and size only where they differ from the document's
@@ -128,12 +126,17 @@ private:
             element(W, "color", {{"val", hex(F.foreground().color())}});
         if (F.hasProperty(QTextFormat::TextBaselineOffset) && F.baselineOffset() != 0)
             element(W, "position", {{"val", number(std::llround(F.baselineOffset() / 100.0 * points * 2))}});
-        if (Defaults || PointsToHalfPoints(points) != PointsToHalfPoints(RichTextWalk::FontPointSize(FDoc, QTextCharFormat())))
+        if (Defaults ||
+            PointsToHalfPoints(points) != PointsToHalfPoints(RichTextWalk::FontPointSize(FDoc, QTextCharFormat())))
             element(W, "sz", {{"val", number(PointsToHalfPoints(points))}});
         if (F.fontUnderline()) element(W, "u", {{"val", QStringLiteral("single")}});
         if (F.hasProperty(QTextFormat::BackgroundBrush) && F.background().style() != Qt::NoBrush)
-            element(W, "shd", {{"val", QStringLiteral("clear")}, {"color", QStringLiteral("auto")}, {"fill", hex(F.background().color())}});
-        if (F.verticalAlignment() == QTextCharFormat::AlignSubScript) element(W, "vertAlign", {{"val", QStringLiteral("subscript")}});
+            element(W, "shd",
+                    {{"val", QStringLiteral("clear")},
+                     {"color", QStringLiteral("auto")},
+                     {"fill", hex(F.background().color())}});
+        if (F.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            element(W, "vertAlign", {{"val", QStringLiteral("subscript")}});
         else if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript)
             element(W, "vertAlign", {{"val", QStringLiteral("superscript")}});
         W.writeEndElement();
@@ -243,12 +246,15 @@ private:
             W.writeEndElement();
         }
         if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
-            element(W, "shd", {{"val", QStringLiteral("clear")}, {"color", QStringLiteral("auto")}, {"fill", hex(f.background().color())}});
+            element(W, "shd",
+                    {{"val", QStringLiteral("clear")},
+                     {"color", QStringLiteral("auto")},
+                     {"fill", hex(f.background().color())}});
         if (!f.tabPositions().isEmpty()) {
             W.writeStartElement(QLatin1String(WordNs), QStringLiteral("tabs"));
             for (const QTextOption::Tab &tab : f.tabPositions()) {
-                const char *kind = tab.type == QTextOption::RightTab    ? "right"
-                                   : tab.type == QTextOption::CenterTab ? "center"
+                const char *kind = tab.type == QTextOption::RightTab       ? "right"
+                                   : tab.type == QTextOption::CenterTab    ? "center"
                                    : tab.type == QTextOption::DelimiterTab ? "decimal"
                                                                            : "left";
                 element(W, "tab", {{"val", QLatin1String(kind)}, {"pos", number(PixelsToTwips(tab.position))}});
@@ -269,8 +275,7 @@ private:
             line = number(PixelsToTwips(f.lineHeight()));
             rule = QStringLiteral("exact");
             break;
-        default:
-            break;
+        default: break;
         }
         W.writeEmptyElement(QLatin1String(WordNs), QStringLiteral("spacing"));
         W.writeAttribute(QLatin1String(WordNs), QStringLiteral("before"), number(PixelsToTwips(f.topMargin())));
@@ -284,9 +289,11 @@ private:
             W.writeAttribute(QLatin1String(WordNs), QStringLiteral("left"), number(PixelsToTwips(f.leftMargin())));
             W.writeAttribute(QLatin1String(WordNs), QStringLiteral("right"), number(PixelsToTwips(f.rightMargin())));
             if (f.textIndent() >= 0)
-                W.writeAttribute(QLatin1String(WordNs), QStringLiteral("firstLine"), number(PixelsToTwips(f.textIndent())));
+                W.writeAttribute(QLatin1String(WordNs), QStringLiteral("firstLine"),
+                                 number(PixelsToTwips(f.textIndent())));
             else
-                W.writeAttribute(QLatin1String(WordNs), QStringLiteral("hanging"), number(PixelsToTwips(-f.textIndent())));
+                W.writeAttribute(QLatin1String(WordNs), QStringLiteral("hanging"),
+                                 number(PixelsToTwips(-f.textIndent())));
         } else if (f.rightMargin() != 0) {
             element(W, "ind", {{"right", number(PixelsToTwips(f.rightMargin()))}});
         }
@@ -314,8 +321,10 @@ private:
                 }
             }
             for (const RichTextWalk::Run &run : link.Runs) {
-                if (run.Format.isImageFormat()) pictureRun(W, run.Format);
-                else textRun(W, run.Text, run.Format);
+                if (run.Format.isImageFormat())
+                    pictureRun(W, run.Format);
+                else
+                    textRun(W, run.Text, run.Format);
             }
             if (!href.isEmpty()) W.writeEndElement();
         }
@@ -382,8 +391,9 @@ private:
                 w.writeAttribute(QLatin1String(WordNs), QStringLiteral("ilvl"), number(level));
                 element(w, "start", {{"val", number(RichTextWalk::ListStart(f))}});
                 element(w, "numFmt", {{"val", QLatin1String(NumberFormatName(f.style()))}});
-                element(w, "lvlText", {{"val", IsNumbered(f.style()) ? QStringLiteral("%%1.").arg(level + 1)
-                                                                     : QString(QChar(0x2022))}});
+                element(w, "lvlText",
+                        {{"val",
+                          IsNumbered(f.style()) ? QStringLiteral("%%1.").arg(level + 1) : QString(QChar(0x2022))}});
                 element(w, "lvlJc", {{"val", QStringLiteral("left")}});
                 w.writeStartElement(QLatin1String(WordNs), QStringLiteral("pPr"));
                 element(w, "ind", {{"left", number(720 * (level + 1))}, {"hanging", QStringLiteral("360")}});
@@ -410,8 +420,5 @@ private:
 } // namespace
 
 namespace DocxWriter {
-QByteArray Write(const QTextDocument *Document)
-{
-    return Writer(Document).Write();
-}
+QByteArray Write(const QTextDocument *Document) { return Writer(Document).Write(); }
 } // namespace DocxWriter

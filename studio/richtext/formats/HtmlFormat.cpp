@@ -25,7 +25,7 @@ QByteArray Write(const QTextDocument *Document)
         const QImage image = RichTextPictures::Image(Document, name);
         const QString data = image.isNull() ? QString()
                                             : QStringLiteral("data:image/png;base64,") +
-                                                  QString::fromLatin1(RichTextPictures::Png(image).toBase64());
+                                                      QString::fromLatin1(RichTextPictures::Png(image).toBase64());
         html.replace(QStringLiteral("src=\"%1\"").arg(name.toHtmlEscaped()), QStringLiteral("src=\"%1\"").arg(data));
     }
     return html.toUtf8();
@@ -40,8 +40,8 @@ std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
     QString html = decoder.decode(Data);
 
     static const QRegularExpression embedded(
-        QStringLiteral("(src\\s*=\\s*)([\"'])data:image/(?:png|jpeg|jpg|gif);base64,([A-Za-z0-9+/=\\s]*)\\2"),
-        QRegularExpression::CaseInsensitiveOption);
+            QStringLiteral("(src\\s*=\\s*)([\"'])data:image/(?:png|jpeg|jpg|gif);base64,([A-Za-z0-9+/=\\s]*)\\2"),
+            QRegularExpression::CaseInsensitiveOption);
     TRichTextPictureSink pictures(doc.get());
     QString result;
     qsizetype last = 0;

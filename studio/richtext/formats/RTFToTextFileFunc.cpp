@@ -33,8 +33,8 @@ QString RichTextToPlainText(const QTextDocument *Document, int LineWidth)
         QString text = b.text();
         text.remove(QChar::ObjectReplacementCharacter);
         if (const QTextList *list = b.textList()) {
-            const QString marker = RichTextUnits::IsNumbered(list->format().style()) ? list->itemText(b)
-                                                                                     : QString(QChar(0x2022));
+            const QString marker =
+                    RichTextUnits::IsNumbered(list->format().style()) ? list->itemText(b) : QString(QChar(0x2022));
             text = QString(2 * (list->format().indent() - 1), QLatin1Char(' ')) + marker + QLatin1Char(' ') + text;
         }
         for (const QString &line : text.split(QChar::LineSeparator)) wrap(out, line, qMax(1, LineWidth));

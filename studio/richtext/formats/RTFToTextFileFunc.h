@@ -20,5 +20,4 @@ bool SaveEncodedTextToStream(const QTextDocument *Document, const QString &Path,
 // Writes the text into FileName atomically: the file is replaced only when all of it
 // was written. ERichTextFormatError when the file cannot be created or replaced; the
 // result of SaveEncodedTextToStream otherwise.
-bool SaveEncodedTextToFile(const QTextDocument *Document, const QString &FileName,
-                           QStringConverter::Encoding Encoding);
+bool SaveEncodedTextToFile(const QTextDocument *Document, const QString &FileName, QStringConverter::Encoding Encoding);

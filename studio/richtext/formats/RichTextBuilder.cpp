@@ -41,8 +41,8 @@ void TRichTextBuilder::EndParagraph(const QTextBlockFormat &Format, const QTextC
                                     const QString &ListKey, const QTextListFormat &List)
 {
     if (++FParagraphs > RichTextFormatLimits::MaxParagraphs)
-        throw ERichTextFormatError(QStringLiteral("The document has more than %1 paragraphs.")
-                                       .arg(RichTextFormatLimits::MaxParagraphs));
+        throw ERichTextFormatError(
+                QStringLiteral("The document has more than %1 paragraphs.").arg(RichTextFormatLimits::MaxParagraphs));
     if (FParagraphs == 1) {
         FCursor.setBlockFormat(Format);
         FCursor.setBlockCharFormat(MarkFormat);
@@ -51,12 +51,16 @@ void TRichTextBuilder::EndParagraph(const QTextBlockFormat &Format, const QTextC
     }
     if (!ListKey.isEmpty()) {
         QTextList *&list = FLists[ListKey];
-        if (list) list->add(FCursor.block());
-        else list = FCursor.createList(List);
+        if (list)
+            list->add(FCursor.block());
+        else
+            list = FCursor.createList(List);
     }
     for (const Run &run : qAsConst(FRuns)) {
-        if (run.Format.isImageFormat()) FCursor.insertImage(run.Format.toImageFormat());
-        else FCursor.insertText(run.Text, run.Format);
+        if (run.Format.isImageFormat())
+            FCursor.insertImage(run.Format.toImageFormat());
+        else
+            FCursor.insertText(run.Text, run.Format);
     }
     FRuns.clear();
 }

@@ -62,7 +62,7 @@ std::unique_ptr<TRichTextDocument> ReadRichText(const QByteArray &Data, TRichFil
 {
     if (Data.size() > RichTextFormatLimits::MaxFileSize)
         throw ERichTextFormatError(QStringLiteral("The file is larger than %1 MB.")
-                                       .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
     switch (Format) {
     case rffRichTextStream: {
         auto doc = std::make_unique<TRichTextDocument>();
@@ -94,8 +94,8 @@ std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName)
         throw ERichTextFormatError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     if (file.size() > RichTextFormatLimits::MaxFileSize)
         throw ERichTextFormatError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
-                                       .arg(FileName)
-                                       .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+                                           .arg(FileName)
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
     const QByteArray data = file.read(RichTextFormatLimits::MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw ERichTextFormatError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));

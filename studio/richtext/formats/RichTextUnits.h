@@ -16,23 +16,14 @@ constexpr double MaxPixels = 50000.0;
 constexpr double MaxFontPoints = 1000.0;
 
 // Min <= V <= Max, for the integers files give.
-inline qint64 Clamp(qint64 Min, qint64 V, qint64 Max)
-{
-    return V < Min ? Min : V > Max ? Max : V;
-}
+inline qint64 Clamp(qint64 Min, qint64 V, qint64 Max) { return V < Min ? Min : V > Max ? Max : V; }
 
-inline double TwipsToPixels(qint64 Twips)
-{
-    return qBound(-MaxPixels, double(Twips) / TwipsPerPixel, MaxPixels);
-}
+inline double TwipsToPixels(qint64 Twips) { return qBound(-MaxPixels, double(Twips) / TwipsPerPixel, MaxPixels); }
 inline qint64 PixelsToTwips(double Pixels)
 {
     return std::isfinite(Pixels) ? qint64(std::llround(qBound(-MaxPixels, Pixels, MaxPixels) * TwipsPerPixel)) : 0;
 }
-inline double HalfPointsToPoints(qint64 HalfPoints)
-{
-    return qBound(1.0, double(HalfPoints) / 2.0, MaxFontPoints);
-}
+inline double HalfPointsToPoints(qint64 HalfPoints) { return qBound(1.0, double(HalfPoints) / 2.0, MaxFontPoints); }
 inline qint64 PointsToHalfPoints(double Points)
 {
     return std::isfinite(Points) ? qint64(std::llround(qBound(0.5, Points, MaxFontPoints) * 2)) : 24;

@@ -31,13 +31,11 @@ QList<QTextList *> Lists(const QTextDocument *Document)
 
 int ListStart(const QTextListFormat &Format)
 {
-    return Format.hasProperty(RichTextProperty::ListStartFrom) ? Format.intProperty(RichTextProperty::ListStartFrom) : 1;
+    return Format.hasProperty(RichTextProperty::ListStartFrom) ? Format.intProperty(RichTextProperty::ListStartFrom)
+                                                               : 1;
 }
 
-int ListLevel(const QTextListFormat &Format)
-{
-    return qBound(0, Format.indent() - 1, 8);
-}
+int ListLevel(const QTextListFormat &Format) { return qBound(0, Format.indent() - 1, 8); }
 
 QList<Link> Links(const QTextBlock &Block)
 {

@@ -19,81 +19,298 @@ using namespace RichTextUnits;
 
 namespace {
 
-enum class Dest {
-    Text,             // the document's text (also a field's result)
-    Skip,             // a destination whose content is not shown
+enum class Dest
+{
+    Text, // the document's text (also a field's result)
+    Skip, // a destination whose content is not shown
     FontTable,
     ColorTable,
     ListTable,
     ListOverrideTable,
-    LegacyList,       // \pn: the older way of numbering a paragraph
+    LegacyList, // \pn: the older way of numbering a paragraph
     Picture,
     FieldInstruction,
 };
 
-enum Word : int {
+enum Word : int
+{
     WNone,
     // destinations
-    WFontTbl, WColorTbl, WListTable, WListOverrideTable, WPict, WField, WFldInst, WFldRslt, WListText, WPnText,
-    WPn, WShpPict, WShpRslt, WSkipDest,
+    WFontTbl,
+    WColorTbl,
+    WListTable,
+    WListOverrideTable,
+    WPict,
+    WField,
+    WFldInst,
+    WFldRslt,
+    WListText,
+    WPnText,
+    WPn,
+    WShpPict,
+    WShpRslt,
+    WSkipDest,
     // document
-    WAnsiCpg, WMac, WPc, WPca, WDeff, WUc, WU,
+    WAnsiCpg,
+    WMac,
+    WPc,
+    WPca,
+    WDeff,
+    WUc,
+    WU,
     // tables
-    WF, WFCharset, WRed, WGreen, WBlue, WList, WListLevel, WLevelNfc, WLevelStartAt, WListId, WListOverride, WLs,
+    WF,
+    WFCharset,
+    WRed,
+    WGreen,
+    WBlue,
+    WList,
+    WListLevel,
+    WLevelNfc,
+    WLevelStartAt,
+    WListId,
+    WListOverride,
+    WLs,
     // characters
-    WPlain, WB, WI, WUl, WUlNone, WStrike, WStrikeD, WSub, WSuper, WNoSuperSub, WUp, WDn, WFs, WCf, WHighlight,
-    WChCbPat, WCb, WV,
+    WPlain,
+    WB,
+    WI,
+    WUl,
+    WUlNone,
+    WStrike,
+    WStrikeD,
+    WSub,
+    WSuper,
+    WNoSuperSub,
+    WUp,
+    WDn,
+    WFs,
+    WCf,
+    WHighlight,
+    WChCbPat,
+    WCb,
+    WV,
     // paragraphs
-    WPard, WQl, WQr, WQc, WQj, WLi, WRi, WFi, WSb, WSa, WSl, WSlMult, WTx, WTqr, WTqc, WTqDec, WIlvl, WCbPat,
+    WPard,
+    WQl,
+    WQr,
+    WQc,
+    WQj,
+    WLi,
+    WRi,
+    WFi,
+    WSb,
+    WSa,
+    WSl,
+    WSlMult,
+    WTx,
+    WTqr,
+    WTqc,
+    WTqDec,
+    WIlvl,
+    WCbPat,
     // legacy lists
-    WPnLvlBlt, WPnLvlBody, WPnLvl, WPnDec, WPnUcLtr, WPnLcLtr, WPnUcRm, WPnLcRm, WPnStart,
+    WPnLvlBlt,
+    WPnLvlBody,
+    WPnLvl,
+    WPnDec,
+    WPnUcLtr,
+    WPnLcLtr,
+    WPnUcRm,
+    WPnLcRm,
+    WPnStart,
     // special characters
-    WPar, WSect, WPage, WRow, WLine, WTab, WCell, WEmDash, WEnDash, WBullet, WLQuote, WRQuote, WLdblQuote,
-    WRdblQuote, WEmSpace, WEnSpace,
+    WPar,
+    WSect,
+    WPage,
+    WRow,
+    WLine,
+    WTab,
+    WCell,
+    WEmDash,
+    WEnDash,
+    WBullet,
+    WLQuote,
+    WRQuote,
+    WLdblQuote,
+    WRdblQuote,
+    WEmSpace,
+    WEnSpace,
     // pictures
-    WPngBlip, WJpegBlip, WOtherBlip, WPicWGoal, WPicHGoal, WPicScaleX, WPicScaleY, WBin,
+    WPngBlip,
+    WJpegBlip,
+    WOtherBlip,
+    WPicWGoal,
+    WPicHGoal,
+    WPicScaleX,
+    WPicScaleY,
+    WBin,
 };
 
 const QHash<QByteArray, int> &Words()
 {
     static const QHash<QByteArray, int> words = [] {
         QHash<QByteArray, int> w;
-        const struct {
+        const struct
+        {
             const char *Name;
             int Value;
         } table[] = {
-            {"fonttbl", WFontTbl}, {"colortbl", WColorTbl}, {"listtable", WListTable},
-            {"listoverridetable", WListOverrideTable}, {"pict", WPict}, {"field", WField}, {"fldinst", WFldInst},
-            {"fldrslt", WFldRslt}, {"listtext", WListText}, {"pntext", WPnText}, {"pn", WPn}, {"shppict", WShpPict},
-            {"shprslt", WShpRslt}, {"stylesheet", WSkipDest}, {"info", WSkipDest}, {"header", WSkipDest},
-            {"headerl", WSkipDest}, {"headerr", WSkipDest}, {"headerf", WSkipDest}, {"footer", WSkipDest},
-            {"footerl", WSkipDest}, {"footerr", WSkipDest}, {"footerf", WSkipDest}, {"footnote", WSkipDest},
-            {"annotation", WSkipDest}, {"nonshppict", WSkipDest}, {"xe", WSkipDest}, {"tc", WSkipDest},
-            {"txe", WSkipDest}, {"rxe", WSkipDest}, {"do", WSkipDest}, {"leveltext", WSkipDest},
-            {"levelnumbers", WSkipDest}, {"listname", WSkipDest}, {"pntxta", WSkipDest}, {"pntxtb", WSkipDest},
-            {"objdata", WSkipDest}, {"objclass", WSkipDest}, {"shpinst", WSkipDest}, {"ftnsep", WSkipDest},
-            {"ftnsepc", WSkipDest}, {"aftnsep", WSkipDest}, {"aftnsepc", WSkipDest}, {"revtbl", WSkipDest},
-            {"ansicpg", WAnsiCpg}, {"mac", WMac}, {"pc", WPc}, {"pca", WPca}, {"deff", WDeff}, {"uc", WUc}, {"u", WU},
-            {"f", WF}, {"fcharset", WFCharset}, {"red", WRed}, {"green", WGreen}, {"blue", WBlue}, {"list", WList},
-            {"listlevel", WListLevel}, {"levelnfc", WLevelNfc}, {"levelnfcn", WLevelNfc}, {"levelstartat", WLevelStartAt},
-            {"listid", WListId}, {"listoverride", WListOverride}, {"ls", WLs}, {"plain", WPlain}, {"b", WB},
-            {"i", WI}, {"ul", WUl}, {"uld", WUl}, {"uldb", WUl}, {"uldash", WUl}, {"uldashd", WUl}, {"uldashdd", WUl},
-            {"ulth", WUl}, {"ulw", WUl}, {"ulwave", WUl}, {"ululdbwave", WUl}, {"ulhwave", WUl}, {"ulnone", WUlNone},
-            {"strike", WStrike}, {"striked", WStrikeD}, {"sub", WSub}, {"super", WSuper}, {"nosupersub", WNoSuperSub},
-            {"up", WUp}, {"dn", WDn}, {"fs", WFs}, {"cf", WCf}, {"highlight", WHighlight}, {"chcbpat", WChCbPat},
-            {"cb", WCb}, {"v", WV}, {"pard", WPard}, {"ql", WQl}, {"qr", WQr}, {"qc", WQc}, {"qj", WQj}, {"qd", WQj},
-            {"li", WLi}, {"lin", WLi}, {"ri", WRi}, {"rin", WRi}, {"fi", WFi}, {"sb", WSb}, {"sa", WSa}, {"sl", WSl},
-            {"slmult", WSlMult}, {"tx", WTx}, {"tb", WTx}, {"tqr", WTqr}, {"tqc", WTqc}, {"tqdec", WTqDec},
-            {"ilvl", WIlvl}, {"cbpat", WCbPat}, {"pnlvlblt", WPnLvlBlt}, {"pnlvlbody", WPnLvlBody}, {"pnlvl", WPnLvl},
-            {"pndec", WPnDec}, {"pnucltr", WPnUcLtr}, {"pnlcltr", WPnLcLtr}, {"pnucrm", WPnUcRm}, {"pnlcrm", WPnLcRm},
-            {"pnstart", WPnStart}, {"par", WPar}, {"sect", WSect}, {"page", WPage}, {"row", WRow}, {"nestrow", WRow},
-            {"line", WLine}, {"tab", WTab}, {"cell", WCell}, {"nestcell", WCell}, {"emdash", WEmDash},
-            {"endash", WEnDash}, {"bullet", WBullet}, {"lquote", WLQuote}, {"rquote", WRQuote},
-            {"ldblquote", WLdblQuote}, {"rdblquote", WRdblQuote}, {"emspace", WEmSpace}, {"enspace", WEnSpace},
-            {"qmspace", WEnSpace}, {"pngblip", WPngBlip}, {"jpegblip", WJpegBlip}, {"wmetafile", WOtherBlip},
-            {"emfblip", WOtherBlip}, {"macpict", WOtherBlip}, {"dibitmap", WOtherBlip}, {"wbitmap", WOtherBlip},
-            {"pmmetafile", WOtherBlip}, {"picwgoal", WPicWGoal}, {"pichgoal", WPicHGoal}, {"picscalex", WPicScaleX},
-            {"picscaley", WPicScaleY}, {"bin", WBin},
+                {"fonttbl", WFontTbl},
+                {"colortbl", WColorTbl},
+                {"listtable", WListTable},
+                {"listoverridetable", WListOverrideTable},
+                {"pict", WPict},
+                {"field", WField},
+                {"fldinst", WFldInst},
+                {"fldrslt", WFldRslt},
+                {"listtext", WListText},
+                {"pntext", WPnText},
+                {"pn", WPn},
+                {"shppict", WShpPict},
+                {"shprslt", WShpRslt},
+                {"stylesheet", WSkipDest},
+                {"info", WSkipDest},
+                {"header", WSkipDest},
+                {"headerl", WSkipDest},
+                {"headerr", WSkipDest},
+                {"headerf", WSkipDest},
+                {"footer", WSkipDest},
+                {"footerl", WSkipDest},
+                {"footerr", WSkipDest},
+                {"footerf", WSkipDest},
+                {"footnote", WSkipDest},
+                {"annotation", WSkipDest},
+                {"nonshppict", WSkipDest},
+                {"xe", WSkipDest},
+                {"tc", WSkipDest},
+                {"txe", WSkipDest},
+                {"rxe", WSkipDest},
+                {"do", WSkipDest},
+                {"leveltext", WSkipDest},
+                {"levelnumbers", WSkipDest},
+                {"listname", WSkipDest},
+                {"pntxta", WSkipDest},
+                {"pntxtb", WSkipDest},
+                {"objdata", WSkipDest},
+                {"objclass", WSkipDest},
+                {"shpinst", WSkipDest},
+                {"ftnsep", WSkipDest},
+                {"ftnsepc", WSkipDest},
+                {"aftnsep", WSkipDest},
+                {"aftnsepc", WSkipDest},
+                {"revtbl", WSkipDest},
+                {"ansicpg", WAnsiCpg},
+                {"mac", WMac},
+                {"pc", WPc},
+                {"pca", WPca},
+                {"deff", WDeff},
+                {"uc", WUc},
+                {"u", WU},
+                {"f", WF},
+                {"fcharset", WFCharset},
+                {"red", WRed},
+                {"green", WGreen},
+                {"blue", WBlue},
+                {"list", WList},
+                {"listlevel", WListLevel},
+                {"levelnfc", WLevelNfc},
+                {"levelnfcn", WLevelNfc},
+                {"levelstartat", WLevelStartAt},
+                {"listid", WListId},
+                {"listoverride", WListOverride},
+                {"ls", WLs},
+                {"plain", WPlain},
+                {"b", WB},
+                {"i", WI},
+                {"ul", WUl},
+                {"uld", WUl},
+                {"uldb", WUl},
+                {"uldash", WUl},
+                {"uldashd", WUl},
+                {"uldashdd", WUl},
+                {"ulth", WUl},
+                {"ulw", WUl},
+                {"ulwave", WUl},
+                {"ululdbwave", WUl},
+                {"ulhwave", WUl},
+                {"ulnone", WUlNone},
+                {"strike", WStrike},
+                {"striked", WStrikeD},
+                {"sub", WSub},
+                {"super", WSuper},
+                {"nosupersub", WNoSuperSub},
+                {"up", WUp},
+                {"dn", WDn},
+                {"fs", WFs},
+                {"cf", WCf},
+                {"highlight", WHighlight},
+                {"chcbpat", WChCbPat},
+                {"cb", WCb},
+                {"v", WV},
+                {"pard", WPard},
+                {"ql", WQl},
+                {"qr", WQr},
+                {"qc", WQc},
+                {"qj", WQj},
+                {"qd", WQj},
+                {"li", WLi},
+                {"lin", WLi},
+                {"ri", WRi},
+                {"rin", WRi},
+                {"fi", WFi},
+                {"sb", WSb},
+                {"sa", WSa},
+                {"sl", WSl},
+                {"slmult", WSlMult},
+                {"tx", WTx},
+                {"tb", WTx},
+                {"tqr", WTqr},
+                {"tqc", WTqc},
+                {"tqdec", WTqDec},
+                {"ilvl", WIlvl},
+                {"cbpat", WCbPat},
+                {"pnlvlblt", WPnLvlBlt},
+                {"pnlvlbody", WPnLvlBody},
+                {"pnlvl", WPnLvl},
+                {"pndec", WPnDec},
+                {"pnucltr", WPnUcLtr},
+                {"pnlcltr", WPnLcLtr},
+                {"pnucrm", WPnUcRm},
+                {"pnlcrm", WPnLcRm},
+                {"pnstart", WPnStart},
+                {"par", WPar},
+                {"sect", WSect},
+                {"page", WPage},
+                {"row", WRow},
+                {"nestrow", WRow},
+                {"line", WLine},
+                {"tab", WTab},
+                {"cell", WCell},
+                {"nestcell", WCell},
+                {"emdash", WEmDash},
+                {"endash", WEnDash},
+                {"bullet", WBullet},
+                {"lquote", WLQuote},
+                {"rquote", WRQuote},
+                {"ldblquote", WLdblQuote},
+                {"rdblquote", WRdblQuote},
+                {"emspace", WEmSpace},
+                {"enspace", WEnSpace},
+                {"qmspace", WEnSpace},
+                {"pngblip", WPngBlip},
+                {"jpegblip", WJpegBlip},
+                {"wmetafile", WOtherBlip},
+                {"emfblip", WOtherBlip},
+                {"macpict", WOtherBlip},
+                {"dibitmap", WOtherBlip},
+                {"wbitmap", WOtherBlip},
+                {"pmmetafile", WOtherBlip},
+                {"picwgoal", WPicWGoal},
+                {"pichgoal", WPicHGoal},
+                {"picscalex", WPicScaleX},
+                {"picscaley", WPicScaleY},
+                {"bin", WBin},
         };
         for (const auto &entry : table) w.insert(QByteArray(entry.Name), entry.Value);
         return w;
@@ -190,8 +407,7 @@ public:
     explicit Reader(const QByteArray &Data)
         : FData(Data), FDocument(std::make_unique<TRichTextDocument>()), FBuilder(FDocument.get()),
           FPictures(FDocument.get())
-    {
-    }
+    {}
 
     std::unique_ptr<TRichTextDocument> Read()
     {
@@ -253,9 +469,12 @@ private:
                 const int hi = hexValue(p[0]), lo = hexValue(p[1]);
                 p += 2;
                 if (hi < 0 || lo < 0) return p;
-                if (FSkip > 0) --FSkip;
-                else if (state().Destination == Dest::Picture) return p;
-                else FBytes.append(char(hi * 16 + lo));
+                if (FSkip > 0)
+                    --FSkip;
+                else if (state().Destination == Dest::Picture)
+                    return p;
+                else
+                    FBytes.append(char(hi * 16 + lo));
                 return p;
             }
             if (FSkip > 0) {
@@ -267,8 +486,11 @@ private:
             case '~': appendText(QString(QChar(0xA0))); break;
             case '_': appendText(QString(QChar(0x2011))); break;
             case '-': break; // an optional hyphen
-            case '\\': case '{': case '}': FBytes.append(c); break;
-            case '\r': case '\n': handleWord(WPar, false, 0); break;
+            case '\\':
+            case '{':
+            case '}': FBytes.append(c); break;
+            case '\r':
+            case '\n': handleWord(WPar, false, 0); break;
             case '\t': appendText(QString(QLatin1Char('\t'))); break;
             default: break;
             }
@@ -322,11 +544,20 @@ private:
     static bool isDestinationWord(int Word)
     {
         switch (Word) {
-        case WFontTbl: case WColorTbl: case WListTable: case WListOverrideTable: case WPict: case WField:
-        case WFldInst: case WFldRslt: case WListText: case WPnText: case WPn: case WShpPict: case WShpRslt:
-            return true;
-        default:
-            return false;
+        case WFontTbl:
+        case WColorTbl:
+        case WListTable:
+        case WListOverrideTable:
+        case WPict:
+        case WField:
+        case WFldInst:
+        case WFldRslt:
+        case WListText:
+        case WPnText:
+        case WPn:
+        case WShpPict:
+        case WShpRslt: return true;
+        default: return false;
         }
     }
 
@@ -335,8 +566,10 @@ private:
     {
         const qint64 n = Clamp(0, Count, end - p);
         if (state().Destination == Dest::Picture) {
-            if (FPicture.Data.size() + n <= RichTextFormatLimits::MaxPictureBytes) FPicture.Data.append(p, qsizetype(n));
-            else FPicture.TooLarge = true;
+            if (FPicture.Data.size() + n <= RichTextFormatLimits::MaxPictureBytes)
+                FPicture.Data.append(p, qsizetype(n));
+            else
+                FPicture.TooLarge = true;
         }
         return p + n;
     }
@@ -397,7 +630,8 @@ private:
         case Dest::FontTable:
             for (QChar c : qAsConst(FText)) {
                 if (c == QLatin1Char(';')) {
-                    if (FFontNumber >= 0 && !FFonts.contains(FFontNumber) && FFonts.size() < 65536) FFonts.insert(FFontNumber, FFontName.trimmed());
+                    if (FFontNumber >= 0 && !FFonts.contains(FFontNumber) && FFonts.size() < 65536)
+                        FFonts.insert(FFontNumber, FFontName.trimmed());
                     FFontName.clear();
                 } else if (FFontName.size() < 256) {
                     FFontName += c;
@@ -407,8 +641,7 @@ private:
         case Dest::ColorTable:
             for (QChar c : qAsConst(FText)) {
                 if (c != QLatin1Char(';')) continue;
-                if (FColors.size() < 65536)
-                    FColors.append(FColorSet ? QColor(FRed, FGreen, FBlue) : QColor());
+                if (FColors.size() < 65536) FColors.append(FColorSet ? QColor(FRed, FGreen, FBlue) : QColor());
                 FRed = FGreen = FBlue = 0;
                 FColorSet = false;
             }
@@ -416,8 +649,7 @@ private:
         case Dest::FieldInstruction:
             if (FFieldInstruction.size() < 4096) FFieldInstruction += FText;
             break;
-        default:
-            break;
+        default: break;
         }
         FText.clear();
     }
@@ -523,8 +755,10 @@ private:
     static void setRaise(State &S, qint64 HalfPoints)
     {
         S.Up = HalfPoints;
-        if (HalfPoints == 0) S.Format.clearProperty(QTextFormat::TextBaselineOffset);
-        else S.Format.setBaselineOffset(qBound(-100.0, 100.0 * double(HalfPoints) / double(S.FontSize), 100.0));
+        if (HalfPoints == 0)
+            S.Format.clearProperty(QTextFormat::TextBaselineOffset);
+        else
+            S.Format.setBaselineOffset(qBound(-100.0, 100.0 * double(HalfPoints) / double(S.FontSize), 100.0));
     }
 
     void setFont(State &S, qint64 Number)
@@ -541,8 +775,10 @@ private:
         S.Up = 0;
         S.Hidden = false;
         setFontSize(S, 24);
-        if (FDefaultFont >= 0) setFont(S, FDefaultFont);
-        else S.CodePage = FAnsiCodePage;
+        if (FDefaultFont >= 0)
+            setFont(S, FDefaultFont);
+        else
+            S.CodePage = FAnsiCodePage;
     }
 
     void handleWord(int Word, bool HasParam, qint64 Param)
@@ -552,7 +788,8 @@ private:
         if (s.Destination == Dest::Skip) return;
         if (s.Destination == Dest::Picture) {
             switch (Word) {
-            case WPngBlip: case WJpegBlip: FPicture.Kind = 1; break;
+            case WPngBlip:
+            case WJpegBlip: FPicture.Kind = 1; break;
             case WOtherBlip: FPicture.Kind = 2; break;
             case WPicWGoal: FPicture.WidthGoal = Param; break;
             case WPicHGoal: FPicture.HeightGoal = Param; break;
@@ -564,11 +801,28 @@ private:
         }
         // Destinations.
         switch (Word) {
-        case WFontTbl: flushText(); s.Destination = Dest::FontTable; return;
-        case WColorTbl: flushText(); s.Destination = Dest::ColorTable; return;
-        case WListTable: flushText(); s.Destination = Dest::ListTable; return;
-        case WListOverrideTable: flushText(); s.Destination = Dest::ListOverrideTable; return;
-        case WSkipDest: case WListText: case WPnText: flushText(); s.Destination = Dest::Skip; return;
+        case WFontTbl:
+            flushText();
+            s.Destination = Dest::FontTable;
+            return;
+        case WColorTbl:
+            flushText();
+            s.Destination = Dest::ColorTable;
+            return;
+        case WListTable:
+            flushText();
+            s.Destination = Dest::ListTable;
+            return;
+        case WListOverrideTable:
+            flushText();
+            s.Destination = Dest::ListOverrideTable;
+            return;
+        case WSkipDest:
+        case WListText:
+        case WPnText:
+            flushText();
+            s.Destination = Dest::Skip;
+            return;
         case WPict:
             flushText();
             if (s.Destination != Dest::Text) {
@@ -598,7 +852,9 @@ private:
                 s.Destination = Dest::Skip;
             }
             return;
-        case WField: case WShpPict: case WShpRslt: return;
+        case WField:
+        case WShpPict:
+        case WShpRslt: return;
         default: break;
         }
         switch (s.Destination) {
@@ -613,41 +869,48 @@ private:
             return;
         case Dest::ColorTable:
             flushText();
-            if (Word == WRed) FRed = int(Clamp(0, Param, 255));
-            else if (Word == WGreen) FGreen = int(Clamp(0, Param, 255));
-            else if (Word == WBlue) FBlue = int(Clamp(0, Param, 255));
-            else return;
+            if (Word == WRed)
+                FRed = int(Clamp(0, Param, 255));
+            else if (Word == WGreen)
+                FGreen = int(Clamp(0, Param, 255));
+            else if (Word == WBlue)
+                FBlue = int(Clamp(0, Param, 255));
+            else
+                return;
             FColorSet = true;
             return;
-        case Dest::ListTable:
-            listTableWord(Word, Param);
-            return;
+        case Dest::ListTable: listTableWord(Word, Param); return;
         case Dest::ListOverrideTable:
-            if (Word == WListOverride) FOverrideListId = -1;
-            else if (Word == WListId) FOverrideListId = int(Param);
-            else if (Word == WLs && FOverrides.size() < 65536) FOverrides.insert(int(Param), FOverrideListId);
+            if (Word == WListOverride)
+                FOverrideListId = -1;
+            else if (Word == WListId)
+                FOverrideListId = int(Param);
+            else if (Word == WLs && FOverrides.size() < 65536)
+                FOverrides.insert(int(Param), FOverrideListId);
             return;
-        case Dest::LegacyList:
-            legacyListWord(Word, Param);
-            return;
+        case Dest::LegacyList: legacyListWord(Word, Param); return;
         case Dest::FieldInstruction:
             if (Word == WU && HasParam) unicodeChar(Param);
             return;
-        default:
-            break;
+        default: break;
         }
 
         flushText();
         ParagraphState &p = s.Paragraph;
         switch (Word) {
         // document
-        case WAnsiCpg: if (Param > 0 && Param < 100000) FAnsiCodePage = int(Param); s.CodePage = FAnsiCodePage; break;
+        case WAnsiCpg:
+            if (Param > 0 && Param < 100000) FAnsiCodePage = int(Param);
+            s.CodePage = FAnsiCodePage;
+            break;
         case WMac: FAnsiCodePage = s.CodePage = 10000; break;
         case WPc: FAnsiCodePage = s.CodePage = 437; break;
         case WPca: FAnsiCodePage = s.CodePage = 850; break;
         case WDeff: FDefaultFont = int(Param); break;
         case WUc: s.Uc = int(Clamp(0, Param, 10)); break;
-        case WU: if (HasParam) unicodeChar(Param); break;
+        case WU:
+            if (HasParam) unicodeChar(Param);
+            break;
         // characters
         case WPlain: resetCharacter(s); break;
         case WF: setFont(s, Param); break;
@@ -655,8 +918,11 @@ private:
         case WI: s.Format.setFontItalic(on); break;
         case WUl: s.Format.setFontUnderline(on); break;
         case WUlNone: s.Format.setFontUnderline(false); break;
-        case WStrike: case WStrikeD: s.Format.setFontStrikeOut(on); break;
-        case WSub: s.Format.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal); break;
+        case WStrike:
+        case WStrikeD: s.Format.setFontStrikeOut(on); break;
+        case WSub:
+            s.Format.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+            break;
         case WSuper:
             s.Format.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
             break;
@@ -665,12 +931,18 @@ private:
         case WDn: setRaise(s, -(HasParam ? Param : 6)); break;
         case WFs: setFontSize(s, HasParam ? Param : 24); break;
         case WCf:
-            if (color(Param).isValid()) s.Format.setForeground(color(Param));
-            else s.Format.clearForeground();
+            if (color(Param).isValid())
+                s.Format.setForeground(color(Param));
+            else
+                s.Format.clearForeground();
             break;
-        case WHighlight: case WChCbPat: case WCb:
-            if (color(Param).isValid()) s.Format.setBackground(color(Param));
-            else s.Format.clearBackground();
+        case WHighlight:
+        case WChCbPat:
+        case WCb:
+            if (color(Param).isValid())
+                s.Format.setBackground(color(Param));
+            else
+                s.Format.clearBackground();
             break;
         case WV: s.Hidden = on; break;
         // paragraphs
@@ -700,13 +972,19 @@ private:
         case WLs: p.ListOverride = int(Param); break;
         case WIlvl: p.Level = int(Clamp(0, Param, 8)); break;
         case WCbPat:
-            if (color(Param).isValid()) p.Format.setBackground(color(Param));
-            else p.Format.clearBackground();
+            if (color(Param).isValid())
+                p.Format.setBackground(color(Param));
+            else
+                p.Format.clearBackground();
             break;
         // special characters
-        case WPar: case WSect: case WPage: case WRow: endParagraph(); break;
+        case WPar:
+        case WSect:
+        case WPage:
+        case WRow: endParagraph(); break;
         case WLine: appendText(QString(QChar::LineSeparator)); break;
-        case WTab: case WCell: appendText(QString(QLatin1Char('\t'))); break;
+        case WTab:
+        case WCell: appendText(QString(QLatin1Char('\t'))); break;
         case WEmDash: appendText(QString(QChar(0x2014))); break;
         case WEnDash: appendText(QString(QChar(0x2013))); break;
         case WBullet: appendText(QString(QChar(0x2022))); break;
@@ -731,12 +1009,18 @@ private:
     {
         switch (Word) {
         case WList: FCurrentList.clear(); break;
-        case WListLevel: if (FCurrentList.size() < 9) FCurrentList.append(ListLevel()); break;
-        case WLevelNfc: if (!FCurrentList.isEmpty()) FCurrentList.last().Nfc = int(Param); break;
+        case WListLevel:
+            if (FCurrentList.size() < 9) FCurrentList.append(ListLevel());
+            break;
+        case WLevelNfc:
+            if (!FCurrentList.isEmpty()) FCurrentList.last().Nfc = int(Param);
+            break;
         case WLevelStartAt:
             if (!FCurrentList.isEmpty()) FCurrentList.last().Start = int(Clamp(0, Param, 100000));
             break;
-        case WListId: if (FLists.size() < 65536) FLists.insert(int(Param), FCurrentList); break;
+        case WListId:
+            if (FLists.size() < 65536) FLists.insert(int(Param), FCurrentList);
+            break;
         default: break;
         }
     }
@@ -745,7 +1029,10 @@ private:
     {
         ParagraphState &p = state().Paragraph;
         switch (Word) {
-        case WPnLvlBlt: p.LegacyStyle = QTextListFormat::ListDisc; p.LegacyLevel = 1; break;
+        case WPnLvlBlt:
+            p.LegacyStyle = QTextListFormat::ListDisc;
+            p.LegacyLevel = 1;
+            break;
         case WPnLvlBody: p.LegacyLevel = 1; break;
         case WPnLvl: p.LegacyLevel = int(Clamp(1, Param, 9)); break;
         case WPnDec: p.LegacyStyle = QTextListFormat::ListDecimal; break;
@@ -807,7 +1094,8 @@ bool IsRtf(const QByteArray &Data)
 {
     qsizetype i = 0;
     if (Data.startsWith("\xEF\xBB\xBF")) i = 3;
-    while (i < Data.size() && (Data.at(i) == ' ' || Data.at(i) == '\r' || Data.at(i) == '\n' || Data.at(i) == '\t')) ++i;
+    while (i < Data.size() && (Data.at(i) == ' ' || Data.at(i) == '\r' || Data.at(i) == '\n' || Data.at(i) == '\t'))
+        ++i;
     return Data.mid(i, 5) == "{\\rtf";
 }
 
@@ -815,7 +1103,7 @@ std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
 {
     if (Data.size() > RichTextFormatLimits::MaxFileSize)
         throw ERichTextFormatError(QStringLiteral("The RTF document is larger than %1 MB.")
-                                       .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
     if (!IsRtf(Data)) throw ERichTextFormatError(QStringLiteral("The file is no RTF document."));
     return Reader(Data).Read();
 }

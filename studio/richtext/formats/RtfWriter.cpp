@@ -42,7 +42,8 @@ public:
 
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
         for (int i = 0; i < FFonts.size(); ++i)
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + text(QString(FFonts.at(i)).remove(QLatin1Char(';'))) + ";}";
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " +
+                   text(QString(FFonts.at(i)).remove(QLatin1Char(';'))) + ";}";
         out += "}\n{\\colortbl;";
         for (int i = 1; i < FColors.size(); ++i) {
             const QColor &c = FColors.at(i);
@@ -96,7 +97,8 @@ private:
             } else if (u >= 0x20 && u < 0x80) {
                 out += char(u);
             } else if (u >= 0x80) {
-                const QByteArray b = windows.isValid() && !c.isSurrogate() ? windows.encode(QStringView(&c, 1)) : QByteArray();
+                const QByteArray b =
+                        windows.isValid() && !c.isSurrogate() ? windows.encode(QStringView(&c, 1)) : QByteArray();
                 if (b.size() == 1 && b.at(0) != '?' && uchar(b.at(0)) >= 0x80)
                     out += "\\'" + QByteArray::number(uchar(b.at(0)), 16);
                 else
@@ -116,8 +118,10 @@ private:
             for (int level = 0; level < 9; ++level) {
                 out += "{\\listlevel\\levelnfc" + num(nfc) + "\\levelnfcn" + num(nfc) +
                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + num(RichTextWalk::ListStart(f));
-                if (nfc == 23) out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
-                else out += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
+                if (nfc == 23)
+                    out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                else
+                    out += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
                 out += "\\fi-360\\li" + num(720 * (level + 1)) + "\\lin" + num(720 * (level + 1)) + '}';
             }
             out += "{\\listname ;}\\listid" + num(i + 1) + '}';
@@ -138,8 +142,10 @@ private:
         if (F.fontItalic()) out += "\\i";
         if (F.fontUnderline()) out += "\\ul";
         if (F.fontStrikeOut()) out += "\\strike";
-        if (F.verticalAlignment() == QTextCharFormat::AlignSubScript) out += "\\sub";
-        else if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += "\\super";
+        if (F.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            out += "\\sub";
+        else if (F.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            out += "\\super";
         if (F.hasProperty(QTextFormat::TextBaselineOffset) && F.baselineOffset() != 0) {
             const qint64 halfPoints = std::llround(F.baselineOffset() / 100.0 * points * 2);
             out += halfPoints > 0 ? "\\up" + num(halfPoints) : "\\dn" + num(-halfPoints);
@@ -181,8 +187,8 @@ private:
         if (list) {
             const int level = RichTextWalk::ListLevel(list->format());
             const double indent = list->format().indent() * FDoc->indentWidth();
-            Out += "\\fi-360\\li" + num(PixelsToTwips(indent)) + "\\ls" + num(FLists.indexOf(const_cast<QTextList *>(list)) + 1) +
-                   "\\ilvl" + num(level);
+            Out += "\\fi-360\\li" + num(PixelsToTwips(indent)) + "\\ls" +
+                   num(FLists.indexOf(const_cast<QTextList *>(list)) + 1) + "\\ilvl" + num(level);
         } else {
             if (f.leftMargin() != 0) Out += "\\li" + num(PixelsToTwips(f.leftMargin()));
             if (f.textIndent() != 0) Out += "\\fi" + num(PixelsToTwips(f.textIndent()));
@@ -194,28 +200,24 @@ private:
         case QTextBlockFormat::ProportionalHeight:
             Out += "\\sl" + num(std::llround(f.lineHeight() * 2.4)) + "\\slmult1";
             break;
-        case QTextBlockFormat::MinimumHeight:
-            Out += "\\sl" + num(PixelsToTwips(f.lineHeight())) + "\\slmult0";
-            break;
-        case QTextBlockFormat::FixedHeight:
-            Out += "\\sl-" + num(PixelsToTwips(f.lineHeight())) + "\\slmult0";
-            break;
-        default:
-            break;
+        case QTextBlockFormat::MinimumHeight: Out += "\\sl" + num(PixelsToTwips(f.lineHeight())) + "\\slmult0"; break;
+        case QTextBlockFormat::FixedHeight: Out += "\\sl-" + num(PixelsToTwips(f.lineHeight())) + "\\slmult0"; break;
+        default: break;
         }
         if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
             Out += "\\cbpat" + num(colorIndex(f.background().color()));
         for (const QTextOption::Tab &tab : f.tabPositions()) {
-            if (tab.type == QTextOption::RightTab) Out += "\\tqr";
-            else if (tab.type == QTextOption::CenterTab) Out += "\\tqc";
-            else if (tab.type == QTextOption::DelimiterTab) Out += "\\tqdec";
+            if (tab.type == QTextOption::RightTab)
+                Out += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab)
+                Out += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab)
+                Out += "\\tqdec";
             Out += "\\tx" + num(PixelsToTwips(tab.position));
         }
         Out += ' ';
         if (list) {
-            const QString marker = !IsNumbered(list->format().style())
-                                       ? QString(QChar(0x2022))
-                                       : list->itemText(Block);
+            const QString marker = !IsNumbered(list->format().style()) ? QString(QChar(0x2022)) : list->itemText(Block);
             Out += "{\\listtext" + characterProperties(Block.charFormat()) + text(marker) + "\\tab}";
         }
 
@@ -223,12 +225,15 @@ private:
             if (!link.Href.isEmpty()) {
                 // Field arguments escape quotes and backslashes with a backslash.
                 QString target = link.Href;
-                target.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                target.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
                 Out += "{\\field{\\*\\fldinst{HYPERLINK \"" + text(target) + "\"}}{\\fldrslt";
             }
             for (const RichTextWalk::Run &run : link.Runs) {
-                if (run.Format.isImageFormat()) Out += picture(run.Format);
-                else Out += '{' + characterProperties(run.Format) + text(run.Text) + '}';
+                if (run.Format.isImageFormat())
+                    Out += picture(run.Format);
+                else
+                    Out += '{' + characterProperties(run.Format) + text(run.Text) + '}';
             }
             if (!link.Href.isEmpty()) Out += "}}";
         }
@@ -244,8 +249,5 @@ private:
 } // namespace
 
 namespace RtfWriter {
-QByteArray Write(const QTextDocument *Document)
-{
-    return Writer(Document).Write();
-}
+QByteArray Write(const QTextDocument *Document) { return Writer(Document).Write(); }
 } // namespace RtfWriter

@@ -74,10 +74,7 @@ QByteArray TZipReader::Read(const QString &Name, bool Optional)
     return data;
 }
 
-void TZipWriter::Add(const QString &Name, const QByteArray &Data)
-{
-    FEntries.append({Name, Data});
-}
+void TZipWriter::Add(const QString &Name, const QByteArray &Data) { FEntries.append({Name, Data}); }
 
 QByteArray TZipWriter::Finish() const
 {

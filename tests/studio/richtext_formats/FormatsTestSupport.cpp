@@ -67,7 +67,7 @@ QByteArray RunProgram(const QString &Program, const QStringList &Arguments, cons
 QString Python()
 {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                            : QStringLiteral("python3");
+                                                             : QStringLiteral("python3");
 }
 
 QByteArray Fixture(const QString &Name)

@@ -28,7 +28,8 @@ QByteArray documentXml(const QByteArray &Body)
 
 QByteArray rels(const QByteArray &Items)
 {
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+    return "<?xml version=\"1.0\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
            Items + "</Relationships>";
 }
 
@@ -42,31 +43,34 @@ QByteArray docx(const QList<QPair<QString, QByteArray>> &Entries)
 TEST(DocxReader, InheritsPropertiesThroughStyles)
 {
     const QByteArray styles =
-        QByteArray("<w:styles ") + Ns +
-        "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Sans\"/><w:sz w:val=\"22\"/></w:rPr>"
-        "</w:rPrDefault></w:docDefaults>"
-        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:pPr><w:spacing w:after=\"120\"/></w:pPr></w:style>"
-        "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:basedOn w:val=\"Normal\"/><w:pPr><w:jc w:val=\"center\"/>"
-        "</w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/><w:color w:val=\"1F3864\"/></w:rPr></w:style>"
-        "<w:style w:type=\"character\" w:styleId=\"Emph\"><w:rPr><w:i/></w:rPr></w:style></w:styles>";
+            QByteArray("<w:styles ") + Ns +
+            "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Liberation Sans\"/><w:sz w:val=\"22\"/></w:rPr>"
+            "</w:rPrDefault></w:docDefaults>"
+            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:pPr><w:spacing "
+            "w:after=\"120\"/></w:pPr></w:style>"
+            "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:basedOn w:val=\"Normal\"/><w:pPr><w:jc "
+            "w:val=\"center\"/>"
+            "</w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/><w:color w:val=\"1F3864\"/></w:rPr></w:style>"
+            "<w:style w:type=\"character\" w:styleId=\"Emph\"><w:rPr><w:i/></w:rPr></w:style></w:styles>";
     const QByteArray body =
-        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Title</w:t></w:r>"
-        "<w:r><w:rPr><w:b w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\"> light</w:t></w:r></w:p>"
-        "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>body</w:t></w:r><w:r><w:tab/><w:t>x</w:t><w:br/>"
-        "<w:t>y</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>hidden</w:t></w:r></w:p>"
-        "<w:del><w:r><w:delText>deleted</w:delText></w:r></w:del>"
-        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
-    const auto doc = DocxReader::Read(docx({{QStringLiteral("word/document.xml"), documentXml(body)},
-                                            {QStringLiteral("word/styles.xml"), styles}}));
-    ASSERT_EQ(Paragraphs(*doc), (QStringList{QStringLiteral("Title light"), QStringLiteral("body\tx\u2028y"),
-                                             QStringLiteral("cell")}));
+            "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Title</w:t></w:r>"
+            "<w:r><w:rPr><w:b w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\"> light</w:t></w:r></w:p>"
+            "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>body</w:t></w:r><w:r><w:tab/><w:t>x</w:t><w:br/>"
+            "<w:t>y</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t>hidden</w:t></w:r></w:p>"
+            "<w:del><w:r><w:delText>deleted</w:delText></w:r></w:del>"
+            "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const auto doc = DocxReader::Read(docx(
+            {{QStringLiteral("word/document.xml"), documentXml(body)}, {QStringLiteral("word/styles.xml"), styles}}));
+    ASSERT_EQ(Paragraphs(*doc),
+              (QStringList{QStringLiteral("Title light"), QStringLiteral("body\tx\u2028y"), QStringLiteral("cell")}));
     const QTextCharFormat title = FormatOf(*doc, QStringLiteral("Title"));
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(title.fontPointSize(), 16);
     EXPECT_EQ(title.foreground().color(), QColor(0x1F, 0x38, 0x64));
     EXPECT_EQ(title.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Sans"));
     EXPECT_NE(FormatOf(*doc, QStringLiteral("light")).fontWeight(), QFont::Bold);
-    EXPECT_EQ(BlockOf(*doc, QStringLiteral("Title")).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(BlockOf(*doc, QStringLiteral("Title")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
     EXPECT_EQ(BlockOf(*doc, QStringLiteral("Title")).blockFormat().bottomMargin(), 8);
     const QTextCharFormat body1 = FormatOf(*doc, QStringLiteral("body"));
     EXPECT_TRUE(body1.fontItalic());
@@ -82,27 +86,36 @@ TEST(DocxReader, ReadsNumberingLinksAndPictures)
         Picture(6, 3).save(&b, "PNG");
     }
     const QByteArray numbering =
-        QByteArray("<w:numbering ") + Ns +
-        "><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"5\"/><w:numFmt w:val=\"upperRoman\"/>"
-        "</w:lvl></w:abstractNum><w:num w:numId=\"9\"><w:abstractNumId w:val=\"3\"/></w:num></w:numbering>";
+            QByteArray("<w:numbering ") + Ns +
+            "><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"5\"/><w:numFmt "
+            "w:val=\"upperRoman\"/>"
+            "</w:lvl></w:abstractNum><w:num w:numId=\"9\"><w:abstractNumId w:val=\"3\"/></w:num></w:numbering>";
     const QByteArray body =
-        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"9\"/></w:numPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
-        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"9\"/></w:numPr></w:pPr><w:r><w:t>two</w:t></w:r></w:p>"
-        "<w:p><w:hyperlink r:id=\"rLink\"><w:r><w:t>web</w:t></w:r></w:hyperlink><w:hyperlink w:anchor=\"top\"><w:r>"
-        "<w:t>up</w:t></w:r></w:hyperlink><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> HYPERLINK "
-        "\"mailto:a@b.example\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>mail</w:t>"
-        "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t>plain</w:t></w:r></w:p>"
-        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"190500\" cy=\"95250\"/><a:graphic><a:graphicData><a:blip "
-        "r:embed=\"rPic\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:drawing><wp:inline>"
-        "<a:blip r:embed=\"rFar\"/></wp:inline></w:drawing></w:r><w:r><w:t>pic</w:t></w:r><w:r><w:drawing><wp:inline>"
-        "<wp:extent cx=\"190500\" cy=\"95250\"/><a:blip r:embed=\"rPic\"/></wp:inline></w:drawing></w:r></w:p>";
-    const QByteArray relations =
-        rels("<Relationship Id=\"rLink\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-             "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
-             "<Relationship Id=\"rPic\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-             "Target=\"media/a.png\"/>"
-             "<Relationship Id=\"rFar\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-             "Target=\"file:///etc/passwd\" TargetMode=\"External\"/>");
+            "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+            "w:val=\"9\"/></w:numPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>"
+            "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId "
+            "w:val=\"9\"/></w:numPr></w:pPr><w:r><w:t>two</w:t></w:r></w:p>"
+            "<w:p><w:hyperlink r:id=\"rLink\"><w:r><w:t>web</w:t></w:r></w:hyperlink><w:hyperlink "
+            "w:anchor=\"top\"><w:r>"
+            "<w:t>up</w:t></w:r></w:hyperlink><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> "
+            "HYPERLINK "
+            "\"mailto:a@b.example\" </w:instrText></w:r><w:r><w:fldChar "
+            "w:fldCharType=\"separate\"/></w:r><w:r><w:t>mail</w:t>"
+            "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t>plain</w:t></w:r></w:p>"
+            "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"190500\" cy=\"95250\"/><a:graphic><a:graphicData><a:blip "
+            "r:embed=\"rPic\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r><w:r><w:drawing><wp:inline>"
+            "<a:blip "
+            "r:embed=\"rFar\"/></wp:inline></w:drawing></w:r><w:r><w:t>pic</w:t></w:r><w:r><w:drawing><wp:inline>"
+            "<wp:extent cx=\"190500\" cy=\"95250\"/><a:blip r:embed=\"rPic\"/></wp:inline></w:drawing></w:r></w:p>";
+    const QByteArray relations = rels(
+            "<Relationship Id=\"rLink\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "hyperlink\" Target=\"https://example.org/\" TargetMode=\"External\"/>"
+            "<Relationship Id=\"rPic\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+            "Target=\"media/a.png\"/>"
+            "<Relationship Id=\"rFar\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+            "Target=\"file:///etc/passwd\" TargetMode=\"External\"/>");
     const auto doc = DocxReader::Read(docx({{QStringLiteral("word/document.xml"), documentXml(body)},
                                             {QStringLiteral("word/numbering.xml"), numbering},
                                             {QStringLiteral("word/_rels/document.xml.rels"), relations},

@@ -31,20 +31,21 @@ TEST(FileFormats, DetectsByContentWithTheNameAsHint)
         const char *Name;
         TRichFileFormat Expected;
     } rows[] = {
-        {RichTextStream::Save(&doc), "a.txt", rffRichTextStream},
-        {"{\\rtf1 x}", "a.docx", rffRTF},
-        {"\xEF\xBB\xBF  {\\rtf1 x}", "", rffRTF},
-        {DocxWriter::Write(&doc), "a.rtf", rffDOCX},
-        {"<!DOCTYPE html><p>x</p>", "", rffHTML},
-        {"  <HTML><body>x", "a.txt", rffHTML},
-        {"<p>fragment</p>", "page.htm", rffHTML},
-        {"# Title", "notes.md", rffMarkdown},
-        {"# Title", "notes.txt", rffText},
-        {"PK\x03\x04 no zip", "a.docx", rffText},
-        {"plain", "", rffText},
+            {RichTextStream::Save(&doc), "a.txt", rffRichTextStream},
+            {"{\\rtf1 x}", "a.docx", rffRTF},
+            {"\xEF\xBB\xBF  {\\rtf1 x}", "", rffRTF},
+            {DocxWriter::Write(&doc), "a.rtf", rffDOCX},
+            {"<!DOCTYPE html><p>x</p>", "", rffHTML},
+            {"  <HTML><body>x", "a.txt", rffHTML},
+            {"<p>fragment</p>", "page.htm", rffHTML},
+            {"# Title", "notes.md", rffMarkdown},
+            {"# Title", "notes.txt", rffText},
+            {"PK\x03\x04 no zip", "a.docx", rffText},
+            {"plain", "", rffText},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(DetectRichFileFormat(row.Data, QString::fromLatin1(row.Name)), row.Expected) << row.Data.left(20).toStdString();
+        EXPECT_EQ(DetectRichFileFormat(row.Data, QString::fromLatin1(row.Name)), row.Expected)
+                << row.Data.left(20).toStdString();
 }
 
 TEST(FileFormats, DecodesTextByMarkThenUtf8ThenWindows1252)
@@ -68,9 +69,9 @@ TEST(TextExport, WritesThePreambleThenTheText)
         QStringConverter::Encoding Encoding;
         QByteArray Bytes;
     } rows[] = {
-        {QStringConverter::Utf8, QByteArray("\xEF\xBB\xBFH\xC3\xA9\n")},
-        {QStringConverter::Utf16LE, QByteArray("\xFF\xFEH\x00\xE9\x00\n\x00", 8)},
-        {QStringConverter::Latin1, QByteArray("H\xE9\n")},
+            {QStringConverter::Utf8, QByteArray("\xEF\xBB\xBFH\xC3\xA9\n")},
+            {QStringConverter::Utf16LE, QByteArray("\xFF\xFEH\x00\xE9\x00\n\x00", 8)},
+            {QStringConverter::Latin1, QByteArray("H\xE9\n")},
     };
     for (const Row &row : rows) {
         QByteArray out;
@@ -94,9 +95,10 @@ TEST(TextExport, WrapsAtEightyAndWritesListMarkers)
     c.insertText(QStringLiteral("one"));
     c.insertBlock();
     c.insertText(QStringLiteral("two\u2028more"));
-    EXPECT_EQ(RichTextToPlainText(&doc), QString(50, QLatin1Char('a')) + QLatin1Char('\n') + QString(50, QLatin1Char('b')) +
-                                             QLatin1Char('\n') + QString(80, QLatin1Char('c')) + QLatin1Char('\n') +
-                                             QString(20, QLatin1Char('c')) + QStringLiteral("\n1. one\n2. two\nmore\n"));
+    EXPECT_EQ(RichTextToPlainText(&doc),
+              QString(50, QLatin1Char('a')) + QLatin1Char('\n') + QString(50, QLatin1Char('b')) + QLatin1Char('\n') +
+                      QString(80, QLatin1Char('c')) + QLatin1Char('\n') + QString(20, QLatin1Char('c')) +
+                      QStringLiteral("\n1. one\n2. two\nmore\n"));
 }
 
 TEST(TextExport, SavesAtomicallyAndReportsFailure)
@@ -107,7 +109,8 @@ TEST(TextExport, SavesAtomicallyAndReportsFailure)
     EXPECT_THROW(SaveEncodedTextToFile(&doc, dir + QStringLiteral("/missing/x.txt"), QStringConverter::Utf8),
                  ERichTextFormatError);
     for (const char *name : {"/a.txt", "/a.rtf", "/a.docx", "/a.html", "/a.md", "/a.rvf"})
-        EXPECT_THROW(SaveRichTextFile(&doc, dir + QStringLiteral("/missing") + QLatin1String(name)), ERichTextFormatError);
+        EXPECT_THROW(SaveRichTextFile(&doc, dir + QStringLiteral("/missing") + QLatin1String(name)),
+                     ERichTextFormatError);
     // Saving over an existing file replaces it whole.
     const QString path = dir + QStringLiteral("/keep.txt");
     QFile old(path);
@@ -159,7 +162,8 @@ TEST(FileFormats, HtmlEmbedsPicturesAndFetchesNothing)
     QImage back;
     for (auto it = read->begin().begin(); !it.atEnd(); ++it) {
         if (it.fragment().charFormat().isImageFormat())
-            back = read->resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name())).value<QImage>();
+            back = read->resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name()))
+                           .value<QImage>();
     }
     EXPECT_EQ(back.size(), QSize(4, 2));
 
@@ -172,7 +176,9 @@ TEST(FileFormats, HtmlEmbedsPicturesAndFetchesNothing)
     const auto foreign = HtmlFormat::Read(outside);
     for (auto it = foreign->begin().begin(); !it.atEnd(); ++it) {
         if (it.fragment().charFormat().isImageFormat())
-            EXPECT_FALSE(foreign->resource(QTextDocument::ImageResource, QUrl(it.fragment().charFormat().toImageFormat().name())).isValid());
+            EXPECT_FALSE(foreign->resource(QTextDocument::ImageResource,
+                                           QUrl(it.fragment().charFormat().toImageFormat().name()))
+                                 .isValid());
     }
     EXPECT_EQ(FormatOf(*foreign, QStringLiteral("x")).anchorHref(), QStringLiteral("https://example.com"));
 }
@@ -214,9 +220,10 @@ TEST(FileFormats, ClipboardCarriesEveryFormatAndPrefersOurs)
 
     QMimeData picture;
     picture.setImageData(Picture(5, 5));
-    EXPECT_EQ(ReadRichTextMimeData(&picture, false)->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:0")))
-                  .value<QImage>()
-                  .size(),
+    EXPECT_EQ(ReadRichTextMimeData(&picture, false)
+                      ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:0")))
+                      .value<QImage>()
+                      .size(),
               QSize(5, 5));
     QMimeData empty;
     EXPECT_EQ(ReadRichTextMimeData(&empty, true), nullptr);

@@ -26,7 +26,8 @@ const QByteArray Markdown = "Plain **bold** and *italic* with [a link](https://e
 void expectMarkdownContent(const QTextDocument &Doc, bool RealLists)
 {
     const QStringList paragraphs = Paragraphs(Doc);
-    EXPECT_TRUE(paragraphs.contains(QStringLiteral("Plain bold and italic with a link."))) << paragraphs.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(paragraphs.contains(QStringLiteral("Plain bold and italic with a link.")))
+            << paragraphs.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(FormatOf(Doc, QStringLiteral("bold")).fontWeight(), QFont::Bold);
     EXPECT_TRUE(FormatOf(Doc, QStringLiteral("italic")).fontItalic());
     EXPECT_FALSE(FormatOf(Doc, QStringLiteral("Plain")).fontItalic());
@@ -49,15 +50,17 @@ void expectMarkdownContent(const QTextDocument &Doc, bool RealLists)
 
 TEST(OtherPrograms, PandocRtfAndDocxLoad)
 {
-    const QByteArray rtf = RunProgram(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("markdown"),
-                                                          QStringLiteral("-t"), QStringLiteral("rtf"), QStringLiteral("-s")},
-                               Markdown);
+    const QByteArray rtf = RunProgram(QStringLiteral("pandoc"),
+                                      {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"),
+                                       QStringLiteral("rtf"), QStringLiteral("-s")},
+                                      Markdown);
     ASSERT_FALSE(rtf.isEmpty());
     ASSERT_EQ(DetectRichFileFormat(rtf), rffRTF);
     expectMarkdownContent(*ReadRichText(rtf, rffRTF), false);
 
     const QString path = TestSupport::NewTempDir() + QStringLiteral("/pandoc.docx");
-    RunProgram(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-o"), path}, Markdown);
+    RunProgram(QStringLiteral("pandoc"), {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-o"), path},
+               Markdown);
     const auto docx = ReadRichTextFile(path);
     expectMarkdownContent(*docx, true);
 }
@@ -65,20 +68,19 @@ TEST(OtherPrograms, PandocRtfAndDocxLoad)
 TEST(OtherPrograms, PythonDocxLoads)
 {
     const QString path = TestSupport::NewTempDir() + QStringLiteral("/python.docx");
-    const QByteArray script =
-        "import sys, docx\n"
-        "d = docx.Document()\n"
-        "d.add_heading('Report', level=1)\n"
-        "p = d.add_paragraph('Normal ')\n"
-        "p.add_run('strong').bold = True\n"
-        "p.add_run(' and ')\n"
-        "p.add_run('slanted').italic = True\n"
-        "d.add_paragraph('apples', style='List Bullet')\n"
-        "d.add_paragraph('pears', style='List Bullet')\n"
-        "d.add_paragraph('first', style='List Number')\n"
-        "d.add_paragraph('second', style='List Number')\n"
-        "d.add_paragraph('Gr\\u00fc\\u00dfe')\n"
-        "d.save(sys.argv[1])\n";
+    const QByteArray script = "import sys, docx\n"
+                              "d = docx.Document()\n"
+                              "d.add_heading('Report', level=1)\n"
+                              "p = d.add_paragraph('Normal ')\n"
+                              "p.add_run('strong').bold = True\n"
+                              "p.add_run(' and ')\n"
+                              "p.add_run('slanted').italic = True\n"
+                              "d.add_paragraph('apples', style='List Bullet')\n"
+                              "d.add_paragraph('pears', style='List Bullet')\n"
+                              "d.add_paragraph('first', style='List Number')\n"
+                              "d.add_paragraph('second', style='List Number')\n"
+                              "d.add_paragraph('Gr\\u00fc\\u00dfe')\n"
+                              "d.save(sys.argv[1])\n";
     RunProgram(Python(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
     const auto doc = ReadRichTextFile(path);
     EXPECT_EQ(Paragraphs(*doc), (QStringList{QStringLiteral("Report"), QStringLiteral("Normal strong and slanted"),
@@ -87,7 +89,8 @@ TEST(OtherPrograms, PythonDocxLoads)
     EXPECT_EQ(FormatOf(*doc, QStringLiteral("strong")).fontWeight(), QFont::Bold);
     EXPECT_TRUE(FormatOf(*doc, QStringLiteral("slanted")).fontItalic());
     EXPECT_NE(FormatOf(*doc, QStringLiteral("Normal")).fontWeight(), QFont::Bold);
-    EXPECT_GT(FormatOf(*doc, QStringLiteral("Report")).fontPointSize(), FormatOf(*doc, QStringLiteral("Normal")).fontPointSize());
+    EXPECT_GT(FormatOf(*doc, QStringLiteral("Report")).fontPointSize(),
+              FormatOf(*doc, QStringLiteral("Normal")).fontPointSize());
     const QTextList *bullets = BlockOf(*doc, QStringLiteral("pears")).textList();
     ASSERT_TRUE(bullets);
     EXPECT_EQ(bullets->count(), 2);
@@ -105,7 +108,8 @@ TEST(OtherPrograms, WordProcessorFixturesLoad)
         SCOPED_TRACE(name);
         const QByteArray data = Fixture(QString::fromLatin1(name));
         const auto doc = ReadRichText(data, DetectRichFileFormat(data));
-        EXPECT_TRUE(Paragraphs(*doc).contains(QStringLiteral("Hello bold and italic world."))) << Paragraphs(*doc).join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Paragraphs(*doc).contains(QStringLiteral("Hello bold and italic world.")))
+                << Paragraphs(*doc).join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(FormatOf(*doc, QStringLiteral("bold")).fontWeight(), QFont::Bold);
         EXPECT_TRUE(FormatOf(*doc, QStringLiteral("italic")).fontItalic());
         EXPECT_FALSE(FormatOf(*doc, QStringLiteral("Hello")).fontItalic());
@@ -136,10 +140,13 @@ TEST(OtherPrograms, PandocReadsOurRtfAndDocx)
 
     for (TRichFileFormat format : {rffRTF, rffDOCX}) {
         SCOPED_TRACE(format);
-        const QString path = TestSupport::NewTempDir() + (format == rffRTF ? QStringLiteral("/ours.rtf") : QStringLiteral("/ours.docx"));
+        const QString path = TestSupport::NewTempDir() +
+                             (format == rffRTF ? QStringLiteral("/ours.rtf") : QStringLiteral("/ours.docx"));
         SaveRichTextFile(&doc, path);
-        const QString markdown = QString::fromUtf8(RunProgram(QStringLiteral("pandoc"), {path, QStringLiteral("-t"), QStringLiteral("markdown")}));
-        EXPECT_TRUE(markdown.contains(QStringLiteral("Start **heavy** middle *leaning* \u00e9nd."))) << markdown.toStdString();
+        const QString markdown = QString::fromUtf8(
+                RunProgram(QStringLiteral("pandoc"), {path, QStringLiteral("-t"), QStringLiteral("markdown")}));
+        EXPECT_TRUE(markdown.contains(QStringLiteral("Start **heavy** middle *leaning* \u00e9nd.")))
+                << markdown.toStdString();
         EXPECT_TRUE(markdown.contains(QStringLiteral("Second paragraph."))) << markdown.toStdString();
     }
 }

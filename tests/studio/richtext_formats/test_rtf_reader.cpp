@@ -16,10 +16,7 @@ using namespace FormatsTest;
 
 namespace {
 
-std::unique_ptr<TRichTextDocument> read(const char *Rtf)
-{
-    return RtfReader::Read(QByteArray(Rtf));
-}
+std::unique_ptr<TRichTextDocument> read(const char *Rtf) { return RtfReader::Read(QByteArray(Rtf)); }
 
 TEST(RtfReader, DecodesCodePagesAndUnicode)
 {
@@ -28,18 +25,19 @@ TEST(RtfReader, DecodesCodePagesAndUnicode)
         const char *Rtf;
         QString Text;
     } rows[] = {
-        {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80}", QStringLiteral("caf\u00e9 \u20ac")},
-        {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}", QStringLiteral("\u041f\u0440\u0438")},
-        // A font's character set wins over the document's code page.
-        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset204 Arial;}}\\f1 \\'e0}", QStringLiteral("\u0430")},
-        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", QStringLiteral("\u3042")},
-        {"{\\rtf1\\uc1 A\\u8364?B}", QStringLiteral("A\u20acB")},
-        {"{\\rtf1\\uc2 A\\u8364\\'80\\'80B}", QStringLiteral("A\u20acB")},
-        {"{\\rtf1\\uc0 A\\u-3913 B}", QStringLiteral("A\uf0b7B")},
-        {"{\\rtf1 a\\tab b\\line c\\~d\\emdash\\{\\}\\\\}", QStringLiteral("a\tb\u2028c\u00a0d\u2014{}\\")},
-        // Destinations not shown: unknown ones marked \*, and known ones.
-        {"{\\rtf1{\\*\\unknown secret{nested}}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}shown}", QStringLiteral("shown")},
-        {"{\\rtf1 a{\\v hidden}b}", QStringLiteral("ab")},
+            {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80}", QStringLiteral("caf\u00e9 \u20ac")},
+            {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}", QStringLiteral("\u041f\u0440\u0438")},
+            // A font's character set wins over the document's code page.
+            {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset204 Arial;}}\\f1 \\'e0}", QStringLiteral("\u0430")},
+            {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", QStringLiteral("\u3042")},
+            {"{\\rtf1\\uc1 A\\u8364?B}", QStringLiteral("A\u20acB")},
+            {"{\\rtf1\\uc2 A\\u8364\\'80\\'80B}", QStringLiteral("A\u20acB")},
+            {"{\\rtf1\\uc0 A\\u-3913 B}", QStringLiteral("A\uf0b7B")},
+            {"{\\rtf1 a\\tab b\\line c\\~d\\emdash\\{\\}\\\\}", QStringLiteral("a\tb\u2028c\u00a0d\u2014{}\\")},
+            // Destinations not shown: unknown ones marked \*, and known ones.
+            {"{\\rtf1{\\*\\unknown secret{nested}}{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}shown}",
+             QStringLiteral("shown")},
+            {"{\\rtf1 a{\\v hidden}b}", QStringLiteral("ab")},
     };
     for (const Row &row : rows) EXPECT_EQ(Paragraphs(*read(row.Rtf)), QStringList{row.Text}) << row.Rtf;
 }
@@ -69,11 +67,12 @@ TEST(RtfReader, ReadsListsOldAndNew)
 {
     // Word 97 and later: list tables, \ls and \ilvl, with the markers' text in \listtext.
     const auto modern = read(
-        "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}"
-        "{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}\\listid7}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-        "\\pard\\ls1\\ilvl0 {\\listtext 3.\\tab}one\\par {\\listtext 4.\\tab}two\\par"
-        "\\pard\\ls1\\ilvl1 {\\listtext a.\\tab}nested\\par\\pard plain\\par}");
+            "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'"
+            "00.;}"
+            "{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}\\listid7}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+            "\\pard\\ls1\\ilvl0 {\\listtext 3.\\tab}one\\par {\\listtext 4.\\tab}two\\par"
+            "\\pard\\ls1\\ilvl1 {\\listtext a.\\tab}nested\\par\\pard plain\\par}");
     ASSERT_EQ(Paragraphs(*modern), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("nested"),
                                                 QStringLiteral("plain")}));
     const QTextList *list = BlockOf(*modern, QStringLiteral("two")).textList();
@@ -99,9 +98,10 @@ TEST(RtfReader, ReadsListsOldAndNew)
 
 TEST(RtfReader, LinksKeepOnlyTheirTarget)
 {
-    const auto doc = read("{\\rtf1 see {\\field{\\*\\fldinst{HYPERLINK \"https://example.com/x\" \\\\o \"tip\"}}"
-                          "{\\fldrslt{\\ul here}}} and {\\field{\\*\\fldinst HYPERLINK \\\\l \"part\"}{\\fldrslt there}}"
-                          " {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}");
+    const auto doc =
+            read("{\\rtf1 see {\\field{\\*\\fldinst{HYPERLINK \"https://example.com/x\" \\\\o \"tip\"}}"
+                 "{\\fldrslt{\\ul here}}} and {\\field{\\*\\fldinst HYPERLINK \\\\l \"part\"}{\\fldrslt there}}"
+                 " {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}");
     EXPECT_EQ(Paragraphs(*doc), QStringList{QStringLiteral("see here and there 3")});
     EXPECT_EQ(FormatOf(*doc, QStringLiteral("here")).anchorHref(), QStringLiteral("https://example.com/x"));
     EXPECT_EQ(FormatOf(*doc, QStringLiteral("there")).anchorHref(), QStringLiteral("#part"));
