@@ -152,8 +152,11 @@ private:
         }
         if (F.hasProperty(QTextFormat::ForegroundBrush) && F.foreground().style() != Qt::NoBrush)
             out += "\\cf" + num(colorIndex(F.foreground().color()));
-        if (F.hasProperty(QTextFormat::BackgroundBrush) && F.background().style() != Qt::NoBrush)
-            out += "\\highlight" + num(colorIndex(F.background().color()));
+        if (F.hasProperty(QTextFormat::BackgroundBrush) && F.background().style() != Qt::NoBrush) {
+            // Shading takes any colour, highlighting only a word processor's few.
+            const QByteArray index = num(colorIndex(F.background().color()));
+            out += "\\chshdng0\\chcbpat" + index + "\\highlight" + index;
+        }
         out += ' ';
         return out;
     }
