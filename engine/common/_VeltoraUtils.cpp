@@ -206,7 +206,8 @@ QString TempFileName(const QString &Ext)
 
 QString GetAppStorageFolder()
 {
-    return QDir(QDir::homePath()).filePath(QStringLiteral("Ornavel/VeltoraStudio"));
+    // The per-user settings folder of Linux desktops.
+    return QDir(QDir::homePath()).filePath(QStringLiteral(".config/Ornavel/VeltoraStudio"));
 }
 
 QString GetAppStorageBaseFile()

@@ -95,7 +95,7 @@ void SafeDeleteFile(const QString &FileName);
 // empty, replaces the extension ("wav" and ".wav" both give ".wav"). Names never
 // repeat within one process, not even within one millisecond.
 QString TempFileName(const QString &Ext = QString());
-// ~/Ornavel/VeltoraStudio (not created here).
+// ~/.config/Ornavel/VeltoraStudio (not created here).
 QString GetAppStorageFolder();
 // The storage folder joined with the running program's file name without extension.
 QString GetAppStorageBaseFile();
