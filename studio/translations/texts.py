@@ -120,6 +120,16 @@ STRINGS = {
    "IDS_SettingsNotLoaded": "Some settings could not be read and were set aside; the defaults are used.",
    "strsLoadingProject": "Loading script...", "strStrNoCategory": "<No Category>"},
 }
+# Each part of the studio keeps its own tables in tables/<part>.py (T and STRINGS dicts
+# shaped as above), so parts written side by side do not edit one file.
+_tables = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tables")
+for _name in sorted(os.listdir(_tables)) if os.path.isdir(_tables) else []:
+    if _name.endswith(".py"):
+        _part = {}
+        exec(compile(open(os.path.join(_tables, _name), encoding="utf-8").read(), _name, "exec"), _part)
+        T.update(_part.get("T", {}))
+        for _form, _keys in _part.get("STRINGS", {}).items():
+            STRINGS.setdefault(_form, {}).update(_keys)
 D = "~!@#"
 
 def row(english):
