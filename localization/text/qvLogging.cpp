@@ -1,0 +1,3 @@
+#include "text/qvLogging.h"
+
+Q_LOGGING_CATEGORY(lcLocalization, "veltora.localization")
