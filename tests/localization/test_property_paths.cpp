@@ -105,21 +105,6 @@ struct DecimalSeparator
     QChar FSaved;
 };
 
-// Collects what the translation engine logs.
-class LogCapture
-{
-public:
-    LogCapture() { FPrevious = qInstallMessageHandler(&LogCapture::handler); }
-    ~LogCapture() { qInstallMessageHandler(FPrevious); }
-    static inline QStringList Lines;
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (QLatin1String(context.category) == QLatin1String("veltora.localization")) Lines << message;
-    }
-    QtMessageHandler FPrevious = nullptr;
-};
 } // namespace
 
 TEST(PropertyPaths, ObjectTypeAndValueOfAPath)
@@ -250,12 +235,11 @@ TEST(ExtendedTranslations, EveryKindIsSetWhenTheLanguageChanges)
     addExtended(lang, "Panel1.Name", "Panel1", "Tafel1");
     lang->Loaded();
 
-    LogCapture log;
-    LogCapture::Lines.clear();
+    LogLines log("veltora.localization");
     lang->SetActLang(2);
     EXPECT_EQ(f.panel->Height, 40);
-    ASSERT_EQ(LogCapture::Lines.size(), 1);
-    EXPECT_TRUE(LogCapture::Lines.first().contains("TfrmSettingsPage.Panel1.Height")) << qPrintable(LogCapture::Lines.first());
+    ASSERT_EQ(log.Lines.size(), 1);
+    EXPECT_TRUE(log.Lines.first().contains("TfrmSettingsPage.Panel1.Height")) << qPrintable(log.Lines.first());
     EXPECT_EQ(f.panel->Width, 240);
     EXPECT_EQ(f.panel->Scale, 2.25);
     EXPECT_EQ(f.panel->Align, TPanelAlign::alRight);
@@ -329,6 +313,7 @@ TEST(ExtendedTranslations, PictureOfALabelsWidthAndAlignmentPerLanguage)
     addExtended(form.Lang, "Label1.minimumWidth", "80", "240");
     addExtended(form.Lang, "Label1.alignment", "AlignLeft|AlignVCenter", "AlignRight|AlignVCenter");
     form.Lang->Loaded();
+    form.Lang->ChangeLanguage();
     form.resize(300, 50);
     form.show();
 
