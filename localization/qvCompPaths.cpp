@@ -6,8 +6,8 @@
 
 #include "properties/qvPropertyAccess.h"
 #include "qvFormComponents.h"
+#include "rtl/LogCategories.h"
 #include "text/qvFormatSettings.h"
-#include "text/qvLogging.h"
 #include "text/qvTranslationLine.h"
 
 #include <QSignalBlocker>

@@ -4,7 +4,7 @@
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
 #include "qvTranslationFileReader.h"
-#include "text/qvLogging.h"
+#include "rtl/LogCategories.h"
 
 #include <QDateTime>
 #include <QDir>

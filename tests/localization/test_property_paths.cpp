@@ -13,9 +13,20 @@
 
 namespace PathFixture {
 Q_NAMESPACE
-enum class TPanelAlign { alLeft, alCenter, alRight };
+enum class TPanelAlign
+{
+    alLeft,
+    alCenter,
+    alRight
+};
 Q_ENUM_NS(TPanelAlign)
-enum class TPanelSide { sdLeft, sdTop, sdRight, sdBottom };
+enum class TPanelSide
+{
+    sdLeft,
+    sdTop,
+    sdRight,
+    sdBottom
+};
 Q_ENUM_NS(TPanelSide)
 } // namespace PathFixture
 using TPanelAlign = PathFixture::TPanelAlign;
@@ -49,7 +60,10 @@ class TTestPanel : public TComponent
     Q_PROPERTY(TPanelFont *Font READ Font)
     Q_PROPERTY(TCollection *Columns READ Columns)
 public:
-    TTestPanel() : FLines(new TStringList(this)), FFont(new TPanelFont(this)), FColumns(new TCollection(CollectionItemFactory<TTestColumn>(), this)) {}
+    TTestPanel()
+        : FLines(new TStringList(this)), FFont(new TPanelFont(this)),
+          FColumns(new TCollection(CollectionItemFactory<TTestColumn>(), this))
+    {}
     TStrings *Lines() const { return FLines; }
     TPanelFont *Font() const { return FFont; }
     TCollection *Columns() const { return FColumns; }
@@ -119,28 +133,28 @@ TEST(PropertyPaths, ObjectTypeAndValueOfAPath)
         QString value;
     };
     const Case cases[] = {
-        {"Label1.Text", f.form.Label1, TTypeKind::tkUString, "Name:"},
-        {"TfrmSettingsPage.Caption", &f.form, TTypeKind::tkUString, "Settings"}, // the owner by its class name
-        {"Panel1.Width", f.panel, TTypeKind::tkInteger, "120"},
-        {"panel1.scale", f.panel, TTypeKind::tkFloat, "1.5"},
-        {"Panel1.Align", f.panel, TTypeKind::tkEnumeration, "alLeft"},
-        {"Panel1.Sides", f.panel, TTypeKind::tkSet, "sdLeft,sdTop"}, // no brackets
-        {"Panel1.Visible", f.panel, TTypeKind::tkEnumeration, "True"},
-        {"Panel1.Lines", f.panel, TTypeKind::tkClass, "x,y,z"},
-        {"Panel1.Font.Size", f.panel->Font(), TTypeKind::tkFloat, "10"},
-        {"Panel1.Columns[1].Width", column1, TTypeKind::tkInteger, "30"},
-        {"Frame1.Button1.Text", f.button, TTypeKind::tkUString, "Go"}, // a component the frame owns
-        {"Label1.alignment", f.form.Label1, TTypeKind::tkEnumeration, "AlignLeading|AlignVCenter"},
-        {"Label1.NoSuch", f.form.Label1, TTypeKind::tkUnknown, ""},
-        // Parts that name nothing, and bad or missing indexes, resolve to nothing.
-        {"Panel1.Columns[2].Width", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1.Columns[-1].Width", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1.Columns[x].Width", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1.Columns[1.Width", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1.Font[0].Size", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1.Missing.Width", nullptr, TTypeKind::tkUnknown, ""},
-        {"Missing.Text", nullptr, TTypeKind::tkUnknown, ""},
-        {"Panel1", nullptr, TTypeKind::tkUnknown, ""},
+            {"Label1.Text", f.form.Label1, TTypeKind::tkUString, "Name:"},
+            {"TfrmSettingsPage.Caption", &f.form, TTypeKind::tkUString, "Settings"}, // the owner by its class name
+            {"Panel1.Width", f.panel, TTypeKind::tkInteger, "120"},
+            {"panel1.scale", f.panel, TTypeKind::tkFloat, "1.5"},
+            {"Panel1.Align", f.panel, TTypeKind::tkEnumeration, "alLeft"},
+            {"Panel1.Sides", f.panel, TTypeKind::tkSet, "sdLeft,sdTop"}, // no brackets
+            {"Panel1.Visible", f.panel, TTypeKind::tkEnumeration, "True"},
+            {"Panel1.Lines", f.panel, TTypeKind::tkClass, "x,y,z"},
+            {"Panel1.Font.Size", f.panel->Font(), TTypeKind::tkFloat, "10"},
+            {"Panel1.Columns[1].Width", column1, TTypeKind::tkInteger, "30"},
+            {"Frame1.Button1.Text", f.button, TTypeKind::tkUString, "Go"}, // a component the frame owns
+            {"Label1.alignment", f.form.Label1, TTypeKind::tkEnumeration, "AlignLeading|AlignVCenter"},
+            {"Label1.NoSuch", f.form.Label1, TTypeKind::tkUnknown, ""},
+            // Parts that name nothing, and bad or missing indexes, resolve to nothing.
+            {"Panel1.Columns[2].Width", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1.Columns[-1].Width", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1.Columns[x].Width", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1.Columns[1.Width", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1.Font[0].Size", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1.Missing.Width", nullptr, TTypeKind::tkUnknown, ""},
+            {"Missing.Text", nullptr, TTypeKind::tkUnknown, ""},
+            {"Panel1", nullptr, TTypeKind::tkUnknown, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -178,7 +192,8 @@ TEST(PropertyPaths, SettingFromTextAndConversionErrors)
     lang->SetPropValueByPath("Panel1.NoSuch", "1");
 
     // Values that do not convert raise and leave the property as it was.
-    EXPECT_EQ(errorOf([&] { lang->SetPropValueByPath("Panel1.Width", "wide"); }), "'wide' is not a valid integer value");
+    EXPECT_EQ(errorOf([&] { lang->SetPropValueByPath("Panel1.Width", "wide"); }),
+              "'wide' is not a valid integer value");
     EXPECT_NE(errorOf([&] { lang->SetPropValueByPath("Panel1.Align", "alNowhere"); }), "");
     EXPECT_NE(errorOf([&] { lang->SetPropValueByPath("Panel1.Sides", "sdLeft,sdMiddle"); }), "");
     EXPECT_NE(errorOf([&] { lang->SetPropValueByPath("Label1.alignment", "AlignRight|AlignNowhere"); }), "");

@@ -1,3 +1,0 @@
-#include "text/qvLogging.h"
-
-Q_LOGGING_CATEGORY(lcLocalization, "veltora.localization")
