@@ -4,6 +4,7 @@
 #include "common/qvPlatformExtensions.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
+#include "rtl/LogCategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +100,9 @@ void TVeltoraDesignProject::attachTip(TBaseToolTipObject *Tip, int Index)
 {
     FTipsList.insert(qBound(0, Index, GetTipsCount()), Tip);
     // A tooltip listed but owned elsewhere may be freed by its owner: drop it then.
-    connect(Tip, &QObject::destroyed, this, [this](QObject *gone) {
-        FTipsList.removeAll(static_cast<TBaseToolTipObject *>(gone));
-    });
+    // By the time destroyed() fires the tooltip part is gone: compare the address only,
+    // never cast the half-destroyed object.
+    connect(Tip, &QObject::destroyed, this, [this, Tip]() { FTipsList.removeAll(Tip); });
 }
 
 TBaseToolTipObject *TVeltoraDesignProject::AddTip(const TBaseToolTipObjectClass &TipClass)
@@ -404,8 +405,8 @@ void TVeltoraDesignProject::AddLogEntry(const QString &Text)
             QString refusal;
             file = openLogInsideFolder(PlayingFileLocation, name, FLogSettings->AppendToLog(), refusal);
             if (!file) {
-                qWarning("Playback log \"%s\" refused: %s.", qUtf8Printable(withoutControlCharacters(name)),
-                         qUtf8Printable(refusal));
+                qCWarning(lcProject, "Playback log \"%s\" refused: %s.", qUtf8Printable(withoutControlCharacters(name)),
+                          qUtf8Printable(refusal));
                 FLogRefused = true;
                 return;
             }

@@ -1,5 +1,7 @@
 #include "project/_VeltoraXMLSerialize.h"
 
+#include "rtl/LogCategories.h"
+
 #include "common/_VeltoraUtils.h"
 #include "common/_VeltoraXMLUtils.h"
 #include "controls/Control.h"
@@ -370,9 +372,10 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, QDomElement Node)
         const QString property = owner.tagName() == QLatin1String("IntroElement") || owner.tagName() == QLatin1String("TopLevelContainer")
                                      ? Node.tagName()
                                      : owner.tagName() + QLatin1Char('.') + Node.tagName();
-        qWarning("Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.", qUtf8Printable(property),
-                 qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),
-                 qUtf8Printable(reason));
+        qCWarning(lcProject, "Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.",
+                  qUtf8Printable(property),
+                  qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),
+                  qUtf8Printable(reason));
     };
     const auto bytes = DecodeBase64Lines(lines);
     if (!bytes) return damaged(QStringLiteral("invalid Base64 data"));
