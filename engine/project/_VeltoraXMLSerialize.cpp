@@ -1,11 +1,10 @@
 #include "project/_VeltoraXMLSerialize.h"
 
-#include "rtl/LogCategories.h"
-
 #include "common/_VeltoraUtils.h"
 #include "common/_VeltoraXMLUtils.h"
 #include "controls/Control.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 namespace {
