@@ -1,6 +1,7 @@
 #include "qvQVLFile.h"
 
 #include "qvComp.h"
+#include "rtl/SysUtils.h"
 #include "text/qvTranslationLine.h"
 
 #include <QBuffer>
@@ -274,7 +275,7 @@ QByteArray qvQVLFileBytes(const TqvMemIniFile &Store)
 void qvSaveFileAtomically(const QString &FileName, const QByteArray &Bytes)
 {
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !CommitSaveFile(file))
         throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
 }
 

@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -248,17 +246,8 @@ TEST_F(ProjectTest, FailedSaveKeepsThePreviousFile)
     p.SaveToXMLFile(path);
     const QString before = readFile(path);
     p.SetProjectName("second");
-    // A write that stops half-way (a full disk), for any user, root too: the file size
-    // limit cuts the new file short.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousSignal = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    EXPECT_THROW(p.SaveToXMLFile(path), EFileError);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousSignal);
+    // A write that stops half-way (a full disk): the file size limit cuts the new file short.
+    TestSupport::WithFileSizeLimit(64, [&] { EXPECT_THROW(p.SaveToXMLFile(path), EFileError); });
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"tour.vlproj"}); // no leftover temporary file
 }

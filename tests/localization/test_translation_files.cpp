@@ -6,6 +6,7 @@
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
 #include "qvVerbalixDispatcher.h"
+#include "text/MemIni.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <functional>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -446,4 +448,36 @@ TEST(QVLFile, WholeFileLoadsClearFirstOrLoadIntoTheCurrentLists)
         }
         EXPECT_EQ(form.Lang->OtherStrings()->Lines(), c.expected);
     }
+}
+
+TEST(TranslationFiles, AWriteCutShortKeepsThePreviousFile)
+{
+    // A write that stops half-way (a full disk): the file size limit cuts the new file short.
+    const QString dir = TestSupport::NewTempDir();
+    const QByteArray before = "[Strings]\nold=kept\n";
+    const QByteArray longer = "[Strings]\n" + QByteArray(4096, 'x') + "=y\n";
+    const struct
+    {
+        const char *Name;
+        std::function<void(const QString &)> Write;
+    } writers[] = {
+        {"qvl.qvl", [&](const QString &path) { qvSaveFileAtomically(path, longer); }},
+        {"ini.qvl",
+         [&](const QString &path) {
+             TqvMemIniFile ini(path);
+             ini.WriteString("Strings", QString(4096, 'x'), "y");
+             ini.UpdateFile();
+         }},
+    };
+    for (const auto &writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        const QString path = dir + "/" + writer.Name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        TestSupport::WithFileSizeLimit(64, [&] { EXPECT_THROW(writer.Write(path), EFileError); });
+        EXPECT_EQ(readAll(path), before);
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"ini.qvl", "qvl.qvl"})); // no leftover temporary file
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace TestSupport {
 // The tests/ folder of the sources (fixtures live below it).
@@ -11,6 +12,9 @@ QString SourceDir();
 QString NewTempDir();
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
+// Runs Do with the process's file size limit at Bytes, so a write past it fails
+// (as on a full disk) for any user, root too; the limit is restored afterwards.
+void WithFileSizeLimit(long long Bytes, const std::function<void()> &Do);
 } // namespace TestSupport
 
 #include <QLoggingCategory>
