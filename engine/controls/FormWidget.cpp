@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -70,15 +71,24 @@ void TFormWidget::paintEvent(QPaintEvent *)
             paintForm(p);
             return;
         }
-        // No compositor: the window is cut to the shape of what it shows.
+        // No compositor: the window is cut to the shape of what it shows. Painting is
+        // clipped to the mask in force when it began, so a shape that grew here (a
+        // control fading in) is painted once more, under the new mask.
         const QImage image = Render();
-        const QRegion shape = FForm->WindowShape(image);
-        if (shape != FShape) {
-            FShape = shape;
-            setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
-        }
+        if (applyShape(image)) QTimer::singleShot(0, this, [this] { update(); });
         p.drawImage(0, 0, image);
     });
+}
+
+bool TFormWidget::applyShape(const QImage &Rendered)
+{
+    if (FTranslucent || !FForm->Transparency()) return false;
+    const QRegion shape = FForm->WindowShape(Rendered);
+    if (FShapeSet && shape == FShape) return false;
+    FShape = shape;
+    FShapeSet = true;
+    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    return true;
 }
 
 void TFormWidget::setHovered(TControl *Control)
@@ -156,6 +166,8 @@ void TFormWidget::closeEvent(QCloseEvent *event)
 void TFormWidget::showEvent(QShowEvent *)
 {
     FSystemHidden = false;
+    // Cut before the window is mapped: it never shows as a full rectangle.
+    guarded([this] { applyShape(Render()); });
     guarded([this] { FForm->DoShow(); });
 }
 

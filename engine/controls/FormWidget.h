@@ -39,6 +39,10 @@ protected:
 
 private:
     void systemHidden();
+    // Without a compositor: cuts the window to the shape of Rendered; true when the
+    // shape changed.
+    bool applyShape(const QImage &Rendered);
+    bool FShapeSet = false;
     bool FSystemHidden = false;
     void paintForm(QPainter &P) const;
     void setHovered(TControl *Control);

@@ -1,8 +1,8 @@
 // The VeltoraPlayer program end to end: which file it takes, when it quits and with
 // what status, and a playable file played through.
+#include "PlayerRun.h"
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
-#include "common/a_b.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 
@@ -18,13 +18,8 @@
 #include <functional>
 
 namespace {
-QString playerBin() { return qEnvironmentVariable("VELTORA_PLAYER_BIN"); }
-
-QByteArray playerKey()
-{
-    QFile f(qEnvironmentVariable("VELTORA_PLAYER_KEY_FILE"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-}
+using PlayerRun::PlayerBin;
+using PlayerRun::PlayerKey;
 
 struct RunResult
 {
@@ -39,7 +34,7 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
     QElapsedTimer t;
     t.start();
-    p.start(playerBin(), args);
+    p.start(PlayerBin(), args);
     RunResult r;
     if (!p.waitForFinished(30000)) {
         p.kill();
@@ -52,30 +47,15 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     return r;
 }
 
-// What the compile service makes of a project: markers, zlib, the cipher.
-QString writePlayable(const QString &dir, const QByteArray &inflated)
-{
-    const QString path = dir + "/tour.vlplay";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(EncString(TestSupport::Deflate(inflated), playerKey(), "::"));
-    return path;
-}
+QString writePlayable(const QString &dir, const QByteArray &inflated) { return PlayerRun::WritePlayable(dir, inflated); }
 
-QByteArray projectText(TVeltoraDesignProject &project)
-{
-    QByteArray text;
-    QBuffer b(&text);
-    b.open(QIODevice::WriteOnly);
-    project.WriteToPlayerFormatStream(&b);
-    return text;
-}
+QByteArray projectText(TVeltoraDesignProject &project) { return PlayerRun::ProjectText(project); }
 
 struct PlayerProcess : ::testing::Test
 {
     void SetUp() override
     {
-        if (playerBin().isEmpty() || playerKey().isEmpty()) GTEST_SKIP() << "player program or key not configured";
+        if (PlayerBin().isEmpty() || PlayerKey().isEmpty()) GTEST_SKIP() << "player program or key not configured";
         RegisterVeltoraEngineClasses();
     }
 };
@@ -159,7 +139,7 @@ TEST_F(PlayerProcess, StartedThroughPathItFindsABareNameBesideItself)
     // The program's own folder holds the player and the tour; it is started by name
     // from another folder, so argv[0] carries no folder.
     const QString bin = TestSupport::NewTempDir();
-    ASSERT_TRUE(QFile::copy(playerBin(), bin + "/VeltoraPlayer"));
+    ASSERT_TRUE(QFile::copy(PlayerBin(), bin + "/VeltoraPlayer"));
     QFile::setPermissions(bin + "/VeltoraPlayer", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TVeltoraDesignProject project;
     project.LogSettings()->SetEnableLogging(true);
@@ -196,16 +176,6 @@ QStringList visiblePlayerWindows()
     return xdotool({"search", "--onlyvisible", "--class", "VeltoraPlayer"}).split('\n', Qt::SkipEmptyParts);
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 } // namespace
 
 TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
@@ -234,12 +204,12 @@ TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
     const QString path = writePlayable(dir, "-!-" + projectText(project) + "-!-");
 
     QProcess player;
-    player.start(playerBin(), {"-play", path});
+    player.start(PlayerBin(), {"-play", path});
     ASSERT_TRUE(player.waitForStarted(10000));
-    ASSERT_TRUE(waitUntil([] { return !visiblePlayerWindows().isEmpty(); }, 20000)) << "no tooltip window";
+    ASSERT_TRUE(PlayerRun::WaitUntil([] { return !visiblePlayerWindows().isEmpty(); }, 20000)) << "no tooltip window";
     const QString window = visiblePlayerWindows().first();
     xdotool({"windowminimize", "--sync", window});
-    EXPECT_TRUE(waitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000)) << "the tooltip stays away";
+    EXPECT_TRUE(PlayerRun::WaitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000)) << "the tooltip stays away";
     EXPECT_FALSE(player.waitForFinished(500)) << "the minimise ended the tour";
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", "--window", window, "Return"});
