@@ -4,6 +4,7 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
@@ -17,6 +18,7 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVLDialogTemplate>(),
         StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

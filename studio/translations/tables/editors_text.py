@@ -22,9 +22,13 @@ T = {
  "Scope:": ("Bereich:", "Область:", "Ámbito:"), "Selected text": ("Markierter Text", "Выделенный текст", "Texto seleccionado"),
  "Global": ("Global", "Везде", "Global"), "Origin:": ("Ursprung:", "Начало:", "Origen:"),
  "From cursor": ("Ab Cursor", "От курсора", "Desde el cursor"), "Entire scope": ("Gesamter Bereich", "Вся область", "Todo el ámbito"),
+ "%s value:": ("Wert von %s:", "Значение %s:", "Valor de %s:"), "Check:": ("Markieren:", "Отметить:", "Marcar:"),
+ "None": ("Keine", "Ничего", "Ninguno"), "Toggle": ("Umkehren", "Инвертировать", "Invertir"),
+ "Edit the %s property value": ("Wert der Eigenschaft %s bearbeiten", "Изменить значение %s свойства", "Editar el valor de la propiedad %s"),
  "Find Next": ("Weitersuchen", "Найти далее", "Buscar siguiente"), "Replace All": ("Alle ersetzen", "Заменить все", "Reemplazar todo"),
 }
 STRINGS = {
  "TfrmVLTextEditor": {"IDS_0": "The search text \"%s\" not found!", "IDS_1": "Replace this occurrence of \"%s\"?"},
  "TfrmVeltoraFindDialog": {"IDS_0": "The search text \"%s\" not found!"},
+ "TfrmVLSetPropertyEditor": {"IDS_0": "Edit the %s property value"},
 }

@@ -8,6 +8,7 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
@@ -306,4 +307,36 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_EQ(w.VisibleTab(), 2);
     EXPECT_EQ(w.MemoProjectSource->toPlainText(), "<broken");
     EXPECT_EQ(w.listProject->count(), 1);
+}
+
+TEST(SetPropertyEditor, TogglesMembersAndDropsUnknownNames)
+{
+    TStringList all, values;
+    all.AddStrings({"TopLeft", "TopCenter", "TopRight"});
+    values.AddStrings({"TopLeft", "Bogus"});
+    QString caption;
+    {
+        DialogAnswers ok([&](QDialog *d) {
+            auto *e = qobject_cast<TfrmVLSetPropertyEditor *>(d);
+            caption = d->windowTitle();
+            EXPECT_EQ(e->CheckedMembers(), QStringList({"TopLeft"}));
+            e->ChangeAllChecks(TCheckChange::Invert);
+            return 1;
+        });
+        EXPECT_TRUE(EditSetPropertyValue(&all, &values, "AllowedPositions"));
+    }
+    EXPECT_EQ(caption, "Edit the AllowedPositions property value");
+    EXPECT_EQ(values.Lines(), QStringList({"TopCenter", "TopRight"}));
+    {
+        DialogAnswers cancel([](QDialog *d) {
+            qobject_cast<TfrmVLSetPropertyEditor *>(d)->ChangeAllChecks(TCheckChange::Deselect);
+            return 2;
+        });
+        EXPECT_FALSE(EditSetPropertyValue(&all, &values, "AllowedPositions"));
+    }
+    EXPECT_EQ(values.Lines(), QStringList({"TopCenter", "TopRight"}));
+    TStringList none;
+    DialogAnswers ok([](QDialog *) { return 1; });
+    EXPECT_TRUE(EditSetPropertyValue(&none, &values, "Empty"));
+    EXPECT_EQ(values.Count(), 0);
 }
