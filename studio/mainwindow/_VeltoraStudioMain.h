@@ -28,6 +28,7 @@ class TVeltoraAppSettings;
 class TVeltoraDesignProject;
 class TVerbalix;
 class TVerbalixDispatcher;
+class TfrmVLTextEditor;
 enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow
@@ -119,7 +120,9 @@ public:
     QLabel *LabelTooltipsCount;
     QWidget *LayoutCurrentProject, *panelProperties;
     QLabel *LabelHeaderProperties;
-    QPlainTextEdit *MemoProjectSource;
+    // The docked code editor and its memo (from FormCreate on).
+    TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
+    QPlainTextEdit *MemoProjectSource = nullptr;
     QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
@@ -144,6 +147,8 @@ private:
     void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
+    void EmbeddTheCodeEditor();
+    void updateCodeLineNumbers();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
                             TStudioIcon Icon, int Tag);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
