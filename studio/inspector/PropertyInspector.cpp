@@ -95,20 +95,37 @@ void TPropertyInspector::BuildPropertiesGrid(QObject *Object)
     if (!Object || !FTooltip) return;
     FObject = Object;
     const QString name = qobject_cast<TComponent *>(Object) ? static_cast<TComponent *>(Object)->Name() : QString();
-    setUpdatesEnabled(false);
+    // Built detached and inserted at once: the view lays out once, not per row.
+    QList<QTreeWidgetItem *> top;
+    FPendingTop = &top;
     AddInstanceToGrid(Object, name, nullptr);
-    expandToDepth(0);
-    setUpdatesEnabled(true);
+    FPendingTop = nullptr;
+    addTopLevelItems(top);
+    for (QTreeWidgetItem *row : std::as_const(top))
+        if (RowPath(row).isEmpty()) {
+            row->setFirstColumnSpanned(true);
+            row->setExpanded(true);
+        }
 }
 
 QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString &Name)
 {
     const QString category = PropertyCategory(Name);
     const QString text = category.isEmpty() ? UnspecifiedCategoryText : QLatin1Char('(') + category + QLatin1Char(')');
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->text(0) == text && RowPath(topLevelItem(i)).isEmpty()) return topLevelItem(i);
-    auto *row = new QTreeWidgetItem(this, QStringList{text});
-    row->setFirstColumnSpanned(true);
+    const auto isCategory = [&text](const QTreeWidgetItem *Row) { return Row->text(0) == text && RowPath(Row).isEmpty(); };
+    if (FPendingTop) {
+        for (QTreeWidgetItem *row : std::as_const(*FPendingTop))
+            if (isCategory(row)) return row;
+    } else {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            if (isCategory(topLevelItem(i))) return topLevelItem(i);
+    }
+    auto *row = new QTreeWidgetItem(QStringList{text});
+    if (FPendingTop) FPendingTop->append(row);
+    else {
+        addTopLevelItem(row);
+        row->setFirstColumnSpanned(true);
+    }
     QFont f = row->font(0);
     f.setItalic(true);
     row->setFont(0, f);
@@ -119,7 +136,10 @@ QTreeWidgetItem *TPropertyInspector::newRow(QTreeWidgetItem *Parent, const QStri
 {
     if (Parent) return new QTreeWidgetItem(Parent);
     if (FCategorized) return new QTreeWidgetItem(GetCategoryTreeItemByPropName(Name));
-    return new QTreeWidgetItem(this);
+    auto *row = new QTreeWidgetItem;
+    if (FPendingTop) FPendingTop->append(row);
+    else addTopLevelItem(row);
+    return row;
 }
 
 int TPropertyInspector::AddInstanceToGrid(QObject *Object, const QString &Prefix, QTreeWidgetItem *Parent)
@@ -138,7 +158,6 @@ int TPropertyInspector::AddInstanceToGrid(QObject *Object, const QString &Prefix
         row->setText(0, PropertyDisplayName(p.Name));
         row->setData(0, PathRole, path);
         row->setText(1, InspectorValueText(Object, p));
-        row->setToolTip(0, path);
         if (p.Kind == TTypeKind::tkClass) {
             QFont f = row->font(0);
             f.setBold(true);

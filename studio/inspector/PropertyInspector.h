@@ -72,6 +72,7 @@ private:
     QPointer<QObject> FObject;
     QPointer<QWidget> FEditor;
     QTreeWidgetItem *FLastSelectedOIItem = nullptr;
+    QList<QTreeWidgetItem *> *FPendingTop = nullptr; // while rows are built detached
     bool FCategorized = true;
     int FRowHeight = 21;
 };

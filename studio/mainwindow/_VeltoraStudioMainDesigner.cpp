@@ -128,9 +128,11 @@ void TfrmVeltoraStudioMain::buildDesignerPanel(QFrame *Designer, QLabel *Hint)
     d->Surface->OnTrack = [this](TSelection *) { selectionActiveControlTrack(); };
     connect(d->Surface, &TDesignerSurface::ControlClicked, this, &TfrmVeltoraStudioMain::DesignerControlClick);
     connect(d->Surface, &TDesignerSurface::EditTextClicked, this, &TfrmVeltoraStudioMain::OnControlTextEditBtnClick);
-    VBox(Designer, {d->labelSelectedElement, info, Hint, d->Scroll,
-                    HBox(nullptr, {nullptr, d->PanelTipPointerPosition, nullptr})},
-         8, 6);
+    QBoxLayout *page = VBox(Designer, {d->labelSelectedElement, info, Hint, d->Scroll,
+                                         HBox(nullptr, {nullptr, d->PanelTipPointerPosition, nullptr})},
+                              8, 6);
+    page->setStretchFactor(Hint, 1);
+    page->setStretchFactor(d->Scroll, 1);
 }
 
 void TfrmVeltoraStudioMain::UpdateDesignerTexts()

@@ -3,7 +3,10 @@
 #include "DesignerFixture.h"
 #include "TestSupport.h"
 
+#include "app/StudioLook.h"
 #include "controls/Selection.h"
+
+#include <QScreen>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,4 +73,24 @@ TEST(DesignerMouse, FrameSnapsBackWhenTheWidthRowIsHidden)
     EXPECT_FLOAT_EQ(body->Width(), width);
     EXPECT_FLOAT_EQ(float(d.Surface->FrameRect().width()), width);
     EXPECT_FALSE(d.Main->ProjectChanged());
+}
+
+// With VELTORA_DESIGN_SAMPLE set, writes a one-tooltip project there (for the README's pictures).
+TEST(DesignerMouse, WritesSampleProjectWhenAsked)
+{
+    const QString target = qEnvironmentVariable("VELTORA_DESIGN_SAMPLE");
+    if (target.isEmpty()) GTEST_SKIP();
+    ShownDesigner f;
+    f.Tip->SetHeader(QStringLiteral("Welcome"));
+    f.Tip->SetDescription(QStringLiteral("Click Next to see the menu."));
+    f.Main->CurrentProject->SaveToXMLFile(target);
+    f.Main->resize(1200, 760);
+    f.Main->move(0, 0);
+    f.pick(QStringLiteral("Description Label"));
+    for (int theme : {0, 1}) {
+        ApplyStudioLook(theme);
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1200, 790).save(
+            target + (theme ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    }
 }
