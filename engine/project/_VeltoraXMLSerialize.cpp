@@ -4,6 +4,7 @@
 #include "common/_VeltoraXMLUtils.h"
 #include "controls/Control.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 namespace {
@@ -361,15 +362,32 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, QDomElement Node)
         if (c.tagName() != QStringLiteral("b64_%1").arg(lines.size())) break;
         lines << ElementText(c);
     }
+    // One damaged picture must not cost the whole project: it loads empty, with a warning.
+    const auto damaged = [&](const QString &reason) {
+        if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) m->Clear();
+        else if (auto *b = qobject_cast<TBitmap *>(Obj)) b->Clear();
+        // The property element sits in "Properties" of its control (or of the tooltip).
+        const QDomElement owner = Node.parentNode().parentNode().toElement();
+        const QString property = owner.tagName() == QLatin1String("IntroElement") || owner.tagName() == QLatin1String("TopLevelContainer")
+                                     ? Node.tagName()
+                                     : owner.tagName() + QLatin1Char('.') + Node.tagName();
+        qCWarning(lcProject, "Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.",
+                  qUtf8Printable(property),
+                  qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),
+                  qUtf8Printable(reason));
+    };
     const auto bytes = DecodeBase64Lines(lines);
-    if (!bytes) throw EqvIntroXMLSerializer(QStringLiteral("Invalid Base64 data in %1.").arg(Node.tagName()));
+    if (!bytes) return damaged(QStringLiteral("invalid Base64 data"));
     if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) {
-        m->LoadFromBytes(*bytes);
+        try {
+            m->LoadFromBytes(*bytes);
+        } catch (const EReadError &e) {
+            damaged(e.Message());
+        }
     } else if (auto *b = qobject_cast<TBitmap *>(Obj)) {
-        // An element without data stands for an empty bitmap.
-        if (bytes->isEmpty()) b->Clear();
-        else if (!b->LoadFromBytes(*bytes))
-            throw EqvIntroXMLSerializer(QStringLiteral("Invalid image data in %1.").arg(Node.tagName()));
+        // Data of 12 bytes or less holds no image: the bitmap keeps what it has.
+        if (bytes->size() <= 12) return;
+        if (!b->LoadFromBytes(*bytes)) damaged(QStringLiteral("not an image"));
     }
 }
 
