@@ -268,11 +268,11 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     auto *designerHint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
                                           QStringLiteral("Select a tooltip in the list to design it here."));
     designerHint->setAlignment(Qt::AlignCenter);
-    VBox(designer, {designerHint});
+    buildDesignerPanel(designer, designerHint);
     panelProperties = NewNamed<QWidget>(LayoutVisual, "panelProperties");
-    panelProperties->setFixedWidth(260);
+    panelProperties->setFixedWidth(300);
     LabelHeaderProperties = NewNamed<QLabel>(panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
-    VBox(panelProperties, {LabelHeaderProperties, nullptr}, 6, 4);
+    buildInspectorPanel();
     statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
     LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
     statusVisualPage->addWidget(LabelLongHint, 1);
@@ -432,6 +432,7 @@ void TfrmVeltoraStudioMain::UpdateStrings()
     sLoadingProject = Text("strsLoadingProject", "Loading script...");
     StrNoCategory = Text("strStrNoCategory", "<No Category>");
     applyHints();
+    UpdateDesignerTexts();
     UpdateFormCaptionByCurrentProject();
     UpdateCountLabel();
 }

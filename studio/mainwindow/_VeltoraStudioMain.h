@@ -5,6 +5,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "text/qvConsts.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -20,6 +21,8 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
 class TBaseToolTipObject;
+class TControl;
+class TDesignerPage;
 class TqvGlyphsLayerManager;
 class TqvImageList;
 class TqvMultiLayerGlyph;
@@ -87,6 +90,19 @@ public:
     void SetSelectedElement(TBaseToolTipObject *Tip);
     TBaseToolTipObject *SelectedElement() const { return FSelectedElement; }
 
+    // ---- design page: designer surface and inspector (_VeltoraStudioMainDesigner.cpp)
+    void ResetDesignerSelectedInfo();
+    void UpdateInfoOfSelected();
+    QObject *GetEditingControlForOI() const;
+    void SetSelectionToActiveControl(TControl *Control);
+    void DesignerControlClick(TControl *Sender);
+    // Rebuilds the inspector for the combo's object (keeping the selected row).
+    void comboSelectedControlChange();
+    void selectionActiveControlTrack();
+    void SetControlledObjProperty(const QString &Path, double Value);
+    void OnControlTextEditBtnClick(TControl *Control);
+    QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
+
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
     void SaveProjectEx(const QString &FileName, bool AsCopy);
@@ -149,6 +165,10 @@ private:
     void buildTemplatesPage();
     void EmbeddTheCodeEditor();
     void updateCodeLineNumbers();
+    void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
+    void buildInspectorPanel();
+    void applyInspectorSettings();
+    void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
                             TStudioIcon Icon, int Tag);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
@@ -168,6 +188,7 @@ private:
     static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
 
     TBaseToolTipObject *FSelectedElement = nullptr;
+    TDesignerPage *FDesigner = nullptr;
     bool FProjectChanged = false;
     QString FCurrentProjectName;
     bool LoadingAppSettings = false;

@@ -111,11 +111,6 @@ void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 
 // ---- the tooltip list -----------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
-{
-    FSelectedElement = Tip;
-}
-
 int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
 {
     if (!Tip) return -1;
