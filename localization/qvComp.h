@@ -32,7 +32,6 @@ class TqvCustomLang;
 class TDFMModifiedInfoItems;
 
 using TLanguageChangingEvent = std::function<void(TqvCustomLang *Sender, int NewLanguage, bool &Allow)>;
-using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TExtendedItemChangingEvent =
     std::function<void(TqvCustomLang *Sender, int Language, TqvExtendedItem *Item, QString &Text)>;
 

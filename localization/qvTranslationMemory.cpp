@@ -5,19 +5,15 @@
 #include "text/qvTranslationLine.h"
 
 TqvTranslationMemory::TqvTranslationMemory()
-    : Translations(new TqvStringsCollection()), OwnerNames(new TStringList()), OtherLanguages(new TStringList())
+    : Translations(std::make_unique<TqvStringsCollection>()), OwnerNames(std::make_unique<TStringList>()),
+      OtherLanguages(std::make_unique<TStringList>())
 {
     Translations->SortID = 0;
     Translations->SetSorted(true);
     OwnerNames->SetSorted(true);
 }
 
-TqvTranslationMemory::~TqvTranslationMemory()
-{
-    delete Translations;
-    delete OwnerNames;
-    delete OtherLanguages;
-}
+TqvTranslationMemory::~TqvTranslationMemory() = default;
 
 void TqvTranslationMemory::Clear()
 {

@@ -6,6 +6,8 @@
 
 #include "rtl/Classes.h"
 
+#include <memory>
+
 class TqvCustomLang;
 class TqvStringsCollection;
 class TqvStringsCollectionItem;
@@ -20,14 +22,14 @@ public:
 
     // One item per distinct base text (letter case of A..Z ignored), sorted by it; its
     // values hold one translation per OtherLanguages entry, empty = none.
-    TqvStringsCollection *Translations;
+    const std::unique_ptr<TqvStringsCollection> Translations;
     // Class names of the forms whose components have been added.
-    TStringList *OwnerNames;
+    const std::unique_ptr<TStringList> OwnerNames;
     // Lookups of untranslated entries answer an empty text instead of the base text.
     bool EmptyForUntranslated = false;
     QString BaseLanguageName;
     // Every other language met so far, in first-seen order.
-    TStringList *OtherLanguages;
+    const std::unique_ptr<TStringList> OtherLanguages;
 
     // True when Base is in the memory: Translation becomes its text in Language (the
     // base text when it has none, unless EmptyForUntranslated). False for a language

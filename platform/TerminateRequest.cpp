@@ -1,5 +1,7 @@
 #include "platform/TerminateRequest.h"
 
+#include "rtl/LogCategories.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -25,7 +27,7 @@ TTerminateRequestHandler::TTerminateRequestHandler(std::function<void()> OnTermi
     : QObject(parent), FOnTerminate(std::move(OnTerminate))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, FFds) != 0) {
-        qWarning("Terminate requests are not handled: socketpair failed");
+        qCWarning(lcPlatform, "Terminate requests are not handled: socketpair failed");
         return;
     }
     ::fcntl(FFds[0], F_SETFL, O_NONBLOCK);

@@ -1,5 +1,7 @@
 #include "CommonClasses/TextToSpeech/VL.TextToSpeech.Base.h"
 
+#include "rtl/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <exception>
@@ -29,7 +31,7 @@ void TgoTextToSpeechBase::queueEvent(const TgoSpeechEvent &Event)
             try {
                 Event.Handler(sender.data());
             } catch (const std::exception &e) {
-                qWarning("Speech event handler failed: %s", e.what());
+                qCWarning(lcSpeech, "Speech event handler failed: %s", e.what());
             }
         },
         Qt::QueuedConnection);

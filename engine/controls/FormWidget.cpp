@@ -2,6 +2,7 @@
 
 #include "controls/Control.h"
 #include "controls/FormWindow.h"
+#include "rtl/LogCategories.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -18,9 +19,9 @@ void guarded(F &&f)
     try {
         f();
     } catch (const Exception &e) {
-        qWarning().noquote() << "Window event handler failed:" << e.Message();
+        qCWarning(lcControls).noquote() << "Window event handler failed:" << e.Message();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Window event handler failed:" << e.what();
+        qCWarning(lcControls).noquote() << "Window event handler failed:" << e.what();
     }
 }
 } // namespace

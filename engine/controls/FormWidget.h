@@ -3,6 +3,7 @@
 // mouse (press, move, release, click, hover) to the control under it and keys to
 // the form.
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "common/qvPlatformExtensions.h"
+#include "rtl/LogCategories.h"
 #include "rtl/TypInfo.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ public:
             FProject->ProjectAudio()->StopPlayingAudio();
         } catch (const std::exception &e) {
             // Destructors must not throw; the playback's own exception (if any) wins.
-            qWarning("Stopping the scenario's background audio failed: %s", e.what());
+            qCWarning(lcPlayback, "Stopping the scenario's background audio failed: %s", e.what());
         }
         CurrentPlayingTip = nullptr;
         if (!AudioFile.isEmpty()) SafeDeleteFile(AudioFile);

@@ -5,6 +5,7 @@
 #include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
+#include "rtl/LogCategories.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,9 @@ void TVeltoraDesignProject::attachTip(TBaseToolTipObject *Tip, int Index)
 {
     FTipsList.insert(qBound(0, Index, GetTipsCount()), Tip);
     // A tooltip listed but owned elsewhere may be freed by its owner: drop it then.
-    connect(Tip, &QObject::destroyed, this, [this](QObject *gone) {
-        FTipsList.removeAll(static_cast<TBaseToolTipObject *>(gone));
-    });
+    // By the time destroyed() fires the tooltip part is gone: compare the address only,
+    // never cast the half-destroyed object.
+    connect(Tip, &QObject::destroyed, this, [this, Tip]() { FTipsList.removeAll(Tip); });
 }
 
 TBaseToolTipObject *TVeltoraDesignProject::AddTip(const TBaseToolTipObjectClass &TipClass)
@@ -318,7 +319,7 @@ void TVeltoraDesignProject::AddLogEntry(const QString &Text)
     if (!LogWriter) {
         const QString fileName = resolveLogFileName();
         if (fileName.isEmpty()) {
-            qWarning("Playback log \"%s\" refused: a played file may only log inside its own folder.",
+            qCWarning(lcProject, "Playback log \"%s\" refused: a played file may only log inside its own folder.",
                      qUtf8Printable(withoutControlCharacters(FLogSettings->FileName())));
             FLogRefused = true;
             return;

@@ -12,6 +12,9 @@
 
 class TFiler;
 
+// An event handler is a plain callback; Sender is the object that raised the event.
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
 // An object whose published properties (its Q_PROPERTYs) are its persistent state.
 class TPersistent : public QObject
 {

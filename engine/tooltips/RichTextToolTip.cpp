@@ -2,6 +2,7 @@
 
 #include "common/_VeltoraCommonUtils.h"
 #include "platform/PlatformServices.h"
+#include "rtl/LogCategories.h"
 #include "rtl/TypInfo.h"
 
 #include <QUrl>
@@ -84,7 +85,7 @@ bool OpenRichTextLink(const QString &Target)
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
     const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
     if (!url.isValid() || !(web || mail)) {
-        qWarning().noquote() << "Link not opened: only http, https and mailto addresses are opened:" << Target;
+        qCWarning(lcTooltips).noquote() << "Link not opened: only http, https and mailto addresses are opened:" << Target;
         return false;
     }
     return PlatformServices::Opener().OpenUrl(url);
@@ -95,7 +96,7 @@ void LoadRichTextInto(TRichTextView *View, const QString &Text)
     try {
         SetEncodedRVFText(View, Text);
     } catch (const Exception &e) {
-        qWarning().noquote() << "Rich text of" << View->Name() << "not shown:" << e.Message();
+        qCWarning(lcTooltips).noquote() << "Rich text of" << View->Name() << "not shown:" << e.Message();
     }
 }
 

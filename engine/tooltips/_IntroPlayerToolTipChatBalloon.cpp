@@ -3,6 +3,7 @@
 #include "common/_VeltoraUtils.h"
 #include "controls/ControlClasses.h"
 #include "rtl/ComponentStream.h"
+#include "rtl/LogCategories.h"
 #include "rtl/TypInfo.h"
 #include "tooltips/_ToolTipOutlines.h"
 
@@ -28,7 +29,7 @@ void guarded(const char *What, F &&f)
     try {
         f();
     } catch (const std::exception &e) {
-        qWarning().noquote() << What << "failed:" << e.what();
+        qCWarning(lcTooltips).noquote() << What << "failed:" << e.what();
     }
 }
 

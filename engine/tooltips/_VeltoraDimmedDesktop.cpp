@@ -4,6 +4,7 @@
 #include "common/xscreenshot.h"
 #include "controls/PathData.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -479,7 +480,7 @@ TTipClosedReason TDimmedDesktopBackground::DisplayIntroTip()
             TakeScreenshot(&shot);
             FLayer->DesktopImage = shot.Image();
         } catch (const Exception &e) {
-            qWarning().noquote() << "The desktop image for the dimmed background failed:" << e.Message();
+            qCWarning(lcTooltips).noquote() << "The desktop image for the dimmed background failed:" << e.Message();
         }
     }
 
