@@ -217,9 +217,11 @@ bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
             current = FNodes[size_t(current)].Parent;
             break;
         case QXmlStreamReader::Characters:
-            // A DOM keeps no text made only of blanks outside CDATA.
+            // A DOM keeps no text made only of white space (in Unicode's wide sense,
+            // no-break spaces too) outside CDATA.
             if (reader.isCDATA()) appendText(current, reader.text().toString(), true);
-            else if (!reader.isWhitespace()) appendText(current, reader.text().toString(), false);
+            else if (!reader.isWhitespace() && !reader.text().trimmed().isEmpty())
+                appendText(current, reader.text().toString(), false);
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
