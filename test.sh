@@ -3,7 +3,8 @@
 # runs every test with ctest, stops what it started, and fails when any test fails.
 set -uo pipefail
 cd "$(dirname "$0")"
-[ -d build ] || { echo "build/ is missing: run ./setup.sh first" >&2; exit 1; }
+BUILD="${VELTORA_BUILD_DIR:-build}"   # another build folder, e.g. the sanitizer build
+[ -d "$BUILD" ] || { echo "$BUILD/ is missing: run ./setup.sh first" >&2; exit 1; }
 tools/check-include-direction.sh || exit 1
 
 started=()
@@ -35,5 +36,5 @@ if command -v pulseaudio >/dev/null && ! pactl info >/dev/null 2>&1; then
   for _ in $(seq 30); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 "$@" || exit
-QT_QPA_PLATFORM=offscreen build/bin/qvlang-tool check # every form's translation lists match its code
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300 "$@" || exit
+QT_QPA_PLATFORM=offscreen "$BUILD/bin/qvlang-tool" check # every form's translation lists match its code

@@ -8,6 +8,15 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+// The font libraries keep their caches for the life of the process; the leak checker
+// would report them at exit. Only allocations made inside those libraries are left
+// out, so a leak in our own code is still reported.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libfreetype.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

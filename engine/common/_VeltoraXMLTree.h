@@ -35,7 +35,12 @@ public:
 
     // ---- reading
     int DocumentElement() const { return FirstChildElement(Document); }
-    const QString &TagName(int Element) const { return FNodes[size_t(Element)].Name; }
+    // Empty for NoNode and the document.
+    const QString &TagName(int Element) const
+    {
+        static const QString none;
+        return Element == NoNode ? none : FNodes[size_t(Element)].Name;
+    }
     // The first child element (with that name when one is given), as firstChildElement.
     int FirstChildElement(int Element) const;
     int FirstChildElement(int Element, QStringView Name) const;
@@ -43,6 +48,7 @@ public:
     int ChildNodeCount(int Element) const;
     // Every child node (text, comments and processing instructions too), as a DOM lists them.
     int FirstChild(int Element) const { return Element == NoNode ? NoNode : FNodes[size_t(Element)].First; }
+    int ParentNode(int Node) const { return Node == NoNode ? NoNode : FNodes[size_t(Node)].Parent; }
     int NextSibling(int Node) const { return Node == NoNode ? NoNode : FNodes[size_t(Node)].Next; }
     bool IsElement(int Node) const { return Node != NoNode && FNodes[size_t(Node)].Kind == TKind::Element; }
     bool HasAttribute(int Element, QStringView Name) const;

@@ -155,20 +155,37 @@ void TFormWidget::closeEvent(QCloseEvent *event)
 
 void TFormWidget::showEvent(QShowEvent *)
 {
+    FSystemHidden = false;
     guarded([this] { FForm->DoShow(); });
 }
 
-void TFormWidget::hideEvent(QHideEvent *)
+void TFormWidget::hideEvent(QHideEvent *event)
 {
     FCaptured = nullptr;
     setHovered(nullptr);
+    // A spontaneous hide comes from the window system (a minimise), not from our code.
+    if (event->spontaneous()) {
+        systemHidden();
+        return;
+    }
     guarded([this] { FForm->DoHide(); });
+}
+
+void TFormWidget::systemHidden()
+{
+    if (FSystemHidden) return;
+    FSystemHidden = true;
+    guarded([this] { FForm->DoSystemHide(); });
 }
 
 void TFormWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) guarded([this] { FForm->DoActivate(); });
+    if (event->type() == QEvent::WindowStateChange) {
+        if (windowState() & Qt::WindowMinimized) systemHidden();
+        else FSystemHidden = false;
+    }
 }
 
 void TFormWidget::resizeEvent(QResizeEvent *)

@@ -38,6 +38,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    void systemHidden();
+    bool FSystemHidden = false;
     void paintForm(QPainter &P) const;
     void setHovered(TControl *Control);
     TForm *FForm;

@@ -5,6 +5,7 @@
 #include "common/_VeltoraXMLTree.h"
 #include "controls/Control.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 namespace {
@@ -406,15 +407,32 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
         if (!isNumbered(T->TagName(c), QLatin1String("b64_"), lines.size())) break;
         lines << ElementText(*T, c);
     }
+    // One damaged picture must not cost the whole project: it loads empty, with a warning.
+    const auto damaged = [&](const QString &reason) {
+        if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) m->Clear();
+        else if (auto *b = qobject_cast<TBitmap *>(Obj)) b->Clear();
+        // The property element sits in "Properties" of its control (or of the tooltip).
+        const QString owner = T->TagName(T->ParentNode(T->ParentNode(Node)));
+        const QString property = owner == QLatin1String("IntroElement") || owner == QLatin1String("TopLevelContainer")
+                                     ? T->TagName(Node)
+                                     : owner + QLatin1Char('.') + T->TagName(Node);
+        qCWarning(lcProject, "Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.",
+                  qUtf8Printable(property),
+                  qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),
+                  qUtf8Printable(reason));
+    };
     const auto bytes = DecodeBase64Lines(lines);
-    if (!bytes) throw EqvIntroXMLSerializer(QStringLiteral("Invalid Base64 data in %1.").arg(T->TagName(Node)));
+    if (!bytes) return damaged(QStringLiteral("invalid Base64 data"));
     if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) {
-        m->LoadFromBytes(*bytes);
+        try {
+            m->LoadFromBytes(*bytes);
+        } catch (const EReadError &e) {
+            damaged(e.Message());
+        }
     } else if (auto *b = qobject_cast<TBitmap *>(Obj)) {
-        // An element without data stands for an empty bitmap.
-        if (bytes->isEmpty()) b->Clear();
-        else if (!b->LoadFromBytes(*bytes))
-            throw EqvIntroXMLSerializer(QStringLiteral("Invalid image data in %1.").arg(T->TagName(Node)));
+        // Data of 12 bytes or less holds no image: the bitmap keeps what it has.
+        if (bytes->size() <= 12) return;
+        if (!b->LoadFromBytes(*bytes)) damaged(QStringLiteral("not an image"));
     }
 }
 

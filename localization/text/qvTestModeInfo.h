@@ -34,7 +34,7 @@ public:
 
 private:
     bool FActive = false;
-    QChar FPaddingChar = QChar('*');
+    QChar FPaddingChar = QLatin1Char('*');
     int FExpandCharsPercent = 100;
     int FExpandWidthPercent = 100;
     TTestModeKind FKind = TTestModeKind::tmkExpandWidth;

@@ -217,6 +217,11 @@ TEST(TextToSpeechDevice, SpeaksWholeTextsAndStopsThem)
 
 TEST(TextToSpeechDevice, EnginesFreedWhileSpeakingLeaveNothingBehind)
 {
+#ifdef VELTORA_SANITIZED
+    // Qt 6.4's flite plugin frees its audio sink on its own thread while that thread
+    // still uses it when speech stops mid-text; AddressSanitizer stops the process there.
+    GTEST_SKIP() << "the flite plugin's own use after free stops a sanitized process";
+#endif
     if (!RealEngineOrNull()) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);

@@ -619,19 +619,13 @@ TEST(ComponentStream, BadInputIsAReadError)
         EXPECT_TRUE(target.GetChildren().isEmpty()) << c.what << ": created components are removed again";
         EXPECT_FALSE(target.IsLoading()) << c.what;
     }
-    EXPECT_THROW(
-        {
-            try {
-                BinaryToComponent(cases[1].bytes, new TStreamPart);
-            } catch (const EClassNotFound &) {
-                throw;
-            }
-        },
-        EClassNotFound);
+    TStreamPart unknownClassTarget;
+    EXPECT_THROW(BinaryToComponent(cases[1].bytes, &unknownClassTarget), EClassNotFound);
 
     TReadOptions small;
     small.Limits.MaxInputSize = 16;
-    EXPECT_THROW(BinaryToComponent(valid, new TStreamPart, small), EReadError);
+    TStreamPart tooBigTarget;
+    EXPECT_THROW(BinaryToComponent(valid, &tooBigTarget, small), EReadError);
 }
 
 TEST(ComponentStream, BadTextIsAReadErrorWithItsLine)

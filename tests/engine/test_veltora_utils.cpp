@@ -161,7 +161,7 @@ TEST(Files, TempFileNamesAreFreshAndUnique)
 
 TEST(Files, StorageNamesFollowHomeAndProgram)
 {
-    const QString folder = QDir::homePath() + "/Ornavel/VeltoraStudio";
+    const QString folder = QDir::homePath() + "/.config/Ornavel/VeltoraStudio";
     EXPECT_EQ(GetAppStorageFolder(), folder);
     EXPECT_EQ(GetAppStorageBaseFile(), folder + "/test_veltora_utils");
     EXPECT_EQ(GetAppSettingsFileName(), folder + "/test_veltora_utils.config");

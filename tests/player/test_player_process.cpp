@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QThread>
+#include <functional>
 
 namespace {
 QString playerBin() { return qEnvironmentVariable("VELTORA_PLAYER_BIN"); }
@@ -81,13 +85,14 @@ TEST_F(PlayerProcess, MissingFileQuitsAtOnceAndNoFileAfterTwoSeconds)
 {
     const RunResult missing = runPlayer({"/missing/tour.vlplay"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_LT(missing.elapsedMs, 1500);
     EXPECT_TRUE(missing.stderrText.contains("does not exist"));
 
     const RunResult none = runPlayer({});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_GE(none.elapsedMs, 1900);
-    EXPECT_LT(none.elapsedMs, 8000);
+    EXPECT_GE(none.elapsedMs, 1900); // closed by its timer (a run that hangs is killed after 30 s)
+    // Both runs start the same program: only the one without a file waits for the timer
+    // (compared with each other, so a slow start, as under a sanitizer, does not count).
+    EXPECT_LT(missing.elapsedMs + 1000, none.elapsedMs);
 
     const QString dir = TestSupport::NewTempDir();
     QFile notes(dir + "/notes.txt");
@@ -138,4 +143,109 @@ TEST_F(PlayerProcess, PlaysTwoTooltipsToTheirCountdownAndLogsBoth)
     const RunResult r = runPlayer({"-play", path});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
     TestSupport::ExpectTwoTooltipLog(project, dir + "/play.log");
+}
+
+TEST_F(PlayerProcess, ASwitchWithoutAValueClosesAtOnceAsAMissingFile)
+{
+    for (const QStringList &args : {QStringList{"-play"}, QStringList{"-play:"}, QStringList{"-play", "-x"}}) {
+        const RunResult r = runPlayer(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_LT(r.elapsedMs, 1500) << args.join(' ').toStdString();
+    }
+}
+
+TEST_F(PlayerProcess, StartedThroughPathItFindsABareNameBesideItself)
+{
+    // The program's own folder holds the player and the tour; it is started by name
+    // from another folder, so argv[0] carries no folder.
+    const QString bin = TestSupport::NewTempDir();
+    ASSERT_TRUE(QFile::copy(playerBin(), bin + "/VeltoraPlayer"));
+    QFile::setPermissions(bin + "/VeltoraPlayer", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TVeltoraDesignProject project;
+    project.LogSettings()->SetEnableLogging(true);
+    project.LogSettings()->SetFileName("tour.log");
+    writePlayable(bin, "-!-" + projectText(project) + "-!-");
+    const QString elsewhere = TestSupport::NewTempDir();
+
+    QProcess p;
+    p.setWorkingDirectory(elsewhere);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    p.setProcessEnvironment(env);
+    p.start("/bin/sh", {"-c", "exec VeltoraPlayer -play tour.vlplay"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    QFile log(bin + "/tour.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Starting to play the scenario.\n");
+    EXPECT_FALSE(QFile::exists(elsewhere + "/tour.log"));
+}
+
+namespace {
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Ids of the player's windows that are mapped.
+QStringList visiblePlayerWindows()
+{
+    return xdotool({"search", "--onlyvisible", "--class", "VeltoraPlayer"}).split('\n', Qt::SkipEmptyParts);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "openbox or xdotool missing";
+    QProcess wm;
+    wm.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    const auto stopWm = qScopeGuard([&] {
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) wm.kill();
+        wm.waitForFinished();
+    });
+    QThread::msleep(1000); // openbox takes the screen
+
+    const QString dir = TestSupport::NewTempDir();
+    TVeltoraDesignProject project;
+    project.LogSettings()->SetEnableLogging(true);
+    project.LogSettings()->SetFileName("tour.log");
+    TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    ASSERT_NE(tip, nullptr);
+    tip->SetAutoCloseSecs(0); // waits for the user
+    tip->SetTipPointerLeft(900);
+    tip->SetTipPointerTop(500);
+    const QString path = writePlayable(dir, "-!-" + projectText(project) + "-!-");
+
+    QProcess player;
+    player.start(playerBin(), {"-play", path});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([] { return !visiblePlayerWindows().isEmpty(); }, 20000)) << "no tooltip window";
+    const QString window = visiblePlayerWindows().first();
+    xdotool({"windowminimize", "--sync", window});
+    EXPECT_TRUE(waitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000)) << "the tooltip stays away";
+    EXPECT_FALSE(player.waitForFinished(500)) << "the minimise ended the tour";
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "--window", window, "Return"});
+    ASSERT_TRUE(player.waitForFinished(20000));
+    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().constData();
+    QFile log(dir + "/tour.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(":ClickedNext"));
 }

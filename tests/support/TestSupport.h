@@ -13,8 +13,39 @@ QString NewTempDir();
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
 } // namespace TestSupport
 
+#include <QLoggingCategory>
 #include <QStringList>
 #include <ostream>
+
+// Collects the messages logged in one category while it lives (one at a time).
+class LogLines
+{
+public:
+    explicit LogLines(const char *Category) : FPrevious(qInstallMessageHandler(&LogLines::handler))
+    {
+        current() = this;
+        FCategory = Category;
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(FPrevious);
+        current() = nullptr;
+    }
+    QStringList Lines;
+
+private:
+    static LogLines *&current()
+    {
+        static LogLines *active = nullptr;
+        return active;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &Context, const QString &Message)
+    {
+        if (current() && Context.category && current()->FCategory == Context.category) current()->Lines << Message;
+    }
+    QtMessageHandler FPrevious;
+    QByteArray FCategory;
+};
 
 // Readable failure messages for Qt strings: UTF-8 in quotes, control characters (the
 // translation delimiter among them) as \xNN.

@@ -1,0 +1,75 @@
+#include "app/StudioDialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+TStudioDialogRunner &dialogRunner()
+{
+    static TStudioDialogRunner r;
+    return r;
+}
+TFileDialogRunner &fileRunner()
+{
+    static TFileDialogRunner r;
+    return r;
+}
+int &nestedWaits()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+int ExecuteStudioDialog(QDialog *Dialog)
+{
+    const TNestedWait wait;
+    if (dialogRunner()) return dialogRunner()(Dialog);
+    return Dialog->exec();
+}
+
+TStudioDialogRunner SetStudioDialogRunner(TStudioDialogRunner Runner)
+{
+    return std::exchange(dialogRunner(), std::move(Runner));
+}
+
+QString QtFileFilter(const QString &Filter)
+{
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // "Description (*.ext)" already names its patterns; otherwise add them.
+        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(parts.at(i).contains(QLatin1Char('(')) ? parts.at(i)
+                                                             : QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+    }
+    return result.join(QStringLiteral(";;"));
+}
+
+QString RunFileDialog(const TFileDialogRequest &Request)
+{
+    const TNestedWait wait;
+    if (fileRunner()) return fileRunner()(Request);
+    QFileDialog dialog(Request.Parent, Request.Title, Request.InitialFolder, QtFileFilter(Request.Filter));
+    if (Request.Kind == TFileDialogRequest::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(Request.DefaultSuffix);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!Request.FileName.isEmpty()) dialog.selectFile(Request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+TFileDialogRunner SetFileDialogRunner(TFileDialogRunner Runner)
+{
+    return std::exchange(fileRunner(), std::move(Runner));
+}
+
+TNestedWait::TNestedWait() { ++nestedWaits(); }
+TNestedWait::~TNestedWait() { --nestedWaits(); }
+bool TNestedWait::Active() { return nestedWaits() > 0; }

@@ -1,0 +1,55 @@
+#pragma once
+// The one place where the studio runs its modal dialogs and file choosers. Callers
+// never call exec() themselves; a test installs a runner that fills the fields and
+// answers instead of showing anything.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Runs Dialog modally and returns its result; the installed runner when there is one.
+int ExecuteStudioDialog(QDialog *Dialog);
+
+using TStudioDialogRunner = std::function<int(QDialog *Dialog)>;
+// Installs a runner (an empty one restores exec()); returns the previous one.
+TStudioDialogRunner SetStudioDialogRunner(TStudioDialogRunner Runner);
+
+// One request for a file name, as the system's open and save dialogs take it.
+struct TFileDialogRequest
+{
+    enum TKind { Open, Save } Kind = Open;
+    QWidget *Parent = nullptr;
+    QString Title;
+    // "Description (*.ext)|*.ext|All Files (*.*)|*.*"
+    QString Filter;
+    // Added to a chosen name without an extension (save only), without the dot.
+    QString DefaultSuffix;
+    QString InitialFolder;
+    QString FileName;
+};
+
+// The chosen file, "" when the user cancels. Open asks for an existing file; Save
+// asks before replacing one.
+QString RunFileDialog(const TFileDialogRequest &Request);
+
+using TFileDialogRunner = std::function<QString(const TFileDialogRequest &Request)>;
+TFileDialogRunner SetFileDialogRunner(TFileDialogRunner Runner);
+
+// The Qt filter text of a "Description|*.ext|..." filter.
+QString QtFileFilter(const QString &Filter);
+
+// Nested waits (a modal dialog, the splash, Delay, playback): while one runs, commands
+// that would free what it uses, and closing the main window, are refused.
+class TNestedWait
+{
+public:
+    TNestedWait();
+    ~TNestedWait();
+    TNestedWait(const TNestedWait &) = delete;
+    TNestedWait &operator=(const TNestedWait &) = delete;
+    static bool Active();
+};

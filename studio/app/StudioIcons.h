@@ -1,0 +1,27 @@
+#pragma once
+// The studio's icons: outlines drawn for this program as SVG path data on a 32 x 32
+// grid. The vector layers draw them directly; the bitmap images of the glyph layer
+// are rendered from the same outlines.
+
+#include <QPixmap>
+#include <QString>
+
+class TqvGlyphsLayerManager;
+class TqvImageList;
+
+enum class TStudioIcon {
+    New, Open, Save, SaveAs, Merge, Exit, Play, Publish, ProjectSettings, Audio, Add, Delete, Clear, MoveUp,
+    MoveDown, Cut, Copy, Paste, Duplicate, Undelete, Preview, Help, Home, Design, Code, Settings, Templates,
+    Warning, Error, Information, Confirmation, Loading, Saving, Merging, Publishing, Pointer, Animation, Dimming,
+    Updates, Forum, Support, Examples, Count
+};
+
+// The outline of an icon.
+QString StudioIconPath(TStudioIcon Icon);
+// The icon's bitmap for the glyph layer (rendered once per size and colour scheme).
+QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark);
+// The image list of the glyph layer: one image per TStudioIcon, by its ordinal.
+void FillStudioImageList(TqvImageList *List, bool Dark);
+// The main window's three layers: bitmap glyphs from List; vector paths with a radial
+// gradient fill; vector paths with a vertical linear gradient.
+void DefineStudioGlyphLayers(TqvGlyphsLayerManager *Manager, TqvImageList *List);

@@ -1,0 +1,16 @@
+#pragma once
+// The studio's two looks: Fusion with a light or a dark palette and one style sheet
+// per look. Every form and dialog follows the look applied to the application.
+
+class TqvGlyphsLayerManager;
+
+// 0 light, 1 dark (the settings' AppThemeIndex).
+void ApplyStudioLook(int ThemeIndex);
+int ActiveStudioLook();
+// The look matching the desktop's appearance: 1 for a dark desktop, else 0.
+int DesktopStudioLook();
+
+// The main window's glyph layer manager, which other forms follow (null before the
+// main window exists).
+TqvGlyphsLayerManager *MainGlyphsLayerManager();
+void SetMainGlyphsLayerManager(TqvGlyphsLayerManager *Manager);

@@ -1,0 +1,148 @@
+#include "app/_VeltoraSettings.h"
+
+#include "common/_VeltoraUtils.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraXMLSerialize.h"
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// ---- sub-objects --------------------------------------------------------------------
+
+TFindInCodeSettings::TFindInCodeSettings(QObject *parent)
+    : TPersistent(parent), FLastSearchTexts(new TStringList(this)), FLastReplaceTexts(new TStringList(this))
+{
+}
+
+TSVGEditorSettings::TSVGEditorSettings(QObject *parent)
+    : TPersistent(parent), FSVGFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this)),
+      FSVGStroke(new TStrokeBrush(TBrushKind::Solid, TAlphaColors::Black, this))
+{
+    FSVGStroke->SetThickness(1);
+}
+
+// ---- recent files -------------------------------------------------------------------
+
+void TRecentlyUsedFile::SetFileName(const QString &v)
+{
+    if (v == FFileName) return;
+    FFileName = v;
+    ModificationDateTime = FileDateTime = 0;
+    const QFileInfo info(v);
+    if (info.exists()) ModificationDateTime = FileDateTime = DateTimeFromQDateTime(info.lastModified());
+}
+
+void TRecentlyUsedFile::SetDateTimesToCurrent()
+{
+    ModificationDateTime = FileDateTime = DateTimeFromQDateTime(QDateTime::currentDateTime());
+}
+
+TRecentlyUsedFiles::TRecentlyUsedFiles(QObject *parent)
+    : TCollection(CollectionItemFactory<TRecentlyUsedFile>(), parent)
+{
+}
+
+int TRecentlyUsedFiles::IndexOf(const QString &FileName) const
+{
+    // File names on Linux volumes compare exactly.
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->FileName() == FileName) return i;
+    return -1;
+}
+
+TRecentlyUsedFile *TRecentlyUsedFiles::Find(const QString &FileName) const
+{
+    const int i = IndexOf(FileName);
+    return i < 0 ? nullptr : Items(i);
+}
+
+TRecentlyUsedFile *TRecentlyUsedFiles::Add(const QString &FileName, bool MoveToTop)
+{
+    int i = IndexOf(FileName);
+    if (i < 0) {
+        static_cast<TRecentlyUsedFile *>(Insert(0))->SetFileName(FileName);
+        i = 0;
+    } else if (MoveToTop && i > 0) {
+        Move(i, 0);
+        i = 0;
+    }
+    TRecentlyUsedFile *item = Items(i);
+    if (LimitEntries)
+        while (Count() > MaxEntries) Delete(Count() - 1);
+    return item;
+}
+
+// ---- settings -----------------------------------------------------------------------
+
+TVeltoraAppSettings::TVeltoraAppSettings(QObject *parent)
+    : TPersistent(parent), FMainWindowBounds(new TBounds(this)), FRecentFiles(new TRecentlyUsedFiles(this)),
+      FFavorites(new TRecentlyUsedFiles(this)), FCodeEditorSettings(new TCodeEditorSettings(this)),
+      FMultiResBitmapEditorSettings(new TMultiResBitmapEditorSettings(this)),
+      FFindInCodeSettings(new TFindInCodeSettings(this)),
+      FIconsFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this)),
+      FIconsStroke(new TStrokeBrush(TBrushKind::None, TAlphaColors::Black, this)),
+      FUpdatesCheckSettings(new TUpdatesCheckSettings(this)), FSVGEditorSettings(new TSVGEditorSettings(this)),
+      FTextEditorSettings(new TTextEditorSettings(this)), FDimmedEditorSettings(new TDimmedEditorSettings(this))
+{
+    FMainWindowBounds->SetRect(QRectF(QPointF(-1, -1), QPointF(-1, -1)));
+    FIconsStroke->SetThickness(0.5f);
+}
+
+void TVeltoraAppSettings::AssignSame(const QObject *Source, QObject *Dest)
+{
+    if (Source && Source != Dest) AssignObjectOfSameClass(Source, Dest);
+}
+
+void TVeltoraAppSettings::ReadFromFile(const QString &FileName)
+{
+    ReadPublishedXMLFile(this, FileName, RootElement);
+}
+
+void TVeltoraAppSettings::SaveToFile(const QString &FileName) const
+{
+    if (FileName.isEmpty()) return;
+    WritePublishedXMLFile(const_cast<TVeltoraAppSettings *>(this), FileName, RootElement);
+}
+
+bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root)
+{
+    QFile file(FileName);
+    if (!file.exists()) return false;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(file.readAll(), &message, &line, &column))
+        throw EVeltoraXMLDocError(QStringLiteral("The file \"%1\" is not a valid XML document (line %2, column %3): %4")
+                                      .arg(FileName)
+                                      .arg(line)
+                                      .arg(column)
+                                      .arg(message));
+    const QDomElement root = doc.documentElement();
+    if (root.tagName().compare(Root, Qt::CaseInsensitive) != 0) return false;
+    TqvVeltoraXMLSerializer serializer(doc);
+    serializer.NoSkipProperties = true;
+    serializer.ReadInstance(Instance, root);
+    return true;
+}
+
+void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
+    QDomElement root = doc.createElement(Root);
+    doc.appendChild(root);
+    TqvVeltoraXMLSerializer serializer(doc);
+    serializer.NoSkipProperties = true;
+    serializer.WriteInstance(Instance, root);
+    const QByteArray bytes = doc.toByteArray(2);
+    // A failed write leaves the previous file as it was.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}

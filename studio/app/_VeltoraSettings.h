@@ -1,0 +1,341 @@
+#pragma once
+// The authoring program's settings that outlive one run. They persist through their
+// published properties: the settings file is what the XML serializer writes for this
+// object, so the declaration order, names and types below are the file's schema.
+
+#include "controls/Brush.h"
+#include "rtl/Classes.h"
+#include "rtl/Geometry.h"
+#include "rtl/Types.h"
+
+#include <QObject>
+#include <functional>
+
+namespace VeltoraStudio {
+Q_NAMESPACE
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+Q_ENUM_NS(TWindowState)
+enum class TFindInCodeOption {
+    CaseSensitive, WholeWord, PropmptOnReplace, Backward, WrapAtEnd, SelectedTextOnly, OriginEntireScope
+};
+Q_ENUM_NS(TFindInCodeOption)
+enum class TUpdatesCheckInterval { EveryStart, EveryDay, EveryWeek, EveryMonth, CustomDays };
+Q_ENUM_NS(TUpdatesCheckInterval)
+} // namespace VeltoraStudio
+
+using TWindowState = VeltoraStudio::TWindowState;
+using TFindInCodeOption = VeltoraStudio::TFindInCodeOption;
+using TFindInCodeOptions = TSet<TFindInCodeOption>;
+using TUpdatesCheckInterval = VeltoraStudio::TUpdatesCheckInterval;
+Q_DECLARE_METATYPE(TFindInCodeOptions)
+
+// Declares a plain published value with its getter, setter and field.
+#define VELTORA_SETTING(Type, Name, Start)                                                                          \
+public:                                                                                                             \
+    Type Name() const { return F##Name; }                                                                           \
+    void Set##Name(Type v) { F##Name = v; }                                                                         \
+                                                                                                                    \
+private:                                                                                                            \
+    Type F##Name = Start;
+
+class TCodeEditorSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
+    Q_PROPERTY(int FontSize READ FontSize WRITE SetFontSize)
+    Q_PROPERTY(TAlphaColor TextColor READ TextColor WRITE SetTextColor)
+    Q_PROPERTY(TAlphaColor BackgroundColor READ BackgroundColor WRITE SetBackgroundColor)
+    Q_PROPERTY(bool DisplayLineNumbers READ DisplayLineNumbers WRITE SetDisplayLineNumbers)
+    VELTORA_SETTING(QString, FontName, QString())
+    VELTORA_SETTING(int, FontSize, 12)
+    VELTORA_SETTING(TAlphaColor, TextColor, 0)
+    VELTORA_SETTING(TAlphaColor, BackgroundColor, 0)
+    VELTORA_SETTING(bool, DisplayLineNumbers, true)
+public:
+    using TPersistent::TPersistent;
+};
+
+class TMultiResBitmapEditorSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(int FormWidth READ FormWidth WRITE SetFormWidth)
+    Q_PROPERTY(int FormHeight READ FormHeight WRITE SetFormHeight)
+    Q_PROPERTY(float PanelPreviewWidth READ PanelPreviewWidth WRITE SetPanelPreviewWidth)
+    Q_PROPERTY(float PreviewScale READ PreviewScale WRITE SetPreviewScale)
+    VELTORA_SETTING(int, FormWidth, 0)
+    VELTORA_SETTING(int, FormHeight, 0)
+    VELTORA_SETTING(float, PanelPreviewWidth, 0)
+    VELTORA_SETTING(float, PreviewScale, 0)
+public:
+    using TPersistent::TPersistent;
+};
+
+// The search of the editor that opened the find dialog.
+using TFindInCodeFunction = std::function<bool(const QString &Text, const QString &Replace, bool DoReplace)>;
+
+class TFindInCodeSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TStrings *LastSearchTexts READ LastSearchTexts WRITE SetLastSearchTexts)
+    Q_PROPERTY(TStrings *LastReplaceTexts READ LastReplaceTexts WRITE SetLastReplaceTexts)
+    Q_PROPERTY(TFindInCodeOptions FindInCodeOptions READ FindInCodeOptions WRITE SetFindInCodeOptions)
+    Q_PROPERTY(int LastFormLeft READ LastFormLeft WRITE SetLastFormLeft)
+    Q_PROPERTY(int LastFormTop READ LastFormTop WRITE SetLastFormTop)
+    VELTORA_SETTING(TFindInCodeOptions, FindInCodeOptions, TFindInCodeOptions{TFindInCodeOption::PropmptOnReplace})
+    VELTORA_SETTING(int, LastFormLeft, 0)
+    VELTORA_SETTING(int, LastFormTop, 0)
+public:
+    explicit TFindInCodeSettings(QObject *parent = nullptr);
+    TStrings *LastSearchTexts() const { return FLastSearchTexts; }
+    void SetLastSearchTexts(TStrings *v) { FLastSearchTexts->Assign(v); }
+    TStrings *LastReplaceTexts() const { return FLastReplaceTexts; }
+    void SetLastReplaceTexts(TStrings *v) { FLastReplaceTexts->Assign(v); }
+    // Not persisted: the search of the editor that opened the find dialog.
+    TFindInCodeFunction FindInCodeFunction;
+
+private:
+    TStrings *FLastSearchTexts, *FLastReplaceTexts;
+};
+
+class TUpdatesCheckSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoCheckUpdates READ AutoCheckUpdates WRITE SetAutoCheckUpdates)
+    Q_PROPERTY(TUpdatesCheckInterval UpdatesCheckInterval READ UpdatesCheckInterval WRITE SetUpdatesCheckInterval)
+    Q_PROPERTY(int CustomCheckDays READ CustomCheckDays WRITE SetCustomCheckDays)
+    Q_PROPERTY(TDateTime LastAutoUpdateCheckDate READ LastAutoUpdateCheckDate WRITE SetLastAutoUpdateCheckDate)
+    VELTORA_SETTING(bool, AutoCheckUpdates, true)
+    VELTORA_SETTING(TUpdatesCheckInterval, UpdatesCheckInterval, TUpdatesCheckInterval::EveryStart)
+    VELTORA_SETTING(int, CustomCheckDays, 10)
+    VELTORA_SETTING(TDateTime, LastAutoUpdateCheckDate, 0)
+public:
+    using TPersistent::TPersistent;
+};
+
+class TSVGEditorSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TBrush *SVGFill READ SVGFill WRITE SetSVGFill)
+    Q_PROPERTY(TStrokeBrush *SVGStroke READ SVGStroke WRITE SetSVGStroke)
+    Q_PROPERTY(int SVGWrapMode READ SVGWrapMode WRITE SetSVGWrapMode)
+    Q_PROPERTY(int PreviewWidth READ PreviewWidth WRITE SetPreviewWidth)
+    Q_PROPERTY(int FormWidth READ FormWidth WRITE SetFormWidth)
+    Q_PROPERTY(int FormHeight READ FormHeight WRITE SetFormHeight)
+    VELTORA_SETTING(int, SVGWrapMode, 2)
+    VELTORA_SETTING(int, PreviewWidth, 0)
+    VELTORA_SETTING(int, FormWidth, 0)
+    VELTORA_SETTING(int, FormHeight, 0)
+public:
+    explicit TSVGEditorSettings(QObject *parent = nullptr);
+    TBrush *SVGFill() const { return FSVGFill; }
+    // Copies the given brush into the held one.
+    void SetSVGFill(TBrush *v) { FSVGFill->Assign(v); }
+    TStrokeBrush *SVGStroke() const { return FSVGStroke; }
+    void SetSVGStroke(TStrokeBrush *v) { FSVGStroke->Assign(v); }
+
+private:
+    TBrush *FSVGFill;
+    TStrokeBrush *FSVGStroke;
+};
+
+class TTextEditorSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(int FormLeft READ FormLeft WRITE SetFormLeft)
+    Q_PROPERTY(int FormTop READ FormTop WRITE SetFormTop)
+    Q_PROPERTY(int FormWidth READ FormWidth WRITE SetFormWidth)
+    Q_PROPERTY(int FormHeight READ FormHeight WRITE SetFormHeight)
+    VELTORA_SETTING(int, FormLeft, 0)
+    VELTORA_SETTING(int, FormTop, 0)
+    VELTORA_SETTING(int, FormWidth, 0)
+    VELTORA_SETTING(int, FormHeight, 0)
+public:
+    using TPersistent::TPersistent;
+};
+
+class TDimmedEditorSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(int EditorFormLeft READ EditorFormLeft WRITE SetEditorFormLeft)
+    Q_PROPERTY(int EditorFormTop READ EditorFormTop WRITE SetEditorFormTop)
+    Q_PROPERTY(int EditorFormWidth READ EditorFormWidth WRITE SetEditorFormWidth)
+    Q_PROPERTY(int EditorFormHeight READ EditorFormHeight WRITE SetEditorFormHeight)
+    Q_PROPERTY(int EditorFormSplitterLeft READ EditorFormSplitterLeft WRITE SetEditorFormSplitterLeft)
+    Q_PROPERTY(bool HideMainWindow READ HideMainWindow WRITE SetHideMainWindow)
+    VELTORA_SETTING(int, EditorFormLeft, 0)
+    VELTORA_SETTING(int, EditorFormTop, 0)
+    VELTORA_SETTING(int, EditorFormWidth, 0)
+    VELTORA_SETTING(int, EditorFormHeight, 0)
+    VELTORA_SETTING(int, EditorFormSplitterLeft, 0)
+    VELTORA_SETTING(bool, HideMainWindow, false)
+public:
+    using TPersistent::TPersistent;
+};
+
+class TRecentlyUsedFile : public TCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+public:
+    using TCollectionItem::TCollectionItem;
+    QString FileName() const { return FFileName; }
+    // A new name resets both time stamps, then takes the file's last write time when
+    // the file exists.
+    void SetFileName(const QString &v);
+    void SetDateTimesToCurrent();
+    TDateTime ModificationDateTime;
+    TDateTime FileDateTime;
+
+private:
+    QString FFileName;
+};
+
+// Newest first; at most MaxEntries while LimitEntries is set.
+class TRecentlyUsedFiles : public TCollection
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxEntries = 10;
+    explicit TRecentlyUsedFiles(QObject *parent = nullptr);
+    TRecentlyUsedFile *Items(int i) const { return static_cast<TRecentlyUsedFile *>(TCollection::Items(i)); }
+    TRecentlyUsedFile *Add(const QString &FileName, bool MoveToTop);
+    int IndexOf(const QString &FileName) const;
+    TRecentlyUsedFile *Find(const QString &FileName) const;
+    bool LimitEntries = true;
+};
+
+class TVeltoraAppSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TBounds *MainWindowBounds READ MainWindowBounds WRITE SetMainWindowBounds)
+    Q_PROPERTY(bool MainWindowFullScreen READ MainWindowFullScreen WRITE SetMainWindowFullScreen)
+    Q_PROPERTY(TWindowState MainWindowState READ MainWindowState WRITE SetMainWindowState)
+    Q_PROPERTY(bool RunMaximized READ RunMaximized WRITE SetRunMaximized)
+    Q_PROPERTY(TRecentlyUsedFiles *RecentFiles READ RecentFiles WRITE SetRecentFiles)
+    Q_PROPERTY(QString LastProject READ LastProject WRITE SetLastProject)
+    Q_PROPERTY(bool ReopenLastProject READ ReopenLastProject WRITE SetReopenLastProject)
+    Q_PROPERTY(bool MinimizeOnClickEditor READ MinimizeOnClickEditor WRITE SetMinimizeOnClickEditor)
+    Q_PROPERTY(int ProjectListWidth READ ProjectListWidth WRITE SetProjectListWidth)
+    Q_PROPERTY(int PropertiesPanelHeight READ PropertiesPanelHeight WRITE SetPropertiesPanelHeight)
+    Q_PROPERTY(int LastEditorTab READ LastEditorTab WRITE SetLastEditorTab)
+    Q_PROPERTY(int PropEditorCol0Width READ PropEditorCol0Width WRITE SetPropEditorCol0Width)
+    Q_PROPERTY(int PropEditorCol1Width READ PropEditorCol1Width WRITE SetPropEditorCol1Width)
+    Q_PROPERTY(int LastAudioDialogFilterIndex READ LastAudioDialogFilterIndex WRITE SetLastAudioDialogFilterIndex)
+    Q_PROPERTY(TCodeEditorSettings *CodeEditorSettings READ CodeEditorSettings WRITE SetCodeEditorSettings)
+    Q_PROPERTY(TMultiResBitmapEditorSettings *MultiResBitmapEditorSettings READ MultiResBitmapEditorSettings WRITE
+                   SetMultiResBitmapEditorSettings)
+    Q_PROPERTY(TFindInCodeSettings *FindInCodeSettings READ FindInCodeSettings WRITE SetFindInCodeSettings)
+    Q_PROPERTY(bool WelcomePageFavoritesExpanded READ WelcomePageFavoritesExpanded WRITE
+                   SetWelcomePageFavoritesExpanded)
+    Q_PROPERTY(bool WelcomePageRecentExpanded READ WelcomePageRecentExpanded WRITE SetWelcomePageRecentExpanded)
+    Q_PROPERTY(TRecentlyUsedFiles *Favorites READ Favorites WRITE SetFavorites)
+    Q_PROPERTY(int IconsType READ IconsType WRITE SetIconsType)
+    Q_PROPERTY(TBrush *IconsFill READ IconsFill WRITE SetIconsFill)
+    Q_PROPERTY(TStrokeBrush *IconsStroke READ IconsStroke WRITE SetIconsStroke)
+    Q_PROPERTY(int AppThemeIndex READ AppThemeIndex WRITE SetAppThemeIndex)
+    Q_PROPERTY(int AppLanguageIndex READ AppLanguageIndex WRITE SetAppLanguageIndex)
+    Q_PROPERTY(QString LastSelectedTemplatesCategory READ LastSelectedTemplatesCategory WRITE
+                   SetLastSelectedTemplatesCategory)
+    Q_PROPERTY(float TemplatesCategoriesWidth READ TemplatesCategoriesWidth WRITE SetTemplatesCategoriesWidth)
+    Q_PROPERTY(TUpdatesCheckSettings *UpdatesCheckSettings READ UpdatesCheckSettings WRITE SetUpdatesCheckSettings)
+    Q_PROPERTY(TSVGEditorSettings *SVGEditorSettings READ SVGEditorSettings WRITE SetSVGEditorSettings)
+    Q_PROPERTY(int PropertyInspectorRowHeight READ PropertyInspectorRowHeight WRITE SetPropertyInspectorRowHeight)
+    Q_PROPERTY(bool PropertyInspectorCategorized READ PropertyInspectorCategorized WRITE
+                   SetPropertyInspectorCategorized)
+    Q_PROPERTY(int LastAnimationPreviewDirection READ LastAnimationPreviewDirection WRITE
+                   SetLastAnimationPreviewDirection)
+    Q_PROPERTY(QString AppLanguageFile READ AppLanguageFile WRITE SetAppLanguageFile)
+    Q_PROPERTY(bool MinimizeOnPlayback READ MinimizeOnPlayback WRITE SetMinimizeOnPlayback)
+    Q_PROPERTY(TTextEditorSettings *TextEditorSettings READ TextEditorSettings WRITE SetTextEditorSettings)
+    Q_PROPERTY(TDimmedEditorSettings *DimmedEditorSettings READ DimmedEditorSettings WRITE SetDimmedEditorSettings)
+    Q_PROPERTY(int ColorSelectorLastUsedTab READ ColorSelectorLastUsedTab WRITE SetColorSelectorLastUsedTab)
+    Q_CLASSINFO("Default.MainWindowFullScreen", "False")
+    Q_CLASSINFO("Default.PropEditorCol0Width", "150")
+    Q_CLASSINFO("Default.PropEditorCol1Width", "150")
+    Q_CLASSINFO("Default.LastAudioDialogFilterIndex", "1")
+
+    VELTORA_SETTING(bool, MainWindowFullScreen, false)
+    VELTORA_SETTING(TWindowState, MainWindowState, TWindowState::wsNormal)
+    VELTORA_SETTING(bool, RunMaximized, false)
+    VELTORA_SETTING(QString, LastProject, QString())
+    VELTORA_SETTING(bool, ReopenLastProject, false)
+    VELTORA_SETTING(bool, MinimizeOnClickEditor, false)
+    VELTORA_SETTING(int, ProjectListWidth, 0)
+    VELTORA_SETTING(int, PropertiesPanelHeight, 0)
+    VELTORA_SETTING(int, LastEditorTab, 0)
+    VELTORA_SETTING(int, PropEditorCol0Width, 150)
+    VELTORA_SETTING(int, PropEditorCol1Width, 150)
+    VELTORA_SETTING(int, LastAudioDialogFilterIndex, 1)
+    VELTORA_SETTING(bool, WelcomePageFavoritesExpanded, false)
+    VELTORA_SETTING(bool, WelcomePageRecentExpanded, false)
+    VELTORA_SETTING(int, IconsType, 0)
+    VELTORA_SETTING(int, AppThemeIndex, 0)
+    VELTORA_SETTING(int, AppLanguageIndex, 1)
+    VELTORA_SETTING(QString, LastSelectedTemplatesCategory, QString())
+    VELTORA_SETTING(float, TemplatesCategoriesWidth, 0)
+    VELTORA_SETTING(int, PropertyInspectorRowHeight, 21)
+    VELTORA_SETTING(bool, PropertyInspectorCategorized, true)
+    VELTORA_SETTING(int, LastAnimationPreviewDirection, 0)
+    VELTORA_SETTING(QString, AppLanguageFile, QString())
+    VELTORA_SETTING(bool, MinimizeOnPlayback, false)
+    VELTORA_SETTING(int, ColorSelectorLastUsedTab, 0)
+
+public:
+    static inline const QString RootElement = QStringLiteral("VeltoraStudioAppSettings");
+
+    explicit TVeltoraAppSettings(QObject *parent = nullptr);
+
+    TBounds *MainWindowBounds() const { return FMainWindowBounds; }
+    void SetMainWindowBounds(TBounds *v) { FMainWindowBounds->Assign(v); }
+    TRecentlyUsedFiles *RecentFiles() const { return FRecentFiles; }
+    void SetRecentFiles(TRecentlyUsedFiles *v) { FRecentFiles->Assign(v); }
+    TRecentlyUsedFiles *Favorites() const { return FFavorites; }
+    void SetFavorites(TRecentlyUsedFiles *v) { FFavorites->Assign(v); }
+    TCodeEditorSettings *CodeEditorSettings() const { return FCodeEditorSettings; }
+    void SetCodeEditorSettings(TCodeEditorSettings *v) { AssignSame(v, FCodeEditorSettings); }
+    TMultiResBitmapEditorSettings *MultiResBitmapEditorSettings() const { return FMultiResBitmapEditorSettings; }
+    void SetMultiResBitmapEditorSettings(TMultiResBitmapEditorSettings *v) { AssignSame(v, FMultiResBitmapEditorSettings); }
+    TFindInCodeSettings *FindInCodeSettings() const { return FFindInCodeSettings; }
+    void SetFindInCodeSettings(TFindInCodeSettings *v) { AssignSame(v, FFindInCodeSettings); }
+    TBrush *IconsFill() const { return FIconsFill; }
+    void SetIconsFill(TBrush *v) { FIconsFill->Assign(v); }
+    TStrokeBrush *IconsStroke() const { return FIconsStroke; }
+    void SetIconsStroke(TStrokeBrush *v) { FIconsStroke->Assign(v); }
+    TUpdatesCheckSettings *UpdatesCheckSettings() const { return FUpdatesCheckSettings; }
+    void SetUpdatesCheckSettings(TUpdatesCheckSettings *v) { AssignSame(v, FUpdatesCheckSettings); }
+    TSVGEditorSettings *SVGEditorSettings() const { return FSVGEditorSettings; }
+    void SetSVGEditorSettings(TSVGEditorSettings *v) { AssignSame(v, FSVGEditorSettings); }
+    TTextEditorSettings *TextEditorSettings() const { return FTextEditorSettings; }
+    void SetTextEditorSettings(TTextEditorSettings *v) { AssignSame(v, FTextEditorSettings); }
+    TDimmedEditorSettings *DimmedEditorSettings() const { return FDimmedEditorSettings; }
+    void SetDimmedEditorSettings(TDimmedEditorSettings *v) { AssignSame(v, FDimmedEditorSettings); }
+
+    // Reads the settings file: nothing for a missing file or another root element;
+    // EVeltoraXMLDocError for a file that is not well-formed XML (nothing is read then).
+    void ReadFromFile(const QString &FileName);
+    // Writes the settings file atomically; EFileError when it cannot be written.
+    void SaveToFile(const QString &FileName) const;
+
+private:
+    // Copies the published properties of a sub-object of the same class.
+    static void AssignSame(const QObject *Source, QObject *Dest);
+
+    TBounds *FMainWindowBounds;
+    TRecentlyUsedFiles *FRecentFiles, *FFavorites;
+    TCodeEditorSettings *FCodeEditorSettings;
+    TMultiResBitmapEditorSettings *FMultiResBitmapEditorSettings;
+    TFindInCodeSettings *FFindInCodeSettings;
+    TBrush *FIconsFill;
+    TStrokeBrush *FIconsStroke;
+    TUpdatesCheckSettings *FUpdatesCheckSettings;
+    TSVGEditorSettings *FSVGEditorSettings;
+    TTextEditorSettings *FTextEditorSettings;
+    TDimmedEditorSettings *FDimmedEditorSettings;
+};
+
+// Reads an XML file whose document element is named Root (without regard to case) into
+// Instance through the serializer; false (nothing read) for a missing file or another
+// root, EVeltoraXMLDocError for malformed XML.
+bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);
+// Writes Instance under the document element Root, atomically; EFileError on failure.
+void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);

@@ -1,0 +1,226 @@
+#include "dialogs/_VeltoraMessageDlg.h"
+
+#include "app/FormBuilding.h"
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioDialogs.h"
+#include "app/StudioIcons.h"
+#include "app/StudioLook.h"
+#include "app/StudioText.h"
+#include "qvLngLnk.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+
+const int ButtonModalResults[12] = {6, 7, 1, 2, 3, 4, 5, 12, 13, 14, 9, 8};
+
+namespace {
+const char *const CaptionKeys[12] = {"strsYes",   "strsNo",    "strsOK",       "strsCancel",
+                                     "strsAbort", "strsRetry", "strsIgnore",   "strsAll",
+                                     "strsNoToAll", "strsYesToAll", "strsHelp", "strsClose"};
+const char *const CaptionTexts[12] = {"Yes", "No",  "OK",        "Cancel",     "Abort", "Retry",
+                                      "Ignore", "All", "No to All", "Yes to All", "Help",  "Close"};
+constexpr int ButtonWidth = 93;
+} // namespace
+
+TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setMinimumWidth(380);
+    qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
+    ImageListMsgIcons = NewNamed<TqvImageList>(this, "ImageListMsgIcons");
+    // The glyph images of the four types, by the type's ordinal.
+    for (TStudioIcon icon : {TStudioIcon::Warning, TStudioIcon::Error, TStudioIcon::Information,
+                             TStudioIcon::Confirmation})
+        ImageListMsgIcons->Add(StudioIconPixmap(icon, 64, ActiveStudioLook() == 1));
+    DefineStudioGlyphLayers(qvGlyphsLayerManager1, ImageListMsgIcons);
+    qvGlyphsLayerManager1->SetActiveLayer(0);
+
+    GlyphMsgType = NewNamed<TqvMultiLayerGlyph>(this, "GlyphMsgType");
+    GlyphMsgType->setFixedSize(48, 48);
+    GlyphMsgType->SetLayerManager(qvGlyphsLayerManager1);
+    PathWarning = NewNamed<TqvPathDisplay>(this, "PathWarning");
+    PathError = NewNamed<TqvPathDisplay>(this, "PathError");
+    PathInfo = NewNamed<TqvPathDisplay>(this, "PathInfo");
+    PathConfirm = NewNamed<TqvPathDisplay>(this, "PathConfirm");
+    const std::pair<TqvPathDisplay *, TStudioIcon> outlines[] = {{PathWarning, TStudioIcon::Warning},
+                                                                 {PathError, TStudioIcon::Error},
+                                                                 {PathInfo, TStudioIcon::Information},
+                                                                 {PathConfirm, TStudioIcon::Confirmation}};
+    for (const auto &[path, icon] : outlines) {
+        path->SetData(StudioIconPath(icon));
+        path->hide();
+    }
+
+    LabelMessageText = NewNamed<QLabel>(this, "LabelMessageText");
+    LabelMessageText->setWordWrap(true);
+    LabelMessageText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelMessageText->setMinimumWidth(260);
+    edInputValue = NewNamed<QLineEdit>(this, "edInputValue");
+    LayoutInput = NewNamed<QWidget>(this, "LayoutInput");
+    HBox(LayoutInput, {edInputValue}, 0);
+    LayoutButtons = NewNamed<QWidget>(this, "LayoutButtons");
+    HBox(LayoutButtons, {}, 0, 6);
+    VBox(this,
+         {HBox(nullptr, {VBox(nullptr, {GlyphMsgType, nullptr}), LabelMessageText}, 0, 16), LayoutInput,
+          HBox(nullptr, {nullptr, LayoutButtons, nullptr}, 0)},
+         16, 14);
+    connect(edInputValue, &QLineEdit::textChanged, this, &TFormOurMessageDlg::inputChanged);
+
+    Lang = new TVerbalixLinked(this);
+    Lang->SetName(QStringLiteral("Verbalix_FormOurMessageDlg"));
+    Lang->OnChangeLanguage = [this](QObject *) { UpdateStrings(); };
+    LoadStudioFormTranslations(this, Lang);
+    UpdateStrings();
+}
+
+QString TFormOurMessageDlg::ButtonCaption(TMsgDlgBtn Button) const
+{
+    const int i = int(Button);
+    return i >= 0 && i < FCaptions.size() ? FCaptions.at(i) : QString();
+}
+
+void TFormOurMessageDlg::UpdateStrings()
+{
+    FCaptions.clear();
+    for (int i = 0; i < 12; ++i)
+        FCaptions.append(StudioText(Lang, QLatin1String(CaptionKeys[i]), QLatin1String(CaptionTexts[i])));
+}
+
+void TFormOurMessageDlg::SetTextMessage(const QString &Text)
+{
+    FMessage = Text;
+    LabelMessageText->setText(Text);
+}
+
+void TFormOurMessageDlg::SetMsgType(TMsgDlgType Type)
+{
+    FMsgType = Type;
+    const int t = int(Type);
+    if (t < 0 || t > 3) return;
+    static const char *const keys[] = {"IDS_0", "IDS_1", "IDS_2", "IDS_3"};
+    static const char *const english[] = {"Warning", "Error", "Information", "Confirmation"};
+    const TqvPathDisplay *paths[] = {PathWarning, PathError, PathInfo, PathConfirm};
+    GlyphMsgType->SetImageIndex(t);
+    GlyphMsgType->SetPathData(paths[t]->Data());
+    setWindowTitle(StudioText(Lang, QLatin1String(keys[t]), QLatin1String(english[t])));
+}
+
+void TFormOurMessageDlg::SetButtons(TMsgDlgButtons Buttons)
+{
+    FButtons = Buttons;
+    FOKBtn = FCancelBtn = nullptr;
+    int count = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        if (!(Buttons.Bits() & (quint64(1) << bit)) || bit >= 12) continue;
+        ++count;
+        LayoutButtons->setMinimumWidth(count * ButtonWidth);
+        const int result = ButtonModalResults[bit];
+        auto *button = new QPushButton(FCaptions.value(bit), LayoutButtons);
+        button->setObjectName(QStringLiteral("Button%1").arg(QString::fromLatin1(CaptionTexts[bit]).remove(QLatin1Char(' '))));
+        button->setProperty("ModalResult", result);
+        button->setAutoDefault(false);
+        button->setMinimumWidth(ButtonWidth - 8);
+        LayoutButtons->layout()->addWidget(button);
+        if (result == mrCancel) FCancelBtn = button;
+        if (result == mrOk) FOKBtn = button;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    }
+}
+
+QList<QPushButton *> TFormOurMessageDlg::Buttons() const
+{
+    return LayoutButtons->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TFormOurMessageDlg::SetDefaultButton(TMsgDlgBtn DefaultButton)
+{
+    const int wanted = ButtonModalResults[int(DefaultButton)];
+    for (QPushButton *b : Buttons()) {
+        const bool isDefault = b->property("ModalResult").toInt() == wanted;
+        b->setDefault(isDefault);
+        if (isDefault) b->setFocus();
+    }
+}
+
+void TFormOurMessageDlg::FollowMainGlyphs()
+{
+    const TqvGlyphsLayerManager *main = MainGlyphsLayerManager();
+    if (!main) return;
+    qvGlyphsLayerManager1->SetActiveLayer(main->ActiveLayer());
+    // The first vector layer's colours, so the icon looks like every other icon.
+    const TGlyphsLayerInfos *from = main->GlyphLayerInfos();
+    TGlyphsLayerInfos *to = qvGlyphsLayerManager1->GlyphLayerInfos();
+    for (int i = 0; i < from->Count() && i < to->Count(); ++i) {
+        if (from->Items(i)->LayerType() != TGlyphLayerType::gltSVGPath) continue;
+        to->Items(i)->SetSVGFill(from->Items(i)->SVGFill());
+        to->Items(i)->SetSVGStroke(from->Items(i)->SVGStroke());
+        break;
+    }
+}
+
+void TFormOurMessageDlg::inputChanged()
+{
+    if (!FOKBtn) return;
+    const QString text = edInputValue->text();
+    bool ok = true;
+    if (FOnlyInteger) text.toLongLong(&ok);
+    else if (FOnlyFloat) QLocale().toDouble(text, &ok);
+    FOKBtn->setEnabled(ok);
+}
+
+void TFormOurMessageDlg::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        // Escape answers only through a Cancel button.
+        if (FCancelBtn) done(mrCancel);
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TFormOurMessageDlg::closeEvent(QCloseEvent *Event)
+{
+    FModalResult = mrCancel;
+    QDialog::closeEvent(Event);
+}
+
+void TFormOurMessageDlg::done(int Result)
+{
+    // The close box arrives here as a rejection: it answers Cancel's result.
+    FModalResult = Result == QDialog::Rejected ? mrCancel : Result;
+    QDialog::done(FModalResult);
+}
+
+int DisplayOurMessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton)
+{
+    TFormOurMessageDlg form(QApplication::activeWindow());
+    form.SetTextMessage(Msg);
+    form.SetMsgType(DlgType);
+    form.SetButtons(Buttons);
+    form.LayoutInput->hide();
+    form.SetDefaultButton(DefaultButton);
+    form.FollowMainGlyphs();
+    return ExecuteStudioDialog(&form);
+}
+
+int OurMessageDialog(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int result = DisplayOurMessageDlg(Msg, DlgType, Buttons, DefaultButton);
+    if (active) {
+        active->raise();
+        active->activateWindow();
+    }
+    return result;
+}
+
+void OurErrorDlgNoAsk(const QString &Msg)
+{
+    OurMessageDialog(Msg, TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+}

@@ -1,0 +1,62 @@
+// VeltoraStudio: the authoring program's entry. A second start hands its file to the
+// running copy and ends.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "platform/SingleInstanceForwarder.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcStudio, "veltora.studio")
+
+namespace {
+// The last net: an exception that reaches the event loop is shown and logged.
+class TStudioApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *Receiver, QEvent *Event) override
+    {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const Exception &e) {
+            report(e.Message());
+        } catch (const std::exception &e) {
+            report(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            report(QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+
+private:
+    static void report(const QString &Message)
+    {
+        qCCritical(lcStudio).noquote() << Message;
+        if (frmVeltoraStudioMain) frmVeltoraStudioMain->MACOSException(Message);
+    }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TStudioApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VeltoraStudio"));
+    QApplication::setApplicationDisplayName(TfrmVeltoraStudioMain::AppTitle);
+    const QStringList files = app.arguments().mid(1);
+
+    TSingleInstanceForwarder forwarder(QStringLiteral("VeltoraStudio"));
+    if (!files.isEmpty() && forwarder.ForwardToRunning(files.mid(0, 1), 1000)) return 0;
+    forwarder.Listen();
+
+    TfrmVeltoraStudioMain window;
+    window.FormCreate();
+    QObject::connect(&forwarder, &TSingleInstanceForwarder::FileReceived, &window,
+                     [&window](const QString &File) { window.ShellOpenFile(File); });
+    window.show();
+    const int code = app.exec();
+    // Calls still queued for the main thread run before the program ends.
+    QCoreApplication::sendPostedEvents();
+    return code;
+}

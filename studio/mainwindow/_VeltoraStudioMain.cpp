@@ -1,0 +1,602 @@
+// The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "app/FormBuilding.h"
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioDialogs.h"
+#include "app/StudioIcons.h"
+#include "app/StudioLook.h"
+#include "app/StudioText.h"
+#include "app/_VeltoraSettings.h"
+#include "app/_VeltoraSplash.h"
+#include "app/_VeltoraTemplates.h"
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "project/_VeltoraDesignProject.h"
+#include "qvComp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QStyle>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+Q_LOGGING_CATEGORY(lcStudioMain, "veltora.studio.main")
+
+QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
+
+void Delay(int Milliseconds)
+{
+    const TNestedWait wait;
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(AppTitle);
+    setAcceptDrops(true);
+    imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
+    FillStudioImageList(imglistMain, false);
+    qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
+    DefineStudioGlyphLayers(qvGlyphsLayerManager1, imglistMain);
+    qvGlyphsLayerManager1->SetActiveLayer(0);
+
+    buildActions();
+    buildMenu();
+    LayoutMain = NewNamed<QWidget>(this, "LayoutMain");
+    setCentralWidget(LayoutMain);
+    buildSideBar();
+    auto *pages = new QWidget(LayoutMain);
+    LayoutWelcome = NewNamed<QWidget>(pages, "LayoutWelcome");
+    LayoutVisual = NewNamed<QWidget>(pages, "LayoutVisual");
+    LayoutCode = NewNamed<QWidget>(pages, "LayoutCode");
+    LayoutSettings = NewNamed<QWidget>(pages, "LayoutSettings");
+    LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
+    VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
+    HBox(LayoutMain, {MultiView1, pages}, 0, 0);
+    buildWelcomePage();
+    buildDesignPage();
+    buildCodePage();
+    buildSettingsPage();
+    buildTemplatesPage();
+
+    TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
+    TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
+    TimerRebuildRecent = NewNamed<QTimer>(this, "TimerRebuildRecent");
+    TimerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
+    const std::pair<QTimer *, int> intervals[] = {
+        {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerRebuildRecent, 100}, {TimerBringBackToFront, 200}};
+    for (const auto &[timer, ms] : intervals) {
+        timer->setInterval(ms);
+        timer->setSingleShot(true);
+    }
+    SwitchToTab(0, false);
+
+    Lang = new TVerbalix(this);
+    Lang->SetName(QStringLiteral("Verbalix_frmVeltoraStudioMain"));
+    LoadStudioFormTranslations(this, Lang);
+}
+
+TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
+{
+    // The settings are not owned by the window's object tree.
+    delete DeletedTipsProject;
+    DeletedTipsProject = nullptr;
+    delete TemplatesManager;
+    TemplatesManager = nullptr;
+    delete AppSettings;
+    AppSettings = nullptr;
+    delete CurrentProject;
+    CurrentProject = nullptr;
+}
+
+QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
+{
+    return StudioText(Lang, QLatin1String(Key), QString::fromUtf8(English));
+}
+
+TqvMultiLayerGlyph *TfrmVeltoraStudioMain::glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size)
+{
+    auto *g = new TqvMultiLayerGlyph(Parent);
+    g->setObjectName(Name);
+    g->setFixedSize(Size, Size);
+    g->SetImageIndex(int(Icon));
+    g->SetPathData(StudioIconPath(Icon));
+    g->SetLayerManager(qvGlyphsLayerManager1);
+    return g;
+}
+
+QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *LabelName, QLabel **Label,
+                                               const char *Text, TStudioIcon Icon, int Tag)
+{
+    QFrame *panel = NewNamed<QFrame>(MultiView1, Name);
+    panel->setProperty("navigation", true);
+    panel->setCursor(Qt::PointingHandCursor);
+    panel->installEventFilter(this);
+    QWidget *g = glyph(panel, QLatin1String(Name) + QStringLiteral("Glyph"), Icon, 36);
+    QLabel *label = nullptr;
+    if (LabelName) {
+        label = NewNamed<QLabel>(panel, LabelName, QString::fromUtf8(Text));
+        label->setAlignment(Qt::AlignCenter);
+        *Label = label;
+    }
+    VBox(panel, {HBox(nullptr, {nullptr, g, nullptr}, 0), label ? TLayoutItem(label) : TLayoutItem(nullptr)}, 6, 2);
+    FNavigationTags.insert(panel, Tag);
+    return panel;
+}
+
+void TfrmVeltoraStudioMain::buildSideBar()
+{
+    MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
+    MultiView1->setFixedWidth(104);
+    NavigationHome = navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, 0);
+    NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design, 1);
+    NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, 2);
+    NavigationSettings =
+        navigationPanel("NavigationSettings", "LabelSettings", &LabelSettings, "SETTINGS", TStudioIcon::Settings, 3);
+    NavigationTemplates = navigationPanel("NavigationTemplates", "LabelTemplates", &LabelTemplates, "TEMPLATES",
+                                          TStudioIcon::Templates, 4);
+    NavigationExit = navigationPanel("NavigationExit", nullptr, nullptr, "", TStudioIcon::Exit, -1);
+    const std::pair<QFrame *, const char *> glows[] = {{NavigationHome, "GlowHome"},
+                                                       {NavigationDesign, "GlowDesign"},
+                                                       {NavigationCode, "GlowCode"},
+                                                       {NavigationSettings, "GlowSettings"},
+                                                       {NavigationTemplates, "GlowTemplates"}};
+    for (const auto &[panel, name] : glows) {
+        auto *glow = new QGraphicsDropShadowEffect(panel);
+        glow->setObjectName(QLatin1String(name));
+        glow->setOffset(0, 0);
+        glow->setBlurRadius(18);
+        glow->setColor(QColor(0x02, 0x7B, 0xAC));
+        glow->setEnabled(false);
+        panel->setGraphicsEffect(glow);
+    }
+    VBox(MultiView1,
+         {NavigationHome, NavigationDesign, NavigationCode, NavigationSettings, NavigationTemplates, nullptr,
+          NavigationExit},
+         8, 8);
+}
+
+QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, const char *ActionName, TStudioIcon Icon)
+{
+    QAction *a = action(ActionName);
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QStringLiteral("bt") + QLatin1String(ActionName).mid(6));
+    button->setAutoRaise(true);
+    button->setFixedSize(34, 34);
+    TqvMultiLayerGlyph *g = glyph(button, button->objectName() + QStringLiteral("Glyph"), Icon, 26);
+    g->move(4, 4);
+    connect(button, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(a->isEnabled());
+    button->setProperty("ActionName", QLatin1String(ActionName));
+    button->installEventFilter(this);
+    return button;
+}
+
+void TfrmVeltoraStudioMain::buildWelcomePage()
+{
+    auto *title = NewNamed<QLabel>(LayoutWelcome, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
+    title->setProperty("pageTitle", true);
+    struct TTile
+    {
+        const char *Name, *LabelName, *Text, *Action;
+        TStudioIcon Icon;
+    };
+    const TTile tiles[] = {
+        {"RectangleNewProject", "LabelTileNewProject", "New project", "actionFileNew", TStudioIcon::New},
+        {"RectangleOpenProject", "LabelTileOpenProject", "Open project", "actionFileOpen", TStudioIcon::Open},
+        {"RectangleIntro", "LabelTileIntro", "Quick intro", "ActionHelpQuickIntro", TStudioIcon::Play},
+        {"RectangleTooltipsIntro", "LabelTileTooltipsIntro", "Tooltips intro", "ActionHelpTooltipsIntro",
+         TStudioIcon::Preview},
+        {"RectangleExamples", "LabelTileExamples", "Examples", "ActionHelpOpenExamples", TStudioIcon::Examples},
+        {"RectangleForum", "LabelTileForum", "Forum", "ActionHelpForum", TStudioIcon::Forum},
+        {"RectangleSupport", "LabelTileSupport", "Support", "ActionHelpSupport", TStudioIcon::Support},
+        {"RectangleUpdates", "LabelTileUpdates", "Check for updates", "ActionHelpCheckUpdates", TStudioIcon::Updates},
+    };
+    auto *grid = new QWidget(LayoutWelcome);
+    auto *rows = new QVBoxLayout(grid);
+    QHBoxLayout *row = nullptr;
+    int n = 0;
+    for (const TTile &t : tiles) {
+        if (n++ % 4 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(14);
+            rows->addLayout(row);
+        }
+        QFrame *tile = new QFrame(grid);
+        tile->setObjectName(QLatin1String(t.Name));
+        tile->setProperty("tile", true);
+        tile->setProperty("ActionName", QLatin1String(t.Action));
+        tile->setFixedSize(150, 120);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->installEventFilter(this);
+        QWidget *g = glyph(tile, QLatin1String(t.Name) + QStringLiteral("Glyph"), t.Icon, 48);
+        auto *label = new QLabel(QString::fromUtf8(t.Text), tile);
+        label->setObjectName(QLatin1String(t.LabelName));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        VBox(tile, {HBox(nullptr, {nullptr, g, nullptr}, 0), label}, 10, 6);
+        row->addWidget(tile);
+    }
+    VBox(LayoutWelcome, {title, grid, nullptr}, 24, 16);
+}
+
+void TfrmVeltoraStudioMain::buildDesignPage()
+{
+    auto *toolbar = NewNamed<QWidget>(LayoutVisual, "LayoutDesignToolbar");
+    HBox(toolbar,
+         {toolButton(toolbar, "actionFileNew", TStudioIcon::New), toolButton(toolbar, "actionFileOpen", TStudioIcon::Open),
+          toolButton(toolbar, "actionFileSave", TStudioIcon::Save),
+          toolButton(toolbar, "actionPlayCurrentProject", TStudioIcon::Play),
+          toolButton(toolbar, "actionPublish", TStudioIcon::Publish),
+          toolButton(toolbar, "actionAddNewTip", TStudioIcon::Add),
+          toolButton(toolbar, "actionSelectedDelete", TStudioIcon::Delete),
+          toolButton(toolbar, "actionUndeleteLastTip", TStudioIcon::Undelete),
+          toolButton(toolbar, "actionMoveUp", TStudioIcon::MoveUp),
+          toolButton(toolbar, "actionMoveDown", TStudioIcon::MoveDown),
+          toolButton(toolbar, "actionClickEditor", TStudioIcon::Pointer),
+          toolButton(toolbar, "actionSelectAudioForTip", TStudioIcon::Audio),
+          toolButton(toolbar, "actionEditTipAnimation", TStudioIcon::Animation),
+          toolButton(toolbar, "actionEditDimming", TStudioIcon::Dimming), nullptr},
+         4, 2);
+    LayoutCurrentProject = NewNamed<QWidget>(LayoutVisual, "LayoutCurrentProject");
+    LayoutCurrentProject->setFixedWidth(240);
+    auto *listHeader = NewNamed<QLabel>(LayoutCurrentProject, "LabelProjectTips", QStringLiteral("Tooltips"));
+    listProject = NewNamed<QListWidget>(LayoutCurrentProject, "listProject");
+    LabelTooltipsCount = NewNamed<QLabel>(LayoutCurrentProject, "LabelTooltipsCount");
+    VBox(LayoutCurrentProject, {listHeader, listProject, LabelTooltipsCount}, 6, 4);
+    auto *designer = NewNamed<QFrame>(LayoutVisual, "LayoutDesigner");
+    designer->setFrameShape(QFrame::StyledPanel);
+    auto *designerHint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
+                                          QStringLiteral("Select a tooltip in the list to design it here."));
+    designerHint->setAlignment(Qt::AlignCenter);
+    VBox(designer, {designerHint});
+    panelProperties = NewNamed<QWidget>(LayoutVisual, "panelProperties");
+    panelProperties->setFixedWidth(260);
+    LabelHeaderProperties = NewNamed<QLabel>(panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
+    VBox(panelProperties, {LabelHeaderProperties, nullptr}, 6, 4);
+    statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
+    LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
+    statusVisualPage->addWidget(LabelLongHint, 1);
+    VBox(LayoutVisual, {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4),
+                        statusVisualPage},
+         0, 0);
+    connect(listProject, &QListWidget::currentRowChanged, this, [this](int Row) {
+        if (FFilling) return;
+        SetSelectedElement(Row >= 0 && Row < CurrentProject->GetTipsCount() ? CurrentProject->GetTips(Row) : nullptr);
+    });
+}
+
+void TfrmVeltoraStudioMain::buildCodePage()
+{
+    auto *background = NewNamed<QFrame>(LayoutCode, "RectangleCodeBG");
+    MemoProjectSource = NewNamed<QPlainTextEdit>(background, "MemoProjectSource");
+    MemoProjectSource->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    MemoProjectSource->setFont(mono);
+    VBox(background, {MemoProjectSource}, 0);
+    VBox(LayoutCode, {background}, 4);
+    connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
+        // Typing marks the project changed; filling the memo does not.
+        if (FFilling) return;
+        FCodeEditorChanged = true;
+        SetProjectChanged(true);
+    });
+}
+
+void TfrmVeltoraStudioMain::buildSettingsPage()
+{
+    auto *title = NewNamed<QLabel>(LayoutSettings, "LabelSettingsTitle", QStringLiteral("Settings"));
+    title->setProperty("pageTitle", true);
+    auto *labelTheme = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsTheme", QStringLiteral("Theme:"));
+    ComboBoxAppSettingsTheme = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsTheme");
+    ComboBoxAppSettingsTheme->addItems({QStringLiteral("Light"), QStringLiteral("Dark")});
+    auto *labelIcons = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsIcons", QStringLiteral("Icons:"));
+    ComboBoxAppSettingsIcons = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsIcons");
+    ComboBoxAppSettingsIcons->addItems(
+        {QStringLiteral("Flat glyphs"), QStringLiteral("Radial gradient"), QStringLiteral("Linear gradient")});
+    auto *labelLanguage = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsLanguage", QStringLiteral("Language:"));
+    ComboBoxAppSettingsLanguage = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsLanguage");
+    for (QComboBox *c : {ComboBoxAppSettingsTheme, ComboBoxAppSettingsIcons, ComboBoxAppSettingsLanguage})
+        c->setMinimumWidth(220);
+    auto *form = new QGridLayout;
+    form->setHorizontalSpacing(12);
+    form->addWidget(labelTheme, 0, 0);
+    form->addWidget(ComboBoxAppSettingsTheme, 0, 1);
+    form->addWidget(labelIcons, 1, 0);
+    form->addWidget(ComboBoxAppSettingsIcons, 1, 1);
+    form->addWidget(labelLanguage, 2, 0);
+    form->addWidget(ComboBoxAppSettingsLanguage, 2, 1);
+    form->setColumnStretch(2, 1);
+    VBox(LayoutSettings, {title, form, nullptr}, 24, 16);
+}
+
+void TfrmVeltoraStudioMain::buildTemplatesPage()
+{
+    auto *title = NewNamed<QLabel>(LayoutTemplates, "LabelTemplatesTitle", QStringLiteral("Templates"));
+    title->setProperty("pageTitle", true);
+    auto *categories = NewNamed<QListWidget>(LayoutTemplates, "PanelTemplatesCategories");
+    categories->setFixedWidth(200);
+    auto *list = NewNamed<QFrame>(LayoutTemplates, "LayoutTemplatesList");
+    list->setFrameShape(QFrame::StyledPanel);
+    auto *empty = NewNamed<QLabel>(list, "LabelTemplatesEmpty",
+                                   QStringLiteral("Tooltips you add to the templates appear here."));
+    empty->setAlignment(Qt::AlignCenter);
+    VBox(list, {empty});
+    VBox(LayoutTemplates, {title, HBox(nullptr, {categories, list}, 0, 8)}, 24, 16);
+}
+
+// ---- pages ------------------------------------------------------------------------
+
+int TfrmVeltoraStudioMain::VisibleTab() const
+{
+    const QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
+    for (int i = 0; i < 5; ++i)
+        if (!pages[i]->isHidden()) return i;
+    return -1;
+}
+
+void TfrmVeltoraStudioMain::SwitchToTab(int Index, bool CallTabChanged)
+{
+    if (Index == 2) ShowVeltoraSplash(TVeltoraActionType::SavingScript, Text("IDS_4", "Preparing the script..."), 0, 3);
+    QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
+    for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == Index);
+    if (CallTabChanged) TabChanged();
+    ProgressVeltoraSplash(3);
+    if (Index == 2) HideVeltoraSplash();
+}
+
+void TfrmVeltoraStudioMain::TabChanged()
+{
+    SynchNavButtonsWithTabs();
+    if (!LayoutCode->isHidden()) {
+        const QSignalBlocker filling(MemoProjectSource);
+        ProgressVeltoraSplash(1);
+        MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
+        ProgressVeltoraSplash(2);
+        FCodeEditorChanged = false;
+    } else if (FCodeEditorChanged && CurrentProject) {
+        // Loaded into a fresh project and swapped only when that succeeds: a text
+        // that does not load stays in the editor and the project stays as it was.
+        const QString text = MemoProjectSource->toPlainText();
+        auto fresh = std::make_unique<TVeltoraDesignProject>();
+        const bool loaded = RunCommand([&] {
+            if (!fresh->LoadFromXML(text, false, false))
+                throw Exception(QStringLiteral("The project text could not be loaded."));
+        });
+        if (loaded) {
+            SetSelectedElement(nullptr);
+            fresh->SetFileName(CurrentProject->FileName());
+            fresh->setParent(this);
+            std::unique_ptr<TVeltoraDesignProject> old(CurrentProject);
+            CurrentProject = fresh.release();
+            {
+                const QSignalBlocker blocker(listProject);
+                listProject->clear();
+            }
+            SynchProjectList();
+            const QSignalBlocker filling(MemoProjectSource);
+            MemoProjectSource->clear();
+            FCodeEditorChanged = false;
+        } else {
+            // Back to the code page with the text kept for correction.
+            const QSignalBlocker blocker(MemoProjectSource);
+            QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
+            for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == 2);
+        }
+    }
+    SynchNavButtonsWithTabs();
+}
+
+void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
+{
+    const int visible = VisibleTab();
+    for (auto it = FNavigationTags.constBegin(); it != FNavigationTags.constEnd(); ++it) {
+        QFrame *panel = it.key();
+        const bool active = it.value() == visible && visible >= 0;
+        panel->setProperty("navigationActive", active);
+        panel->style()->unpolish(panel);
+        panel->style()->polish(panel);
+        if (panel->graphicsEffect()) panel->graphicsEffect()->setEnabled(active);
+        if (auto *label = panel->findChild<QLabel *>()) {
+            QFont f = label->font();
+            f.setBold(active);
+            label->setFont(f);
+        }
+    }
+}
+
+void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
+{
+    ApplyStudioLook(AppSettings ? AppSettings->AppThemeIndex() : 0);
+}
+
+void TfrmVeltoraStudioMain::NotifyThemeChange()
+{
+    // The recent lists and the tooltip library take their backgrounds from the look;
+    // their pages rebuild them when they exist.
+    update();
+}
+
+void TfrmVeltoraStudioMain::UpdateStrings()
+{
+    sLoadingProject = Text("strsLoadingProject", "Loading script...");
+    StrNoCategory = Text("strStrNoCategory", "<No Category>");
+    applyHints();
+    UpdateFormCaptionByCurrentProject();
+    UpdateCountLabel();
+}
+
+void TfrmVeltoraStudioMain::applyHints()
+{
+    // Tool buttons show the short part of their action's hint; the status bar the long one.
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        const QAction *a = Actions.value(b->property("ActionName").toString());
+        if (!a) continue;
+        const QStringList parts = a->toolTip().split(QLatin1Char('|'));
+        QString tip = parts.value(0);
+        if (!a->shortcut().isEmpty()) tip += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
+        b->setToolTip(tip);
+        b->setStatusTip(parts.value(1));
+    }
+    for (QAction *a : std::as_const(Actions)) a->setStatusTip(a->toolTip().section(QLatin1Char('|'), 1));
+}
+
+void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
+{
+    // Linux's command modifier is Ctrl: the stored shortcuts stand as they are. Labels
+    // tagged 444 show their action's shortcut text.
+    for (QLabel *label : Component->findChildren<QLabel *>()) {
+        if (label->property("Tag").toInt() != 444) continue;
+        if (auto *a = qobject_cast<QAction *>(label->property("Action").value<QObject *>()))
+            label->setText(a->shortcut().toString(QKeySequence::NativeText));
+    }
+}
+
+void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
+{
+    LayoutMain->setEnabled(!Disable);
+    MultiView1->setEnabled(!Disable);
+    for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp})
+        m->setEnabled(!Disable);
+    for (QAction *a : std::as_const(Actions)) a->setProperty("Suspended", Disable);
+}
+
+void TfrmVeltoraStudioMain::OpenPageHelp()
+{
+    static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
+                                           TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
+    const int tab = VisibleTab();
+    if (tab >= 0) OpenHelpByHelpPageID(pages[tab]);
+}
+
+void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
+{
+    OurMessageDialog(Text("IDS_17", "The search text \"%s\" not found!").replace(QStringLiteral("%s"), SearchText),
+                     TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+    QWidget *front = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    front->raise();
+}
+
+void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+        OpenPageHelp();
+        return;
+    }
+    QMainWindow::keyPressEvent(Event);
+}
+
+bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonRelease) {
+        auto *frame = qobject_cast<QFrame *>(Watched);
+        if (frame && FNavigationTags.contains(frame)) {
+            const int tag = FNavigationTags.value(frame);
+            if (tag < 0) action("actionExit")->trigger();
+            else SwitchToTab(tag, true);
+            return true;
+        }
+        if (frame && frame->property("tile").toBool()) {
+            if (QAction *a = Actions.value(frame->property("ActionName").toString())) a->trigger();
+            return true;
+        }
+    } else if (Event->type() == QEvent::Enter) {
+        if (auto *w = qobject_cast<QWidget *>(Watched); w && !w->statusTip().isEmpty())
+            LabelLongHint->setText(w->statusTip());
+    } else if (Event->type() == QEvent::Leave) {
+        if (qobject_cast<QToolButton *>(Watched)) LabelLongHint->clear();
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---- drag and drop, open requests --------------------------------------------------------
+
+QString TfrmVeltoraStudioMain::GetFirstDraggedFile(const QList<QUrl> &Urls)
+{
+    for (const QUrl &u : Urls)
+        if (u.isLocalFile() && IsOurFile(u.toLocalFile())) return u.toLocalFile();
+    return QString();
+}
+
+void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
+{
+    FHandleDragDirectly = Event->mimeData()->hasUrls() && !GetFirstDraggedFile(Event->mimeData()->urls()).isEmpty();
+    if (FHandleDragDirectly) Event->acceptProposedAction();
+    else Event->ignore();
+}
+
+void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
+{
+    if (!FHandleDragDirectly) {
+        Event->ignore();
+        return;
+    }
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+}
+
+void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
+{
+    if (!FHandleDragDirectly) return;
+    const QString file = GetFirstDraggedFile(Event->mimeData()->urls());
+    Event->acceptProposedAction();
+    // Opened after the drop has finished, outside the drag's own event handling.
+    QTimer::singleShot(0, this, [this, file] { ShellOpenFile(file); });
+}
+
+void TfrmVeltoraStudioMain::ShellOpenFile(const QString &FileName)
+{
+    raise();
+    activateWindow();
+    if (QFileInfo(FileName).suffix().compare(QStringLiteral("vlproj"), Qt::CaseInsensitive) != 0) return;
+    if (CanCreateNewProject()) LoadProject(FileName);
+}
+
+// ---- showing and closing -------------------------------------------------------------------
+
+void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (!FFirstTimeOnShow || !FCreated) return;
+    FFirstTimeOnShow = false;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) {
+        const QString file = args.at(1);
+        // Opened once the window is on screen.
+        QTimer::singleShot(0, this, [this, file] {
+            if (IsOurFile(file) && CanCreateNewProject()) LoadProject(file);
+        });
+    }
+}
+
+void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
+{
+    // A nested wait (a dialog, the splash, playback, Delay) still uses the window.
+    if (TNestedWait::Active() || !CanCreateNewProject()) {
+        Event->ignore();
+        return;
+    }
+    if (FCreated) saveSettingsAndTemplates();
+    SetSelectedElement(nullptr);
+    Event->accept();
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The studio's main window: the edited project, the project of deleted tooltips, the
+// templates manager and the settings; five pages switched by a side bar, the main
+// menu and the action list that carries every command.
+
+#include "common/_VeltoraUtils.h"
+#include "text/qvConsts.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTimer;
+class TBaseToolTipObject;
+class TqvGlyphsLayerManager;
+class TqvImageList;
+class TqvMultiLayerGlyph;
+class TTooltipTemplatesManager;
+class TVeltoraAppSettings;
+class TVeltoraDesignProject;
+class TVerbalix;
+class TVerbalixDispatcher;
+enum class TStudioIcon;
+
+class TfrmVeltoraStudioMain final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString NonameProject = QStringLiteral("?Noname.vlproj");
+    static inline const QString AppTitle = QStringLiteral("Veltora Studio");
+
+    // Builds the widgets and the translation component; FormCreate does the rest.
+    explicit TfrmVeltoraStudioMain(QWidget *parent = nullptr);
+    ~TfrmVeltoraStudioMain() override;
+    // Start-up: settings, templates, project, dispatcher, timers.
+    void FormCreate();
+
+    TVeltoraDesignProject *CurrentProject = nullptr;
+    TVeltoraDesignProject *DeletedTipsProject = nullptr;
+    TTooltipTemplatesManager *TemplatesManager = nullptr;
+    TVeltoraAppSettings *AppSettings = nullptr;
+
+    // ---- pages ------------------------------------------------------------------
+    void SwitchToTab(int Index, bool CallTabChanged);
+    int VisibleTab() const;
+    void TabChanged();
+    void SynchNavButtonsWithTabs();
+    void ApplyActiveAppTheme();
+    void NotifyThemeChange();
+    void UpdateStrings();
+    static void UpdateShortcutLabels(QObject *Component);
+    void DisableMainForm(bool Disable);
+    void ShellOpenFile(const QString &FileName);
+    void DisplayNotFoundMessage(const QString &Text);
+    // Opens the help page of the visible page.
+    void OpenPageHelp();
+    // The translated text of Key in the window's data (English when missing).
+    QString Text(const char *Key, const char *English) const;
+
+    // ---- project workflow -------------------------------------------------------
+    bool CanCreateNewProject();
+    bool NewProject();
+    void LoadProject(const QString &FileName);
+    void SaveProject(const QString &FileName, bool AsCopy);
+    void MergeProjectFile(const QString &FileName);
+    void LoadProjectDelayed(const QString &FileName);
+    void SetProjectChanged(bool Changed);
+    bool ProjectChanged() const { return FProjectChanged; }
+    void SetCurrentProjectName(const QString &Name);
+    QString CurrentProjectName() const { return FCurrentProjectName; }
+    QString GetFriendlyProjectName() const;
+    void UpdateFormCaptionByCurrentProject();
+    void UpdateCountLabel();
+    int AddTipToProject(TBaseToolTipObject *Tip);
+    void DeleteTipFromProject(TBaseToolTipObject *Tip);
+    void SynchProjectList();
+    void AddFileToRecent(const QString &FileName);
+    void SetSelectedElement(TBaseToolTipObject *Tip);
+    TBaseToolTipObject *SelectedElement() const { return FSelectedElement; }
+
+    // The bodies of the exported functions.
+    void LoadProjectEx(const QString &FileName);
+    void SaveProjectEx(const QString &FileName, bool AsCopy);
+    void MergeProjectFileEx(const QString &FileName);
+    int AddTipToProjectEx(TBaseToolTipObject *Tip);
+    void DeleteTipFromProjectEx(TBaseToolTipObject *Tip);
+    void SynchProjectListEx();
+    void LoadAppSettingsEx();
+    void SaveAppSettingsEx();
+
+    // Runs Command, showing any failure in the message box; false when it failed.
+    bool RunCommand(const std::function<void()> &Command);
+    // Shows an exception that reached the event loop and logs it.
+    void MACOSException(const QString &Message);
+
+    // Components other Parts reach.
+    TVerbalix *Lang;
+    TVerbalixDispatcher *VerbalixDispatcher1 = nullptr;
+    TqvGlyphsLayerManager *qvGlyphsLayerManager1;
+    TqvImageList *imglistMain;
+    QHash<QString, QAction *> Actions;
+    QAction *action(const char *Name) const { return Actions.value(QLatin1String(Name)); }
+    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
+    QWidget *LayoutMain;
+    QFrame *MultiView1;
+    QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
+    QFrame *NavigationHome, *NavigationDesign, *NavigationCode, *NavigationSettings, *NavigationTemplates,
+        *NavigationExit;
+    QLabel *LabelHOME, *LabelDESIGN, *LabelCODE, *LabelSettings, *LabelTemplates;
+    QListWidget *listProject;
+    QLabel *LabelTooltipsCount;
+    QWidget *LayoutCurrentProject, *panelProperties;
+    QLabel *LabelHeaderProperties;
+    QPlainTextEdit *MemoProjectSource;
+    QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
+    QStatusBar *statusVisualPage;
+    QLabel *LabelLongHint;
+    QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dragMoveEvent(QDragMoveEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    // Building (one .cpp per concern).
+    void buildActions();
+    void buildMenu();
+    void buildSideBar();
+    void buildWelcomePage();
+    void buildDesignPage();
+    void buildCodePage();
+    void buildSettingsPage();
+    void buildTemplatesPage();
+    QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
+                            TStudioIcon Icon, int Tag);
+    TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
+    QWidget *toolButton(QWidget *Parent, const char *ActionName, TStudioIcon Icon);
+    void applyHints();
+    void connectCommands();
+    void actionFileSaveAs();
+    void actionFileSave();
+    void actionFileOpen();
+    void actionMergeScript();
+    void timerLoadDelayedTimer();
+    void loadSettingsAndTemplates();
+    void saveSettingsAndTemplates();
+    void applyStoredBounds();
+    void languageChanged();
+    void setupLanguages();
+    static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
+
+    TBaseToolTipObject *FSelectedElement = nullptr;
+    bool FProjectChanged = false;
+    QString FCurrentProjectName;
+    bool LoadingAppSettings = false;
+    bool FHandleDragDirectly = false;
+    bool FFirstTimeOnShow = true;
+    bool FCodeEditorChanged = false;
+    bool FFilling = false;
+    bool FCreated = false;
+    int FTimerLoadDelayedTag = 0;
+    QString FTimerLoadDelayedTagString;
+    QHash<QFrame *, int> FNavigationTags;
+};
+
+// The main window; null until it exists and after it is gone.
+extern QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
+
+// Waits while processing events (a nested wait: closing the window is refused meanwhile).
+void Delay(int Milliseconds);

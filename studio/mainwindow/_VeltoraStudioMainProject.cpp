@@ -1,0 +1,342 @@
+// The main window's project workflow: new, open, save, save as, merge, the changed
+// mark and the caption, the tooltip list, and the failure net of every command.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "app/StudioDialogs.h"
+#include "app/_VeltoraSettings.h"
+#include "app/_VeltoraSplash.h"
+#include "common/qvPlatformExtensions.h"
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "project/_VeltoraDesignProject.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcStudioProject, "veltora.studio.project")
+
+namespace {
+const QString ProjectFilter =
+    QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
+const QString SelectFileTitle = QStringLiteral("Select file name...");
+} // namespace
+
+bool TfrmVeltoraStudioMain::RunCommand(const std::function<void()> &Command)
+{
+    try {
+        Command();
+        return true;
+    } catch (const Exception &e) {
+        MACOSException(e.Message());
+    } catch (const std::exception &e) {
+        MACOSException(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void TfrmVeltoraStudioMain::MACOSException(const QString &Message)
+{
+    // Shown and logged, never dropped; the window keeps its state.
+    qCWarning(lcStudioProject).noquote() << Message;
+    OurErrorDlgNoAsk(Message);
+}
+
+void TfrmVeltoraStudioMain::connectCommands()
+{
+    const auto on = [this](const char *Name, std::function<void()> Command) {
+        connect(action(Name), &QAction::triggered, this, [this, Command] { RunCommand(Command); });
+    };
+    on("actionFileNew", [this] {
+        if (CanCreateNewProject() && NewProject()) SwitchToTab(1, true);
+    });
+    on("actionFileOpen", [this] { actionFileOpen(); });
+    on("actionFileSave", [this] { actionFileSave(); });
+    on("actionFileSaveAs", [this] { actionFileSaveAs(); });
+    on("actionMergeScript", [this] { actionMergeScript(); });
+    on("actionExit", [this] { close(); });
+    on("ActionAppSettings", [this] { SwitchToTab(3, true); });
+    on("ActionTemplates", [this] { SwitchToTab(4, true); });
+    on("ActionHelpContents", [] { OpenHelpIndexPage(); });
+    on("ActionHelpProperties", [] { OpenPropertiesManual(); });
+    on("ActionHelpOpenExamples", [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
+    on("ActionHelpForum", [] { OpenForumPage(); });
+    on("ActionHelpSupport", [] { OpenSupportPage(); });
+    connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
+    action("actionFileSave")->setEnabled(false);
+}
+
+// ---- the changed mark and the caption ------------------------------------------------
+
+QString TfrmVeltoraStudioMain::GetFriendlyProjectName() const
+{
+    return GetFriendlyProjectNameByFileName(FCurrentProjectName);
+}
+
+void TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject()
+{
+    const QString name = GetFriendlyProjectName() + (FProjectChanged ? QStringLiteral("*") : QString());
+    setWindowTitle(AppTitle + QStringLiteral(" - [%1]").arg(name));
+}
+
+void TfrmVeltoraStudioMain::UpdateCountLabel()
+{
+    LabelTooltipsCount->setText(Text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(listProject->count())));
+}
+
+void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed)
+{
+    FProjectChanged = Changed;
+    action("actionFileSave")->setEnabled(Changed);
+    UpdateFormCaptionByCurrentProject();
+    UpdateCountLabel();
+}
+
+void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name)
+{
+    if (Name == FCurrentProjectName) return;
+    FCurrentProjectName = Name;
+    if (CurrentProject) CurrentProject->SetFileName(Name);
+    UpdateFormCaptionByCurrentProject();
+}
+
+void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
+{
+    AppSettings->RecentFiles()->Add(FileName, true);
+    TimerRebuildRecent->start();
+}
+
+// ---- the tooltip list -----------------------------------------------------------------
+
+void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
+{
+    FSelectedElement = Tip;
+}
+
+int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
+{
+    if (!Tip) return -1;
+    const QString name = Tip->TooltipName().isEmpty() ? Tip->ClassName() : Tip->TooltipName();
+    listProject->addItem(name);
+    return listProject->count() - 1;
+}
+
+int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
+{
+    const int index = AddTipToProjectEx(Tip);
+    SetProjectChanged(true);
+    return index;
+}
+
+void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
+{
+    const int index = CurrentProject->IndexOfTip(Tip);
+    if (index < 0) return;
+    if (FSelectedElement == Tip) SetSelectedElement(nullptr);
+    {
+        const QSignalBlocker blocker(listProject);
+        delete listProject->takeItem(index);
+    }
+    // Kept in the project of deleted tooltips for Undelete.
+    Tip->setParent(nullptr);
+    CurrentProject->Delete(index);
+    DeletedTipsProject->AddExistingTip(Tip, true);
+    SetProjectChanged(true);
+}
+
+void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip)
+{
+    DeleteTipFromProjectEx(Tip);
+}
+
+void TfrmVeltoraStudioMain::SynchProjectListEx()
+{
+    SetSelectedElement(nullptr);
+    {
+        const QSignalBlocker blocker(listProject);
+        listProject->clear();
+    }
+    for (int i = 0; i < CurrentProject->GetTipsCount(); ++i) AddTipToProject(CurrentProject->GetTips(i));
+    UpdateCountLabel();
+}
+
+void TfrmVeltoraStudioMain::SynchProjectList()
+{
+    SynchProjectListEx();
+}
+
+// ---- new, open, save, merge -------------------------------------------------------------
+
+bool TfrmVeltoraStudioMain::CanCreateNewProject()
+{
+    if (!FProjectChanged) return true;
+    const int answer =
+        OurMessageDialog(Text("IDS_55", "The current project was changed! Save changes?"), TMsgDlgType::mtWarning,
+                         TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbNo);
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    // A failed save keeps the project: the failure is shown and nothing is replaced.
+    if (!RunCommand([this] { actionFileSave(); })) return false;
+    return !FProjectChanged;
+}
+
+bool TfrmVeltoraStudioMain::NewProject()
+{
+    SetSelectedElement(nullptr);
+    delete CurrentProject;
+    CurrentProject = new TVeltoraDesignProject();
+    CurrentProject->setParent(this);
+    CurrentProject->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
+    DeletedTipsProject->ClearTips();
+    {
+        const QSignalBlocker blocker(listProject);
+        listProject->clear();
+    }
+    SetProjectChanged(false);
+    FCurrentProjectName.clear();
+    SetCurrentProjectName(NonameProject);
+    return true;
+}
+
+void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile()) return;
+    // Read into a fresh project: the open project is replaced only by one that loaded.
+    auto fresh = std::make_unique<TVeltoraDesignProject>();
+    fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
+    bool loaded = false;
+    try {
+        loaded = fresh->LoadFromXMLFile(FileName, true, false);
+    } catch (const EVeltoraProjectVersionError &) {
+        HideVeltoraSplash();
+        const int answer = OurMessageDialog(
+            Text("IDS_43", "The project file was created in a newer version of the application! Opening this project "
+                           "may result in the loss of important information. Continue?"),
+            TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
+        if (answer != mrYes) return;
+        fresh = std::make_unique<TVeltoraDesignProject>();
+        fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
+        loaded = fresh->LoadFromXMLFile(FileName, true, true);
+    } catch (...) {
+        HideVeltoraSplash();
+        throw;
+    }
+    HideVeltoraSplash();
+    if (!loaded) return;
+    NewProject();
+    delete CurrentProject;
+    CurrentProject = fresh.release();
+    CurrentProject->setParent(this);
+    FCurrentProjectName.clear();
+    SetCurrentProjectName(FileName);
+    SynchProjectList();
+    SetProjectChanged(false);
+    SwitchToTab(1, true);
+    AddFileToRecent(FileName);
+}
+
+void TfrmVeltoraStudioMain::LoadProject(const QString &FileName)
+{
+    RunCommand([&] { LoadProjectEx(FileName); });
+}
+
+void TfrmVeltoraStudioMain::SaveProjectEx(const QString &FileName, bool AsCopy)
+{
+    // The name, the recent entry and the mark change only once the file is written.
+    CurrentProject->SaveToXMLFile(FileName);
+    if (AsCopy) return;
+    SetCurrentProjectName(FileName);
+    AddFileToRecent(FileName);
+    SetProjectChanged(false);
+}
+
+void TfrmVeltoraStudioMain::SaveProject(const QString &FileName, bool AsCopy)
+{
+    SaveProjectEx(FileName, AsCopy);
+}
+
+void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
+{
+    if (!QFileInfo(FileName).isFile()) return;
+    // The temporary project is freed on every path.
+    TVeltoraDesignProject merged;
+    merged.LoadFromXMLFile(FileName, false, false);
+    while (merged.GetTipsCount() > 0) {
+        TBaseToolTipObject *tip = merged.GetTips(0);
+        tip->setParent(nullptr);
+        merged.Delete(0);
+        CurrentProject->AddExistingTip(tip, true);
+        AddTipToProject(tip);
+    }
+}
+
+void TfrmVeltoraStudioMain::MergeProjectFile(const QString &FileName)
+{
+    MergeProjectFileEx(FileName);
+}
+
+void TfrmVeltoraStudioMain::LoadProjectDelayed(const QString &FileName)
+{
+    FTimerLoadDelayedTag = 0;
+    FTimerLoadDelayedTagString = FileName;
+    TimerLoadDelayed->start();
+}
+
+void TfrmVeltoraStudioMain::timerLoadDelayedTimer()
+{
+    TimerLoadDelayed->stop();
+    const QString file = std::exchange(FTimerLoadDelayedTagString, QString());
+    if (FTimerLoadDelayedTag != 0) SaveProject(file, false);
+    else if (QFileInfo::exists(file)) LoadProject(file);
+}
+
+void TfrmVeltoraStudioMain::actionFileOpen()
+{
+    TFileDialogRequest r;
+    r.Kind = TFileDialogRequest::Open;
+    r.Parent = this;
+    r.Title = SelectFileTitle;
+    r.Filter = ProjectFilter;
+    const QString file = RunFileDialog(r);
+    if (!file.isEmpty() && CanCreateNewProject()) LoadProject(file);
+}
+
+void TfrmVeltoraStudioMain::actionFileSave()
+{
+    if (!FCurrentProjectName.contains(QLatin1Char('?'))) SaveProject(FCurrentProjectName, false);
+    else actionFileSaveAs();
+}
+
+void TfrmVeltoraStudioMain::actionFileSaveAs()
+{
+    TFileDialogRequest r;
+    r.Kind = TFileDialogRequest::Save;
+    r.Parent = this;
+    r.Title = SelectFileTitle;
+    r.Filter = ProjectFilter;
+    r.DefaultSuffix = QStringLiteral("vlproj");
+    if (!FCurrentProjectName.contains(QLatin1Char('?'))) {
+        const QFileInfo info(FCurrentProjectName);
+        r.InitialFolder = info.absolutePath();
+        r.FileName = info.fileName();
+    }
+    const QString file = RunFileDialog(r);
+    if (file.isEmpty()) return;
+    FTimerLoadDelayedTag = 1;
+    FTimerLoadDelayedTagString = file;
+    TimerLoadDelayed->start();
+}
+
+void TfrmVeltoraStudioMain::actionMergeScript()
+{
+    TFileDialogRequest r;
+    r.Kind = TFileDialogRequest::Open;
+    r.Parent = this;
+    r.Title = SelectFileTitle;
+    r.Filter = ProjectFilter;
+    const QString file = RunFileDialog(r);
+    if (!file.isEmpty()) MergeProjectFile(file);
+}

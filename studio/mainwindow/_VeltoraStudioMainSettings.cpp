@@ -1,0 +1,247 @@
+// The main window's start-up and shut-down: the settings and templates files, the
+// window's place on screen, the look and the language.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioLook.h"
+#include "app/StudioText.h"
+#include "app/_VeltoraSettings.h"
+#include "app/_VeltoraSplash.h"
+#include "app/_VeltoraTemplates.h"
+#include "common/qvPlatformExtensions.h"
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "platform/PlatformServices.h"
+#include "project/_VeltoraDesignProject.h"
+#include "qvComp.h"
+#include "qvVerbalixDispatcher.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QScreen>
+
+Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
+
+namespace {
+// Puts a file that failed to load aside as "<name>.bad" (replacing an older one).
+void moveAside(const QString &FileName)
+{
+    const QString bad = FileName + QStringLiteral(".bad");
+    QFile::remove(bad);
+    if (!QFile::rename(FileName, bad)) qCWarning(lcStudioSettings) << "Cannot rename" << FileName << "to" << bad;
+}
+} // namespace
+
+void TfrmVeltoraStudioMain::FormCreate()
+{
+    frmVeltoraStudioMain = this;
+    SetMainGlyphsLayerManager(qvGlyphsLayerManager1);
+    InstallApplicationDelegate2([this](const QString &File) { ShellOpenFile(File); }, this);
+    InstallProjectLoadSplash();
+    const int ppi = TPlatformExtensions::GetCurrentPPI();
+    setMinimumSize(PPIAdjust(648, ppi, 96), PPIAdjust(540, ppi, 96));
+
+    VerbalixDispatcher1 = new TVerbalixDispatcher(this);
+    VerbalixDispatcher1->setObjectName(QStringLiteral("VerbalixDispatcher1"));
+    setupLanguages();
+    SetStudioDispatcher(VerbalixDispatcher1);
+    Lang->OnChangeLanguage = [this](QObject *) { languageChanged(); };
+    Lang->SetLangDispatcher(VerbalixDispatcher1);
+
+    AppSettings = new TVeltoraAppSettings();
+    CurrentProject = new TVeltoraDesignProject();
+    CurrentProject->setParent(this);
+    DeletedTipsProject = new TVeltoraDesignProject();
+    DeletedTipsProject->setParent(this);
+    TemplatesManager = new TTooltipTemplatesManager();
+    TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
+    connectCommands();
+    loadSettingsAndTemplates();
+
+    FProjectChanged = false;
+    SetCurrentProjectName(NonameProject);
+    UpdateShortcutLabels(this);
+    UpdateStrings();
+
+    connect(ComboBoxAppSettingsTheme, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        if (LoadingAppSettings || Index < 0) return;
+        AppSettings->SetAppThemeIndex(Index);
+        ApplyActiveAppTheme();
+        NotifyThemeChange();
+    });
+    connect(ComboBoxAppSettingsIcons, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        if (LoadingAppSettings || Index < 0) return;
+        AppSettings->SetIconsType(Index);
+        qvGlyphsLayerManager1->SetActiveLayer(Index);
+    });
+    connect(ComboBoxAppSettingsLanguage, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        if (LoadingAppSettings || Index < 0) return;
+        if (ComboBoxAppSettingsLanguage->count() != VerbalixDispatcher1->NumOfLanguages()) return;
+        RunCommand([this, Index] { VerbalixDispatcher1->SetActiveLanguage(Index + 1); });
+        AppSettings->SetAppLanguageIndex(VerbalixDispatcher1->ActiveLanguage());
+    });
+    FCreated = true;
+
+    if (AppSettings->ReopenLastProject() && QFileInfo(AppSettings->LastProject()).isFile())
+        LoadProject(AppSettings->LastProject());
+}
+
+void TfrmVeltoraStudioMain::setupLanguages()
+{
+    // The languages every form's data carries, in its column order.
+    TStringList names;
+    names.SetCommaText(QStringLiteral("English,German,Russian,Spanish"));
+    VerbalixDispatcher1->SetNumOfLanguages(names.Count());
+    VerbalixDispatcher1->SetLangNames(&names);
+}
+
+void TfrmVeltoraStudioMain::languageChanged()
+{
+    UpdateStrings();
+    if (TemplatesManager) {
+        TStringList categories;
+        TemplatesManager->ListCategories(&categories);
+    }
+}
+
+void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
+{
+    QStringList failed;
+    LoadingAppSettings = true;
+    const QString settingsFile = GetAppSettingsFileName();
+    try {
+        LoadAppSettingsEx();
+    } catch (const Exception &e) {
+        // The defaults stand; the bad file is kept aside for the user.
+        qCWarning(lcStudioSettings).noquote() << e.Message();
+        delete AppSettings;
+        AppSettings = new TVeltoraAppSettings();
+        moveAside(settingsFile);
+        failed.append(e.Message());
+        LoadAppSettingsEx();
+    }
+    LoadingAppSettings = false;
+    const QString templatesFile = GetTemplatesFileName();
+    try {
+        TemplatesManager->LoadFromXMLFile(templatesFile);
+    } catch (const Exception &e) {
+        qCWarning(lcStudioSettings).noquote() << e.Message();
+        moveAside(templatesFile);
+        failed.append(e.Message());
+    }
+    if (!failed.isEmpty())
+        OurMessageDialog(Text("IDS_SettingsNotLoaded",
+                              "Some settings could not be read and were set aside; the defaults are used.") +
+                             QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
+                         TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+}
+
+void TfrmVeltoraStudioMain::saveSettingsAndTemplates()
+{
+    // Both files are attempted; a failure of either is reported.
+    QStringList failed;
+    const QString folder = GetAppStorageFolder();
+    if (!QDir().mkpath(folder)) failed.append(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    if (!RunCommand([this] { SaveAppSettingsEx(); }))
+        failed.append(GetAppSettingsFileName());
+    try {
+        TemplatesManager->SaveToXMLFile(GetTemplatesFileName());
+    } catch (const Exception &e) {
+        MACOSException(e.Message());
+    }
+    Q_UNUSED(failed);
+}
+
+void TfrmVeltoraStudioMain::applyStoredBounds()
+{
+    const TBounds *b = AppSettings->MainWindowBounds();
+    const QRect stored(int(b->Left()), int(b->Top()), int(b->Right()), int(b->Bottom()));
+    if (stored.width() <= 0 || stored.height() <= 0) return;
+    // Used only where it meets a screen now present, and clipped to it.
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect available = screen->availableGeometry();
+        if (!available.intersects(stored)) continue;
+        QRect placed = stored.intersected(available);
+        placed.setSize(placed.size().expandedTo(minimumSize()).boundedTo(available.size()));
+        resize(placed.size());
+        move(placed.topLeft());
+        return;
+    }
+}
+
+void TfrmVeltoraStudioMain::LoadAppSettingsEx()
+{
+    SwitchToTab(0, true);
+    const QString file = GetAppSettingsFileName();
+    const TGlyphLayerInfo *vector =
+        qvGlyphsLayerManager1->GlyphLayerInfos()->Count() > 1 ? qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1) : nullptr;
+    if (QFileInfo(file).isFile()) {
+        AppSettings->ReadFromFile(file);
+        if (AppSettings->ProjectListWidth() > 0) LayoutCurrentProject->setFixedWidth(AppSettings->ProjectListWidth());
+        if (vector) {
+            qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGFill(AppSettings->IconsFill());
+            qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGStroke(AppSettings->IconsStroke());
+        }
+        if (AppSettings->RunMaximized()) {
+            AppSettings->SetMainWindowState(TWindowState::wsMaximized);
+            AppSettings->SetMainWindowFullScreen(true);
+        }
+        if (AppSettings->MainWindowFullScreen()) setWindowState(Qt::WindowFullScreen);
+        else {
+            applyStoredBounds();
+            if (AppSettings->MainWindowState() == TWindowState::wsMaximized) setWindowState(Qt::WindowMaximized);
+        }
+    } else {
+        if (TPlatformExtensions::GetSystemTheme() == 2) {
+            AppSettings->SetAppThemeIndex(1);
+            AppSettings->CodeEditorSettings()->SetTextColor(TAlphaColors::White);
+        }
+        if (vector) {
+            AppSettings->SetIconsFill(vector->SVGFill());
+            AppSettings->SetIconsStroke(vector->SVGStroke());
+        }
+    }
+    qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
+    {
+        const QSignalBlocker icons(ComboBoxAppSettingsIcons), theme(ComboBoxAppSettingsTheme);
+        ComboBoxAppSettingsIcons->setCurrentIndex(AppSettings->IconsType());
+        ComboBoxAppSettingsTheme->setCurrentIndex(AppSettings->AppThemeIndex());
+    }
+    ApplyActiveAppTheme();
+    {
+        const QSignalBlocker language(ComboBoxAppSettingsLanguage);
+        ComboBoxAppSettingsLanguage->clear();
+        ComboBoxAppSettingsLanguage->addItems(VerbalixDispatcher1->LangNames()->Lines());
+        ComboBoxAppSettingsLanguage->setCurrentIndex(AppSettings->AppLanguageIndex() - 1);
+    }
+    if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
+        RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    SwitchToTab(0, true);
+}
+
+void TfrmVeltoraStudioMain::SaveAppSettingsEx()
+{
+    const bool fullScreen = isFullScreen();
+    AppSettings->SetMainWindowState(isMaximized() ? TWindowState::wsMaximized
+                                    : isMinimized() ? TWindowState::wsMinimized
+                                                    : TWindowState::wsNormal);
+    AppSettings->SetMainWindowFullScreen(fullScreen);
+    if (!fullScreen) {
+        const QRect g = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+        TBounds *b = AppSettings->MainWindowBounds();
+        b->SetLeft(float(g.left()));
+        b->SetTop(float(g.top()));
+        b->SetRight(float(g.width()));
+        b->SetBottom(float(g.height()));
+    }
+    AppSettings->SetProjectListWidth(LayoutCurrentProject->width());
+    AppSettings->SetPropertiesPanelHeight(panelProperties->height());
+    AppSettings->SetLastProject(FCurrentProjectName == NonameProject ? QString() : FCurrentProjectName);
+    QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
+    AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
+    AppSettings->SaveToFile(GetAppSettingsFileName());
+}

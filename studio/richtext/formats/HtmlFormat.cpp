@@ -1,0 +1,70 @@
+#include "richtext/formats/HtmlFormat.h"
+
+#include "richtext/formats/RichTextPictures.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+namespace HtmlFormat {
+
+QByteArray Write(const QTextDocument *Document)
+{
+    QString html = Document->toHtml();
+    // Every picture name the document uses, replaced by its data.
+    QStringList names;
+    for (QTextBlock b = Document->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                if (const QString name = f.toImageFormat().name(); !name.isEmpty() && !names.contains(name))
+                    names.append(name);
+    for (const QString &name : qAsConst(names)) {
+        const QImage image = RichTextPictures::Image(Document, name);
+        const QString data = image.isNull() ? QString()
+                                            : QStringLiteral("data:image/png;base64,") +
+                                                      QString::fromLatin1(RichTextPictures::Png(image).toBase64());
+        html.replace(QStringLiteral("src=\"%1\"").arg(name.toHtmlEscaped()), QStringLiteral("src=\"%1\"").arg(data));
+    }
+    return html.toUtf8();
+}
+
+std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
+{
+    auto doc = std::make_unique<TRichTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(Data);
+    if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+    QString html = decoder.decode(Data);
+
+    static const QRegularExpression embedded(
+            QStringLiteral("(src\\s*=\\s*)([\"'])data:image/(?:png|jpeg|jpg|gif);base64,([A-Za-z0-9+/=\\s]*)\\2"),
+            QRegularExpression::CaseInsensitiveOption);
+    TRichTextPictureSink pictures(doc.get());
+    QString result;
+    qsizetype last = 0;
+    for (auto it = embedded.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(html).mid(last, m.capturedStart() - last);
+        const QString name = pictures.Add(QByteArray::fromBase64(m.captured(3).toLatin1()));
+        result += m.captured(1) + QLatin1Char('"') + name + QLatin1Char('"');
+        last = m.capturedEnd();
+    }
+    if (last > 0) {
+        result += QStringView(html).mid(last);
+        html = result;
+    }
+    doc->setHtml(html);
+    return doc;
+}
+
+bool IsHtml(const QByteArray &Data)
+{
+    const QByteArray head = Data.left(1024).toLower();
+    for (const char *mark : {"<!doctype html", "<html", "<head", "<body", "<meta "})
+        if (head.contains(mark)) return true;
+    return false;
+}
+} // namespace HtmlFormat

@@ -1,0 +1,66 @@
+#include "richtext/formats/RichTextBuilder.h"
+
+#include "richtext/formats/RichTextFormatError.h"
+
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextList>
+
+TRichTextBuilder::TRichTextBuilder(QTextDocument *Document) : FDocument(Document), FCursor(Document) {}
+
+void TRichTextBuilder::AddText(const QString &Text, const QTextCharFormat &Format)
+{
+    if (Text.isEmpty()) return;
+    QString text = Text;
+    // A run holds no paragraph break, and U+FFFC stands only for pictures.
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator)
+            c = QChar::LineSeparator;
+        else if (c == QChar::ObjectReplacementCharacter)
+            c = QChar::ReplacementCharacter;
+    }
+    if (!FRuns.isEmpty() && FRuns.last().Format == Format && !FRuns.last().Format.isImageFormat())
+        FRuns.last().Text += text;
+    else
+        FRuns.append({text, Format});
+}
+
+void TRichTextBuilder::AddPicture(const QString &Name, double Width, double Height, QTextCharFormat Format)
+{
+    if (Name.isEmpty()) return;
+    QTextImageFormat image;
+    image.merge(Format);
+    image.setObjectType(QTextFormat::ImageObject);
+    image.setName(Name);
+    if (Width > 0) image.setWidth(Width);
+    if (Height > 0) image.setHeight(Height);
+    FRuns.append({QString(QChar::ObjectReplacementCharacter), image});
+}
+
+void TRichTextBuilder::EndParagraph(const QTextBlockFormat &Format, const QTextCharFormat &MarkFormat,
+                                    const QString &ListKey, const QTextListFormat &List)
+{
+    if (++FParagraphs > RichTextFormatLimits::MaxParagraphs)
+        throw ERichTextFormatError(
+                QStringLiteral("The document has more than %1 paragraphs.").arg(RichTextFormatLimits::MaxParagraphs));
+    if (FParagraphs == 1) {
+        FCursor.setBlockFormat(Format);
+        FCursor.setBlockCharFormat(MarkFormat);
+    } else {
+        FCursor.insertBlock(Format, MarkFormat);
+    }
+    if (!ListKey.isEmpty()) {
+        QTextList *&list = FLists[ListKey];
+        if (list)
+            list->add(FCursor.block());
+        else
+            list = FCursor.createList(List);
+    }
+    for (const Run &run : qAsConst(FRuns)) {
+        if (run.Format.isImageFormat())
+            FCursor.insertImage(run.Format.toImageFormat());
+        else
+            FCursor.insertText(run.Text, run.Format);
+    }
+    FRuns.clear();
+}

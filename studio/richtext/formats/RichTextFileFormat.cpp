@@ -1,0 +1,190 @@
+#include "richtext/formats/RichTextFileFormat.h"
+
+#include "richtext/formats/DocxReader.h"
+#include "richtext/formats/DocxWriter.h"
+#include "richtext/formats/HtmlFormat.h"
+#include "richtext/formats/RTFToTextFileFunc.h"
+#include "richtext/formats/RichTextBuilder.h"
+#include "richtext/formats/RichTextPictures.h"
+#include "richtext/formats/RtfReader.h"
+#include "richtext/formats/RtfWriter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+const QStringList RtfMimeTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                               QStringLiteral("text/richtext")};
+
+// One paragraph per line; lines end in LF, CR LF or CR, and the last one's end makes
+// no empty paragraph.
+std::unique_ptr<TRichTextDocument> fromText(QString Text)
+{
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (Text.endsWith(QLatin1Char('\n'))) Text.chop(1);
+    auto doc = std::make_unique<TRichTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(Text);
+    return doc;
+}
+} // namespace
+
+TRichFileFormat DetectRichFileFormat(const QByteArray &Data, const QString &FileName)
+{
+    if (RichTextStream::IsRichTextStream(Data)) return rffRichTextStream;
+    if (RtfReader::IsRtf(Data)) return rffRTF;
+    if (DocxReader::IsDocx(Data)) return rffDOCX;
+    const int byName = FileName.isEmpty() ? rffText : GetRichFileFormatByFileName(FileName);
+    if (HtmlFormat::IsHtml(Data) || byName == rffHTML) return rffHTML;
+    if (byName == rffMarkdown) return rffMarkdown;
+    return rffText;
+}
+
+QString DecodePlainText(const QByteArray &Data)
+{
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(Data)) {
+        QStringDecoder decoder(*bom, QStringConverter::Flag::Default); // drops the mark
+        return decoder.decode(Data);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(Data);
+    if (!utf8.hasError()) return text;
+    QStringDecoder windows("windows-1252");
+    if (!windows.isValid()) windows = QStringDecoder(QStringDecoder::Latin1);
+    return windows.decode(Data);
+}
+
+std::unique_ptr<TRichTextDocument> ReadRichText(const QByteArray &Data, TRichFileFormat Format)
+{
+    if (Data.size() > RichTextFormatLimits::MaxFileSize)
+        throw ERichTextFormatError(QStringLiteral("The file is larger than %1 MB.")
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+    switch (Format) {
+    case rffRichTextStream: {
+        auto doc = std::make_unique<TRichTextDocument>();
+        try {
+            RichTextStream::Load(Data, doc.get());
+        } catch (const ERichTextStreamError &e) {
+            throw ERichTextFormatError(e.Message());
+        }
+        return doc;
+    }
+    case rffRTF: return RtfReader::Read(Data);
+    case rffDOCX: return DocxReader::Read(Data);
+    case rffHTML: return HtmlFormat::Read(Data);
+    case rffMarkdown: {
+        auto doc = std::make_unique<TRichTextDocument>();
+        doc->setUndoRedoEnabled(false);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        doc->setMarkdown(utf8.decode(Data));
+        return doc;
+    }
+    default: return fromText(DecodePlainText(Data));
+    }
+}
+
+std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERichTextFormatError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.size() > RichTextFormatLimits::MaxFileSize)
+        throw ERichTextFormatError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
+                                           .arg(FileName)
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+    const QByteArray data = file.read(RichTextFormatLimits::MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw ERichTextFormatError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    return ReadRichText(data, DetectRichFileFormat(data, FileName));
+}
+
+void AssignRichText(const QTextDocument *Source, QTextDocument *Target)
+{
+    const QByteArray stream = RichTextStream::Save(Source);
+    try {
+        TRichTextDocument check; // a stream that loads here loads into Target as well
+        RichTextStream::Load(stream, &check);
+    } catch (const ERichTextStreamError &e) {
+        throw ERichTextFormatError(e.Message());
+    }
+    RichTextStream::Load(stream, Target);
+}
+
+void LoadRichTextFile(const QString &FileName, QTextDocument *Document)
+{
+    const std::unique_ptr<TRichTextDocument> doc = ReadRichTextFile(FileName);
+    AssignRichText(doc.get(), Document);
+}
+
+QByteArray WriteRichText(const QTextDocument *Document, TRichFileFormat Format)
+{
+    switch (Format) {
+    case rffRichTextStream: return RichTextStream::Save(Document);
+    case rffRTF: return RtfWriter::Write(Document);
+    case rffDOCX: return DocxWriter::Write(Document);
+    case rffHTML: return HtmlFormat::Write(Document);
+    case rffMarkdown: return Document->toMarkdown().toUtf8();
+    default: {
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::WriteBom);
+        return utf8.encode(RichTextToPlainText(Document, 80));
+    }
+    }
+}
+
+void SaveRichTextFile(const QTextDocument *Document, const QString &FileName)
+{
+    const auto format = TRichFileFormat(GetRichFileFormatByFileName(FileName));
+    if (format == rffText) {
+        if (!SaveEncodedTextToFile(Document, FileName, QStringConverter::Utf8))
+            throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\".").arg(FileName));
+        return;
+    }
+    const QByteArray data = WriteRichText(Document, format);
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ERichTextFormatError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.write(data) != data.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
+    }
+}
+
+std::unique_ptr<TRichTextDocument> ReadRichTextMimeData(const QMimeData *Data, bool AcceptHtml)
+{
+    const QString streamType = QLatin1String(RichTextStreamMimeType);
+    if (Data->hasFormat(streamType)) return ReadRichText(Data->data(streamType), rffRichTextStream);
+    for (const QString &type : RtfMimeTypes)
+        if (Data->hasFormat(type)) return ReadRichText(Data->data(type), rffRTF);
+    if (AcceptHtml && Data->hasHtml()) {
+        return HtmlFormat::Read(Data->html().toUtf8());
+    }
+    if (Data->hasText()) return fromText(Data->text());
+    if (Data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(Data->imageData());
+        auto doc = std::make_unique<TRichTextDocument>();
+        doc->setUndoRedoEnabled(false);
+        TRichTextPictureSink pictures(doc.get());
+        QSize size;
+        const QString name = image.isNull() ? QString() : pictures.Add(RichTextPictures::Png(image), &size);
+        if (name.isEmpty()) throw ERichTextFormatError(QStringLiteral("The picture is larger than a rich text takes."));
+        TRichTextBuilder builder(doc.get());
+        builder.AddPicture(name, size.width(), size.height(), QTextCharFormat());
+        builder.EndParagraph(QTextBlockFormat(), QTextCharFormat());
+        return doc;
+    }
+    return nullptr;
+}
+
+void WriteRichTextMimeData(const QTextDocument *Document, QMimeData *Data)
+{
+    Data->setData(QLatin1String(RichTextStreamMimeType), RichTextStream::Save(Document));
+    const QByteArray rtf = RtfWriter::Write(Document);
+    for (const QString &type : RtfMimeTypes) Data->setData(type, rtf);
+    Data->setHtml(QString::fromUtf8(HtmlFormat::Write(Document)));
+    Data->setText(RichTextToPlainText(Document, INT_MAX));
+}

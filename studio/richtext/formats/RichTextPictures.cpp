@@ -1,0 +1,62 @@
+#include "richtext/formats/RichTextPictures.h"
+
+#include "richtext/RichTextStream.h"
+#include "richtext/formats/RichTextFormatError.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcRichTextPictures, "veltora.richtext.formats")
+
+QString TRichTextPictureSink::Add(const QByteArray &Encoded, QSize *Size)
+{
+    if (FPixelsLeft < 0) FPixelsLeft = RichTextStream::MaxPicturePixels;
+    if (Encoded.isEmpty() || Encoded.size() > RichTextFormatLimits::MaxPictureBytes ||
+        FCount >= RichTextStream::MaxPictures) {
+        qCWarning(lcRichTextPictures) << "A picture is left out: too large or too many pictures.";
+        return QString();
+    }
+    QBuffer buffer;
+    buffer.setData(Encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > RichTextStream::MaxPictureSide ||
+        size.height() > RichTextStream::MaxPictureSide || qint64(size.width()) * size.height() > FPixelsLeft) {
+        qCWarning(lcRichTextPictures) << "A picture is left out: no picture, or larger than a rich text takes.";
+        return QString();
+    }
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() != size) return QString();
+    FPixelsLeft -= qint64(size.width()) * size.height();
+    const QString name = QStringLiteral("picture:%1").arg(FCount++);
+    FDocument->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    if (Size) *Size = size;
+    return name;
+}
+
+namespace RichTextPictures {
+
+QImage Image(const QTextDocument *Document, const QString &Name)
+{
+    const QVariant v = Document->resource(QTextDocument::ImageResource, QUrl(Name));
+    if (v.metaType() == QMetaType::fromType<QImage>()) return v.value<QImage>();
+    if (v.metaType() == QMetaType::fromType<QPixmap>()) return v.value<QPixmap>().toImage();
+    QImage image;
+    if (v.metaType() == QMetaType::fromType<QByteArray>()) image.loadFromData(v.toByteArray());
+    return image;
+}
+
+QByteArray Png(const QImage &Image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "PNG");
+    return png;
+}
+} // namespace RichTextPictures
