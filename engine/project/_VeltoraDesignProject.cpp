@@ -2,6 +2,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "common/qvPlatformExtensions.h"
+#include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
 #include "rtl/LogCategories.h"
@@ -182,39 +183,40 @@ int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, 
 
 // ---- saving ---------------------------------------------------------------------------
 
-void TVeltoraDesignProject::SaveToXMLDoc(QDomDocument &Doc, const QString &ProjectName)
+void TVeltoraDesignProject::SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName)
 {
-    Doc.appendChild(Doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement root = Doc.createElement(QStringLiteral("Veltora_Project"));
-    Doc.appendChild(root);
+    const int root = Tree.AppendElement(TVeltoraXMLTree::Document, QStringLiteral("Veltora_Project"));
     FVersion = QString::fromLatin1(CurrentVersion);
 
-    TqvVeltoraXMLSerializer serializer(Doc);
+    TqvVeltoraXMLSerializer serializer(Tree);
     serializer.WriteInstance(this, root);
     // The file carries the given name; the object keeps its own, so saving a copy or
     // serializing for playback never renames the edited project.
-    QDomElement nameElement = root.firstChildElement(QStringLiteral("Properties"))
-                                  .firstChildElement(QStringLiteral("ProjectName"));
-    if (!nameElement.isNull()) TqvVeltoraXMLSerializer::SetElementText(nameElement, ProjectName);
+    const int nameElement = Tree.FirstChildElement(Tree.FirstChildElement(root, QStringLiteral("Properties")),
+                                                   QStringLiteral("ProjectName"));
+    if (nameElement != TVeltoraXMLTree::NoNode) TqvVeltoraXMLSerializer::SetElementText(Tree, nameElement, ProjectName);
 
-    QDomElement elements = Doc.createElement(QStringLiteral("Elements"));
-    root.appendChild(elements);
+    const int elements = Tree.AppendElement(root, QStringLiteral("Elements"));
     for (TBaseToolTipObject *tip : FTipsList) serializer.WriteTopLevelElement(tip, elements);
+}
+
+static QString projectText(const TVeltoraXMLTree &Tree)
+{
+    return Tree.ToString(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""));
 }
 
 QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
 {
-    QDomDocument doc;
-    SaveToXMLDoc(doc, ProjectName);
-    return doc.toString(2);
+    TVeltoraXMLTree tree;
+    SaveToXMLTree(tree, ProjectName);
+    return projectText(tree);
 }
 
 void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
-    QDomDocument doc;
-    SaveToXMLDoc(doc, GetFriendlyProjectNameByFileName(FileName));
-    const QByteArray bytes = doc.toByteArray(2);
+    TVeltoraXMLTree tree;
+    SaveToXMLTree(tree, GetFriendlyProjectNameByFileName(FileName));
+    const QByteArray bytes = projectText(tree).toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
@@ -223,20 +225,19 @@ void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 
 // ---- loading -------------------------------------------------------------------------
 
-static QDomDocument parseProjectXml(const QByteArray &bytes)
+static TVeltoraXMLTree parseProjectXml(const QByteArray &bytes)
 {
-    QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column))
+    TVeltoraXMLTree tree;
+    TVeltoraXMLTree::ParseError error;
+    if (!tree.Parse(bytes, error))
         throw EVeltoraXMLDocError(QStringLiteral("The file is not a valid XML document (line %1, column %2): %3")
-                                      .arg(line)
-                                      .arg(column)
-                                      .arg(message));
-    return doc;
+                                      .arg(error.Line)
+                                      .arg(error.Column)
+                                      .arg(error.Message));
+    return tree;
 }
 
-static QDomDocument parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
+static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
 {
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
@@ -251,7 +252,7 @@ static QDomDocument parseWithSplash(bool ShowSplash, const std::function<QByteAr
 
 bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck)
 {
-    const QDomDocument doc = parseWithSplash(ShowSplash, [&] {
+    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -259,46 +260,42 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
             throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
         return file.readAll();
     });
-    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
 }
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
-    const QDomDocument doc = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
-    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
+    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
 }
 
-bool TVeltoraDesignProject::LoadFromXMDoc(const QDomDocument &Doc, bool ShowSplash, bool SkipVersionCheck)
+bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)
 {
-    QDomElement root = Doc.documentElement();
-    if (root.isNull()) {
-        for (QDomNode n = Doc.firstChild(); !n.isNull(); n = n.nextSibling())
-            if (n.isElement() && n.nodeName() == QLatin1String("Veltora_Project")) {
-                root = n.toElement();
-                break;
-            }
-    }
-    if (root.isNull() || !SameText(root.tagName(), QStringLiteral("Veltora_Project"))) return false;
+    const int root = Tree.DocumentElement();
+    if (root == TVeltoraXMLTree::NoNode || !SameText(Tree.TagName(root), QStringLiteral("Veltora_Project"))) return false;
 
     ClearTips();
-    TqvVeltoraXMLSerializer serializer(Doc);
+    // Reading never changes the tree; the serializer's interface is shared with writing.
+    auto &tree = const_cast<TVeltoraXMLTree &>(Tree);
+    TqvVeltoraXMLSerializer serializer(tree);
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
-    const QDomElement elements = root.firstChildElement(QStringLiteral("Elements"));
+    const int elements = Tree.FirstChildElement(root, QStringLiteral("Elements"));
     try {
-        if (shown) splash.Show(sLoadingProject, 0, elements.isNull() ? 1 : int(elements.childNodes().size()) + 1);
+        if (shown)
+            splash.Show(sLoadingProject, 0, elements == TVeltoraXMLTree::NoNode ? 1 : Tree.ChildNodeCount(elements) + 1);
         serializer.ReadInstance(this, root);
         if (!SkipVersionCheck) DoVersionCheck();
         if (shown && splash.Progress) splash.Progress(1);
         int i = 0;
-        for (QDomNode n = elements.firstChild(); !n.isNull(); n = n.nextSibling(), ++i) {
-            if (n.nodeName() != QLatin1String("IntroElement")) continue;
-            const QDomElement e = n.toElement();
-            const TBaseToolTipObjectClass cls = GlobalRegisteredIntroClasses().ClassByName(e.attribute(QStringLiteral("Type")));
+        for (int n = Tree.FirstChild(elements); n != TVeltoraXMLTree::NoNode; n = Tree.NextSibling(n), ++i) {
+            if (!Tree.IsElement(n) || Tree.TagName(n) != QLatin1String("IntroElement")) continue;
+            const TBaseToolTipObjectClass cls =
+                GlobalRegisteredIntroClasses().ClassByName(Tree.Attribute(n, QStringLiteral("Type")));
             if (cls) {
                 // A tooltip that fails to read is not kept half-read.
                 std::unique_ptr<TBaseToolTipObject> tip(cls.Create(this));
-                serializer.ReadTopLevelElement(tip.get(), e);
+                serializer.ReadTopLevelElement(tip.get(), n);
                 attachTip(tip.release(), GetTipsCount());
             }
             if (shown && splash.Progress) splash.Progress(i + 2);

@@ -17,6 +17,7 @@ class QIODevice;
 class TFiler;
 class TReader;
 class TWriter;
+class TVeltoraXMLTree;
 
 VELTORA_DECLARE_EXCEPTION(EVeltoraProjectVersionError, Exception)
 VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
@@ -131,10 +132,10 @@ public:
     // ---- project file
     void SaveToXMLFile(const QString &FileName);
     QString SaveToXML(const QString &ProjectName);
-    void SaveToXMLDoc(QDomDocument &Doc, const QString &ProjectName);
+    void SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName);
     bool LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck);
-    bool LoadFromXMDoc(const QDomDocument &Doc, bool ShowSplash, bool SkipVersionCheck);
+    bool LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
     void DoVersionCheck();
 
     // ---- playback log
