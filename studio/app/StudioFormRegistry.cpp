@@ -4,6 +4,8 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "dialogs/_VeltoraProjectSettings.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -19,6 +21,8 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
     };
     return entries;
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The project-wide settings: the screen size and scale the project was authored at,
+// tooltip scaling, playing on top, the playback log, and the project's version.
+
+#include "dialogs/_VeltoraDialogTemplate.h"
+
+#include <QRect>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TVeltoraDesignProject;
+
+class TfrmVeltoraProjectSettings final : public TfrmVLDialogTemplate
+{
+    Q_OBJECT
+public:
+    explicit TfrmVeltoraProjectSettings(QWidget *parent = nullptr);
+
+    void SetPresetScreenResolution(const QRect &Rect);
+    // The scale box := Value as a whole percentage (Value x 100 unless IsPercent), rounded.
+    void SetCustomScale(float Value, bool IsPercent);
+    // The scale box's number (up to a " (" suffix) / 100; 0 when it holds no number.
+    float GetCustomScale() const;
+    // Fills the controls from Project / writes them back into it.
+    void ProjectToUI(const TVeltoraDesignProject *Project);
+    void UIToProject(TVeltoraDesignProject *Project) const;
+
+    QComboBox *ComboBoxScreenPreset, *cbFontsScale, *ComboBoxLogTiming;
+    QSpinBox *NumberBoxScreenX, *NumberBoxScreenY;
+    QCheckBox *ckbScaleSizes, *CheckBoxPlayOnTop, *CheckBoxEnableLogging, *CheckBoxLogRelative,
+        *CheckBoxRewriteLogFile;
+    QLineEdit *EditLogFileName;
+    QWidget *LayoutLogging;
+    QLabel *LabelProjectVersion;
+    QToolButton *SpeedButtonVersionWarn;
+    // Presets follow "Current resolution"; the desktop's screens follow the presets.
+    static const char *const ScreenPresets[];
+
+private:
+    void presetChosen(int Index);
+    void scaleListClosed();
+    void updateOK();
+    QString FVersionFormat;
+};
+
+// Edits Project's settings; true on OK (the project then holds the new values).
+bool ConfigureProjectOptions(TVeltoraDesignProject *Project);

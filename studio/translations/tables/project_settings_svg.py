@@ -1,0 +1,43 @@
+# The project settings dialog and the SVG path editor.
+T = {
+ "Configure project settings": ("Projekteinstellungen konfigurieren", "Настройка параметров проекта", "Configurar los ajustes del proyecto"),
+ "Original Screen:": ("Ursprünglicher Bildschirm:", "Исходный экран:", "Pantalla original:"),
+ "Preset:": ("Vorgabe:", "Шаблон:", "Predefinido:"),
+ "Current resolution": ("Aktuelle Auflösung", "Текущее разрешение", "Resolución actual"),
+ "X": ("X", "X", "X"),
+ "Scale:": ("Skalierung:", "Масштаб:", "Escala:"),
+ "%": ("%", "%", "%"),
+ "Auto-adjust the sizes of tooltips": ("Größen der Tooltips automatisch anpassen", "Автоматически подстраивать размеры подсказок", "Ajustar automáticamente el tamaño de las descripciones"),
+ "Play on top of all": ("Über allen Fenstern abspielen", "Воспроизводить поверх всех окон", "Reproducir por encima de todo"),
+ "Logging:": ("Protokollierung:", "Журнал:", "Registro:"),
+ "Enable Logging": ("Protokollierung aktivieren", "Вести журнал", "Activar el registro"),
+ "Log file name:": ("Name der Protokolldatei:", "Имя файла журнала:", "Nombre del archivo de registro:"),
+ "Relative to the project's file": ("Relativ zur Projektdatei", "Относительно файла проекта", "Relativo al archivo del proyecto"),
+ "Rewrite the log file": ("Protokolldatei überschreiben", "Перезаписывать файл журнала", "Sobrescribir el archivo de registro"),
+ "Timing in the log:": ("Zeitangaben im Protokoll:", "Время в журнале:", "Hora en el registro:"),
+ "Time": ("Uhrzeit", "Время", "Hora"),
+ "Date and Time": ("Datum und Uhrzeit", "Дата и время", "Fecha y hora"),
+ "Project Version: %s": ("Projektversion: %s", "Версия проекта: %s", "Versión del proyecto: %s"),
+ "Warning: The project is created in a newer version!": ("Warnung: Das Projekt wurde mit einer neueren Version erstellt!", "Внимание: проект создан в более новой версии!", "Advertencia: ¡el proyecto se creó con una versión más reciente!"),
+ " (current)": (" (aktuell)", " (текущий)", " (actual)"),
+ "The project version is newer than the currently supported project version! Some features of the project could be lost. Please use the respective application version to edit this project!": (
+  "Die Projektversion ist neuer als die derzeit unterstützte Projektversion! Einige Funktionen des Projekts könnten verloren gehen. Bitte bearbeiten Sie dieses Projekt mit der passenden Programmversion!",
+  "Версия проекта новее поддерживаемой версии проекта! Часть возможностей проекта может быть потеряна. Пожалуйста, редактируйте этот проект в соответствующей версии программы!",
+  "¡La versión del proyecto es más reciente que la versión de proyecto admitida! Algunas funciones del proyecto podrían perderse. ¡Utilice la versión correspondiente de la aplicación para editar este proyecto!"),
+ "Screen %d": ("Bildschirm %d", "Экран %d", "Pantalla %d"),
+ "Edit the SVG Path data": ("SVG-Pfaddaten bearbeiten", "Изменить данные SVG-контура", "Editar los datos del trazado SVG"),
+ "Preview:": ("Vorschau:", "Просмотр:", "Vista previa:"),
+ "Mode:": ("Modus:", "Режим:", "Modo:"),
+ "Original": ("Original", "Исходный", "Original"),
+ "Fit": ("Anpassen", "Вписать", "Ajustar"),
+ "Stretch": ("Strecken", "Растянуть", "Estirar"),
+ "Tile": ("Kacheln", "Мозаика", "Mosaico"),
+}
+STRINGS = {
+ "TfrmVeltoraProjectSettings": {
+  "IDS_2": " (current)",
+  "IDS_3": "The project version is newer than the currently supported project version! Some features of the project could be lost. Please use the respective application version to edit this project!",
+  "IDS_4": "Screen %d",
+  "IDS_5": "Current resolution",
+ },
+}
