@@ -175,6 +175,8 @@ private:
     QWidget *toolButton(QWidget *Parent, const char *ActionName, TStudioIcon Icon);
     void applyHints();
     void connectCommands();
+    void connectProjectSettings();
+    void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();
     void actionFileOpen();

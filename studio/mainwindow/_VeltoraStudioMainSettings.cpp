@@ -61,6 +61,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     TemplatesManager = new TTooltipTemplatesManager();
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
+    connectProjectSettings();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 

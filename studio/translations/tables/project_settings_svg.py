@@ -32,8 +32,15 @@ T = {
  "Fit": ("Anpassen", "Вписать", "Ajustar"),
  "Stretch": ("Strecken", "Растянуть", "Estirar"),
  "Tile": ("Kacheln", "Мозаика", "Mosaico"),
+ "The screen resolution settings for the project have been changed! Do you wish to update the tooltips positions accordingly?": (
+  "Die Bildschirmauflösung des Projekts wurde geändert! Sollen die Positionen der Tooltips entsprechend angepasst werden?",
+  "Параметры разрешения экрана проекта изменены! Обновить положение подсказок соответственно?",
+  "¡Se ha cambiado la resolución de pantalla del proyecto! ¿Desea actualizar las posiciones de las descripciones en consecuencia?"),
 }
 STRINGS = {
+ "TfrmVeltoraStudioMain": {
+  "IDS_6": "The screen resolution settings for the project have been changed! Do you wish to update the tooltips positions accordingly?",
+ },
  "TfrmVeltoraProjectSettings": {
   "IDS_2": " (current)",
   "IDS_3": "The project version is newer than the currently supported project version! Some features of the project could be lost. Please use the respective application version to edit this project!",

@@ -6,9 +6,15 @@
 #include "app/_VeltoraSettings.h"
 #include "controls/Brush.h"
 #include "dialogs/_VeltoraProjectSettings.h"
+#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraRegistration.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+#include <QAction>
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
+#include "inspector/InspectorValues.h"
 #include "rtl/Geometry.h"
 
 #include <QCheckBox>
@@ -203,4 +209,42 @@ TEST(SVGEditor, PreviewPaintsThePathInEachWrapMode)
     }
     form.MemoProjectSource->setPlainText(QStringLiteral("not a path"));
     EXPECT_FALSE(red(25, 10));
+}
+
+TEST(ProjectSettings, MainWindowCommandMovesTipsOnAChangedScreenSize)
+{
+    KnownScreen screen;
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    w.CurrentProject->OriginalScreenSize()->SetRect(QRectF(0, 0, 1000, 800));
+    TBaseToolTipObject *tip = w.CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    tip->SetTipPointerLeft(900);
+    tip->SetUseLeftRelativeToWidth(true);
+    w.SetProjectChanged(false);
+    QStringList messages;
+    DialogAnswer answer([&](QDialog *d) {
+        if (auto *box = qobject_cast<TFormOurMessageDlg *>(d)) {
+            messages.append(box->LabelMessageText->text());
+            return int(mrYes);
+        }
+        auto *form = qobject_cast<TfrmVeltoraProjectSettings *>(d);
+        EXPECT_TRUE(form);
+        if (form) form->NumberBoxScreenX->setValue(1200);
+        return TfrmVLDialogTemplate::mrOK;
+    });
+    w.action("actionProjectSettings")->trigger();
+    EXPECT_EQ(w.CurrentProject->OriginalScreenSize()->Width(), 1200);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("The screen resolution settings"));
+    EXPECT_EQ(tip->TipPointerLeft(), 1100);
+    EXPECT_TRUE(w.ProjectChanged());
+}
+
+TEST(SVGEditor, InspectorOpensItForPathData)
+{
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    EXPECT_TRUE(FindPropertyDialog(PropertyDialogKeys::PathData));
 }

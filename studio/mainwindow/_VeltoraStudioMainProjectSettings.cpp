@@ -1,0 +1,47 @@
+// The project settings command, and the editors the inspector opens from here.
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "dialogs/_VeltoraProjectSettings.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraDesignProject.h"
+#include "rtl/Geometry.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+
+#include <QAction>
+
+void TfrmVeltoraStudioMain::connectProjectSettings()
+{
+    RegisterSVGEditorForInspector();
+    connect(action("actionProjectSettings"), &QAction::triggered, this,
+            [this] { RunCommand([this] { actionProjectSettings(); }); });
+}
+
+void TfrmVeltoraStudioMain::actionProjectSettings()
+{
+    if (!CurrentProject) return;
+    const QRectF old = CurrentProject->OriginalScreenSize()->Rect();
+    CurrentProject->SetProjectName(GetFriendlyProjectName());
+    const bool ok = ConfigureProjectOptions(CurrentProject);
+    raise();
+    activateWindow();
+    if (!ok) return;
+    SetProjectChanged(true);
+    const QRectF now = CurrentProject->OriginalScreenSize()->Rect();
+    if (now == old || CurrentProject->GetTipsCount() == 0) return;
+    if (OurMessageDialog(Text("IDS_6", "The screen resolution settings for the project have been changed! Do you wish "
+                                       "to update the tooltips positions accordingly?"),
+                         TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                         TMsgDlgBtn::mbNo) != mrYes)
+        return;
+    const int oldWidth = int(old.width()), oldHeight = int(old.height());
+    const int newWidth = int(now.width()), newHeight = int(now.height());
+    for (int i = 0; i < CurrentProject->GetTipsCount(); ++i) {
+        TBaseToolTipObject *tip = CurrentProject->GetTips(i);
+        tip->SetTipPointerLeft(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerLeft(), oldWidth, newWidth,
+                                                                              tip->UseLeftRelativeToWidth()));
+        tip->SetTipPointerTop(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerTop(), oldHeight,
+                                                                             newHeight, tip->UseTopRelativeToHeight()));
+        if (tip == SelectedElement()) UpdateInfoOfSelected();
+        SetProjectChanged(true);
+    }
+}
