@@ -211,3 +211,10 @@ TIntroTooltipClassesRepository &GlobalRegisteredIntroClasses();
 
 // The property names that no serialization writes or reads unless told to.
 TStringList *GlobalPropertiesToSkip();
+
+// Copies every published property of Source that Dest also publishes, but Name
+// (object properties through their Assign). With UseSkipLists it leaves out the
+// names of GlobalPropertiesToSkip and, when Tip is given, what Tip does not save for
+// Dest: "<Dest's name>.<property>" entries of NoSaveControlProperties, and every
+// property when Dest's name is in NoSaveControls. Paste Style copies so.
+void CopyObjectProperties(const QObject *Source, QObject *Dest, const TBaseToolTipObject *Tip, bool UseSkipLists);

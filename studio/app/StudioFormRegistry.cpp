@@ -1,5 +1,6 @@
 #include "app/StudioFormRegistry.h"
 
+#include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -11,6 +12,7 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraStudioMain>(),
         StudioFormEntry<TFormOurMessageDlg>(),
         StudioFormEntry<TfrmVeltoraSplash>(),
+        StudioFormEntry<TfrmVeltoraPlaySplash>(),
     };
     return entries;
 }
