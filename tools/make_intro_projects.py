@@ -59,8 +59,8 @@ def project(name, tips):
                 "        <TooltipName>%s</TooltipName>" % escape(header),
                 "        <Header>%s</Header>" % escape(header),
                 "        <Description>%s</Description>" % escape(text),
-                "        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>True</ShowTimer>",
-                "        <ScreenCenter>True</ScreenCenter>", "      </Properties>", "    </IntroElement>"]
+                "        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>true</ShowTimer>",
+                "        <ScreenCenter>true</ScreenCenter>", "      </Properties>", "    </IntroElement>"]
     out += ["  </Elements>", "</Veltora_Project>", ""]
     return "\n".join(out)
 

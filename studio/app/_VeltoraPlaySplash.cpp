@@ -78,9 +78,13 @@ void TfrmVeltoraPlaySplash::timerStartPlayTimer()
 void TfrmVeltoraPlaySplash::OnTipProgress(int Index, int Count, bool &Cancel)
 {
     ProgressBarTips->setRange(0, Count);
-    labelTipsProgress->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Tooltips displayed: %d of %d"))
-                                   .replace(QStringLiteral("%d"), QString::number(Index), Qt::CaseSensitive)
-                                   .replace(QStringLiteral("%d"), QString::number(Count)));
+    // Each "%d" in turn, by our own code: the text comes from a translation.
+    QString text = StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Tooltips displayed: %d of %d"));
+    for (int value : {Index, Count}) {
+        const qsizetype at = text.indexOf(QLatin1String("%d"));
+        if (at >= 0) text.replace(at, 2, QString::number(value));
+    }
+    labelTipsProgress->setText(text);
     ProgressBarTips->setValue(Index);
     Cancel = CancelShow;
 }

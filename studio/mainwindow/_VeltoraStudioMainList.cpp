@@ -10,6 +10,7 @@
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "project/_IntroPlayer.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"
 #include "rtl/TypInfo.h"
@@ -528,9 +529,15 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
         // The design only: the pasted copy first takes the selected tooltip's identity,
         // texts, pointer position, target window and audio, so copying it over changes
         // nothing of those.
-        CopyPublishedProperties(selected, pasted.get(), [](const QString &Name) {
-            return !PasteStyleKeptProperties().contains(Name, Qt::CaseInsensitive);
-        });
+        const auto keep = [](const QObject *From, QObject *To) {
+            if (From && To)
+                CopyPublishedProperties(From, To, [](const QString &Name) {
+                    return !PasteStyleKeptProperties().contains(Name, Qt::CaseInsensitive);
+                });
+        };
+        keep(selected, pasted.get());
+        // The dimmed background's hole follows the tooltip's own pointer.
+        keep(TIntroPlayer::DimmedBackgroundOf(selected), TIntroPlayer::DimmedBackgroundOf(pasted.get()));
         CopyObjectProperties(pasted.get(), selected, nullptr, false);
     }
     const int row = listProject->currentRow();
