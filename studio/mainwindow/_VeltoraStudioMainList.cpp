@@ -301,22 +301,60 @@ TBaseToolTipObject *TfrmVeltoraStudioMain::ListItemTip(const QListWidget *ListBo
                                                               : nullptr;
 }
 
+namespace {
+// What a row shows of its kind: the registered name, its registry index and icon
+// (looked up once per class while the registry stays as it is).
+struct TKindRow
+{
+    QString Kind;
+    int Index = -1;
+    QIcon Icon;
+};
+
+const TKindRow &kindRow(const QMetaObject *Meta)
+{
+    static QHash<const QMetaObject *, TKindRow> rows;
+    static int registryCount = -1;
+    const TIntroTooltipClassesRepository &registry = GlobalRegisteredIntroClasses();
+    if (registryCount != registry.Count()) {
+        rows.clear();
+        registryCount = registry.Count();
+    }
+    auto it = rows.find(Meta);
+    if (it == rows.end()) {
+        TKindRow row;
+        row.Kind = registry.NameByClass(Meta);
+        row.Index = registry.IndexOf(row.Kind);
+        row.Icon = kindIcon(row.Index >= 0 ? registry.GetClassInfos(row.Index).TipImageIndex : -1);
+        it = rows.insert(Meta, row);
+    }
+    return *it;
+}
+
+// Sets what Item shows of Tip; only what differs, so refilling a row in a view is cheap.
+void fillRow(TProjectListItem *Item, TBaseToolTipObject *Tip)
+{
+    Item->Tip = Tip;
+    Tip->InDesigner = true;
+    const QString name = Tip->TooltipName();
+    const QString text = name.isEmpty() ? QStringLiteral("<>") : name;
+    if (Item->text() != text) Item->setText(text);
+    if (Item->toolTip() != name) Item->setToolTip(name);
+    const TKindRow &kind = kindRow(Tip->metaObject());
+    if (Item->data(DetailRole).toString() != kind.Kind) {
+        Item->setData(DetailRole, kind.Kind);
+        Item->setData(Qt::UserRole, kind.Index);
+        Item->setIcon(kind.Icon);
+    }
+}
+} // namespace
+
 int TfrmVeltoraStudioMain::AddTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox)
 {
     if (!Tip) return -1;
     auto *item = new TProjectListItem;
-    const QString name = Tip->TooltipName();
-    item->setText(name.isEmpty() ? QStringLiteral("<>") : name);
-    if (!name.isEmpty()) item->setToolTip(name);
-    Tip->InDesigner = true;
-    item->Tip = Tip;
-    const TIntroTooltipClassesRepository &registry = GlobalRegisteredIntroClasses();
-    const QString kind = registry.NameByClass(Tip->metaObject());
-    const int index = registry.IndexOf(kind);
-    item->setData(DetailRole, kind);
-    item->setData(Qt::UserRole, index);
-    item->setIcon(kindIcon(index >= 0 ? registry.GetClassInfos(index).TipImageIndex : -1));
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+    fillRow(item, Tip);
     ListBox->addItem(item);
     return ListBox->count() - 1;
 }
@@ -330,9 +368,24 @@ void TfrmVeltoraStudioMain::SynchProjectListEx()
 {
     SetSelectedElement(nullptr);
     {
+        // Every row is set again from the project, in its order; rows of the list are
+        // reused where they exist.
         const QSignalBlocker blocker(listProject);
-        listProject->clear();
-        for (int i = 0; i < CurrentProject->GetTipsCount(); ++i) AddTipToProjectEx(CurrentProject->GetTips(i));
+        const int count = CurrentProject->GetTipsCount();
+        while (listProject->count() > count) delete listProject->takeItem(listProject->count() - 1);
+        listProject->setCurrentRow(-1);
+        for (int i = 0; i < count; ++i) {
+            QListWidgetItem *item = i < listProject->count() ? listProject->item(i) : nullptr;
+            if (item && item->type() == QListWidgetItem::UserType)
+                fillRow(static_cast<TProjectListItem *>(item), CurrentProject->GetTips(i));
+            else {
+                if (item) delete listProject->takeItem(i);
+                auto *row = new TProjectListItem;
+                row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+                fillRow(row, CurrentProject->GetTips(i));
+                listProject->insertItem(i, row);
+            }
+        }
     }
     SetProjectChanged(true);
 }
@@ -378,8 +431,15 @@ void TfrmVeltoraStudioMain::projectRowsMoved()
     int target = 0;
     for (int row = 0; row < listProject->count(); ++row) {
         TBaseToolTipObject *tip = ListItemTip(listProject, row);
-        const int index = CurrentProject->IndexOfTip(tip);
-        if (index < target) continue; // gone, or listed twice
+        if (!tip) continue;
+        // Usually just after the place it takes: searched from there.
+        int index = -1;
+        for (int i = target; i < CurrentProject->GetTipsCount(); ++i)
+            if (CurrentProject->GetTips(i) == tip) {
+                index = i;
+                break;
+            }
+        if (index < 0) continue; // gone, or listed twice
         if (index != target) CurrentProject->MoveTip(index, target);
         ++target;
     }
