@@ -214,6 +214,28 @@ void TIntroTooltipClassesRepository::Add(const TIntroTooltipClassRepositoryInfo 
     FInfos.append(Info);
 }
 
+namespace {
+QHash<const QMetaObject *, QString (*)()> &rememberedClassNames()
+{
+    static QHash<const QMetaObject *, QString (*)()> names;
+    return names;
+}
+} // namespace
+
+void RememberToolTipClass(const TBaseToolTipObjectClass &TipClass)
+{
+    if (TipClass.Meta && TipClass.RegisteredTooltipClassName)
+        rememberedClassNames().insert(TipClass.Meta, TipClass.RegisteredTooltipClassName);
+}
+
+QString RegisteredTooltipClassNameOf(const QMetaObject *Meta)
+{
+    const QString registered = GlobalRegisteredIntroClasses().NameByClass(Meta);
+    if (!registered.isEmpty()) return registered;
+    const auto name = rememberedClassNames().value(Meta);
+    return name ? name() : QString();
+}
+
 TIntroTooltipClassesRepository &GlobalRegisteredIntroClasses()
 {
     static TIntroTooltipClassesRepository registry;

@@ -34,11 +34,21 @@ struct TBaseToolTipObjectClass
     QString ClassName() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
 };
 
+// Remembers a class reference, so that the registered name of an object's class is
+// known also for a kind this program does not register.
+void RememberToolTipClass(const TBaseToolTipObjectClass &TipClass);
+// The RegisteredTooltipClassName of exactly this class: the registry's name for it,
+// else that of a class reference made for it; empty when neither knows the class.
+QString RegisteredTooltipClassNameOf(const QMetaObject *Meta);
+
 template <typename T>
 TBaseToolTipObjectClass TipClassOf()
 {
-    return {&T::staticMetaObject, [](TComponent *AOwner) -> TBaseToolTipObject * { return new T(AOwner); },
-            &T::RegisteredTooltipClassName, &T::GetActualImageIndex};
+    const TBaseToolTipObjectClass cls{&T::staticMetaObject,
+                                      [](TComponent *AOwner) -> TBaseToolTipObject * { return new T(AOwner); },
+                                      &T::RegisteredTooltipClassName, &T::GetActualImageIndex};
+    RememberToolTipClass(cls);
+    return cls;
 }
 
 using TShapesArray = std::array<QString, 13>;

@@ -2,7 +2,11 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
 
@@ -13,6 +17,10 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TFormOurMessageDlg>(),
         StudioFormEntry<TfrmVeltoraSplash>(),
         StudioFormEntry<TfrmVeltoraPlaySplash>(),
+        StudioFormEntry<TfrmVLDialogTemplate>(),
+        StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

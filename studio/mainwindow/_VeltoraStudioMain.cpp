@@ -271,11 +271,11 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     auto *designerHint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
                                           QStringLiteral("Select a tooltip in the list to design it here."));
     designerHint->setAlignment(Qt::AlignCenter);
-    VBox(designer, {designerHint});
+    buildDesignerPanel(designer, designerHint);
     panelProperties = NewNamed<QWidget>(LayoutVisual, "panelProperties");
-    panelProperties->setFixedWidth(260);
+    panelProperties->setFixedWidth(300);
     LabelHeaderProperties = NewNamed<QLabel>(panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
-    VBox(panelProperties, {LabelHeaderProperties, nullptr}, 6, 4);
+    buildInspectorPanel();
     statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
     LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
     statusVisualPage->addWidget(LabelLongHint, 1);
@@ -287,20 +287,9 @@ void TfrmVeltoraStudioMain::buildDesignPage()
 
 void TfrmVeltoraStudioMain::buildCodePage()
 {
+    // The code editor is docked here by FormCreate (EmbeddTheCodeEditor).
     auto *background = NewNamed<QFrame>(LayoutCode, "RectangleCodeBG");
-    MemoProjectSource = NewNamed<QPlainTextEdit>(background, "MemoProjectSource");
-    MemoProjectSource->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    MemoProjectSource->setFont(mono);
-    VBox(background, {MemoProjectSource}, 0);
     VBox(LayoutCode, {background}, 4);
-    connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
-        // Typing marks the project changed; filling the memo does not.
-        if (FFilling) return;
-        FCodeEditorChanged = true;
-        SetProjectChanged(true);
-    });
 }
 
 void TfrmVeltoraStudioMain::buildSettingsPage()
@@ -373,6 +362,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         ProgressVeltoraSplash(1);
         MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);
+        updateCodeLineNumbers();
         FCodeEditorChanged = false;
     } else if (FCodeEditorChanged && CurrentProject) {
         // Loaded into a fresh project and swapped only when that succeeds: a text
@@ -443,6 +433,7 @@ void TfrmVeltoraStudioMain::UpdateStrings()
     sLoadingProject = Text("strsLoadingProject", "Loading script...");
     StrNoCategory = Text("strStrNoCategory", "<No Category>");
     applyHints();
+    UpdateDesignerTexts();
     UpdateFormCaptionByCurrentProject();
     UpdateCountLabel();
 }

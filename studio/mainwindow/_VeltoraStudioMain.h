@@ -5,6 +5,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "text/qvConsts.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +25,8 @@ class QToolButton;
 class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
 class TFrameTooltipLibraryItem;
+class TControl;
+class TDesignerPage;
 class TqvGlyphsLayerManager;
 class TqvImageList;
 class TqvMultiLayerGlyph;
@@ -32,6 +35,7 @@ class TVeltoraAppSettings;
 class TVeltoraDesignProject;
 class TVerbalix;
 class TVerbalixDispatcher;
+class TfrmVLTextEditor;
 enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow
@@ -89,6 +93,19 @@ public:
     void AddFileToRecent(const QString &FileName);
     void SetSelectedElement(TBaseToolTipObject *Tip);
     TBaseToolTipObject *SelectedElement() const { return FSelectedElement; }
+
+    // ---- design page: designer surface and inspector (_VeltoraStudioMainDesigner.cpp)
+    void ResetDesignerSelectedInfo();
+    void UpdateInfoOfSelected();
+    QObject *GetEditingControlForOI() const;
+    void SetSelectionToActiveControl(TControl *Control);
+    void DesignerControlClick(TControl *Sender);
+    // Rebuilds the inspector for the combo's object (keeping the selected row).
+    void comboSelectedControlChange();
+    void selectionActiveControlTrack();
+    void SetControlledObjProperty(const QString &Path, double Value);
+    void OnControlTextEditBtnClick(TControl *Control);
+    QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
 
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
@@ -154,7 +171,9 @@ public:
     QLabel *LabelTooltipsCount;
     QWidget *LayoutCurrentProject, *panelProperties;
     QLabel *LabelHeaderProperties;
-    QPlainTextEdit *MemoProjectSource;
+    // The docked code editor and its memo (from FormCreate on).
+    TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
+    QPlainTextEdit *MemoProjectSource = nullptr;
     QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
@@ -179,6 +198,12 @@ private:
     void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
+    void EmbeddTheCodeEditor();
+    void updateCodeLineNumbers();
+    void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
+    void buildInspectorPanel();
+    void applyInspectorSettings();
+    void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
                             TStudioIcon Icon, int Tag);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
@@ -208,6 +233,7 @@ private:
     void runBusy(bool MayHide, const std::function<void()> &Play);
 
     TBaseToolTipObject *FSelectedElement = nullptr;
+    TDesignerPage *FDesigner = nullptr;
     bool FProjectChanged = false;
     QString FCurrentProjectName;
     bool LoadingAppSettings = false;

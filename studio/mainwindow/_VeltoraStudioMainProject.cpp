@@ -114,11 +114,6 @@ void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 
 // ---- the tooltip list -----------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
-{
-    FSelectedElement = Tip;
-    UpdateListActions();
-}
 
 int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
 {
