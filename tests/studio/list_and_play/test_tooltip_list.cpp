@@ -297,3 +297,13 @@ TEST(IntroProjects, EveryLanguageNamesAnIntroProjectThatLoads)
         }
     }
 }
+
+TEST(TooltipList, AnOpenedProjectFillsTheListInItsOrder)
+{
+    auto w = NewStudioWindow();
+    w->LoadProject(TestSupport::SourceDir() + "/../resources/TypeOfTooltipsIntro_MAC.vlproj");
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 4);
+    EXPECT_EQ(w->listProject->count(), 4);
+    EXPECT_EQ(listTexts(w->listProject), projectNames(w->CurrentProject));
+    EXPECT_FALSE(w->ProjectChanged());
+}
