@@ -4,6 +4,7 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -19,6 +20,7 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
     };
     return entries;
 }
