@@ -22,16 +22,21 @@ Q_LOGGING_CATEGORY(lcColorSelection, "veltora.studio.color")
 namespace {
 // Row by row, 12 columns each.
 constexpr quint32 kPalette[TFMXColorSelection::PaletteRows * TFMXColorSelection::PaletteColumns] = {
-    0xFFFFFFFFu, 0xFFEAEAEAu, 0xFFD5D5D5u, 0xFFC0C0C0u, 0xFFABABABu, 0xFF969696u, 0xFF818181u, 0xFF6C6C6Cu, 0xFF575757u, 0xFF424242u, 0xFF2D2D2Du, 0xFF000000u,
-    0xFF00293Bu, 0xFF02114Au, 0xFF13002Eu, 0xFF2F0132u, 0xFF3E0113u, 0xFF630000u, 0xFF5E0000u, 0xFF532100u, 0xFF4D2C01u, 0xFF545303u, 0xFF364701u, 0xFF013101u,
-    0xFF003E57u, 0xFF011A6Cu, 0xFF1B0045u, 0xFF47004Cu, 0xFF5A001Cu, 0xFF940000u, 0xFF880002u, 0xFF7D3002u, 0xFF754200u, 0xFF7B7600u, 0xFF516800u, 0xFF004A00u,
-    0xFF005C83u, 0xFF0027A6u, 0xFF2F006Au, 0xFF6B0170u, 0xFF87002Bu, 0xFFDE0000u, 0xFFCC0001u, 0xFFB34C07u, 0xFFAC6200u, 0xFFB8B204u, 0xFF7B9A01u, 0xFF016E01u,
-    0xFF007EAEu, 0xFF0136DAu, 0xFF3B008Cu, 0xFF8B0195u, 0xFFB4013Bu, 0xFFFD0100u, 0xFFFE0200u, 0xFFF86402u, 0xFFE88600u, 0xFFF5EE00u, 0xFFA2CF00u, 0xFF19761Bu,
-    0xFF0295D8u, 0xFF003BFBu, 0xFF5501B1u, 0xFFB700BCu, 0xFFE20147u, 0xFFFF0000u, 0xFFFE2900u, 0xFFFD8D03u, 0xFFFCB700u, 0xFFF9FE01u, 0xFFB6F101u, 0xFF01BB00u,
-    0xFF00C2FFu, 0xFF006EFCu, 0xFF6D00F9u, 0xFFEE01FDu, 0xFFFE0062u, 0xFFFC0D2Du, 0xFFFF5710u, 0xFFF69B0Cu, 0xFFFDBC00u, 0xFFFFFD1Cu, 0xFFCBF317u, 0xFF1DD72Eu,
-    0xFF02D3FCu, 0xFF3295FDu, 0xFF9C01FFu, 0xFFFD02FDu, 0xFFFC2F8Cu, 0xFFFD5E63u, 0xFFFE8359u, 0xFFFFB54Cu, 0xFFFDCD44u, 0xFFFDFC64u, 0xFFD5F762u, 0xFF67E266u,
-    0xFF00E6FEu, 0xFF81B7FFu, 0xFFC061FDu, 0xFFFE5CFFu, 0xFFFE7DB3u, 0xFFFE9798u, 0xFFFEAD92u, 0xFFFECD8Au, 0xFFFFDA89u, 0xFFFDFE98u, 0xFFE7FB9Au, 0xFFA1EC9Au,
-    0xFF98F2FBu, 0xFFBCDAFCu, 0xFFDEB6FFu, 0xFFFDAFFBu, 0xFFFEBFDAu, 0xFFFDCBCCu, 0xFFFDD6C7u, 0xFFFEE6C4u, 0xFFFCEFC3u, 0xFFFBFDCCu, 0xFFEFFBCBu, 0xFFCAEDC5u,
+        0xFFFFFFFFu, 0xFFEAEAEAu, 0xFFD5D5D5u, 0xFFC0C0C0u, 0xFFABABABu, 0xFF969696u, 0xFF818181u, 0xFF6C6C6Cu,
+        0xFF575757u, 0xFF424242u, 0xFF2D2D2Du, 0xFF000000u, 0xFF00293Bu, 0xFF02114Au, 0xFF13002Eu, 0xFF2F0132u,
+        0xFF3E0113u, 0xFF630000u, 0xFF5E0000u, 0xFF532100u, 0xFF4D2C01u, 0xFF545303u, 0xFF364701u, 0xFF013101u,
+        0xFF003E57u, 0xFF011A6Cu, 0xFF1B0045u, 0xFF47004Cu, 0xFF5A001Cu, 0xFF940000u, 0xFF880002u, 0xFF7D3002u,
+        0xFF754200u, 0xFF7B7600u, 0xFF516800u, 0xFF004A00u, 0xFF005C83u, 0xFF0027A6u, 0xFF2F006Au, 0xFF6B0170u,
+        0xFF87002Bu, 0xFFDE0000u, 0xFFCC0001u, 0xFFB34C07u, 0xFFAC6200u, 0xFFB8B204u, 0xFF7B9A01u, 0xFF016E01u,
+        0xFF007EAEu, 0xFF0136DAu, 0xFF3B008Cu, 0xFF8B0195u, 0xFFB4013Bu, 0xFFFD0100u, 0xFFFE0200u, 0xFFF86402u,
+        0xFFE88600u, 0xFFF5EE00u, 0xFFA2CF00u, 0xFF19761Bu, 0xFF0295D8u, 0xFF003BFBu, 0xFF5501B1u, 0xFFB700BCu,
+        0xFFE20147u, 0xFFFF0000u, 0xFFFE2900u, 0xFFFD8D03u, 0xFFFCB700u, 0xFFF9FE01u, 0xFFB6F101u, 0xFF01BB00u,
+        0xFF00C2FFu, 0xFF006EFCu, 0xFF6D00F9u, 0xFFEE01FDu, 0xFFFE0062u, 0xFFFC0D2Du, 0xFFFF5710u, 0xFFF69B0Cu,
+        0xFFFDBC00u, 0xFFFFFD1Cu, 0xFFCBF317u, 0xFF1DD72Eu, 0xFF02D3FCu, 0xFF3295FDu, 0xFF9C01FFu, 0xFFFD02FDu,
+        0xFFFC2F8Cu, 0xFFFD5E63u, 0xFFFE8359u, 0xFFFFB54Cu, 0xFFFDCD44u, 0xFFFDFC64u, 0xFFD5F762u, 0xFF67E266u,
+        0xFF00E6FEu, 0xFF81B7FFu, 0xFFC061FDu, 0xFFFE5CFFu, 0xFFFE7DB3u, 0xFFFE9798u, 0xFFFEAD92u, 0xFFFECD8Au,
+        0xFFFFDA89u, 0xFFFDFE98u, 0xFFE7FB9Au, 0xFFA1EC9Au, 0xFF98F2FBu, 0xFFBCDAFCu, 0xFFDEB6FFu, 0xFFFDAFFBu,
+        0xFFFEBFDAu, 0xFFFDCBCCu, 0xFFFDD6C7u, 0xFFFEE6C4u, 0xFFFCEFC3u, 0xFFFBFDCCu, 0xFFEFFBCBu, 0xFFCAEDC5u,
 };
 
 constexpr quint32 kDefaultCustomColors[] = {0xFF940000u, 0xFFFF0000u, 0xFFFDBC00u, 0xFFF5EE00u,
@@ -81,11 +86,12 @@ QIcon swatchIcon(TAlphaColor C, const QSize &Size)
 
 void setSwatchFill(QWidget *W, TAlphaColor C)
 {
-    W->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); border: 1px solid #646464; border-radius: 4px;")
-                         .arg(qRed(C.Value))
-                         .arg(qGreen(C.Value))
-                         .arg(qBlue(C.Value))
-                         .arg(qAlpha(C.Value)));
+    W->setStyleSheet(
+            QStringLiteral("background-color: rgba(%1, %2, %3, %4); border: 1px solid #646464; border-radius: 4px;")
+                    .arg(qRed(C.Value))
+                    .arg(qGreen(C.Value))
+                    .arg(qBlue(C.Value))
+                    .arg(qAlpha(C.Value)));
 }
 } // namespace
 
@@ -304,7 +310,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     edColorGridHex->setFixedWidth(80);
     auto *values = new QGridLayout;
     const std::pair<const char *, QWidget *> rows[] = {
-        {"R:", edColorGridR}, {"G:", edColorGridG}, {"B:", edColorGridB}, {"Hex:", edColorGridHex}};
+            {"R:", edColorGridR}, {"G:", edColorGridG}, {"B:", edColorGridB}, {"Hex:", edColorGridHex}};
     int row = 0;
     for (const auto &[caption, editor] : rows) {
         values->addWidget(new QLabel(QLatin1String(caption), panel), row, 0);
@@ -413,8 +419,7 @@ void TFMXColorSelection::ColorDropdown(QWidget *Control, TAlphaColor Color, bool
     if (QScreen *screen = QGuiApplication::screenAt(at)) {
         const QRect avail = screen->availableGeometry();
         at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() - width())));
-        if (at.y() + height() > avail.bottom() && Control)
-            at.setY(Control->mapToGlobal(QPoint(0, 0)).y() - height());
+        if (at.y() + height() > avail.bottom() && Control) at.setY(Control->mapToGlobal(QPoint(0, 0)).y() - height());
         at.setY(qMax(avail.top(), at.y()));
     }
     move(at);
@@ -561,8 +566,8 @@ void TFMXColorSelection::SetCustomColors(const QList<TAlphaColor> &Colors)
 
 void TFMXColorSelection::rebuildCustomButtons()
 {
-    for (QToolButton *b : gridCustomColors->findChildren<QToolButton *>(QStringLiteral("CustomColor"),
-                                                                         Qt::FindDirectChildrenOnly))
+    for (QToolButton *b :
+         gridCustomColors->findChildren<QToolButton *>(QStringLiteral("CustomColor"), Qt::FindDirectChildrenOnly))
         delete b;
     FCustomLayout->removeWidget(btnCustomColorAdd);
     QWidget *previous = nullptr;

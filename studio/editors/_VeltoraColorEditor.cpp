@@ -38,9 +38,12 @@ bool StringToAlphaColor(const QString &Text, TAlphaColor &Color)
         bool ok = false;
         const quint32 v = digits.toUInt(&ok, 16);
         if (!ok || digits.contains(QLatin1Char('+')) || digits.contains(QLatin1Char('-'))) return false;
-        if (digits.size() == 8) Color = v;
-        else if (digits.size() == 6) Color = v | 0xFF000000u;
-        else return false;
+        if (digits.size() == 8)
+            Color = v;
+        else if (digits.size() == 6)
+            Color = v | 0xFF000000u;
+        else
+            return false;
         return true;
     }
     if (s.isEmpty() || !QColor::isValidColorName(s)) return false;
@@ -61,7 +64,7 @@ TfrmSelectColor::TfrmSelectColor(QWidget *parent) : TfrmVLDialogTemplate(parent)
     editColorValue = NewNamed<QLineEdit>(LayoutClient, "editColorValue");
     auto *spins = new QGridLayout;
     const std::pair<const char *, const char *> spinNames[] = {
-        {"SpinBoxRed", "R:"}, {"SpinBoxGreen", "G:"}, {"SpinBoxBlue", "B:"}, {"SpinBoxAlpha", "A:"}};
+            {"SpinBoxRed", "R:"}, {"SpinBoxGreen", "G:"}, {"SpinBoxBlue", "B:"}, {"SpinBoxAlpha", "A:"}};
     QSpinBox **targets[] = {&SpinBoxRed, &SpinBoxGreen, &SpinBoxBlue, &SpinBoxAlpha};
     for (int i = 0; i < 4; ++i) {
         auto *label = NewNamed<QLabel>(LayoutClient, (QByteArray("Label") + spinNames[i].first).constData(),
@@ -110,7 +113,7 @@ void TfrmSelectColor::SetSelectedColor(TAlphaColor Color)
     FSelectedColor = Color;
     if (!editColorValue->hasFocus()) editColorValue->setText(AlphaColorToString(Color));
     ColorBox1->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #646464;")
-                                 .arg(toQColor(Color).name(QColor::HexArgb)));
+                                     .arg(toQColor(Color).name(QColor::HexArgb)));
     ColorPanel1->SetColor(Color);
     SpinBoxRed->setValue(qRed(Color.Value));
     SpinBoxGreen->setValue(qGreen(Color.Value));

@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,9 +46,9 @@ TEST(ColorPopup, HexTextBothWays)
     {
         const char *Text;
         quint32 Color;
-    } read[] = {{"#FF000080", 0x80FF0000u}, {"FF0000", 0xFFFF0000u},   {"#12", 0xFF120000u},
-                {" # 12ab34cc ", 0xCC12AB34u}, {"", 0xFF000000u},        {"#", 0xFF000000u},
-                {"#zz00FF", 0xFF0000FFu},   {"#12AB34+1", 0xFF12AB34u}, {"#F", 0xFF0F0000u}};
+    } read[] = {{"#FF000080", 0x80FF0000u},    {"FF0000", 0xFFFF0000u},    {"#12", 0xFF120000u},
+                {" # 12ab34cc ", 0xCC12AB34u}, {"", 0xFF000000u},          {"#", 0xFF000000u},
+                {"#zz00FF", 0xFF0000FFu},      {"#12AB34+1", 0xFF12AB34u}, {"#F", 0xFF0F0000u}};
     for (const auto &c : read) EXPECT_EQ(HexToAlphaColor(QLatin1String(c.Text)).Value, c.Color) << c.Text;
 }
 
@@ -181,8 +181,13 @@ TEST(ColorDialog, TextNamesAndCancel)
         const char *Text;
         bool Ok;
         quint32 Color;
-    } texts[] = {{"#80FF0000", true, 0x80FF0000u}, {"#ff0000", true, 0xFFFF0000u}, {"red", true, 0xFFFF0000u},
-                 {"#12", false, 0}, {"nonsense", false, 0}, {"#12345678+", false, 0}, {"", false, 0}};
+    } texts[] = {{"#80FF0000", true, 0x80FF0000u},
+                 {"#ff0000", true, 0xFFFF0000u},
+                 {"red", true, 0xFFFF0000u},
+                 {"#12", false, 0},
+                 {"nonsense", false, 0},
+                 {"#12345678+", false, 0},
+                 {"", false, 0}};
     for (const auto &t : texts) {
         TAlphaColor c = 0;
         EXPECT_EQ(StringToAlphaColor(QLatin1String(t.Text), c), t.Ok) << t.Text;
@@ -213,7 +218,8 @@ TEST(ColorDialog, TextNamesAndCancel)
     }
     {
         Runner r([](QDialog *d) {
-            qobject_cast<TfrmSelectColor *>(d)->setProperty("SelectedColor", QVariant::fromValue(TAlphaColor(0xFF00FF00u)));
+            qobject_cast<TfrmSelectColor *>(d)->setProperty("SelectedColor",
+                                                            QVariant::fromValue(TAlphaColor(0xFF00FF00u)));
             return TfrmVLDialogTemplate::mrCancel;
         });
         EXPECT_FALSE(SelectColorDialog(colour));
