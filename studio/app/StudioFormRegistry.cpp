@@ -1,5 +1,6 @@
 #include "app/StudioFormRegistry.h"
 
+#include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
@@ -16,6 +17,7 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraStudioMain>(),
         StudioFormEntry<TFormOurMessageDlg>(),
         StudioFormEntry<TfrmVeltoraSplash>(),
+        StudioFormEntry<TfrmVeltoraPlaySplash>(),
         StudioFormEntry<TfrmVLDialogTemplate>(),
         StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),

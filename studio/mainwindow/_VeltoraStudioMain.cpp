@@ -3,6 +3,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
+#include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
@@ -96,6 +97,8 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
 
 TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
 {
+    // The compile service the studio started ends with it.
+    StopStudioCompileService();
     // The settings are not owned by the window's object tree.
     delete DeletedTipsProject;
     DeletedTipsProject = nullptr;
@@ -279,10 +282,7 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     VBox(LayoutVisual, {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4),
                         statusVisualPage},
          0, 0);
-    connect(listProject, &QListWidget::currentRowChanged, this, [this](int Row) {
-        if (FFilling) return;
-        SetSelectedElement(Row >= 0 && Row < CurrentProject->GetTipsCount() ? CurrentProject->GetTips(Row) : nullptr);
-    });
+    buildListAndLibrary();
 }
 
 void TfrmVeltoraStudioMain::buildCodePage()
@@ -395,6 +395,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         }
     }
     SynchNavButtonsWithTabs();
+    UpdateListActions();
 }
 
 void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()

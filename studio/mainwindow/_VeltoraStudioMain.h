@@ -18,9 +18,13 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 class TBaseToolTipObject;
+struct TBaseToolTipObjectClass;
+class TFrameTooltipLibraryItem;
 class TControl;
 class TDesignerPage;
 class TqvGlyphsLayerManager;
@@ -113,6 +117,37 @@ public:
     void LoadAppSettingsEx();
     void SaveAppSettingsEx();
 
+    // ---- the tooltip list and library (_VeltoraStudioMainList.cpp)
+    void InitAvailableToolTips();
+    TFrameTooltipLibraryItem *CreateNewLibraryItem(const TBaseToolTipObjectClass &TipClass);
+    int AddTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox);
+    void AddNewTipClassToProject(const TBaseToolTipObjectClass &TipClass);
+    void SelectProjectListItem(int Index);
+    void DeleteSelectedElement();
+    void UndeleteTip(int Index);
+    void DuplicateSelectedTip();
+    void PlaceSelectedToClipboard();
+    // The tooltip of a list item (null when it is gone).
+    static TBaseToolTipObject *ListItemTip(const QListWidget *ListBox, int Row);
+    // Enables the list, play and publish commands as the state asks.
+    void UpdateListActions();
+    QWidget *popupAvailableTips = nullptr;
+    QScrollArea *ScrollBoxLibrary = nullptr;
+    QMenu *PopupProjectList = nullptr, *PopupPasteDropDown = nullptr;
+    QWidget *PopupUndelete = nullptr;
+    QListWidget *ListBoxUndelete = nullptr;
+    QToolButton *buttonUndelete = nullptr, *sbPasteDropDown = nullptr;
+
+    // ---- play, preview and publish (_VeltoraStudioMainPlay.cpp)
+    void PlayCurrentProject(bool WithProgress);
+    void PreviewSelected();
+    void PublishProject();
+    void PlayProjectFromResources(const QString &FileName);
+    // What Paste Style never copies onto the selected tooltip.
+    static const QStringList &PasteStyleKeptProperties();
+    // A scenario plays or a publish runs: re-entering commands are disabled.
+    bool Busy() const { return FBusy; }
+
     // Runs Command, showing any failure in the message box; false when it failed.
     bool RunCommand(const std::function<void()> &Command);
     // Shows an exception that reached the event loop and logs it.
@@ -186,6 +221,16 @@ private:
     void languageChanged();
     void setupLanguages();
     static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
+    void buildListAndLibrary();
+    void connectListCommands();
+    void connectPlayCommands();
+    void clipboardCommand(const char *Command);
+    void pasteStyle(bool Controls);
+    void moveSelected(int Delta);
+    void projectRowsMoved();
+    // Runs Play with the re-entering commands disabled; hides the window meanwhile
+    // when MayHide and the settings ask; the window comes back on every path.
+    void runBusy(bool MayHide, const std::function<void()> &Play);
 
     TBaseToolTipObject *FSelectedElement = nullptr;
     TDesignerPage *FDesigner = nullptr;
@@ -197,6 +242,7 @@ private:
     bool FCodeEditorChanged = false;
     bool FFilling = false;
     bool FCreated = false;
+    bool FBusy = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
     QHash<QFrame *, int> FNavigationTags;

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -206,6 +207,8 @@ void TfrmVeltoraStudioMain::applyInspectorSettings()
 
 void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
 {
+    // The list's commands follow the selection on every path.
+    const auto updateActions = qScopeGuard([this] { UpdateListActions(); });
     if (Tip == FSelectedElement && Tip == FDesigner->Tip) return;
     if (FSelectedElement || FDesigner->Tip) ResetDesignerSelectedInfo();
     FSelectedElement = Tip;
