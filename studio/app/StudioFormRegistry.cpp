@@ -7,6 +7,7 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -25,6 +26,7 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
+        StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -1,0 +1,168 @@
+#include "editors/_VeltoraColorEditor.h"
+
+#include "app/FormBuilding.h"
+#include "app/StudioDialogs.h"
+#include "editors/ColorSelection.h"
+#include "inspector/InspectorValues.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+
+namespace {
+QColor toQColor(TAlphaColor C) { return QColor::fromRgba(C.Value); }
+
+QIcon namedSwatch(const QColor &C)
+{
+    QPixmap pm(16, 12);
+    pm.fill(C);
+    QPainter(&pm).drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+} // namespace
+
+QString AlphaColorToString(TAlphaColor Color)
+{
+    return QStringLiteral("#%1").arg(Color.Value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool StringToAlphaColor(const QString &Text, TAlphaColor &Color)
+{
+    const QString s = Text.trimmed();
+    if (s.startsWith(QLatin1Char('#'))) {
+        const QString digits = s.mid(1);
+        bool ok = false;
+        const quint32 v = digits.toUInt(&ok, 16);
+        if (!ok || digits.contains(QLatin1Char('+')) || digits.contains(QLatin1Char('-'))) return false;
+        if (digits.size() == 8)
+            Color = v;
+        else if (digits.size() == 6)
+            Color = v | 0xFF000000u;
+        else
+            return false;
+        return true;
+    }
+    if (s.isEmpty() || !QColor::isValidColorName(s)) return false;
+    Color = QColor::fromString(s).rgba();
+    return true;
+}
+
+TfrmSelectColor::TfrmSelectColor(QWidget *parent) : TfrmVLDialogTemplate(parent)
+{
+    setWindowTitle(QStringLiteral("Select color"));
+    ColorBox1 = NewNamed<QFrame>(LayoutClient, "ColorBox1");
+    ColorBox1->setFixedSize(40, 40);
+    ColorPanel1 = NewNamed<TColorPlane>(LayoutClient, "ColorPanel1");
+    ColorPanel1->setMinimumSize(180, 150);
+    auto *labelPredefined = NewNamed<QLabel>(LayoutClient, "LabelPredefined", QStringLiteral("Predefined colors:"));
+    ColorComboBox1 = NewNamed<QComboBox>(LayoutClient, "ColorComboBox1");
+    auto *labelColor = NewNamed<QLabel>(LayoutClient, "LabelColor", QStringLiteral("Color:"));
+    editColorValue = NewNamed<QLineEdit>(LayoutClient, "editColorValue");
+    auto *spins = new QGridLayout;
+    const std::pair<const char *, const char *> spinNames[] = {
+            {"SpinBoxRed", "R:"}, {"SpinBoxGreen", "G:"}, {"SpinBoxBlue", "B:"}, {"SpinBoxAlpha", "A:"}};
+    QSpinBox **targets[] = {&SpinBoxRed, &SpinBoxGreen, &SpinBoxBlue, &SpinBoxAlpha};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = NewNamed<QLabel>(LayoutClient, (QByteArray("Label") + spinNames[i].first).constData(),
+                                       QLatin1String(spinNames[i].second));
+        QSpinBox *box = NewNamed<QSpinBox>(LayoutClient, spinNames[i].first);
+        box->setRange(0, 255);
+        *targets[i] = box;
+        spins->addWidget(label, i, 0);
+        spins->addWidget(box, i, 1);
+        connect(box, &QSpinBox::valueChanged, this, [this] { SpinBoxRedChange(); });
+    }
+    spins->setRowStretch(4, 1);
+    auto *top = HBox(nullptr, {ColorPanel1}, 0);
+    top->addLayout(spins);
+    VBox(LayoutClient,
+         {top, labelPredefined, HBox(nullptr, {ColorComboBox1, ColorBox1}, 0), labelColor, editColorValue}, 0);
+
+    connect(ColorPanel1, &TColorPlane::Changed, this, [this] {
+        if (!BlockColorEvents) SetSelectedColor(ColorPanel1->Color());
+    });
+    connect(ColorComboBox1, &QComboBox::currentTextChanged, this, [this](const QString &Name) {
+        TAlphaColor c;
+        if (!BlockColorEvents && StringToAlphaColor(Name, c)) SetSelectedColor(c);
+    });
+    connect(editColorValue, &QLineEdit::textEdited, this, [this] { editColorValueChange(); });
+    resize(320, 324);
+    LoadDialogTranslations(false);
+}
+
+void TfrmSelectColor::showEvent(QShowEvent *Event)
+{
+    // Colour names are not translated, so the list is filled only once the form's
+    // texts are in place.
+    if (ColorComboBox1->count() == 0) {
+        const QSignalBlocker block(ColorComboBox1);
+        for (const QString &name : QColor::colorNames())
+            ColorComboBox1->addItem(namedSwatch(QColor::fromString(name)), name);
+        ColorComboBox1->setCurrentIndex(-1);
+    }
+    TfrmVLDialogTemplate::showEvent(Event);
+}
+
+void TfrmSelectColor::SetSelectedColor(TAlphaColor Color)
+{
+    BlockColorEvents = true;
+    FSelectedColor = Color;
+    if (!editColorValue->hasFocus()) editColorValue->setText(AlphaColorToString(Color));
+    ColorBox1->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #646464;")
+                                     .arg(toQColor(Color).name(QColor::HexArgb)));
+    ColorPanel1->SetColor(Color);
+    SpinBoxRed->setValue(qRed(Color.Value));
+    SpinBoxGreen->setValue(qGreen(Color.Value));
+    SpinBoxBlue->setValue(qBlue(Color.Value));
+    SpinBoxAlpha->setValue(qAlpha(Color.Value));
+    BlockColorEvents = false;
+}
+
+void TfrmSelectColor::SpinBoxRedChange()
+{
+    if (BlockColorEvents) return;
+    SetSelectedColor((quint32(SpinBoxAlpha->value()) << 24) | (quint32(SpinBoxRed->value()) << 16) |
+                     (quint32(SpinBoxGreen->value()) << 8) | quint32(SpinBoxBlue->value()));
+}
+
+void TfrmSelectColor::editColorValueChange()
+{
+    TAlphaColor c;
+    // A text that names no colour is left as typed.
+    if (!BlockColorEvents && StringToAlphaColor(editColorValue->text(), c)) SetSelectedColor(c);
+}
+
+bool SelectColorDialog(TAlphaColor &Color, QWidget *Form)
+{
+    bool accepted = false;
+    {
+        TfrmSelectColor dialog(Form);
+        dialog.SetSelectedColor(Color);
+        if (ExecuteStudioDialog(&dialog) == TfrmVLDialogTemplate::mrOK) {
+            Color = dialog.SelectedColor();
+            accepted = true;
+        }
+    }
+    if (Form) {
+        Form->raise();
+        Form->activateWindow();
+    }
+    return accepted;
+}
+
+namespace {
+// The inspector's colour rows edit their value (unsigned decimal text) here.
+const bool registeredWithInspector = [] {
+    RegisterPropertyDialog(PropertyDialogKeys::Color, [](TPropertyDialogRequest &R) {
+        TAlphaColor c = R.Text.toUInt();
+        if (!SelectColorDialog(c, R.Parent ? R.Parent->window() : nullptr)) return false;
+        R.Text = QString::number(c.Value);
+        return true;
+    });
+    return true;
+}();
+} // namespace
