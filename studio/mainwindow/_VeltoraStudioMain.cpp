@@ -7,6 +7,7 @@
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
+#include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
@@ -52,6 +53,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
 {
     setWindowTitle(AppTitle);
     setAcceptDrops(true);
+    CommandLine = QCoreApplication::arguments();
     imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
     FillStudioImageList(imglistMain, false);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
@@ -76,6 +78,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildCodePage();
     buildSettingsPage();
     buildTemplatesPage();
+    buildUpdateCheckGlyphs();
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
     TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
@@ -579,14 +582,14 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
     QMainWindow::showEvent(Event);
     if (!FFirstTimeOnShow || !FCreated) return;
     FFirstTimeOnShow = false;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) {
-        const QString file = args.at(1);
+    if (CommandLine.size() > 1) {
+        const QString file = CommandLine.at(1);
         // Opened once the window is on screen.
         QTimer::singleShot(0, this, [this, file] {
             if (IsOurFile(file) && CanCreateNewProject()) LoadProject(file);
         });
     }
+    if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate())) AutoCheckForAvailableVersion();
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)

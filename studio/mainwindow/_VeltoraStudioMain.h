@@ -19,6 +19,8 @@ class QMenu;
 class QPlainTextEdit;
 class QStatusBar;
 class QTimer;
+class QVariantAnimation;
+struct TUpdateCheckOutcome;
 class TBaseToolTipObject;
 class TqvGlyphsLayerManager;
 class TqvImageList;
@@ -47,6 +49,9 @@ public:
     TVeltoraDesignProject *DeletedTipsProject = nullptr;
     TTooltipTemplatesManager *TemplatesManager = nullptr;
     TVeltoraAppSettings *AppSettings = nullptr;
+    // The program's arguments, the program first; the first show opens a project
+    // named by the first argument.
+    QStringList CommandLine;
 
     // ---- pages ------------------------------------------------------------------
     void SwitchToTab(int Index, bool CallTabChanged);
@@ -124,6 +129,10 @@ public:
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
+    // The automatic update check's state on the welcome page.
+    TqvMultiLayerGlyph *GlyphCheckUpdateProgress, *GlyphCheckUpdateError, *GlyphCheckUpdateNewVersion;
+    QVariantAnimation *FA_UpdateProgress;
+    void AutoCheckForAvailableVersion();
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -144,6 +153,8 @@ private:
     void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
+    void buildUpdateCheckGlyphs();
+    void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
                             TStudioIcon Icon, int Tag);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
