@@ -27,6 +27,7 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -641,4 +642,18 @@ TEST(Glyphs, BrushesAreCopiedLayersFollowTheManagerAndAFreedManagerIsDropped)
     icon->SetActiveLayer(0); // no manager to reach
     icon->SetName("Glyph2");
     EXPECT_EQ(icon->DisplayControl(0)->objectName(), "Glyph2_Layer_0_DisplayControl");
+}
+
+TEST_F(MainWindow, CloseWritesTheSettingsEvenWhenTheTemplatesFail)
+{
+    auto w = newMainWindow();
+    // A folder where the templates file goes fails for root too.
+    QFile::remove(GetTemplatesFileName());
+    ASSERT_TRUE(QDir().mkpath(GetTemplatesFileName()));
+    w->show();
+    MessageAnswers answers({mrOk});
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(answers.Captions, QStringList{"Error"});
+    EXPECT_TRUE(QFileInfo(GetAppSettingsFileName()).isFile());
+    QDir(GetTemplatesFileName()).removeRecursively();
 }
