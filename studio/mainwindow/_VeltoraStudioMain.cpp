@@ -148,7 +148,7 @@ QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *Lab
 void TfrmVeltoraStudioMain::buildSideBar()
 {
     MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
-    MultiView1->setFixedWidth(104);
+    MultiView1->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
     NavigationHome = navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, 0);
     NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design, 1);
     NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, 2);
@@ -430,7 +430,11 @@ void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
 
 void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 {
-    ApplyStudioLook(AppSettings ? AppSettings->AppThemeIndex() : 0);
+    const int look = AppSettings ? AppSettings->AppThemeIndex() : 0;
+    ApplyStudioLook(look);
+    // The bitmap glyphs are drawn for the look's background.
+    FillStudioImageList(imglistMain, look == 1);
+    qvGlyphsLayerManager1->ConfigurationChanged();
 }
 
 void TfrmVeltoraStudioMain::NotifyThemeChange()
