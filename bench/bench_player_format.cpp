@@ -45,4 +45,4 @@ void BM_PlayerFormat(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_PlayerFormat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlayerFormat)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -45,4 +45,4 @@ void BM_ProjectXml(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ProjectXml)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProjectXml)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);

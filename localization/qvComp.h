@@ -23,7 +23,7 @@
 class TFiler;
 class TqvComponentIndex;
 class TqvProperty;
-class TqvTranslationFile;
+class TqvQVLFile;
 class QIODevice;
 class TVerbalixDispatcher;
 class TReader;
@@ -266,8 +266,11 @@ public:
     // The lines the clean-up moved aside, kept for the component's lifetime (null
     // before the first).
     TStrings *TmpStrings() const { return FTmpStrings; }
-    // Applies the active language's extended translations (texts and string lists
-    // only, never an excluded property; a value a property does not take is skipped).
+    // Applies the active language's extended translations: texts of the properties the
+    // engine translates (published ones and the stock widgets' class-library names),
+    // string lists, and values of every other kind (integers, floats, enumerations,
+    // sets, Booleans) through checked conversions; never an excluded property. A value
+    // a property does not take is skipped with a warning.
     void ChangeLangForExtended();
 
     // ---- language columns (1-based; ELanguageError for a number outside the languages
@@ -285,9 +288,11 @@ public:
     // an index is bad or out of range.
     QObject *GetObjByPath(const QString &Path) const;
     TTypeKind GetPropTypeByPath(const QString &Path) const; // tkUnknown when not found
-    // The value as text (string lists as comma text); empty when not found.
+    // The value as text: string lists as comma text, sets as member names without
+    // brackets, floats with the format settings' decimal separator; empty when not found.
     QString GetPropValueByPath(const QString &Path) const;
-    // Sets the value from text; nothing when not found. Conversion errors propagate.
+    // Sets the value from text (the same forms); a string list takes the lines also when
+    // its property is read-only; nothing when not found. Conversion errors propagate.
     void SetPropValueByPath(const QString &Path, const QString &Value);
 
     // ---- QVL text translation files -----------------------------------------------------
@@ -298,8 +303,9 @@ public:
     // Writes one kind into the QVL text the stream holds (other forms' entries stay);
     // -1 and the stream untouched without a list of that kind.
     int SaveToStream(TStringsType Kind, QIODevice &Stream, const QString &Delimiter);
-    // The whole file; a text that does not read, or data that does not fit, leaves the
-    // component as it was.
+    // The whole file; a text that does not read, is no translation file, or holds data
+    // that does not fit leaves the component as it was. Without ClearFirst the file's
+    // lines go into the current lists (a line of the same key is replaced).
     void LoadAllFromStream(QIODevice &Stream, bool ClearFirst, bool KeepLanguage);
     void SaveAllToStream(QIODevice &Stream, const QString &Delimiter);
     // Nothing when the file does not exist.
@@ -567,8 +573,10 @@ protected:
     // Points the active, default and resource language numbers at their languages' new places.
     void remapLanguageNumbers(const std::function<int(int)> &Map);
     bool propertyByPath(const QString &Path, QObject *&Holder, TqvProperty &Prop) const;
-    // Fills the component from a file read whole; puts it back when that fails.
-    void loadWhole(const TqvTranslationFile &File, bool KeepLanguage);
+    // Whether an extended item may set Prop of Holder.
+    bool extendedTarget(QObject *Holder, const TqvProperty &Prop) const;
+    // Fills the component from a QVL file read whole; puts it back when that fails.
+    void loadWhole(const TqvQVLFile &File, bool ClearFirst, bool KeepLanguage);
 
 private Q_SLOTS:
     void ownedComponentDestroyed(QObject *Component);

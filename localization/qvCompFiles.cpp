@@ -34,11 +34,11 @@ std::unique_ptr<TqvMemIniFile> storeOf(QIODevice &Stream)
 }
 } // namespace
 
-void TqvCustomLang::loadWhole(const TqvTranslationFile &File, bool KeepLanguage)
+void TqvCustomLang::loadWhole(const TqvQVLFile &File, bool ClearFirst, bool KeepLanguage)
 {
     const TState saved = CaptureState();
     try {
-        File.LoadInto(this);
+        File.LoadAll(this, ClearFirst);
         if (!KeepLanguage) ChangeLanguage();
     } catch (...) {
         RestoreState(saved);
@@ -76,8 +76,7 @@ int TqvCustomLang::SaveToStream(TStringsType Kind, QIODevice &Stream, const QStr
 
 void TqvCustomLang::LoadAllFromStream(QIODevice &Stream, bool ClearFirst, bool KeepLanguage)
 {
-    Q_UNUSED(ClearFirst); // a whole file replaces every list
-    loadWhole(*TqvQVLFile::Read(Stream), KeepLanguage);
+    loadWhole(*TqvQVLFile::Read(Stream), ClearFirst, KeepLanguage);
 }
 
 void TqvCustomLang::SaveAllToStream(QIODevice &Stream, const QString &Delimiter)
@@ -90,8 +89,7 @@ void TqvCustomLang::SaveAllToStream(QIODevice &Stream, const QString &Delimiter)
 void TqvCustomLang::LoadAllFromFile(const QString &FileName, bool ClearFirst)
 {
     if (!QFile::exists(FileName)) return;
-    Q_UNUSED(ClearFirst);
-    loadWhole(*TqvQVLFile::ReadFile(FileName), false);
+    loadWhole(*TqvQVLFile::ReadFile(FileName), ClearFirst, false);
 }
 
 void TqvCustomLang::SaveAllToFile(const QString &FileName, const QString &Delimiter)
@@ -118,9 +116,8 @@ int TqvCustomLang::SaveToFile(TStringsType Kind, const QString &FileName, const 
 void TqvCustomLang::LoadAllFromFileDNC(const QString &FileName, bool ClearFirst)
 {
     if (!QFile::exists(FileName)) return;
-    Q_UNUSED(ClearFirst); // a whole file replaces every list
     const QScopedValueRollback<bool> quiet(FDontChange, true);
-    loadWhole(*TqvQVLFile::ReadFile(FileName), true);
+    loadWhole(*TqvQVLFile::ReadFile(FileName), ClearFirst, true);
 }
 
 void TqvCustomLang::LoadExtendedFromStream(QIODevice &Stream, bool ClearFirst)

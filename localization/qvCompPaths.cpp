@@ -6,7 +6,11 @@
 
 #include "properties/qvPropertyAccess.h"
 #include "qvFormComponents.h"
+#include "rtl/LogCategories.h"
+#include "text/qvFormatSettings.h"
 #include "text/qvTranslationLine.h"
+
+#include <QSignalBlocker>
 
 namespace {
 // "Items[2]" -> name "Items", index 2; Index -1 without brackets, -2 for a bad index.
@@ -44,6 +48,30 @@ QObject *stepInto(QObject *Current, const QString &Part)
 }
 
 bool isStringKind(TTypeKind Kind) { return tkStrings().Contains(Kind) || Kind == TTypeKind::tkChar || Kind == TTypeKind::tkWChar; }
+
+// Numbers by path are written and read with the decimal separator of the format settings
+// (which a Locales list may have translated).
+QString floatText(double Value, const TPropInfo &Info)
+{
+    QString text = FloatToStrG(Value, Info.FloatType == TFloatType::ftSingle ? 7 : 15);
+    const QChar separator = qvFormatSettings().DecimalSeparator;
+    if (separator != '.') text.replace('.', separator);
+    return text;
+}
+
+double floatValue(const QString &Text)
+{
+    QString text = Text.trimmed();
+    const QChar separator = qvFormatSettings().DecimalSeparator;
+    bool valid = true;
+    if (separator != '.') {
+        valid = !text.contains('.');
+        text.replace(separator, '.');
+    }
+    const std::optional<double> value = valid ? TryStrToFloat(text) : std::nullopt;
+    if (!value) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+    return *value;
+}
 } // namespace
 
 QObject *TqvCustomLang::GetObjByPath(const QString &Path) const
@@ -76,28 +104,36 @@ TTypeKind TqvCustomLang::GetPropTypeByPath(const QString &Path) const
 QString TqvCustomLang::GetPropValueByPath(const QString &Path) const
 {
     QObject *holder = nullptr;
-    TqvProperty p;
-    if (!propertyByPath(Path, holder, p)) return QString();
-    const TqvProperty *prop = &p;
-    if (prop->Kind() == TTypeKind::tkClass) {
-        QObject *value = qvGetObjectProp(holder, *prop);
+    TqvProperty prop;
+    if (!propertyByPath(Path, holder, prop) || !prop.Readable()) return QString();
+    switch (prop.Kind()) {
+    case TTypeKind::tkClass: {
+        QObject *value = qvGetObjectProp(holder, prop);
         if (auto *list = qobject_cast<TStrings *>(value)) return list->CommaText();
         if (value)
             if (const auto comma = qvFindProperty(value, QStringLiteral("CommaText"), tkStrings())) return comma->GetStr(value);
         return QString();
     }
-    if (prop->Kind() == TTypeKind::tkMethod || prop->Kind() == TTypeKind::tkUnknown) return QString();
-    return prop->GetText(holder);
+    case TTypeKind::tkSet:
+        return SetToString(prop.Info(), quint64(prop.GetOrd(holder)), false);
+    case TTypeKind::tkFloat:
+        return floatText(GetFloatProp(holder, prop.Info()), prop.Info());
+    case TTypeKind::tkMethod:
+    case TTypeKind::tkUnknown:
+        return QString();
+    default:
+        return prop.GetText(holder);
+    }
 }
 
 void TqvCustomLang::SetPropValueByPath(const QString &Path, const QString &Value)
 {
     QObject *holder = nullptr;
-    TqvProperty p;
-    if (!propertyByPath(Path, holder, p) || !p.Writable()) return;
-    const TqvProperty *prop = &p;
-    if (prop->Kind() == TTypeKind::tkClass) {
-        QObject *value = qvGetObjectProp(holder, *prop);
+    TqvProperty prop;
+    if (!propertyByPath(Path, holder, prop)) return;
+    if (prop.Kind() == TTypeKind::tkClass) {
+        // The object is changed, not replaced: a read-only list property takes the lines too.
+        QObject *value = qvGetObjectProp(holder, prop);
         if (auto *list = qobject_cast<TStrings *>(value)) {
             TStringList lines;
             lines.SetCommaText(Value);
@@ -113,8 +149,27 @@ void TqvCustomLang::SetPropValueByPath(const QString &Path, const QString &Value
         }
         return;
     }
-    if (isStringKind(prop->Kind())) qvSetStrProp(holder, *prop, Value);
-    else if (prop->Kind() != TTypeKind::tkMethod && prop->Kind() != TTypeKind::tkUnknown) prop->SetText(holder, Value);
+    if (!prop.Writable()) return;
+    if (isStringKind(prop.Kind())) qvSetStrProp(holder, prop, Value);
+    else if (prop.Kind() == TTypeKind::tkFloat) SetFloatProp(holder, prop.Info(), floatValue(Value));
+    else if (prop.Kind() != TTypeKind::tkMethod && prop.Kind() != TTypeKind::tkUnknown) prop.SetText(holder, Value);
+}
+
+bool TqvCustomLang::extendedTarget(QObject *Holder, const TqvProperty &Prop) const
+{
+    if (isStringKind(Prop.Kind())) return Prop.IsAdapter() || qvIsPublishedProperty(Holder, Prop.Info());
+    switch (Prop.Kind()) {
+    case TTypeKind::tkClass:
+        return qobject_cast<TStrings *>(qvGetObjectProp(Holder, Prop)) != nullptr;
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkFloat:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TqvCustomLang::ChangeLangForExtended()
@@ -130,19 +185,20 @@ void TqvCustomLang::ChangeLangForExtended()
         if (text.isEmpty() && (FTranslateType == TTranslateType::ttGetDefault || FUseDefaultLanguage))
             text = ExtractTranslation(values, d, FDefaultLanguage);
         if (text.isEmpty()) continue;
-        // Only texts and string lists are translated, and never an excluded property.
+        // Texts only where the engine translates texts (no style sheet from a file),
+        // string lists, numbers, enumerations, sets and Booleans; never an excluded property.
         QObject *holder = nullptr;
-        TqvProperty p;
-        if (!propertyByPath(path, holder, p)) continue;
-        const TqvProperty *prop = &p;
-        const bool list = prop->Kind() == TTypeKind::tkClass && qobject_cast<TStrings *>(qvGetObjectProp(holder, *prop));
-        if (!isStringKind(prop->Kind()) && !list) continue;
+        TqvProperty prop;
+        if (!propertyByPath(path, holder, prop) || !extendedTarget(holder, prop)) continue;
         if (NotHandledProperty(path.section('.', 0, 0), path.section('.', 1))) continue;
         if (OnExtendedChanging) OnExtendedChanging(this, FActLang, item, text);
         try {
+            const QSignalBlocker blocker(holder);
             SetPropValueByPath(path, text);
-        } catch (const Exception &) {
+        } catch (const Exception &e) {
             // A value the property does not take is skipped; the other items still apply.
+            qCWarning(lcLocalization).noquote()
+                << "Extended translation" << GetOwnerClassName() + '.' + path << "skipped:" << e.Message();
         }
     }
 }

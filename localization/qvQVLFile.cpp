@@ -1,11 +1,13 @@
 #include "qvQVLFile.h"
 
 #include "qvComp.h"
+#include "rtl/SysUtils.h"
 #include "text/qvTranslationLine.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 bool bracketKind(TStringsType Kind)
@@ -61,11 +63,26 @@ void checkDelimiter(const QString &Delimiter)
 
 // ---- reading ----------------------------------------------------------------------------
 
-std::unique_ptr<TqvQVLFile> TqvQVLFile::Read(QIODevice &Stream)
+namespace {
+// Whether Store has any section a translation file is made of.
+bool looksLikeTranslationFile(const TqvMemIniFile &Store)
+{
+    QStringList sections{QVLOptionsSection, QVLLanguageNamesSection, QVLOldLanguageNamesSection, QVLExtendedSection};
+    for (TStringsType kind : AllStringsTypes()) sections << IniNames(kind);
+    return std::any_of(sections.begin(), sections.end(), [&Store](const QString &s) { return Store.SectionExists(s); });
+}
+} // namespace
+
+std::unique_ptr<TqvQVLFile> TqvQVLFile::Read(QIODevice &Stream, const QString &FileName)
 {
     auto store = std::make_unique<TqvMemIniFile>();
     if (!Stream.isSequential()) Stream.seek(0);
     store->LoadFromStream(&Stream);
+    // Any text reads as an INI text; taking one that is no translation file would empty
+    // every list it is loaded into.
+    if (!looksLikeTranslationFile(*store))
+        throw ELanguageError(FormatText(QString::fromLatin1(SNotATranslationFile),
+                                        {FileName.isEmpty() ? QStringLiteral("(stream)") : FileName}));
     return std::make_unique<TqvQVLFile>(std::move(store));
 }
 
@@ -74,7 +91,7 @@ std::unique_ptr<TqvQVLFile> TqvQVLFile::ReadFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
-    return Read(file);
+    return Read(file, FileName);
 }
 
 QString TqvQVLFile::Delimiter() const
@@ -139,8 +156,16 @@ int TqvQVLFile::LoadKind(TqvCustomLang *Component, TStringsType Kind, bool Clear
     }
     list->BeginUpdate();
     if (ClearFirst) list->Clear();
-    for (int i = int(top.size()) - 1; i >= 0; --i) list->Insert(0, top.at(i));
-    list->AddStrings(rest);
+    // Loading into the current lines: a line of the same key is replaced where it stands.
+    const auto replaced = [&](const QString &line) {
+        const int at = ClearFirst ? -1 : IndexOfExistingTranslation(list, line, QString(d));
+        if (at >= 0) list->SetStrings(at, line);
+        return at >= 0;
+    };
+    for (int i = int(top.size()) - 1; i >= 0; --i)
+        if (!replaced(top.at(i))) list->Insert(0, top.at(i));
+    for (const QString &line : rest)
+        if (!replaced(line)) list->Add(line);
     list->EndUpdate();
     return all;
 }
@@ -168,17 +193,17 @@ void TqvQVLFile::LoadExtended(TqvCustomLang *Component, bool ClearFirst) const
     }
 }
 
-void TqvQVLFile::LoadInto(TqvCustomLang *Component) const
+void TqvQVLFile::LoadAll(TqvCustomLang *Component, bool ClearFirst) const
 {
     for (TStringsType kind : AllStringsTypes())
-        if (LoadKind(Component, kind, true) > 0) Component->DelOldNames(Component->GetPropListByType(kind), kind);
-    LoadExtended(Component, true);
+        if (LoadKind(Component, kind, ClearFirst) > 0) Component->DelOldNames(Component->GetPropListByType(kind), kind);
+    LoadExtended(Component, ClearFirst);
     Component->UpdateStrCollections();
 }
 
-std::unique_ptr<TqvTranslationFile> TqvQVLFileReader::Read(QIODevice &Stream, const QString &) const
+std::unique_ptr<TqvTranslationFile> TqvQVLFileReader::Read(QIODevice &Stream, const QString &FileName) const
 {
-    return TqvQVLFile::Read(Stream);
+    return TqvQVLFile::Read(Stream, FileName);
 }
 
 void qvRegisterQVLReader() { qvRegisterTranslationFileReader(QString(), std::make_shared<TqvQVLFileReader>()); }
@@ -250,7 +275,7 @@ QByteArray qvQVLFileBytes(const TqvMemIniFile &Store)
 void qvSaveFileAtomically(const QString &FileName, const QByteArray &Bytes)
 {
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !CommitSaveFile(file))
         throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
 }
 

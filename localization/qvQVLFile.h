@@ -30,15 +30,22 @@ class TqvQVLFile : public TqvTranslationFile
 public:
     explicit TqvQVLFile(std::unique_ptr<TqvMemIniFile> Store) : FStore(std::move(Store)) {}
     // Reads Stream from its start (byte-order mark, else UTF-8, else 8-bit); EIniFileError
-    // for a text above the store's size limit.
-    static std::unique_ptr<TqvQVLFile> Read(QIODevice &Stream);
+    // for a text above the store's size limit. A text with none of the sections a
+    // translation file has (options, language names, a list kind, "Extended") is not
+    // one: ELanguageError naming FileName ("(stream)" when empty).
+    static std::unique_ptr<TqvQVLFile> Read(QIODevice &Stream, const QString &FileName = QString());
     static std::unique_ptr<TqvQVLFile> ReadFile(const QString &FileName); // EFileError when it cannot be opened
 
     // Every list (cleared first), the language names, the fixed languages, StoreAsUTF8
     // and the extended items of Component's form; the language is not applied.
-    void LoadInto(TqvCustomLang *Component) const override;
+    void LoadInto(TqvCustomLang *Component) const override { LoadAll(Component, true); }
+    // The same; without ClearFirst the file's lines go into the current lists: a line
+    // whose key a list holds replaces that line, the others are added, and extended
+    // items of the same path take the file's texts.
+    void LoadAll(TqvCustomLang *Component, bool ClearFirst) const;
     // One kind: the number of keys of its section (every form's), -1 when Component
     // has no list of that kind. Takes the language settings of the file as well.
+    // ClearFirst as for LoadAll.
     int LoadKind(TqvCustomLang *Component, TStringsType Kind, bool ClearFirst) const;
     void LoadExtended(TqvCustomLang *Component, bool ClearFirst) const;
     // The language names the file holds (empty when it has no names section).

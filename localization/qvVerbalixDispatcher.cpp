@@ -4,7 +4,9 @@
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
 #include "qvTranslationFileReader.h"
+#include "rtl/LogCategories.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -95,21 +97,25 @@ void TVerbalixDispatcher::AddReference(TqvCustomLang *C)
     if (OnLinkToDispatcher) OnLinkToDispatcher(this, C);
     QString path = FFileName;
     if (!path.isEmpty() && !QFileInfo::exists(path)) path = QDir::current().absoluteFilePath(path);
+    bool applied = false;
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        std::shared_ptr<const TqvTranslationFile> file;
-        try {
-            file = sharedFile(path);
-        } catch (...) {
-            // The form still follows the chosen language with its own texts.
-            C->SetActLang(FActiveLanguage);
-            throw;
+        if (const std::shared_ptr<const TqvTranslationFile> file = fileForRegistration(path)) {
+            const int own = C->FActLang;
+            C->FActLang = FActiveLanguage;
+            try {
+                applyFile(*file, {C});
+                takeLanguagesOf(C);
+                applied = true;
+            } catch (const std::exception &e) {
+                // A form that cannot take the file is not stopped from opening.
+                C->FActLang = own;
+                qCWarning(lcLocalization).noquote()
+                    << "Translation file" << path << "not applied to" << C->GetOwnerClassName() << ":" << e.what();
+            }
         }
-        C->FActLang = FActiveLanguage;
-        applyFile(*file, {C});
-        takeLanguagesOf(C);
-    } else {
-        C->SetActLang(FActiveLanguage);
     }
+    // Without the file the form still follows the chosen language with its own texts.
+    if (!applied) C->SetActLang(FActiveLanguage);
     if (FMemoryOptions->Active()) FMemory.AddVerbalix(C);
     C->UpdateCurrentCharset();
 }
@@ -258,14 +264,32 @@ void TVerbalixDispatcher::takeLanguagesOf(const TqvCustomLang *Component)
 
 // ---- translation files ----------------------------------------------------------------------
 
-std::shared_ptr<const TqvTranslationFile> TVerbalixDispatcher::sharedFile(const QString &Path)
+namespace {
+// A file as it is now: a failure to read it is not retried until this changes.
+QString failureKey(const QString &Path)
+{
+    const QFileInfo info(Path);
+    return info.absoluteFilePath() + '|' + QString::number(info.lastModified().toMSecsSinceEpoch()) + '|' +
+           QString::number(info.size());
+}
+} // namespace
+
+std::shared_ptr<const TqvTranslationFile> TVerbalixDispatcher::fileForRegistration(const QString &Path)
 {
     const QString key = QFileInfo(Path).absoluteFilePath();
     if (FSharedFile && FSharedFilePath == key) return FSharedFile;
-    std::shared_ptr<const TqvTranslationFile> file(qvReadTranslationFile(Path));
-    FSharedFile = file;
-    FSharedFilePath = key;
-    return file;
+    const QString failure = failureKey(Path);
+    if (FFailedFile == failure) return nullptr; // already reported
+    try {
+        std::shared_ptr<const TqvTranslationFile> file(qvReadTranslationFile(Path));
+        FSharedFile = file;
+        FSharedFilePath = key;
+        return file;
+    } catch (const std::exception &e) {
+        FFailedFile = failure;
+        qCWarning(lcLocalization).noquote() << "Translation file" << Path << "not applied:" << e.what();
+        return nullptr;
+    }
 }
 
 void TVerbalixDispatcher::applyFile(const TqvTranslationFile &File, const QList<QPointer<TqvCustomLang>> &Components)
@@ -304,7 +328,14 @@ void TVerbalixDispatcher::addToMemory(const QList<QPointer<TqvCustomLang>> &Comp
 
 void TVerbalixDispatcher::LoadAllFromFile(const QString &FileName)
 {
-    std::shared_ptr<const TqvTranslationFile> file(qvReadTranslationFile(FileName));
+    std::shared_ptr<const TqvTranslationFile> file;
+    try {
+        file = qvReadTranslationFile(FileName);
+    } catch (...) {
+        // The caller reports this; forms registering later keep their texts quietly.
+        FFailedFile = failureKey(FileName);
+        throw;
+    }
     const QList<QPointer<TqvCustomLang>> components = liveComponents();
     applyFile(*file, components);
     FSharedFile = file;

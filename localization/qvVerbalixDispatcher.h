@@ -104,13 +104,20 @@ public:
     void SetDefaultLanguage(int v);
 
     // ---- translation files -----------------------------------------------------------
-    // The translation file forms registering later take; set by the settings page.
+    // The translation file forms registering later take; set by the settings page. A
+    // registration never raises: a file that does not read is reported once (the log,
+    // or the failed LoadAllFromFile) and the forms keep their own texts; it is read
+    // again once it changes or the name is set again.
     QString FileName() const { return FFileName; }
-    void SetFileName(const QString &v) { FFileName = v; }
+    void SetFileName(const QString &v)
+    {
+        FFileName = v;
+        FFailedFile.clear();
+    }
     // Reads the file whole, then fills and switches every registered component, then
     // takes the first component's languages and rebuilds the translation memory. A file
-    // that does not read, or a component that fails to take it, leaves every form as
-    // it was; the failure is raised.
+    // that does not read (or is no translation file), or a component that fails to take
+    // it, leaves every form as it was; the failure is raised.
     void LoadAllFromFile(const QString &FileName);
     // The same for binary translation data in a stream.
     void LoadAllFromStream(QIODevice &Stream);
@@ -153,8 +160,9 @@ public:
 
 private:
     QList<QPointer<TqvCustomLang>> liveComponents() const;
-    // The file registering components take: read once and kept while FileName names it.
-    std::shared_ptr<const TqvTranslationFile> sharedFile(const QString &Path);
+    // The file registering components take: read once and kept while FileName names it;
+    // null when it does not read (logged once).
+    std::shared_ptr<const TqvTranslationFile> fileForRegistration(const QString &Path);
     // Fills Components from File and applies each one's language; on a failure every
     // one of them is put back as it was and the failure is raised.
     void applyFile(const TqvTranslationFile &File, const QList<QPointer<TqvCustomLang>> &Components);
@@ -174,4 +182,6 @@ private:
     bool FDesigning = false;
     std::shared_ptr<const TqvTranslationFile> FSharedFile;
     QString FSharedFilePath;
+    // The file that last failed to read, as its path, time and size (failureKey).
+    QString FFailedFile;
 };

@@ -1,14 +1,17 @@
 #include "PlayerCommandLine.h"
 
 #include <QDir>
+#include <optional>
 
 QString ExpandPlayFileName(const QString &Name, const QString &AppDir)
 {
     if (Name.contains(QLatin1Char('/'))) return Name;
-    return QDir(AppDir).filePath(Name);
+    return QDir(AppDir).path() + QLatin1Char('/') + Name;
 }
 
-static QString switchValue(const QStringList &Args)
+// The value of the first "-play" switch; none when there is no switch, an empty text
+// when the switch has no usable value.
+static std::optional<QString> switchValue(const QStringList &Args)
 {
     for (int i = 0; i < Args.size(); ++i) {
         const QString arg = Args.at(i);
@@ -18,15 +21,20 @@ static QString switchValue(const QStringList &Args)
         if (rest.startsWith(QLatin1Char(':'))) rest.remove(0, 1);
         if (!rest.isEmpty()) return rest;
         if (arg.size() == 5 && i + 1 < Args.size() && !Args.at(i + 1).startsWith(QLatin1Char('-'))) return Args.at(i + 1);
+        return QString();
     }
-    return QString();
+    return std::nullopt;
 }
 
 QString ParsePlayerCommandLine(const QStringList &Args, const QString &AppDir,
                                const std::function<bool(const QString &)> &FileExists)
 {
-    const QString value = switchValue(Args);
-    if (!value.isEmpty()) return FileExists(value) ? value : ExpandPlayFileName(value, AppDir);
+    if (const auto value = switchValue(Args)) {
+        // The switch names a file even without a value: the program's folder, which
+        // is no file, so the player closes at once.
+        if (value->isEmpty()) return ExpandPlayFileName(QString(), AppDir);
+        return FileExists(*value) ? *value : ExpandPlayFileName(*value, AppDir);
+    }
     if (Args.isEmpty() || Args.first().isEmpty()) return QString();
     const QString first = Args.first();
     if (!first.endsWith(QLatin1String(".vlplay"), Qt::CaseInsensitive)) return QString();

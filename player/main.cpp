@@ -6,7 +6,6 @@
 #include "project/_VeltoraRegistration.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -15,11 +14,12 @@ int main(int argc, char **argv)
     // Our own arguments are read before Qt takes its options out of them.
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const QString appDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
-    const QString fileName =
-        ParsePlayerCommandLine(args, appDir, [](const QString &f) { return QFileInfo(f).isFile(); });
 
     QApplication app(argc, argv);
+    // The running executable's folder: argv[0] names the current folder when the
+    // program was found through PATH.
+    const QString fileName = ParsePlayerCommandLine(args, QCoreApplication::applicationDirPath(),
+                                                    [](const QString &f) { return QFileInfo(f).isFile(); });
     QApplication::setApplicationName(QStringLiteral("VeltoraPlayer"));
     // Tooltip windows come and go; the program ends when the playback says so.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 #include "CompileService.h"
 
 #include "MultipartFormData.h"
+#include "ServiceHttpServer.h"
 #include "_VeltoraPlayableFile.h"
 #include "common/_VeltoraWebRequests.h"
 #include "common/a_b.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QHttpServer>
 #include <QStringDecoder>
 #include <cstdio>
 #include <functional>
@@ -151,35 +151,20 @@ TServiceReply TVeltoraCompileService::CurrentVersion() const
     return {200, QByteArrayLiteral("text/plain; charset=utf-8"), FVersionReply};
 }
 
-void TVeltoraCompileService::Bind(QHttpServer &Server) const
+void TVeltoraCompileService::Bind(TServiceHttpServer &Server) const
 {
-    const auto respond = [](const TServiceReply &r) {
-        return QHttpServerResponse(r.ContentType, r.Body, QHttpServerResponse::StatusCode(r.Status));
-    };
-    // Route patterns are regular expressions ("." matches any character): each
-    // handler checks its path exactly.
-    const auto exactly = [](const QHttpServerRequest &request, const char *path) {
-        return request.url().path() == QLatin1String(path);
-    };
-    Server.route(QString::fromLatin1(CompilePath), QHttpServerRequest::Method::Post,
-                 [this, respond, exactly](const QHttpServerRequest &request) {
-                     if (!exactly(request, CompilePath)) return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-                     return respond(Compile(request.value("Content-Type"), request.body()));
-                 });
-    Server.route(QString::fromLatin1(VersionPath), QHttpServerRequest::Method::Get,
-                 [this, respond, exactly](const QHttpServerRequest &request) {
-                     if (!exactly(request, VersionPath)) return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-                     return respond(CurrentVersion());
-                 });
-    Server.afterRequest([](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+    const auto toHttp = [](const TServiceReply &r) { return THttpResponse{r.Status, r.ContentType, r.Body}; };
+    Server.Route("POST", CompilePath, [this, toHttp](const THttpRequest &request) {
+        return toHttp(Compile(request.Headers.value("content-type"), request.Body));
+    });
+    Server.Route("GET", VersionPath, [this, toHttp](const THttpRequest &) { return toHttp(CurrentVersion()); });
+    Server.SetLogger([](const THttpRequest &request, const THttpResponse &response) {
         QString line = QStringLiteral("%1 %2 %3 -> %4, %5 bytes")
-                           .arg(request.remoteAddress().toString(),
-                                QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()))).toUpper(),
-                                request.url().path())
-                           .arg(int(response.statusCode()))
-                           .arg(response.data().size());
-        if (response.data().startsWith("ERROR: ")) line += QLatin1String(": ") + QString::fromUtf8(response.data().mid(7));
+                           .arg(request.RemoteAddress.toString(), QString::fromLatin1(request.Method),
+                                QString::fromLatin1(request.Path))
+                           .arg(response.Status)
+                           .arg(response.Body.size());
+        if (response.Body.startsWith("ERROR: ")) line += QLatin1String(": ") + QString::fromUtf8(response.Body.mid(7));
         logLine(line);
-        return std::move(response);
     });
 }

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-class QHttpServer;
+class TServiceHttpServer;
 
 struct TServiceReply
 {
@@ -39,8 +39,9 @@ public:
     TServiceReply CurrentVersion() const;
 
     // Routes both requests of Server to this service and logs every request to
-    // standard error. The service must outlive Server.
-    void Bind(QHttpServer &Server) const;
+    // standard error. The service must outlive Server. Server's body cap should be
+    // MaxRequestSize.
+    void Bind(TServiceHttpServer &Server) const;
 
 private:
     QByteArray FKey;

@@ -2,14 +2,15 @@
 // player's key and answers the version request. Listens on loopback unless told
 // otherwise; prints "Listening on http://<address>:<port>/" once it is ready.
 #include "CompileService.h"
+#include "ServiceHttpServer.h"
 #include "PlayerKey.h"
+#include "common/_VeltoraWebRequests.h"
 #include "common/qvPlatformExtensions.h"
 #include "project/_VeltoraRegistration.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHostAddress>
-#include <QHttpServer>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Compiles Veltora scripts into playable files."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
-                                        QStringLiteral("port"), QStringLiteral("8080"));
+                                        QStringLiteral("port"), QString::number(kDefaultServicePort));
     const QCommandLineOption addressOption(QStringLiteral("listen"), QStringLiteral("Address to listen on."),
                                            QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption versionOption(QStringLiteral("current-version"),
@@ -60,14 +61,13 @@ int main(int argc, char **argv)
 
     RegisterVeltoraEngineClasses();
     const TVeltoraCompileService service(QByteArray(kVeltoraPlayerKey), TVeltoraCompileService::VersionReplyText(version, date));
-    QHttpServer server;
+    TServiceHttpServer server(TVeltoraCompileService::MaxRequestSize);
     service.Bind(server);
-    const quint16 bound = server.listen(address, quint16(port));
-    if (bound == 0) return fail(QStringLiteral("Cannot listen on %1 port %2.").arg(address.toString()).arg(port));
+    if (!server.listen(address, quint16(port))) return fail(QStringLiteral("Cannot listen on %1 port %2.").arg(address.toString()).arg(port));
     if (!address.isLoopback())
         fprintf(stderr, "veltora-compile-service: listening beyond this computer on %s\n", qPrintable(address.toString()));
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + address.toString() + ']' : address.toString();
-    printf("Listening on http://%s:%u/\n", qPrintable(host), unsigned(bound));
+    printf("Listening on http://%s:%u/\n", qPrintable(host), unsigned(server.serverPort()));
     fflush(stdout);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // VeltoraStudio: the authoring program's entry. A second start hands its file to the
 // running copy and ends.
 #include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraRegistration.h"
 
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "platform/SingleInstanceForwarder.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     if (!files.isEmpty() && forwarder.ForwardToRunning(files.mid(0, 1), 1000)) return 0;
     forwarder.Listen();
 
+    // The tooltip kinds and control classes, before any project is read.
+    RegisterVeltoraEngineClasses();
     TfrmVeltoraStudioMain window;
     window.FormCreate();
     QObject::connect(&forwarder, &TSingleInstanceForwarder::FileReceived, &window,

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 QString sBytesStr = QStringLiteral("bytes");
 QString sKBytesStr = QStringLiteral("KB");
@@ -88,8 +89,12 @@ int CompareVersions(const QString &A, const QString &B)
     std::array<int, 4> a{}, b{};
     FieldsFromVersion(A, a[0], a[1], a[2], a[3]);
     FieldsFromVersion(B, b[0], b[1], b[2], b[3]);
-    for (int i = 0; i < 4; ++i)
-        if (a[i] != b[i]) return a[i] - b[i];
+    for (int i = 0; i < 4; ++i) {
+        if (a[i] == b[i]) continue;
+        // Fields span the whole int range: their difference may not fit an int.
+        const qint64 difference = qint64(a[i]) - qint64(b[i]);
+        return int(qBound(qint64(std::numeric_limits<int>::min()), difference, qint64(std::numeric_limits<int>::max())));
+    }
     return 0;
 }
 

@@ -46,7 +46,7 @@ QString BitmapSizeAsString(const TBitmap *Bitmap);
 // ignored. EConvertError when a field is not an integer.
 void FieldsFromVersion(const QString &Text, int &Major, int &Minor, int &Release, int &Build);
 // A - B of the first of the four fields that differs, 0 when all are equal
-// (so "1.2" equals "1.2.0.0").
+// (so "1.2" equals "1.2.0.0"), held to the int range.
 int CompareVersions(const QString &A, const QString &B);
 // Value * PPI / BasePPI rounded to the nearest integer, halves to the even neighbour.
 // A BasePPI of 0 leaves Value unscaled.

@@ -19,7 +19,8 @@
 #include <QTimer>
 #include <zlib.h>
 
-const char *const DefaultServiceBaseAddress = "https://www.ornavel.com/veltora/";
+const char *const DefaultServiceBaseAddress = "http://127.0.0.1:47180/";
+static_assert(kDefaultServicePort == 47180, "DefaultServiceBaseAddress names the default port");
 
 QString GetServiceBaseAddress()
 {

@@ -29,7 +29,10 @@ constexpr qint64 kMaxWebReplySize = 256LL * 1024 * 1024;
 
 // The services' base address, ending in "/": $VELTORA_SERVICE_URL, else the setting
 // "Web/ServiceAddress" (organization "Ornavel", application "Veltora"), else
-// DefaultServiceBaseAddress. Only http and https addresses are taken.
+// DefaultServiceBaseAddress. Only http and https addresses are taken. The default is
+// our own compile service on this computer, at its default port: no outside host
+// receives a scenario unless the user names one.
+constexpr quint16 kDefaultServicePort = 47180;
 extern const char *const DefaultServiceBaseAddress;
 QString GetServiceBaseAddress();
 QString GetCompileServiceAddress(); // base + "api/compile_script1_1.php"

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtDebug>
 
 namespace {
@@ -70,15 +71,24 @@ void TFormWidget::paintEvent(QPaintEvent *)
             paintForm(p);
             return;
         }
-        // No compositor: the window is cut to the shape of what it shows.
+        // No compositor: the window is cut to the shape of what it shows. Painting is
+        // clipped to the mask in force when it began, so a shape that grew here (a
+        // control fading in) is painted once more, under the new mask.
         const QImage image = Render();
-        const QRegion shape = FForm->WindowShape(image);
-        if (shape != FShape) {
-            FShape = shape;
-            setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
-        }
+        if (applyShape(image)) QTimer::singleShot(0, this, [this] { update(); });
         p.drawImage(0, 0, image);
     });
+}
+
+bool TFormWidget::applyShape(const QImage &Rendered)
+{
+    if (FTranslucent || !FForm->Transparency()) return false;
+    const QRegion shape = FForm->WindowShape(Rendered);
+    if (FShapeSet && shape == FShape) return false;
+    FShape = shape;
+    FShapeSet = true;
+    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    return true;
 }
 
 void TFormWidget::setHovered(TControl *Control)
@@ -155,20 +165,39 @@ void TFormWidget::closeEvent(QCloseEvent *event)
 
 void TFormWidget::showEvent(QShowEvent *)
 {
+    FSystemHidden = false;
+    // Cut before the window is mapped: it never shows as a full rectangle.
+    guarded([this] { applyShape(Render()); });
     guarded([this] { FForm->DoShow(); });
 }
 
-void TFormWidget::hideEvent(QHideEvent *)
+void TFormWidget::hideEvent(QHideEvent *event)
 {
     FCaptured = nullptr;
     setHovered(nullptr);
+    // A spontaneous hide comes from the window system (a minimise), not from our code.
+    if (event->spontaneous()) {
+        systemHidden();
+        return;
+    }
     guarded([this] { FForm->DoHide(); });
+}
+
+void TFormWidget::systemHidden()
+{
+    if (FSystemHidden) return;
+    FSystemHidden = true;
+    guarded([this] { FForm->DoSystemHide(); });
 }
 
 void TFormWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) guarded([this] { FForm->DoActivate(); });
+    if (event->type() == QEvent::WindowStateChange) {
+        if (windowState() & Qt::WindowMinimized) systemHidden();
+        else FSystemHidden = false;
+    }
 }
 
 void TFormWidget::resizeEvent(QResizeEvent *)

@@ -38,6 +38,12 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    void systemHidden();
+    // Without a compositor: cuts the window to the shape of Rendered; true when the
+    // shape changed.
+    bool applyShape(const QImage &Rendered);
+    bool FShapeSet = false;
+    bool FSystemHidden = false;
     void paintForm(QPainter &P) const;
     void setHovered(TControl *Control);
     TForm *FForm;

@@ -34,7 +34,7 @@ TForm::TForm(TComponent *AOwner) : TCommonCustomForm(AOwner), FFill(new TBrush(T
 TForm::~TForm()
 {
     // The handlers may reach into a derived window that is already gone.
-    OnShow = OnHide = OnActivate = OnResize = nullptr;
+    OnShow = OnHide = OnActivate = OnResize = OnSystemHide = nullptr;
     OnKeyDown = nullptr;
     OnCloseQuery = nullptr;
     OnMouseDown = nullptr;
@@ -177,6 +177,12 @@ void TForm::DoShow()
 void TForm::DoHide()
 {
     if (OnHide) OnHide(this);
+}
+
+void TForm::DoSystemHide()
+{
+    if (OnSystemHide) OnSystemHide(this);
+    else DoHide();
 }
 
 void TForm::DoActivate()

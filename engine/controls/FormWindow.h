@@ -66,6 +66,9 @@ public:
 
     // ---- event handlers (plain callbacks; Sender is the form)
     TNotifyEvent OnShow, OnHide, OnActivate, OnResize;
+    // The window manager hid the window (minimised it, "show desktop"); without this
+    // handler OnHide is called instead.
+    TNotifyEvent OnSystemHide;
     // Key is a key code (13 Enter, 27 Escape, else Qt's key); a handler may set it to 0.
     std::function<void(QObject *Sender, int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)> OnKeyDown;
     std::function<void(QObject *Sender, bool &CanClose)> OnCloseQuery;
@@ -87,6 +90,7 @@ public:
     // Called by the widget.
     void DoShow();
     void DoHide();
+    void DoSystemHide();
     void DoActivate();
     void DoKeyDown(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift);
     bool DoCloseQuery();

@@ -2,6 +2,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "common/qvPlatformExtensions.h"
+#include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
 #include "rtl/LogCategories.h"
@@ -14,6 +15,12 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <limits>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString sLoadingProject = QStringLiteral("Loading script...");
 
@@ -130,8 +137,23 @@ void TVeltoraDesignProject::ClearTips()
     }
 }
 
+void TVeltoraDesignProject::checkTipIndex(int Index) const
+{
+    if (Index < 0 || Index >= GetTipsCount())
+        throw EListError(QStringLiteral("Tooltip index out of bounds (%1); the project has %2 tooltips.")
+                             .arg(Index)
+                             .arg(GetTipsCount()));
+}
+
+TBaseToolTipObject *TVeltoraDesignProject::GetTips(int Index) const
+{
+    checkTipIndex(Index);
+    return FTipsList.at(Index);
+}
+
 void TVeltoraDesignProject::Delete(int Index)
 {
+    checkTipIndex(Index);
     TBaseToolTipObject *tip = FTipsList.at(Index);
     FTipsList.removeAt(Index);
     disconnect(tip, &QObject::destroyed, this, nullptr);
@@ -144,7 +166,12 @@ void TVeltoraDesignProject::DeleteTip(TBaseToolTipObject *Tip)
     if (i >= 0) Delete(i);
 }
 
-void TVeltoraDesignProject::MoveTip(int FromIndex, int ToIndex) { FTipsList.move(FromIndex, ToIndex); }
+void TVeltoraDesignProject::MoveTip(int FromIndex, int ToIndex)
+{
+    checkTipIndex(FromIndex);
+    checkTipIndex(ToIndex);
+    FTipsList.move(FromIndex, ToIndex);
+}
 
 int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, int CurrentSize, bool KeepDistanceToEnd)
 {
@@ -156,61 +183,61 @@ int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, 
 
 // ---- saving ---------------------------------------------------------------------------
 
-void TVeltoraDesignProject::SaveToXMLDoc(QDomDocument &Doc, const QString &ProjectName)
+void TVeltoraDesignProject::SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName)
 {
-    Doc.appendChild(Doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement root = Doc.createElement(QStringLiteral("Veltora_Project"));
-    Doc.appendChild(root);
+    const int root = Tree.AppendElement(TVeltoraXMLTree::Document, QStringLiteral("Veltora_Project"));
     FVersion = QString::fromLatin1(CurrentVersion);
 
-    TqvVeltoraXMLSerializer serializer(Doc);
+    TqvVeltoraXMLSerializer serializer(Tree);
     serializer.WriteInstance(this, root);
     // The file carries the given name; the object keeps its own, so saving a copy or
     // serializing for playback never renames the edited project.
-    QDomElement nameElement = root.firstChildElement(QStringLiteral("Properties"))
-                                  .firstChildElement(QStringLiteral("ProjectName"));
-    if (!nameElement.isNull()) TqvVeltoraXMLSerializer::SetElementText(nameElement, ProjectName);
+    const int nameElement = Tree.FirstChildElement(Tree.FirstChildElement(root, QStringLiteral("Properties")),
+                                                   QStringLiteral("ProjectName"));
+    if (nameElement != TVeltoraXMLTree::NoNode) TqvVeltoraXMLSerializer::SetElementText(Tree, nameElement, ProjectName);
 
-    QDomElement elements = Doc.createElement(QStringLiteral("Elements"));
-    root.appendChild(elements);
+    const int elements = Tree.AppendElement(root, QStringLiteral("Elements"));
     for (TBaseToolTipObject *tip : FTipsList) serializer.WriteTopLevelElement(tip, elements);
+}
+
+static QString projectText(const TVeltoraXMLTree &Tree)
+{
+    return Tree.ToString(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""));
 }
 
 QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
 {
-    QDomDocument doc;
-    SaveToXMLDoc(doc, ProjectName);
-    return doc.toString(2);
+    TVeltoraXMLTree tree;
+    SaveToXMLTree(tree, ProjectName);
+    return projectText(tree);
 }
 
 void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
-    QDomDocument doc;
-    SaveToXMLDoc(doc, GetFriendlyProjectNameByFileName(FileName));
-    const QByteArray bytes = doc.toByteArray(2);
+    TVeltoraXMLTree tree;
+    SaveToXMLTree(tree, GetFriendlyProjectNameByFileName(FileName));
+    const QByteArray bytes = projectText(tree).toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 
 // ---- loading -------------------------------------------------------------------------
 
-static QDomDocument parseProjectXml(const QByteArray &bytes)
+static TVeltoraXMLTree parseProjectXml(const QByteArray &bytes)
 {
-    QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column))
+    TVeltoraXMLTree tree;
+    TVeltoraXMLTree::ParseError error;
+    if (!tree.Parse(bytes, error))
         throw EVeltoraXMLDocError(QStringLiteral("The file is not a valid XML document (line %1, column %2): %3")
-                                      .arg(line)
-                                      .arg(column)
-                                      .arg(message));
-    return doc;
+                                      .arg(error.Line)
+                                      .arg(error.Column)
+                                      .arg(error.Message));
+    return tree;
 }
 
-static QDomDocument parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
+static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
 {
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
@@ -225,7 +252,7 @@ static QDomDocument parseWithSplash(bool ShowSplash, const std::function<QByteAr
 
 bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck)
 {
-    const QDomDocument doc = parseWithSplash(ShowSplash, [&] {
+    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -233,46 +260,42 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
             throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
         return file.readAll();
     });
-    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
 }
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
-    const QDomDocument doc = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
-    return LoadFromXMDoc(doc, ShowSplash, SkipVersionCheck);
+    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
+    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
 }
 
-bool TVeltoraDesignProject::LoadFromXMDoc(const QDomDocument &Doc, bool ShowSplash, bool SkipVersionCheck)
+bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)
 {
-    QDomElement root = Doc.documentElement();
-    if (root.isNull()) {
-        for (QDomNode n = Doc.firstChild(); !n.isNull(); n = n.nextSibling())
-            if (n.isElement() && n.nodeName() == QLatin1String("Veltora_Project")) {
-                root = n.toElement();
-                break;
-            }
-    }
-    if (root.isNull() || !SameText(root.tagName(), QStringLiteral("Veltora_Project"))) return false;
+    const int root = Tree.DocumentElement();
+    if (root == TVeltoraXMLTree::NoNode || !SameText(Tree.TagName(root), QStringLiteral("Veltora_Project"))) return false;
 
     ClearTips();
-    TqvVeltoraXMLSerializer serializer(Doc);
+    // Reading never changes the tree; the serializer's interface is shared with writing.
+    auto &tree = const_cast<TVeltoraXMLTree &>(Tree);
+    TqvVeltoraXMLSerializer serializer(tree);
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
-    const QDomElement elements = root.firstChildElement(QStringLiteral("Elements"));
+    const int elements = Tree.FirstChildElement(root, QStringLiteral("Elements"));
     try {
-        if (shown) splash.Show(sLoadingProject, 0, elements.isNull() ? 1 : int(elements.childNodes().size()) + 1);
+        if (shown)
+            splash.Show(sLoadingProject, 0, elements == TVeltoraXMLTree::NoNode ? 1 : Tree.ChildNodeCount(elements) + 1);
         serializer.ReadInstance(this, root);
         if (!SkipVersionCheck) DoVersionCheck();
         if (shown && splash.Progress) splash.Progress(1);
         int i = 0;
-        for (QDomNode n = elements.firstChild(); !n.isNull(); n = n.nextSibling(), ++i) {
-            if (n.nodeName() != QLatin1String("IntroElement")) continue;
-            const QDomElement e = n.toElement();
-            const TBaseToolTipObjectClass cls = GlobalRegisteredIntroClasses().ClassByName(e.attribute(QStringLiteral("Type")));
+        for (int n = Tree.FirstChild(elements); n != TVeltoraXMLTree::NoNode; n = Tree.NextSibling(n), ++i) {
+            if (!Tree.IsElement(n) || Tree.TagName(n) != QLatin1String("IntroElement")) continue;
+            const TBaseToolTipObjectClass cls =
+                GlobalRegisteredIntroClasses().ClassByName(Tree.Attribute(n, QStringLiteral("Type")));
             if (cls) {
                 // A tooltip that fails to read is not kept half-read.
                 std::unique_ptr<TBaseToolTipObject> tip(cls.Create(this));
-                serializer.ReadTopLevelElement(tip.get(), e);
+                serializer.ReadTopLevelElement(tip.get(), n);
                 attachTip(tip.release(), GetTipsCount());
             }
             if (shown && splash.Progress) splash.Progress(i + 2);
@@ -301,37 +324,101 @@ void TVeltoraDesignProject::DoVersionCheck()
 
 // ---- playback log -------------------------------------------------------------------
 
-QString TVeltoraDesignProject::resolveLogFileName() const
+namespace {
+// A played file's log: a ".log" file inside Folder, reached without following a
+// symlink at any step below Folder, and only when it is a regular file (or new).
+// Returns the opened file, or null with the reason in Refusal. Errors of the file
+// system other than a refusal raise EFileError.
+std::unique_ptr<QFile> openLogInsideFolder(const QString &Folder, const QString &Name, bool Append, QString &Refusal)
 {
-    const QString name = FLogSettings->FileName();
-    if (RestrictLogToPlayingFolder) {
-        // A played file from elsewhere must not choose where we write.
-        const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-        if (PlayingFileLocation.isEmpty() || QDir::isAbsolutePath(name) || parts.contains(QStringLiteral("..")))
-            return QString();
-        return QDir(PlayingFileLocation).filePath(QDir::cleanPath(name));
+    const QString relative = QString(Name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    if (Folder.isEmpty() || QDir::isAbsolutePath(relative) || parts.contains(QStringLiteral("..")) ||
+        parts.contains(QString())) {
+        Refusal = QStringLiteral("a played file may only log inside its own folder");
+        return nullptr;
     }
-    if (FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name))
-        return QDir(PlayingFileLocation).filePath(name);
-    return name;
+    if (!parts.last().endsWith(QLatin1String(".log"), Qt::CaseInsensitive)) {
+        Refusal = QStringLiteral("a played file may only log to a file whose name ends in \".log\"");
+        return nullptr;
+    }
+    const auto fail = [&](const QString &what) {
+        return EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir(Folder).filePath(relative), what));
+    };
+    int dir = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) throw fail(QString::fromLocal8Bit(strerror(errno)));
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] == QLatin1String(".")) continue;
+        const int next = ::openat(dir, QFile::encodeName(parts[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(dir);
+        if (next < 0) {
+            if (error == ELOOP || error == ENOTDIR) {
+                Refusal = QStringLiteral("\"%1\" is no folder of its own").arg(parts[i]);
+                return nullptr;
+            }
+            throw fail(QString::fromLocal8Bit(strerror(error)));
+        }
+        dir = next;
+    }
+    // Non-blocking, so that a named pipe refuses at once instead of waiting for a reader.
+    const int fd = ::openat(dir, QFile::encodeName(parts.last()).constData(),
+                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (Append ? O_APPEND : 0), 0644);
+    const int error = errno;
+    ::close(dir);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        if (fd >= 0 || error == ELOOP || error == EISDIR || error == ENXIO || error == ENOTDIR || error == EWOULDBLOCK) {
+            Refusal = QStringLiteral("it is not a regular file");
+            return nullptr;
+        }
+        throw fail(QString::fromLocal8Bit(strerror(error)));
+    }
+    if (!Append && ::ftruncate(fd, 0) != 0) {
+        const int truncateError = errno;
+        ::close(fd);
+        throw fail(QString::fromLocal8Bit(strerror(truncateError)));
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | (Append ? QIODevice::Append : QIODevice::NotOpen),
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw fail(file->errorString());
+    }
+    return file;
 }
+} // namespace
 
 void TVeltoraDesignProject::AddLogEntry(const QString &Text)
 {
     if (!FLogSettings->EnableLogging() || FLogSettings->FileName().isEmpty() || FLogRefused) return;
     if (!LogWriter) {
-        const QString fileName = resolveLogFileName();
-        if (fileName.isEmpty()) {
-            qCWarning(lcProject, "Playback log \"%s\" refused: a played file may only log inside its own folder.",
-                     qUtf8Printable(withoutControlCharacters(FLogSettings->FileName())));
-            FLogRefused = true;
-            return;
+        const QString name = FLogSettings->FileName();
+        std::unique_ptr<QFile> file;
+        if (RestrictLogToPlayingFolder) {
+            // A played file comes from elsewhere: it must not choose what we overwrite.
+            QString refusal;
+            file = openLogInsideFolder(PlayingFileLocation, name, FLogSettings->AppendToLog(), refusal);
+            if (!file) {
+                qCWarning(lcProject, "Playback log \"%s\" refused: %s.", qUtf8Printable(withoutControlCharacters(name)),
+                          qUtf8Printable(refusal));
+                FLogRefused = true;
+                return;
+            }
+        } else {
+            // The author's own project writes where its author chose.
+            const QString fileName =
+                FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name)
+                    ? QDir(PlayingFileLocation).filePath(name)
+                    : name;
+            file = std::make_unique<QFile>(fileName);
+            const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text |
+                                             (FLogSettings->AppendToLog() ? QIODevice::Append : QIODevice::Truncate);
+            if (!file->open(mode))
+                throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
         }
-        auto file = std::make_unique<QFile>(fileName);
-        const QIODevice::OpenMode mode =
-            QIODevice::WriteOnly | QIODevice::Text | (FLogSettings->AppendToLog() ? QIODevice::Append : QIODevice::Truncate);
-        if (!file->open(mode))
-            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
         LogWriter = file.release();
     }
     QString prefix;
@@ -350,7 +437,7 @@ void CreatePlayFile(const QByteArray &Data, const QString &FileName)
 {
     if (Data.isEmpty()) return;
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !CommitSaveFile(file))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 

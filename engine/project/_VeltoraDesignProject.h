@@ -17,6 +17,7 @@ class QIODevice;
 class TFiler;
 class TReader;
 class TWriter;
+class TVeltoraXMLTree;
 
 VELTORA_DECLARE_EXCEPTION(EVeltoraProjectVersionError, Exception)
 VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
@@ -108,7 +109,8 @@ public:
     // Folder of the file being played; empty when a project plays from memory.
     QString PlayingFileLocation;
     // Set when the played file comes from elsewhere (the player): the log may then
-    // only be written inside PlayingFileLocation.
+    // only be a ".log" file inside PlayingFileLocation that is new or a regular file
+    // (no symlink on the way); anything else is refused with a warning.
     bool RestrictLogToPlayingFolder = false;
     // Plays ProjectAudio's audio file; owned, handed to ProjectAudio.
     IMediaPlayer *MediaPlayer() const { return FMediaPlayer.get(); }
@@ -118,21 +120,22 @@ public:
     TBaseToolTipObject *InsertTip(int Index, const TBaseToolTipObjectClass &TipClass);
     int AddExistingTip(TBaseToolTipObject *Tip, bool Own);
     void ClearTips();
+    // Delete, MoveTip and GetTips raise EListError for an index outside the list.
     void Delete(int Index);
     void DeleteTip(TBaseToolTipObject *Tip);
     void MoveTip(int FromIndex, int ToIndex);
     int IndexOfTip(const TBaseToolTipObject *Tip) const { return int(FTipsList.indexOf(const_cast<TBaseToolTipObject *>(Tip))); }
-    TBaseToolTipObject *GetTips(int Index) const { return FTipsList.at(Index); }
+    TBaseToolTipObject *GetTips(int Index) const;
     int GetTipsCount() const { return int(FTipsList.size()); }
     static int GetUpdatedPositionValue(int Value, int OriginalSize, int CurrentSize, bool KeepDistanceToEnd);
 
     // ---- project file
     void SaveToXMLFile(const QString &FileName);
     QString SaveToXML(const QString &ProjectName);
-    void SaveToXMLDoc(QDomDocument &Doc, const QString &ProjectName);
+    void SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName);
     bool LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck);
-    bool LoadFromXMDoc(const QDomDocument &Doc, bool ShowSplash, bool SkipVersionCheck);
+    bool LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
     void DoVersionCheck();
 
     // ---- playback log
@@ -163,7 +166,7 @@ private:
     void ReadTipsCount(TReader &Reader);
     void WriteOurDFMData(TWriter &Writer);
     void ReadOurDFMData(TReader &Reader);
-    QString resolveLogFileName() const;
+    void checkTipIndex(int Index) const;
 
     QString FVersion;
     QString FFileName;

@@ -101,7 +101,10 @@ void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObj
     block << textLines(ComponentToText(Tip)) << BlockSeparator;
     if (TCommonCustomForm *form = Tip->ContainerForm()) block << textLines(ComponentToText(form));
     block << BlockSeparator;
-    const QString name = GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject());
+    // The class's own registered name, also for a kind this program does not register:
+    // a reader that lacks the kind then skips just this block.
+    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
+    if (name.isEmpty()) name = Tip->ClassName();
     Strings->Add(TooltipClassNameKey + QLatin1Char('=') + name);
     Strings->AddStrings(block);
 }
@@ -109,8 +112,8 @@ void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObj
 void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines)
 {
     Tip = nullptr;
+    // An empty name still has its block consumed below: only that block is skipped.
     const QString className = Strings->Values(TooltipClassNameKey);
-    if (className.isEmpty()) return;
 
     // The class line; the list's last line would start an empty block and is not examined.
     const QString marker = TooltipClassNameKey + QLatin1Char('=');
@@ -125,7 +128,8 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
     else ++index;
 
     const QString tipText = takeSection(Strings, index, DeleteLines);
-    const TBaseToolTipObjectClass cls = GlobalRegisteredIntroClasses().ClassByName(className);
+    const TBaseToolTipObjectClass cls =
+        className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
     const QString formText = takeSection(Strings, index, DeleteLines);
     if (!cls) return;
 
@@ -151,7 +155,7 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
     WriteToPlayerFormatStream(&file);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 

@@ -2,8 +2,10 @@
 
 #include "common/_VeltoraUtils.h"
 #include "common/_VeltoraXMLUtils.h"
+#include "common/_VeltoraXMLTree.h"
 #include "controls/Control.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 namespace {
@@ -82,40 +84,81 @@ bool isWhitespaceOnly(const QString &s)
     return true;
 }
 
-QDomElement appendElement(QDomElement parent, const QString &name)
+const QString kType = QStringLiteral("Type");
+const QString kName = QStringLiteral("Name");
+const QString kControls = QStringLiteral("Controls");
+
+// "l12", "o_3", "b64_0": Prefix and then Number in plain decimal digits.
+bool isNumbered(const QString &Tag, QLatin1String Prefix, qsizetype Number)
 {
-    QDomElement e = parent.ownerDocument().createElement(name);
-    parent.appendChild(e);
-    return e;
+    if (!Tag.startsWith(Prefix)) return false;
+    const QStringView digits = QStringView(Tag).mid(Prefix.size());
+    if (digits.isEmpty() || digits.size() > 18 || (digits.size() > 1 && digits.front() == u'0')) return false;
+    qsizetype value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9') return false;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value == Number;
 }
 
 // Publishes at least one property (counting inherited ones).
 bool hasPublishedProperties(const QObject *obj) { return !GetPropListDeclared(obj).isEmpty(); }
 } // namespace
 
-TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(QDomDocument Doc) : Doc(std::move(Doc)) {}
+TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(QDomDocument) : T(&FOwnTree) {}
+TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(TVeltoraXMLTree &Tree) : T(&Tree) {}
 
-void TqvVeltoraXMLSerializer::SetElementText(QDomElement Element, const QString &Text)
+void TqvVeltoraXMLSerializer::SetElementText(TVeltoraXMLTree &Tree, int Element, const QString &Text)
 {
-    while (!Element.firstChild().isNull()) Element.removeChild(Element.firstChild());
-    Element.removeAttribute(kEscapedAttr);
+    Tree.RemoveChildren(Element);
+    Tree.RemoveAttribute(Element, kEscapedAttr);
     QString text = Text;
     const bool blankWithCR = isWhitespaceOnly(Text) && Text.contains(QLatin1Char('\r'));
     if (needsEscape(Text) || blankWithCR) {
         text = escapeText(Text, blankWithCR);
-        Element.setAttribute(kEscapedAttr, QStringLiteral("1"));
+        Tree.SetAttribute(Element, kEscapedAttr, QStringLiteral("1"));
     }
     if (text.isEmpty()) return;
-    QDomDocument doc = Element.ownerDocument();
     // The XML layer drops text nodes made only of blanks; CDATA keeps them.
-    if (isWhitespaceOnly(text)) Element.appendChild(doc.createCDATASection(text));
-    else Element.appendChild(doc.createTextNode(text));
+    Tree.SetText(Element, text, isWhitespaceOnly(text));
 }
 
-QString TqvVeltoraXMLSerializer::ElementText(const QDomElement &Element)
+QString TqvVeltoraXMLSerializer::ElementText(const TVeltoraXMLTree &Tree, int Element)
 {
-    const QString text = Element.text();
-    return Element.attribute(kEscapedAttr) == QLatin1String("1") ? unescapeText(text) : text;
+    const QString text = Tree.Text(Element);
+    return Tree.Attribute(Element, kEscapedAttr) == QLatin1String("1") ? unescapeText(text) : text;
+}
+
+// ---- DOM entry points: copy into the tree, work there, copy back ---------------------
+
+// Writes into a stand-in for Node on the tree, then appends what was written to Node.
+template <typename WriteFn>
+static void writeIntoDom(TVeltoraXMLTree &Tree, QDomElement Node, WriteFn Write)
+{
+    const int holder = Tree.AppendElement(TVeltoraXMLTree::Document, Node.tagName());
+    Write(holder);
+    Tree.ExportChildren(holder, Node);
+}
+
+void TqvVeltoraXMLSerializer::WriteInstance(QObject *Instance, QDomElement Node)
+{
+    writeIntoDom(*T, Node, [&](int holder) { WriteInstance(Instance, holder); });
+}
+
+void TqvVeltoraXMLSerializer::ReadInstance(QObject *Instance, QDomElement Node)
+{
+    ReadInstance(Instance, T->ImportElement(TVeltoraXMLTree::Document, Node));
+}
+
+void TqvVeltoraXMLSerializer::WriteTopLevelElement(TBaseToolTipObject *Tip, QDomElement ParentNode)
+{
+    writeIntoDom(*T, ParentNode, [&](int holder) { WriteTopLevelElement(Tip, holder); });
+}
+
+void TqvVeltoraXMLSerializer::ReadTopLevelElement(TBaseToolTipObject *Tip, QDomElement ElementNode)
+{
+    ReadTopLevelElement(Tip, T->ImportElement(TVeltoraXMLTree::Document, ElementNode));
 }
 
 bool TqvVeltoraXMLSerializer::skipped(const QString &PropName) const
@@ -138,39 +181,39 @@ bool TqvVeltoraXMLSerializer::skippedControl(TControl *Control) const
 
 // ---- instances -----------------------------------------------------------------
 
-void TqvVeltoraXMLSerializer::WriteInstance(QObject *Instance, QDomElement Node)
+void TqvVeltoraXMLSerializer::WriteInstance(QObject *Instance, int Node)
 {
     if (!Instance || !hasPublishedProperties(Instance)) return;
-    QDomElement props = appendElement(Node, kProperties);
+    const int props = T->AppendElement(Node, kProperties);
     for (const TPropInfo &p : GetPropList(Instance))
         if (!skipped(p.Name)) WriteProperty(props, Instance, p);
 }
 
-void TqvVeltoraXMLSerializer::ReadInstance(QObject *Instance, QDomElement Node)
+void TqvVeltoraXMLSerializer::ReadInstance(QObject *Instance, int Node)
 {
     if (!Instance) return;
     for (const TPropInfo &p : GetPropListDeclared(Instance))
         if (!skipped(p.Name)) ReadProperty(Node, Instance, p);
 }
 
-void TqvVeltoraXMLSerializer::InternalWriteText(QDomElement Node, const QString &Name, const QString &Text)
+void TqvVeltoraXMLSerializer::InternalWriteText(int Node, const QString &Name, const QString &Text)
 {
-    SetElementText(appendElement(Node, Name), Text);
+    SetElementText(*T, T->AppendElement(Node, Name), Text);
 }
 
-bool TqvVeltoraXMLSerializer::InternalReadText(QDomElement Node, const QString &Name, QString &Text)
+bool TqvVeltoraXMLSerializer::InternalReadText(int Node, const QString &Name, QString &Text)
 {
-    const QDomElement props = Node.firstChildElement(kProperties);
-    if (props.isNull()) return false;
-    const QDomElement e = props.firstChildElement(Name);
-    if (e.isNull()) return false;
-    Text = ElementText(e);
+    const int props = T->FirstChildElement(Node, kProperties);
+    if (props == TVeltoraXMLTree::NoNode) return false;
+    const int e = T->FirstChildElement(props, Name);
+    if (e == TVeltoraXMLTree::NoNode) return false;
+    Text = ElementText(*T, e);
     return true;
 }
 
 // ---- one property --------------------------------------------------------------
 
-void TqvVeltoraXMLSerializer::WriteProperty(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo)
+void TqvVeltoraXMLSerializer::WriteProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
     if (skippedControlProperty(Instance, PropInfo.Name) || !PropInfo.Readable()) return;
     const TPropInfo &p = PropInfo;
@@ -210,7 +253,7 @@ void TqvVeltoraXMLSerializer::WriteProperty(QDomElement Node, QObject *Instance,
     }
 }
 
-void TqvVeltoraXMLSerializer::ReadProperty(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo)
+void TqvVeltoraXMLSerializer::ReadProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
     const TPropInfo &p = PropInfo;
     if (skippedControlProperty(Instance, p.Name) || !p.Readable()) return;
@@ -276,12 +319,12 @@ void TqvVeltoraXMLSerializer::ReadProperty(QDomElement Node, QObject *Instance, 
 
 // ---- object properties -----------------------------------------------------------
 
-void TqvVeltoraXMLSerializer::writeObjectProp(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo)
+void TqvVeltoraXMLSerializer::writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
     auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
     if (!obj) return;
-    QDomElement e = appendElement(Node, PropInfo.Name);
-    e.setAttribute(QStringLiteral("Type"), obj->ClassName());
+    const int e = T->AppendElement(Node, PropInfo.Name);
+    T->SetAttribute(e, kType, obj->ClassName());
     WriteInstance(obj, e);
     if (qobject_cast<TFixedMultiResBitmap *>(obj)) WriteBinaryObject(obj, e);
     else if (auto *c = qobject_cast<TCollection *>(obj)) {
@@ -290,12 +333,12 @@ void TqvVeltoraXMLSerializer::writeObjectProp(QDomElement Node, QObject *Instanc
     else if (qobject_cast<TBitmap *>(obj)) WriteBinaryObject(obj, e);
 }
 
-void TqvVeltoraXMLSerializer::readObjectProp(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo)
+void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
     auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
     if (!obj) return;
-    const QDomElement e = Node.firstChildElement(kProperties).firstChildElement(PropInfo.Name);
-    if (e.isNull()) return; // the object keeps its state
+    const int e = T->FirstChildElement(T->FirstChildElement(Node, kProperties), PropInfo.Name);
+    if (e == TVeltoraXMLTree::NoNode) return; // the object keeps its state
     // The object is read into, never replaced; its "Type" is not consulted.
     ReadInstance(obj, e);
     if (qobject_cast<TFixedMultiResBitmap *>(obj)) ReadBinaryObject(obj, e);
@@ -304,38 +347,38 @@ void TqvVeltoraXMLSerializer::readObjectProp(QDomElement Node, QObject *Instance
     else if (qobject_cast<TBitmap *>(obj)) ReadBinaryObject(obj, e);
 }
 
-void TqvVeltoraXMLSerializer::writeStrings(QObject *Strings, QDomElement Node)
+void TqvVeltoraXMLSerializer::writeStrings(QObject *Strings, int Node)
 {
     auto *list = static_cast<TStrings *>(Strings);
-    Node.setAttribute(QStringLiteral("Count"), QString::number(list->Count()));
+    T->SetAttribute(Node, QStringLiteral("Count"), QString::number(list->Count()));
     for (int i = 0; i < list->Count(); ++i) InternalWriteText(Node, QStringLiteral("l%1").arg(i), list->Strings(i));
 }
 
-void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, QDomElement Node)
+void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, int Node)
 {
     auto *list = static_cast<TStrings *>(Strings);
     QStringList lines;
     // Lines are taken in order from "l0" up to the first missing number.
-    for (QDomElement c = Node.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        if (c.tagName() == QStringLiteral("l%1").arg(lines.size())) lines << ElementText(c);
+    for (int c = T->FirstChildElement(Node); c != TVeltoraXMLTree::NoNode; c = T->NextSiblingElement(c))
+        if (isNumbered(T->TagName(c), QLatin1String("l"), lines.size())) lines << ElementText(*T, c);
     list->BeginUpdate();
     list->Clear();
     list->AddStrings(lines);
     list->EndUpdate();
 }
 
-void TqvVeltoraXMLSerializer::WriteCollection(TCollection *Collection, QDomElement Node)
+void TqvVeltoraXMLSerializer::WriteCollection(TCollection *Collection, int Node)
 {
     for (int i = 0; i < Collection->Count(); ++i)
-        WriteInstance(Collection->Items(i), appendElement(Node, QStringLiteral("o_%1").arg(i)));
+        WriteInstance(Collection->Items(i), T->AppendElement(Node, QStringLiteral("o_%1").arg(i)));
 }
 
-void TqvVeltoraXMLSerializer::ReadCollection(TCollection *Collection, QDomElement Node)
+void TqvVeltoraXMLSerializer::ReadCollection(TCollection *Collection, int Node)
 {
     int i = 0;
     for (;; ++i) {
-        const QDomElement item = Node.firstChildElement(QStringLiteral("o_%1").arg(i));
-        if (item.isNull()) break;
+        const int item = T->FirstChildElement(Node, QStringLiteral("o_%1").arg(i));
+        if (item == TVeltoraXMLTree::NoNode) break;
         while (Collection->Count() <= i) Collection->Add();
         ReadInstance(Collection->Items(i), item);
     }
@@ -343,81 +386,101 @@ void TqvVeltoraXMLSerializer::ReadCollection(TCollection *Collection, QDomElemen
     while (Collection->Count() > i) Collection->Delete(Collection->Count() - 1);
 }
 
-void TqvVeltoraXMLSerializer::WriteBinaryObject(QObject *Obj, QDomElement Node)
+void TqvVeltoraXMLSerializer::WriteBinaryObject(QObject *Obj, int Node)
 {
     QByteArray bytes;
     if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) bytes = m->SaveToBytes();
     else if (auto *b = qobject_cast<TBitmap *>(Obj)) bytes = b->SaveToBytes();
     const QStringList lines = EncodeBase64Lines(bytes);
-    Node.setAttribute(QStringLiteral("Base64DataCount"), QString::number(lines.size()));
+    T->SetAttribute(Node, QStringLiteral("Base64DataCount"), QString::number(lines.size()));
     for (int i = 0; i < lines.size(); ++i) InternalWriteText(Node, QStringLiteral("b64_%1").arg(i), lines.at(i));
 }
 
-void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, QDomElement Node)
+void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
 {
-    const int count = qMax(0, GetNodeAttrInt(Node, QStringLiteral("Base64DataCount"), 0));
+    const QString countText = T->Attribute(Node, QStringLiteral("Base64DataCount"));
+    const int count =
+        qMax(0, T->HasAttribute(Node, QStringLiteral("Base64DataCount")) ? XMLStrToIntDef(countText, 0) : 0);
     QStringList lines;
-    for (QDomElement c = Node.firstChildElement(); !c.isNull() && lines.size() < count; c = c.nextSiblingElement()) {
-        if (c.tagName() != QStringLiteral("b64_%1").arg(lines.size())) break;
-        lines << ElementText(c);
+    for (int c = T->FirstChildElement(Node); c != TVeltoraXMLTree::NoNode && lines.size() < count;
+         c = T->NextSiblingElement(c)) {
+        if (!isNumbered(T->TagName(c), QLatin1String("b64_"), lines.size())) break;
+        lines << ElementText(*T, c);
     }
+    // One damaged picture must not cost the whole project: it loads empty, with a warning.
+    const auto damaged = [&](const QString &reason) {
+        if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) m->Clear();
+        else if (auto *b = qobject_cast<TBitmap *>(Obj)) b->Clear();
+        // The property element sits in "Properties" of its control (or of the tooltip).
+        const QString owner = T->TagName(T->ParentNode(T->ParentNode(Node)));
+        const QString property = owner == QLatin1String("IntroElement") || owner == QLatin1String("TopLevelContainer")
+                                     ? T->TagName(Node)
+                                     : owner + QLatin1Char('.') + T->TagName(Node);
+        qCWarning(lcProject, "Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.",
+                  qUtf8Printable(property),
+                  qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),
+                  qUtf8Printable(reason));
+    };
     const auto bytes = DecodeBase64Lines(lines);
-    if (!bytes) throw EqvIntroXMLSerializer(QStringLiteral("Invalid Base64 data in %1.").arg(Node.tagName()));
+    if (!bytes) return damaged(QStringLiteral("invalid Base64 data"));
     if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) {
-        m->LoadFromBytes(*bytes);
+        try {
+            m->LoadFromBytes(*bytes);
+        } catch (const EReadError &e) {
+            damaged(e.Message());
+        }
     } else if (auto *b = qobject_cast<TBitmap *>(Obj)) {
-        // An element without data stands for an empty bitmap.
-        if (bytes->isEmpty()) b->Clear();
-        else if (!b->LoadFromBytes(*bytes))
-            throw EqvIntroXMLSerializer(QStringLiteral("Invalid image data in %1.").arg(Node.tagName()));
+        // Data of 12 bytes or less holds no image: the bitmap keeps what it has.
+        if (bytes->size() <= 12) return;
+        if (!b->LoadFromBytes(*bytes)) damaged(QStringLiteral("not an image"));
     }
 }
 
 // ---- tooltips ----------------------------------------------------------------------
 
-void TqvVeltoraXMLSerializer::WriteTopLevelElement(TBaseToolTipObject *Tip, QDomElement ParentNode)
+void TqvVeltoraXMLSerializer::WriteTopLevelElement(TBaseToolTipObject *Tip, int ParentNode)
 {
     CurrentTopLevelElement = Tip;
-    QDomElement e = appendElement(ParentNode, QStringLiteral("IntroElement"));
+    const int e = T->AppendElement(ParentNode, QStringLiteral("IntroElement"));
     QString type = GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject());
     if (type.isEmpty()) type = Tip->ClassName();
-    e.setAttribute(QStringLiteral("Type"), type);
-    e.setAttribute(QStringLiteral("Name"), Tip->Name());
+    T->SetAttribute(e, kType, type);
+    T->SetAttribute(e, kName, Tip->Name());
     WriteInstance(Tip, e);
     TControl *container = Tip->TopLevelContainer();
     if (!container) return;
-    QDomElement top = appendElement(e, QStringLiteral("TopLevelContainer"));
-    top.setAttribute(QStringLiteral("Type"), container->ClassName());
-    top.setAttribute(QStringLiteral("Name"), container->Name());
+    const int top = T->AppendElement(e, QStringLiteral("TopLevelContainer"));
+    T->SetAttribute(top, kType, container->ClassName());
+    T->SetAttribute(top, kName, container->Name());
     WriteInstance(container, top);
-    if (!container->Controls().isEmpty()) WriteSubControl(container, appendElement(top, QStringLiteral("Controls")));
+    if (!container->Controls().isEmpty()) WriteSubControl(container, T->AppendElement(top, kControls));
 }
 
-void TqvVeltoraXMLSerializer::WriteSubControl(TControl *Control, QDomElement Node)
+void TqvVeltoraXMLSerializer::WriteSubControl(TControl *Control, int Node)
 {
     for (TControl *child : Control->Controls()) {
         if (skippedControl(child)) continue; // with its whole subtree
-        QDomElement e = appendElement(Node, child->Name());
-        e.setAttribute(QStringLiteral("Type"), child->ClassName());
-        e.setAttribute(QStringLiteral("NodeType"), QStringLiteral("sub-control"));
+        const int e = T->AppendElement(Node, child->Name());
+        T->SetAttribute(e, kType, child->ClassName());
+        T->SetAttribute(e, QStringLiteral("NodeType"), QStringLiteral("sub-control"));
         WriteInstance(child, e);
-        if (!child->Controls().isEmpty()) WriteSubControl(child, appendElement(e, QStringLiteral("Controls")));
+        if (!child->Controls().isEmpty()) WriteSubControl(child, T->AppendElement(e, kControls));
     }
 }
 
-void TqvVeltoraXMLSerializer::ReadTopLevelElement(TBaseToolTipObject *Tip, QDomElement ElementNode)
+void TqvVeltoraXMLSerializer::ReadTopLevelElement(TBaseToolTipObject *Tip, int ElementNode)
 {
     CurrentTopLevelElement = Tip;
-    Tip->SetName(ElementNode.attribute(QStringLiteral("Name")));
+    Tip->SetName(T->Attribute(ElementNode, kName));
     ReadInstance(Tip, ElementNode);
     TControl *container = Tip->TopLevelContainer();
-    const QDomElement top = ElementNode.firstChildElement(QStringLiteral("TopLevelContainer"));
-    if (!container || top.isNull()) return; // the window keeps its design values
+    const int top = T->FirstChildElement(ElementNode, QStringLiteral("TopLevelContainer"));
+    if (!container || top == TVeltoraXMLTree::NoNode) return; // the window keeps its design values
     ReadInstance(container, top);
     if (!container->Controls().isEmpty()) ReadSubControls(container, top);
 }
 
-void TqvVeltoraXMLSerializer::ReadSubControls(TControl *Control, QDomElement Node)
+void TqvVeltoraXMLSerializer::ReadSubControls(TControl *Control, int Node)
 {
     struct UpdateGuard
     {
@@ -426,11 +489,11 @@ void TqvVeltoraXMLSerializer::ReadSubControls(TControl *Control, QDomElement Nod
     };
     Control->BeginUpdate();
     UpdateGuard guard{Control};
-    const QDomElement controls = Node.firstChildElement(QStringLiteral("Controls"));
+    const int controls = T->FirstChildElement(Node, kControls);
     for (TControl *child : Control->Controls()) {
         if (skippedControl(child)) continue;
-        const QDomElement e = controls.firstChildElement(child->Name());
-        if (e.isNull()) continue; // keeps its design values
+        const int e = T->FirstChildElement(controls, child->Name());
+        if (e == TVeltoraXMLTree::NoNode) continue; // keeps its design values
         ReadInstance(child, e);
         if (!child->Controls().isEmpty()) ReadSubControls(child, e);
     }

@@ -3,7 +3,11 @@
 // back. The persistence of project files, clipboard content, settings and templates.
 // A tooltip is one special shape: its window content (a container control with named
 // child controls) is stored beside its own properties.
+//
+// The work happens on a compact element tree (TVeltoraXMLTree); the DOM entry points
+// copy to and from it.
 
+#include "common/_VeltoraXMLTree.h"
 #include "rtl/TypInfo.h"
 
 #include <QDomDocument>
@@ -18,47 +22,58 @@ VELTORA_DECLARE_EXCEPTION(EqvIntroXMLSerializer, Exception)
 class TqvVeltoraXMLSerializer
 {
 public:
-    explicit TqvVeltoraXMLSerializer(QDomDocument Doc);
+    // Works on its own tree; the DOM entry points below copy in and out.
+    explicit TqvVeltoraXMLSerializer(QDomDocument Doc = QDomDocument());
+    // Works on Tree, which must outlive the serializer.
+    explicit TqvVeltoraXMLSerializer(TVeltoraXMLTree &Tree);
 
     // When set, the names of GlobalPropertiesToSkip are written and read as well.
     bool NoSkipProperties = false;
     // The tooltip being written or read; its skip lists apply meanwhile.
     TBaseToolTipObject *CurrentTopLevelElement = nullptr;
 
-    // The published properties of Instance, held in the child "Properties" of Node.
+    // ---- DOM entry points
     void WriteInstance(QObject *Instance, QDomElement Node);
     void ReadInstance(QObject *Instance, QDomElement Node);
-    // One property: the writer gets the "Properties" element, the reader the element
-    // that holds "Properties".
-    void WriteProperty(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo);
-    void ReadProperty(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo);
-
     void WriteTopLevelElement(TBaseToolTipObject *Tip, QDomElement ParentNode);
     void ReadTopLevelElement(TBaseToolTipObject *Tip, QDomElement ElementNode);
-    void WriteSubControl(TControl *Control, QDomElement Node);
-    void ReadSubControls(TControl *Control, QDomElement Node);
 
-    void WriteCollection(TCollection *Collection, QDomElement Node);
-    void ReadCollection(TCollection *Collection, QDomElement Node);
-    void WriteBinaryObject(QObject *Obj, QDomElement Node);
-    void ReadBinaryObject(QObject *Obj, QDomElement Node);
+    // ---- the same on the tree's elements
+    // The published properties of Instance, held in the child "Properties" of Node.
+    void WriteInstance(QObject *Instance, int Node);
+    void ReadInstance(QObject *Instance, int Node);
+    // One property: the writer gets the "Properties" element, the reader the element
+    // that holds "Properties".
+    void WriteProperty(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    void ReadProperty(int Node, QObject *Instance, const TPropInfo &PropInfo);
 
-    void InternalWriteText(QDomElement Node, const QString &Name, const QString &Text);
-    bool InternalReadText(QDomElement Node, const QString &Name, QString &Text);
+    void WriteTopLevelElement(TBaseToolTipObject *Tip, int ParentNode);
+    void ReadTopLevelElement(TBaseToolTipObject *Tip, int ElementNode);
+    void WriteSubControl(TControl *Control, int Node);
+    void ReadSubControls(TControl *Control, int Node);
+
+    void WriteCollection(TCollection *Collection, int Node);
+    void ReadCollection(TCollection *Collection, int Node);
+    void WriteBinaryObject(QObject *Obj, int Node);
+    void ReadBinaryObject(QObject *Obj, int Node);
+
+    void InternalWriteText(int Node, const QString &Name, const QString &Text);
+    bool InternalReadText(int Node, const QString &Name, QString &Text);
 
     // Element text that survives the XML layer whatever it holds: characters XML 1.0
     // forbids are escaped (and the element marked), whitespace-only text goes into CDATA.
-    static void SetElementText(QDomElement Element, const QString &Text);
-    static QString ElementText(const QDomElement &Element);
+    static void SetElementText(TVeltoraXMLTree &Tree, int Element, const QString &Text);
+    static QString ElementText(const TVeltoraXMLTree &Tree, int Element);
 
 private:
     bool skipped(const QString &PropName) const;
     bool skippedControlProperty(QObject *Instance, const QString &PropName) const;
     bool skippedControl(TControl *Control) const;
-    void writeObjectProp(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo);
-    void readObjectProp(QDomElement Node, QObject *Instance, const TPropInfo &PropInfo);
-    void writeStrings(QObject *Strings, QDomElement Node);
-    void readStrings(QObject *Strings, QDomElement Node);
+    void writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    void readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    void writeStrings(QObject *Strings, int Node);
+    void readStrings(QObject *Strings, int Node);
 
-    QDomDocument Doc;
+    TVeltoraXMLTree FOwnTree;
+    TVeltoraXMLTree *T;
 };

@@ -10,3 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcProject)  // "veltora.project": project files and t
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback) // "veltora.playback": the playback loop
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // "veltora.platform": the desktop platform layer
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)   // "veltora.speech": the speech engine
+Q_DECLARE_LOGGING_CATEGORY(lcLocalization) // "veltora.localization": the translation engine

@@ -1,5 +1,6 @@
 #include "rtl/SysUtils.h"
 
+#include <QSaveFile>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -187,4 +188,13 @@ QString FormatText(const QString &format, const QStringList &args, QStringView s
         }
     }
     return out;
+}
+
+bool CommitSaveFile(QSaveFile &File)
+{
+    if (!File.flush() || File.error() != QFileDevice::NoError) {
+        File.cancelWriting();
+        return false;
+    }
+    return File.commit();
 }

@@ -42,6 +42,11 @@ VELTORA_DECLARE_EXCEPTION(EOSError, Exception) // the operating system or displa
 // one comparator used for every sort and search by name in the system.
 int CompareText(const QString &a, const QString &b);
 inline bool SameText(const QString &a, const QString &b) { return CompareText(a, b) == 0; }
+
+class QSaveFile;
+// Flushes File and commits it only when every byte reached the disk. QSaveFile's own
+// commit() puts a file in place whose last write failed (a full disk, a size limit).
+bool CommitSaveFile(QSaveFile &File);
 struct TextLess
 {
     bool operator()(const QString &a, const QString &b) const { return CompareText(a, b) < 0; }

@@ -470,10 +470,11 @@ static QObject *stepInto(QObject *current, const QString &part)
     int index = -1;
     const qsizetype open = part.indexOf('[');
     if (open >= 0) {
+        // "[n]" must close the part and n must be a plain index; anything else names nothing.
         const qsizetype close = part.indexOf(']', open);
-        if (close < 0) return nullptr;
+        if (close != part.size() - 1) return nullptr;
         const auto i = TryStrToInt(part.mid(open + 1, close - open - 1));
-        if (!i) return nullptr;
+        if (!i || *i < 0) return nullptr;
         index = *i;
         name = part.left(open);
     }

@@ -1,6 +1,9 @@
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
+#include "rtl/TypInfo.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QElapsedTimer>
 #include <atomic>
 #include <cmath>
@@ -211,6 +214,28 @@ void TIntroTooltipClassesRepository::Add(const TIntroTooltipClassRepositoryInfo 
     FInfos.append(Info);
 }
 
+namespace {
+QHash<const QMetaObject *, QString (*)()> &rememberedClassNames()
+{
+    static QHash<const QMetaObject *, QString (*)()> names;
+    return names;
+}
+} // namespace
+
+void RememberToolTipClass(const TBaseToolTipObjectClass &TipClass)
+{
+    if (TipClass.Meta && TipClass.RegisteredTooltipClassName)
+        rememberedClassNames().insert(TipClass.Meta, TipClass.RegisteredTooltipClassName);
+}
+
+QString RegisteredTooltipClassNameOf(const QMetaObject *Meta)
+{
+    const QString registered = GlobalRegisteredIntroClasses().NameByClass(Meta);
+    if (!registered.isEmpty()) return registered;
+    const auto name = rememberedClassNames().value(Meta);
+    return name ? name() : QString();
+}
+
 TIntroTooltipClassesRepository &GlobalRegisteredIntroClasses()
 {
     static TIntroTooltipClassesRepository registry;
@@ -259,4 +284,18 @@ TStringList *GlobalPropertiesToSkip()
         return l;
     }();
     return list;
+}
+
+void CopyObjectProperties(const QObject *Source, QObject *Dest, const TBaseToolTipObject *Tip, bool UseSkipLists)
+{
+    if (!Source || !Dest || Source == Dest) return;
+    const auto *component = qobject_cast<const TComponent *>(Dest);
+    const QString destName = component ? component->Name() : Dest->objectName();
+    if (UseSkipLists && Tip && Tip->NoSaveControls()->IndexOf(destName) >= 0) return;
+    CopyPublishedProperties(Source, Dest, [&](const QString &name) {
+        if (SameText(name, QStringLiteral("Name"))) return true;
+        if (!UseSkipLists) return false;
+        if (GlobalPropertiesToSkip()->IndexOf(name) >= 0) return true;
+        return Tip && Tip->NoSaveControlProperties()->IndexOf(destName + QLatin1Char('.') + name) >= 0;
+    });
 }

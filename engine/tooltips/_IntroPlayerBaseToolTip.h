@@ -34,11 +34,21 @@ struct TBaseToolTipObjectClass
     QString ClassName() const { return Meta ? QString::fromLatin1(Meta->className()) : QString(); }
 };
 
+// Remembers a class reference, so that the registered name of an object's class is
+// known also for a kind this program does not register.
+void RememberToolTipClass(const TBaseToolTipObjectClass &TipClass);
+// The RegisteredTooltipClassName of exactly this class: the registry's name for it,
+// else that of a class reference made for it; empty when neither knows the class.
+QString RegisteredTooltipClassNameOf(const QMetaObject *Meta);
+
 template <typename T>
 TBaseToolTipObjectClass TipClassOf()
 {
-    return {&T::staticMetaObject, [](TComponent *AOwner) -> TBaseToolTipObject * { return new T(AOwner); },
-            &T::RegisteredTooltipClassName, &T::GetActualImageIndex};
+    const TBaseToolTipObjectClass cls{&T::staticMetaObject,
+                                      [](TComponent *AOwner) -> TBaseToolTipObject * { return new T(AOwner); },
+                                      &T::RegisteredTooltipClassName, &T::GetActualImageIndex};
+    RememberToolTipClass(cls);
+    return cls;
 }
 
 using TShapesArray = std::array<QString, 13>;
@@ -211,3 +221,10 @@ TIntroTooltipClassesRepository &GlobalRegisteredIntroClasses();
 
 // The property names that no serialization writes or reads unless told to.
 TStringList *GlobalPropertiesToSkip();
+
+// Copies every published property of Source that Dest also publishes, but Name
+// (object properties through their Assign). With UseSkipLists it leaves out the
+// names of GlobalPropertiesToSkip and, when Tip is given, what Tip does not save for
+// Dest: "<Dest's name>.<property>" entries of NoSaveControlProperties, and every
+// property when Dest's name is in NoSaveControls. Paste Style copies so.
+void CopyObjectProperties(const QObject *Source, QObject *Dest, const TBaseToolTipObject *Tip, bool UseSkipLists);

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <QtDebug>
 #include <cmath>
 #include <memory>
@@ -161,6 +163,7 @@ TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner) : TForm(AOw
         FormKeyDown(Sender, Key, KeyChar, Shift);
     };
     OnHide = [this](QObject *Sender) { FormHide(Sender); };
+    OnSystemHide = [this](QObject *Sender) { FormSystemHide(Sender); };
     OnShow = [this](QObject *Sender) { FormShow(Sender); };
     BindControls();
 }
@@ -304,6 +307,20 @@ void TformChatBalloonToolTip::FormHide(QObject *)
     TimerDelay->SetEnabled(false);
     // A display cannot go on without its window.
     if (IntroOwner) IntroOwner->EndDisplayWait();
+}
+
+void TformChatBalloonToolTip::FormSystemHide(QObject *)
+{
+    TimerDelay->SetEnabled(false);
+    if (!IntroOwner || IntroOwner->ClosedReason != TTipClosedReason::None) return;
+    // After the window manager has finished its own handling of the minimise.
+    QTimer::singleShot(100, this, [this] {
+        if (!IntroOwner || IntroOwner->ClosedReason != TTipClosedReason::None || !HasWidget()) return;
+        QWidget *w = Widget();
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    });
 }
 
 void TformChatBalloonToolTip::TimerDelayTimer(QObject *)

@@ -80,6 +80,9 @@ public:
     void buttonCloseClick(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
     void FormKeyDown(QObject *Sender, int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift);
+    // The window manager minimised the window: the display goes on, so the window
+    // comes back (it stays on top); only the countdown stops, as on any hide.
+    void FormSystemHide(QObject *Sender);
     void FormHide(QObject *Sender);
     void TimerDelayTimer(QObject *Sender);
     // Starts the show animation.

@@ -40,7 +40,7 @@ TformRectangularToolTip::TformRectangularToolTip(TComponent *AOwner) : TformChat
     labelDescription->Margins()->SetRect(QRectF(QPointF(16, 16), QPointF(16, 16)));
 
     auto *image = addControl<TImage>(pathToolTip, "Image");
-    image->SetBounds(-6, -11, 63, 82);
+    image->SetBounds(ImageDesignLeft, ImageDesignTop, 63, 82);
     TFixedBitmapItem *item = image->MultiResBitmap()->Add();
     item->SetScale(1);
     item->Bitmap()->SetImage(informationSign());

@@ -12,6 +12,9 @@ class TformRectangularToolTip : public TformChatBalloonToolTip
 public:
     explicit TformRectangularToolTip(TComponent *AOwner = nullptr);
 
+    // Where the picture sits in the window's design; its top margin moves it down from
+    // there (the picture is not aligned, so the margin alone would not move it).
+    static constexpr float ImageDesignLeft = -6, ImageDesignTop = -11;
     TImage *Image = nullptr;
     TFloatAnimation *OpacityImageAnimation = nullptr;
     TPath *RectangleBottom = nullptr;

@@ -79,6 +79,7 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
             f->Image->Margins()->SetTop(0);
             break;
         }
+        f->Image->Position()->SetY(TformRectangularToolTip::ImageDesignTop + f->Image->Margins()->Top());
     }
     RefreshShadow();
 }

@@ -182,7 +182,7 @@ bool TToolTipAudio::SaveAudioToFile(const QString &FileName) const
     const auto data = DecodeBase64Lines(FContent->Lines());
     if (!data) return false;
     QSaveFile file(FileName);
-    return file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(*data) == data->size() && CommitSaveFile(file);
 }
 
 int TToolTipAudio::AudioFileDuration()

@@ -527,3 +527,12 @@ void TDimmedDesktopBackground::HideIntroTip()
 {
     FLayer->Hide();
 }
+
+void TDimmedDesktopBackground::Assign(const TPersistent *Source)
+{
+    if (Source && Source->metaObject() == metaObject()) {
+        if (Source != this) AssignObjectOfSameClass(Source, this);
+        return;
+    }
+    TBaseToolTipObject::Assign(Source);
+}

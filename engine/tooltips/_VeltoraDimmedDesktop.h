@@ -134,6 +134,9 @@ class TDimmedDesktopBackground : public TBaseToolTipObject
     Q_PROPERTY(bool FullWindowSize READ FullWindowSize WRITE SetFullWindowSize)
 public:
     explicit TDimmedDesktopBackground(TComponent *AOwner = nullptr);
+    // Takes over every published property of another dimmed background (Paste Style
+    // copies a tooltip's background so).
+    void Assign(const TPersistent *Source) override;
     ~TDimmedDesktopBackground() override;
 
     static QString RegisteredTooltipClassName() { return QStringLiteral("Dimmed background for tooltip - (NO ICON)"); }

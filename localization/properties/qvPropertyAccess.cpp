@@ -54,14 +54,32 @@ QObject *TqvProperty::GetObject(const QObject *Instance) const
     return FAdapter ? FAdapter->Read(Instance).value<QObject *>() : GetObjectProp(Instance, FInfo);
 }
 
+// Qt's own flag properties (a label's alignment) hold combinations such as
+// "AlignLeft|AlignVCenter", which no single member names.
+static bool isQtFlags(const TPropInfo &Info)
+{
+    return Info.Kind == TTypeKind::tkEnumeration && !Info.IsBoolean && Info.Members.isFlag();
+}
+
 QString TqvProperty::GetText(const QObject *Instance) const
 {
+    if (!FAdapter && isQtFlags(FInfo)) {
+        const QByteArray keys = FInfo.Members.valueToKeys(int(GetOrdProp(Instance, FInfo)));
+        if (!keys.isEmpty()) return QString::fromLatin1(keys);
+    }
     if (!FAdapter) return GetPropText(Instance, FInfo);
     return FAdapter->Kind == TTypeKind::tkClass ? QString() : FAdapter->Read(Instance).toString();
 }
 
 void TqvProperty::SetText(QObject *Instance, const QString &Value) const
 {
+    if (!FAdapter && isQtFlags(FInfo) && Value.contains('|')) {
+        bool ok = false;
+        const int flags = FInfo.Members.keysToValue(Value.toLatin1().replace(' ', QByteArray()).constData(), &ok);
+        if (!ok) throw EPropertyError(QStringLiteral("Invalid property element: %1").arg(Value));
+        SetOrdProp(Instance, FInfo, flags);
+        return;
+    }
     if (!FAdapter) {
         SetPropText(Instance, FInfo, Value);
         return;

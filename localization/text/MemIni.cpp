@@ -1,6 +1,7 @@
 #include "text/MemIni.h"
 
 #include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
 #include "text/qvConsts.h"
 #include "text/qvSortedSearch.h"
 #include "text/qvTextCodec.h"
@@ -272,7 +273,8 @@ void TqvMemIniFile::UpdateFile()
     QString text;
     for (const QString &line : GetStrings()) text += line + '\n';
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         throw EFileError(FormatText(QStringLiteral("Cannot create file \"%s\". %s"), {FFileName, file.errorString()}));
 }
 

@@ -158,4 +158,6 @@ const char *const SUnableToObtainClass =
 const char *const SQVLTextHoldsDelimiter =
     "The translation of \"%s\" holds the delimiter text \"%s\"; choose another delimiter.";
 const char *const SQVLInvalidDelimiter = "The delimiter text of a translation file must not be empty or hold a line break.";
+const char *const SNotATranslationFile =
+    "\"%s\" is not a translation file: it has no options, no language names and no translations.";
 const char *const SCannotDeleteOnlyLanguage = "The only language cannot be deleted.";

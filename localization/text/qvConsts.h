@@ -122,4 +122,5 @@ extern const char *const SQVBFieldTooLong;         // %s the field
 extern const char *const SUnableToObtainClass;     // %s class, %s component
 extern const char *const SQVLTextHoldsDelimiter;   // %s key, %s delimiter text
 extern const char *const SQVLInvalidDelimiter;
+extern const char *const SNotATranslationFile;     // %s file name
 extern const char *const SCannotDeleteOnlyLanguage;

@@ -1,7 +1,12 @@
 #include "app/StudioFormRegistry.h"
 
+#include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
 
@@ -11,6 +16,11 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraStudioMain>(),
         StudioFormEntry<TFormOurMessageDlg>(),
         StudioFormEntry<TfrmVeltoraSplash>(),
+        StudioFormEntry<TfrmVeltoraPlaySplash>(),
+        StudioFormEntry<TfrmVLDialogTemplate>(),
+        StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -9,6 +9,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 // ---- sub-objects --------------------------------------------------------------------
@@ -145,4 +146,24 @@ void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QSt
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+namespace {
+QPointer<TVeltoraAppSettings> &currentSettings()
+{
+    static QPointer<TVeltoraAppSettings> s;
+    return s;
+}
+} // namespace
+
+TVeltoraAppSettings *StudioAppSettings()
+{
+    if (TVeltoraAppSettings *s = currentSettings()) return s;
+    static TVeltoraAppSettings defaults;
+    return &defaults;
+}
+
+void SetStudioAppSettings(TVeltoraAppSettings *Settings)
+{
+    currentSettings() = Settings;
 }

@@ -70,8 +70,10 @@ public:
     using TPersistent::TPersistent;
 };
 
-// The search of the editor that opened the find dialog.
-using TFindInCodeFunction = std::function<bool(const QString &Text, const QString &Replace, bool DoReplace)>;
+// The search of the editor that opened the find dialog: one find or replace step
+// (every occurrence in one pass with ReplaceAll); true when an occurrence was found.
+using TFindInCodeFunction =
+    std::function<bool(const QString &Text, const QString &Replace, bool DoReplace, bool ReplaceAll)>;
 
 class TFindInCodeSettings : public TPersistent
 {
@@ -332,6 +334,11 @@ private:
     TTextEditorSettings *FTextEditorSettings;
     TDimmedEditorSettings *FDimmedEditorSettings;
 };
+
+// The settings every form reads and changes: the main window's once it has them, else
+// one default instance that lives until the program ends (forms built offscreen).
+TVeltoraAppSettings *StudioAppSettings();
+void SetStudioAppSettings(TVeltoraAppSettings *Settings);
 
 // Reads an XML file whose document element is named Root (without regard to case) into
 // Instance through the serializer; false (nothing read) for a missing file or another

@@ -3,6 +3,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
+#include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
@@ -99,6 +100,8 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
 
 TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
 {
+    // The compile service the studio started ends with it.
+    StopStudioCompileService();
     // The settings are not owned by the window's object tree.
     delete DeletedTipsProject;
     DeletedTipsProject = nullptr;
@@ -271,39 +274,25 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     auto *designerHint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
                                           QStringLiteral("Select a tooltip in the list to design it here."));
     designerHint->setAlignment(Qt::AlignCenter);
-    VBox(designer, {designerHint});
+    buildDesignerPanel(designer, designerHint);
     panelProperties = NewNamed<QWidget>(LayoutVisual, "panelProperties");
-    panelProperties->setFixedWidth(260);
+    panelProperties->setFixedWidth(300);
     LabelHeaderProperties = NewNamed<QLabel>(panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
-    VBox(panelProperties, {LabelHeaderProperties, nullptr}, 6, 4);
+    buildInspectorPanel();
     statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
     LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
     statusVisualPage->addWidget(LabelLongHint, 1);
     VBox(LayoutVisual, {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4),
                         statusVisualPage},
          0, 0);
-    connect(listProject, &QListWidget::currentRowChanged, this, [this](int Row) {
-        if (FFilling) return;
-        SetSelectedElement(Row >= 0 && Row < CurrentProject->GetTipsCount() ? CurrentProject->GetTips(Row) : nullptr);
-    });
+    buildListAndLibrary();
 }
 
 void TfrmVeltoraStudioMain::buildCodePage()
 {
+    // The code editor is docked here by FormCreate (EmbeddTheCodeEditor).
     auto *background = NewNamed<QFrame>(LayoutCode, "RectangleCodeBG");
-    MemoProjectSource = NewNamed<QPlainTextEdit>(background, "MemoProjectSource");
-    MemoProjectSource->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    MemoProjectSource->setFont(mono);
-    VBox(background, {MemoProjectSource}, 0);
     VBox(LayoutCode, {background}, 4);
-    connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
-        // Typing marks the project changed; filling the memo does not.
-        if (FFilling) return;
-        FCodeEditorChanged = true;
-        SetProjectChanged(true);
-    });
 }
 
 void TfrmVeltoraStudioMain::buildSettingsPage()
@@ -376,6 +365,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         ProgressVeltoraSplash(1);
         MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);
+        updateCodeLineNumbers();
         FCodeEditorChanged = false;
     } else if (FCodeEditorChanged && CurrentProject) {
         // Loaded into a fresh project and swapped only when that succeeds: a text
@@ -408,6 +398,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         }
     }
     SynchNavButtonsWithTabs();
+    UpdateListActions();
 }
 
 void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
@@ -449,6 +440,7 @@ void TfrmVeltoraStudioMain::UpdateStrings()
     sLoadingProject = Text("strsLoadingProject", "Loading script...");
     StrNoCategory = Text("strStrNoCategory", "<No Category>");
     applyHints();
+    UpdateDesignerTexts();
     UpdateFormCaptionByCurrentProject();
     UpdateCountLabel();
 }

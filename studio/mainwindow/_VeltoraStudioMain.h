@@ -5,6 +5,7 @@
 
 #include "common/_VeltoraUtils.h"
 #include "text/qvConsts.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,11 +18,17 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QVariantAnimation;
 struct TUpdateCheckOutcome;
+class QToolButton;
 class TBaseToolTipObject;
+struct TBaseToolTipObjectClass;
+class TFrameTooltipLibraryItem;
+class TControl;
+class TDesignerPage;
 class TqvGlyphsLayerManager;
 class TqvImageList;
 class TqvMultiLayerGlyph;
@@ -30,6 +37,7 @@ class TVeltoraAppSettings;
 class TVeltoraDesignProject;
 class TVerbalix;
 class TVerbalixDispatcher;
+class TfrmVLTextEditor;
 enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow
@@ -91,6 +99,19 @@ public:
     void SetSelectedElement(TBaseToolTipObject *Tip);
     TBaseToolTipObject *SelectedElement() const { return FSelectedElement; }
 
+    // ---- design page: designer surface and inspector (_VeltoraStudioMainDesigner.cpp)
+    void ResetDesignerSelectedInfo();
+    void UpdateInfoOfSelected();
+    QObject *GetEditingControlForOI() const;
+    void SetSelectionToActiveControl(TControl *Control);
+    void DesignerControlClick(TControl *Sender);
+    // Rebuilds the inspector for the combo's object (keeping the selected row).
+    void comboSelectedControlChange();
+    void selectionActiveControlTrack();
+    void SetControlledObjProperty(const QString &Path, double Value);
+    void OnControlTextEditBtnClick(TControl *Control);
+    QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
+
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
     void SaveProjectEx(const QString &FileName, bool AsCopy);
@@ -100,6 +121,37 @@ public:
     void SynchProjectListEx();
     void LoadAppSettingsEx();
     void SaveAppSettingsEx();
+
+    // ---- the tooltip list and library (_VeltoraStudioMainList.cpp)
+    void InitAvailableToolTips();
+    TFrameTooltipLibraryItem *CreateNewLibraryItem(const TBaseToolTipObjectClass &TipClass);
+    int AddTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox);
+    void AddNewTipClassToProject(const TBaseToolTipObjectClass &TipClass);
+    void SelectProjectListItem(int Index);
+    void DeleteSelectedElement();
+    void UndeleteTip(int Index);
+    void DuplicateSelectedTip();
+    void PlaceSelectedToClipboard();
+    // The tooltip of a list item (null when it is gone).
+    static TBaseToolTipObject *ListItemTip(const QListWidget *ListBox, int Row);
+    // Enables the list, play and publish commands as the state asks.
+    void UpdateListActions();
+    QWidget *popupAvailableTips = nullptr;
+    QScrollArea *ScrollBoxLibrary = nullptr;
+    QMenu *PopupProjectList = nullptr, *PopupPasteDropDown = nullptr;
+    QWidget *PopupUndelete = nullptr;
+    QListWidget *ListBoxUndelete = nullptr;
+    QToolButton *buttonUndelete = nullptr, *sbPasteDropDown = nullptr;
+
+    // ---- play, preview and publish (_VeltoraStudioMainPlay.cpp)
+    void PlayCurrentProject(bool WithProgress);
+    void PreviewSelected();
+    void PublishProject();
+    void PlayProjectFromResources(const QString &FileName);
+    // What Paste Style never copies onto the selected tooltip.
+    static const QStringList &PasteStyleKeptProperties();
+    // A scenario plays or a publish runs: re-entering commands are disabled.
+    bool Busy() const { return FBusy; }
 
     // Runs Command, showing any failure in the message box; false when it failed.
     bool RunCommand(const std::function<void()> &Command);
@@ -124,7 +176,9 @@ public:
     QLabel *LabelTooltipsCount;
     QWidget *LayoutCurrentProject, *panelProperties;
     QLabel *LabelHeaderProperties;
-    QPlainTextEdit *MemoProjectSource;
+    // The docked code editor and its memo (from FormCreate on).
+    TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
+    QPlainTextEdit *MemoProjectSource = nullptr;
     QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
@@ -155,6 +209,12 @@ private:
     void buildTemplatesPage();
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
+    void EmbeddTheCodeEditor();
+    void updateCodeLineNumbers();
+    void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
+    void buildInspectorPanel();
+    void applyInspectorSettings();
+    void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
                             TStudioIcon Icon, int Tag);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
@@ -172,8 +232,19 @@ private:
     void languageChanged();
     void setupLanguages();
     static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
+    void buildListAndLibrary();
+    void connectListCommands();
+    void connectPlayCommands();
+    void clipboardCommand(const char *Command);
+    void pasteStyle(bool Controls);
+    void moveSelected(int Delta);
+    void projectRowsMoved();
+    // Runs Play with the re-entering commands disabled; hides the window meanwhile
+    // when MayHide and the settings ask; the window comes back on every path.
+    void runBusy(bool MayHide, const std::function<void()> &Play);
 
     TBaseToolTipObject *FSelectedElement = nullptr;
+    TDesignerPage *FDesigner = nullptr;
     bool FProjectChanged = false;
     QString FCurrentProjectName;
     bool LoadingAppSettings = false;
@@ -182,6 +253,7 @@ private:
     bool FCodeEditorChanged = false;
     bool FFilling = false;
     bool FCreated = false;
+    bool FBusy = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
     QHash<QFrame *, int> FNavigationTags;

@@ -25,6 +25,8 @@ const TActionRow ActionRows[] = {
      TStudioIcon::SaveAs},
     {"actionExit", "File", "Exit", "", "Exit|Exit application", TStudioIcon::Exit},
     {"actionPlayCurrentProject", "File", "Play", "F9", "Play|Play the current project scenario", TStudioIcon::Play},
+    {"actionPlayWithProgress", "File", "Play with Progress", "Shift+F9",
+     "Play with progress|Play the scenario with a window that counts the tooltips and can stop", TStudioIcon::Play},
     {"actionMergeScript", "File", "Merge", "Ctrl+M", "Merge|Insert elements from another script file",
      TStudioIcon::Merge},
     {"actionProjectSettings", "File", "Settings", "F10", "Project Settings|Configure settings for the current project",
@@ -105,7 +107,7 @@ const TActionRow ActionRows[] = {
 
 const char *const FileMenu[] = {"actionFileNew", "actionFileOpen", "actionFileSave", "actionFileSaveAs", "",
                                 "actionMergeScript", "", "actionExit"};
-const char *const ScenarioMenu[] = {"actionPlayCurrentProject", "actionPublish", "", "actionProjectSettings",
+const char *const ScenarioMenu[] = {"actionPlayCurrentProject", "actionPlayWithProgress", "actionPublish", "", "actionProjectSettings",
                                     "actionProjectAudioSettings"};
 const char *const TooltipsMenu[] = {"actionAddNewTip", "actionDuplicateTip", "actionSelectedDelete",
                                     "actionUndeleteLastTip", "actionProjectClear", "", "actionMoveUp",

@@ -77,6 +77,8 @@ void TfrmVeltoraStudioMain::connectCommands()
     on("ActionHelpOpenExamples", [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
     on("ActionHelpForum", [] { OpenForumPage(); });
     on("ActionHelpSupport", [] { OpenSupportPage(); });
+    connectListCommands();
+    connectPlayCommands();
     connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
     action("actionFileSave")->setEnabled(false);
 }
@@ -105,6 +107,7 @@ void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed)
     action("actionFileSave")->setEnabled(Changed);
     UpdateFormCaptionByCurrentProject();
     UpdateCountLabel();
+    UpdateListActions();
 }
 
 void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name)
@@ -123,18 +126,6 @@ void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 
 // ---- the tooltip list -----------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
-{
-    FSelectedElement = Tip;
-}
-
-int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
-{
-    if (!Tip) return -1;
-    const QString name = Tip->TooltipName().isEmpty() ? Tip->ClassName() : Tip->TooltipName();
-    listProject->addItem(name);
-    return listProject->count() - 1;
-}
 
 int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
 {
@@ -143,36 +134,9 @@ int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
     return index;
 }
 
-void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
-{
-    const int index = CurrentProject->IndexOfTip(Tip);
-    if (index < 0) return;
-    if (FSelectedElement == Tip) SetSelectedElement(nullptr);
-    {
-        const QSignalBlocker blocker(listProject);
-        delete listProject->takeItem(index);
-    }
-    // Kept in the project of deleted tooltips for Undelete.
-    Tip->setParent(nullptr);
-    CurrentProject->Delete(index);
-    DeletedTipsProject->AddExistingTip(Tip, true);
-    SetProjectChanged(true);
-}
-
 void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip)
 {
     DeleteTipFromProjectEx(Tip);
-}
-
-void TfrmVeltoraStudioMain::SynchProjectListEx()
-{
-    SetSelectedElement(nullptr);
-    {
-        const QSignalBlocker blocker(listProject);
-        listProject->clear();
-    }
-    for (int i = 0; i < CurrentProject->GetTipsCount(); ++i) AddTipToProject(CurrentProject->GetTips(i));
-    UpdateCountLabel();
 }
 
 void TfrmVeltoraStudioMain::SynchProjectList()
@@ -207,6 +171,7 @@ bool TfrmVeltoraStudioMain::NewProject()
         const QSignalBlocker blocker(listProject);
         listProject->clear();
     }
+    if (ListBoxUndelete) ListBoxUndelete->clear();
     SetProjectChanged(false);
     FCurrentProjectName.clear();
     SetCurrentProjectName(NonameProject);

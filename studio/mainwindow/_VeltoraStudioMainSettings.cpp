@@ -53,6 +53,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     Lang->SetLangDispatcher(VerbalixDispatcher1);
 
     AppSettings = new TVeltoraAppSettings();
+    SetStudioAppSettings(AppSettings);
     CurrentProject = new TVeltoraDesignProject();
     CurrentProject->setParent(this);
     DeletedTipsProject = new TVeltoraDesignProject();
@@ -61,6 +62,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
     loadSettingsAndTemplates();
+    EmbeddTheCodeEditor();
 
     FProjectChanged = false;
     SetCurrentProjectName(NonameProject);
@@ -120,6 +122,7 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         qCWarning(lcStudioSettings).noquote() << e.Message();
         delete AppSettings;
         AppSettings = new TVeltoraAppSettings();
+        SetStudioAppSettings(AppSettings);
         moveAside(settingsFile);
         failed.append(e.Message());
         LoadAppSettingsEx();

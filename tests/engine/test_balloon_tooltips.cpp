@@ -295,6 +295,12 @@ TEST_F(BalloonTooltips, MarginsFollowThePointerPosition)
          [&](TformChatBalloonToolTip *f) {
              EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H + 0.1f * H);
              EXPECT_FLOAT_EQ(rectangular(f)->Image->Margins()->Top(), 0.05f * H);
+             // The picture itself moves down by its margin.
+             EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop + 0.05f * H);
+         }},
+        {Kind::Rounded, P::Right,
+         [&](TformChatBalloonToolTip *f) {
+             EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop);
          }},
     };
     for (const Row &row : rows) {

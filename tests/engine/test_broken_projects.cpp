@@ -15,8 +15,9 @@ TEST(BrokenProjects, EveryFileIsRefusedOrLoadsWithoutCrashing)
     const QStringList files = dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 15);
     // The files that are well-formed enough to load (a float that is not a number reads
-    // as 0); every other one must be refused.
-    const QStringList loads = {"odd_controls.vlproj", "deep_nesting.vlproj", "bad_float.vlproj"};
+    // as 0, a damaged picture loads empty); every other one must be refused.
+    const QStringList loads = {"odd_controls.vlproj", "deep_nesting.vlproj", "bad_float.vlproj", "bad_bitmap.vlproj",
+                               "bad_multires.vlproj"};
     for (const QString &name : files) {
         TVeltoraDesignProject project;
         project.AddTip(TipClassOf<TTestToolTip>())->SetName("Existing");

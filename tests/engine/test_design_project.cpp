@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 struct ProjectTest : ::testing::Test
@@ -242,11 +245,11 @@ TEST_F(ProjectTest, FailedSaveKeepsThePreviousFile)
     p.SetProjectName("first");
     p.SaveToXMLFile(path);
     const QString before = readFile(path);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile(dir + "/probe").open(QIODevice::WriteOnly)) GTEST_SKIP() << "running with rights that ignore permissions";
-    EXPECT_THROW(p.SaveToXMLFile(path), EFileError);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    p.SetProjectName("second");
+    // A write that stops half-way (a full disk): the file size limit cuts the new file short.
+    TestSupport::WithFileSizeLimit(64, [&] { EXPECT_THROW(p.SaveToXMLFile(path), EFileError); });
     EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"tour.vlproj"}); // no leftover temporary file
 }
 
 TEST_F(ProjectTest, FileHelpers)
@@ -303,32 +306,62 @@ TEST_F(ProjectTest, PlaybackLogPrefixesAppendAndRewrite)
     EXPECT_FALSE(readFile(log).contains("never"));
 }
 
-TEST_F(ProjectTest, PlayedFileLogsOnlyInsideItsFolder)
+TEST_F(ProjectTest, PlayedFileLogsOnlyToRegularLogFilesInsideItsFolder)
 {
     const QString base = TestSupport::NewTempDir();
     const QString played = base + "/played";
     QDir().mkpath(played + "/logs");
-    struct Case { QString name; QString expected; };
+    QDir().mkpath(played + "/dir.log");
+    writeFile(played + "/precious.txt", "precious");
+    writeFile(played + "/tour.vlplay", "playable");
+    writeFile(played + "/old.log", "old\n");
+    writeFile(base + "/outside.log", "outside");
+    ASSERT_TRUE(QFile::link(base + "/outside.log", played + "/link.log"));
+    ASSERT_TRUE(QFile::link(base, played + "/up"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(played + "/pipe.log").constData(), 0600), 0);
+    struct Case { QString name; bool append; QString written; };
     const Case cases[] = {
-        {"logs/run.log", played + "/logs/run.log"},
-        {base + "/outside.log", ""},
-        {"../escape.log", ""},
-        {"logs/../../escape2.log", ""},
+        {"tour.log", false, played + "/tour.log"},
+        {"logs/run.log", false, played + "/logs/run.log"},
+        {"old.log", true, played + "/old.log"},
+        {"precious.txt", false, ""},          // not a log: an existing file would be truncated
+        {"tour.vlplay", true, ""},            // the played file itself
+        {"link.log", false, ""},              // a symlink to a file outside
+        {"up/outside.log", false, ""},        // a symlinked folder on the way
+        {"dir.log", false, ""},               // a folder
+        {"pipe.log", false, ""},              // no regular file: refused at once, no reader awaited
+        {base + "/outside.log", false, ""},
+        {"../escape.log", false, ""},
+        {"logs/../../escape2.log", false, ""},
     };
     for (const Case &c : cases) {
         TVeltoraDesignProject p;
         p.PlayingFileLocation = played;
         p.RestrictLogToPlayingFolder = true;
         p.LogSettings()->SetEnableLogging(true);
+        p.LogSettings()->SetAppendToLog(c.append);
         p.LogSettings()->SetFileName(c.name);
-        p.AddLogEntry("entry");
-        if (!c.expected.isEmpty()) {
-            EXPECT_EQ(readFile(c.expected), "entry\n") << c.name.toStdString();
-        }
+        EXPECT_NO_THROW(p.AddLogEntry("entry")) << c.name.toStdString();
+        p.AddLogEntry("second");
+        if (!c.written.isEmpty())
+            EXPECT_TRUE(readFile(c.written).endsWith("entry\nsecond\n")) << c.name.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(base + "/outside.log") && readFile(base + "/outside.log").contains("entry"));
+    EXPECT_EQ(readFile(played + "/tour.log"), "entry\nsecond\n");
+    EXPECT_EQ(readFile(played + "/old.log"), "old\nentry\nsecond\n");
+    EXPECT_EQ(readFile(played + "/precious.txt"), "precious");
+    EXPECT_EQ(readFile(played + "/tour.vlplay"), "playable");
+    EXPECT_EQ(readFile(base + "/outside.log"), "outside");
+    EXPECT_TRUE(QFileInfo(played + "/link.log").isSymLink());
+    EXPECT_TRUE(QFileInfo(played + "/dir.log").isDir());
     EXPECT_FALSE(QFile::exists(base + "/escape.log"));
     EXPECT_FALSE(QFile::exists(base + "/escape2.log"));
+
+    // The author's own project writes where its author chose, also outside and as any name.
+    TVeltoraDesignProject own;
+    own.LogSettings()->SetEnableLogging(true);
+    own.LogSettings()->SetFileName(base + "/own.txt");
+    own.AddLogEntry("mine");
+    EXPECT_EQ(readFile(base + "/own.txt"), "mine\n");
 
     TVeltoraDesignProject unwritable;
     unwritable.LogSettings()->SetEnableLogging(true);

@@ -239,6 +239,8 @@ TEST_F(PlayerFormatTest, TooltipCountAndBlocks)
         {"a negative count", -1, block("Scripted Kind", "A"), {}},
         {"a huge count and a dangling class line", std::numeric_limits<qint64>::max(),
          block("Scripted Kind", "A") + "TooltipClassName=Scripted Kind", {"A"}},
+        {"an empty class name skips only its block", 3,
+         block("Scripted Kind", "A") + block("", "U") + block("Scripted Kind", "B"), {"A", "B"}},
         {"a huge count and an empty class name", std::numeric_limits<qint64>::max(),
          "TooltipClassName=\r\n" + block("Scripted Kind", "A"), {}},
         {"no data", 5, "", {}},
@@ -273,6 +275,28 @@ TEST_F(PlayerFormatTest, BlocksAreReadAsTheyStandInTheList)
     project.ReadTipFromDFMList(&lines, tip, true);
     EXPECT_EQ(tip, nullptr);
     EXPECT_EQ(lines.Count(), 0);
+}
+
+// A kind no registry knows, as the reading program would lack it.
+class TUnregisteredToolTip : public TScriptedToolTip
+{
+    Q_OBJECT
+public:
+    using TScriptedToolTip::TScriptedToolTip;
+    static QString RegisteredTooltipClassName() { return QStringLiteral("Unregistered Kind"); }
+};
+
+TEST_F(PlayerFormatTest, AKindThisProgramLacksIsWrittenByItsNameAndSkippedAlone)
+{
+    TVeltoraDesignProject source;
+    source.AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID("A");
+    source.AddTip(TipClassOf<TUnregisteredToolTip>())->SetTooltipID("U");
+    source.AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID("B");
+    const QString text = write(source);
+    EXPECT_TRUE(text.contains("TooltipClassName=Unregistered Kind")) << text.left(400).toStdString();
+    TVeltoraDesignProject back;
+    read(back, text);
+    EXPECT_EQ(ids(back), QStringList({"A", "B"}));
 }
 
 TEST_F(PlayerFormatTest, NewerVersionFailsAfterTheWholeProjectIsRead)
@@ -353,3 +377,5 @@ TEST_F(PlayerFormatTest, RegressionCorpusReadsOrFailsCleanly)
         }
     }
 }
+
+#include "test_player_format.moc"

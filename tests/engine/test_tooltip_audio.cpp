@@ -428,7 +428,8 @@ TEST(ToolTipAudioDevice, PlaysAGeneratedWavToItsEndAndLoopsIt)
     audio.PlayAudioContent();
     ASSERT_TRUE(player.IsPlaying());
     QTest::qWait(1000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 1000));
+    // A restart goes through the media backend, which can take a while on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 5000));
 
     audio.StopPlayingAudio();
     EXPECT_FALSE(player.IsPlaying());

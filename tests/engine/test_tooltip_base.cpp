@@ -152,3 +152,30 @@ TEST(TooltipRegistry, SkipListHoldsTheTwentyThreeNamesSorted)
     EXPECT_LT(skip->IndexOf("Text"), 0);
     for (int i = 1; i < skip->Count(); ++i) EXPECT_LT(CompareText(skip->Strings(i - 1), skip->Strings(i)), 0);
 }
+
+TEST(CopyObjectProperties, CopiesWhatDestPublishesButNameAndHonoursTheSkipLists)
+{
+    TTestToolTip a, b;
+    a.LabelHeader->SetText("styled");
+    a.LabelHeader->SetTag(7);
+    a.LabelHeader->SetName("source");
+    b.LabelHeader->SetName("labelHeader");
+    CopyObjectProperties(a.LabelHeader, b.LabelHeader, &b, false);
+    EXPECT_EQ(b.LabelHeader->Text(), "styled");
+    EXPECT_EQ(b.LabelHeader->Tag(), 7);
+    EXPECT_EQ(b.LabelHeader->Name(), "labelHeader"); // never the name
+
+    b.LabelHeader->SetText("own");
+    b.LabelHeader->SetTag(0);
+    b.NoSaveControlProperties()->Add("labelHeader.Text");
+    CopyObjectProperties(a.LabelHeader, b.LabelHeader, &b, true);
+    EXPECT_EQ(b.LabelHeader->Text(), "own"); // the tooltip's own skip entry
+    EXPECT_EQ(b.LabelHeader->Tag(), 0);      // a global skip name
+
+    b.NoSaveControlProperties()->Clear();
+    b.NoSaveControls()->Add("labelHeader");
+    CopyObjectProperties(a.LabelHeader, b.LabelHeader, &b, true);
+    EXPECT_EQ(b.LabelHeader->Text(), "own"); // a control the tooltip does not save at all
+    CopyObjectProperties(a.LabelHeader, b.LabelHeader, nullptr, true);
+    EXPECT_EQ(b.LabelHeader->Text(), "styled");
+}

@@ -138,7 +138,7 @@ TEST(ServiceSettings, AddressAndTimeoutComeFromTheEnvironmentThenTheSettings)
     qunsetenv("VELTORA_WEB_TIMEOUT_MS");
     QSettings settings(QStringLiteral("Ornavel"), QStringLiteral("Veltora"));
     settings.remove(QStringLiteral("Web"));
-    EXPECT_EQ(GetServiceBaseAddress(), QString::fromLatin1(DefaultServiceBaseAddress));
+    EXPECT_EQ(GetServiceBaseAddress(), "http://127.0.0.1:47180/"); // our own service, never an outside host
     EXPECT_EQ(GetWebRequestTimeout(), 60000);
 
     settings.setValue(QStringLiteral("Web/ServiceAddress"), QStringLiteral("http://127.0.0.1:8080/veltora"));

@@ -2,9 +2,13 @@
 // object shapes (string lists, collections, bitmaps), and texts the XML layer would
 // otherwise lose.
 #include "TestToolTip.h"
+#include "TestSupport.h"
+#include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraXMLSerialize.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace Fixture {
 Q_NAMESPACE
@@ -273,7 +277,8 @@ TEST(XmlSerializer, CollectionsAndBitmapsBecomeExactlyWhatWasSaved)
     ASSERT_EQ(dst.Icons()->Count(), 1);
     EXPECT_EQ(dst.Icons()->Items(0)->Scale(), 2.0f);
 
-    // An empty collection and an empty bitmap that are present empty the target too.
+    // An empty collection that is present empties the target too; a bitmap without data
+    // (12 bytes or less) leaves the target's picture as it was.
     TTestToolTip empty;
     QDomDocument doc;
     QDomElement root = writeOne(&empty, doc);
@@ -284,7 +289,7 @@ TEST(XmlSerializer, CollectionsAndBitmapsBecomeExactlyWhatWasSaved)
     EXPECT_TRUE(items.firstChildElement("o_0").isNull());
     roundTrip(&empty, &dst);
     EXPECT_EQ(dst.Items()->Count(), 0);
-    EXPECT_TRUE(dst.Picture()->IsEmpty());
+    EXPECT_EQ(dst.Picture()->Width(), 4);
     EXPECT_EQ(dst.Icons()->Count(), 0);
 }
 
@@ -299,16 +304,86 @@ TEST(XmlSerializer, ReadingAnEmptyCollectionAddsFromIndexZero)
     EXPECT_EQ(static_cast<TTestCollectionItem *>(tip.Items()->Items(0))->FValue, 7);
 }
 
-TEST(XmlSerializer, DamagedBinaryDataIsAClearError)
+namespace {
+// Collects the warnings written while it lives.
+struct WarningCatcher
 {
+    static QStringList &caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous;
+    WarningCatcher()
+    {
+        caught().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg) caught() << text;
+        });
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous); }
+};
+} // namespace
+
+TEST(XmlSerializer, DamagedPicturesLoadEmptyWithAWarningAndTheRestLoads)
+{
+    RegisterTestToolTipKinds();
+    QImage img(4, 3, QImage::Format_ARGB32);
+    img.fill(Qt::blue);
+    const struct
+    {
+        const char *what, *property, *data;
+        bool emptied;
+    } cases[] = {
+        {"not Base64", "Picture", "!!not base64!!", true},
+        {"not an image", "Picture", "AAAAAAAAAAAAAAAAAAAA", true},
+        {"short data", "Picture", "iVBORw0KGgo=", false},
+        {"a broken multi-resolution stream", "Icons", "VkxNUkIB/////w==", true},
+    };
+    for (const auto &c : cases) {
+        const QString type = QString(c.property) == "Picture" ? "TBitmap" : "TFixedMultiResBitmap";
+        const QString xml = QString("<Veltora_Project><Elements>"
+                                    "<IntroElement Type=\"Test Kind\" Name=\"Damaged\"><Properties><Header>first</Header>"
+                                    "<%1 Type=\"%2\" Base64DataCount=\"1\"><b64_0>%3</b64_0></%1></Properties></IntroElement>"
+                                    "<IntroElement Type=\"Test Kind\" Name=\"Intact\"><Properties><Header>second</Header>"
+                                    "</Properties></IntroElement></Elements></Veltora_Project>")
+                                .arg(c.property, type, c.data);
+        const QString path = TestSupport::NewTempDir() + "/damaged.vlproj";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml.toUtf8());
+        f.close();
+        TVeltoraDesignProject project;
+        WarningCatcher warnings;
+        ASSERT_NO_THROW(project.LoadFromXMLFile(path, false, false)) << c.what;
+        ASSERT_EQ(project.GetTipsCount(), 2) << c.what;
+        auto *damaged = static_cast<TTestToolTip *>(project.GetTips(0));
+        EXPECT_EQ(damaged->Header(), "first") << c.what;
+        EXPECT_EQ(static_cast<TTestToolTip *>(project.GetTips(1))->Header(), "second") << c.what;
+        EXPECT_TRUE(damaged->Picture()->IsEmpty()) << c.what;
+        EXPECT_EQ(damaged->Icons()->Count(), 0) << c.what;
+        if (c.emptied) {
+            ASSERT_EQ(WarningCatcher::caught().size(), 1) << c.what;
+            EXPECT_TRUE(WarningCatcher::caught().first().contains(QString("\"%1\"").arg(c.property))) << c.what;
+            EXPECT_TRUE(WarningCatcher::caught().first().contains("\"Damaged\"")) << c.what;
+        } else {
+            EXPECT_TRUE(WarningCatcher::caught().isEmpty()) << c.what;
+        }
+    }
+
+    // Over a picture that is there: short data keeps it, damaged data empties it.
     TTestToolTip tip;
+    tip.Picture()->SetImage(img);
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(QString("<R><Properties><Picture Type=\"TBitmap\" Base64DataCount=\"1\">"
-                                       "<b64_0>AAAAAAAAAAAAAAAAAAAA</b64_0></Picture></Properties></R>")));
-    EXPECT_THROW(TqvVeltoraXMLSerializer(doc).ReadInstance(&tip, doc.documentElement()), EqvIntroXMLSerializer);
+                                       "<b64_0>iVBORw0KGgo=</b64_0></Picture></Properties></R>")));
+    TqvVeltoraXMLSerializer(doc).ReadInstance(&tip, doc.documentElement());
+    EXPECT_EQ(tip.Picture()->Width(), 4);
     ASSERT_TRUE(doc.setContent(QString("<R><Properties><Picture Type=\"TBitmap\" Base64DataCount=\"1\">"
-                                       "<b64_0>!!not base64!!</b64_0></Picture></Properties></R>")));
-    EXPECT_THROW(TqvVeltoraXMLSerializer(doc).ReadInstance(&tip, doc.documentElement()), EqvIntroXMLSerializer);
+                                       "<b64_0>AAAAAAAAAAAAAAAAAAAA</b64_0></Picture></Properties></R>")));
+    WarningCatcher warnings;
+    TqvVeltoraXMLSerializer(doc).ReadInstance(&tip, doc.documentElement());
+    EXPECT_TRUE(tip.Picture()->IsEmpty());
 }
 
 TEST(XmlSerializer, TooltipElementStoresWindowControlsByNameAndHonoursSkipLists)

@@ -1,10 +1,14 @@
 // Message and input dialogs in the active language, answered from a timer as a user
 // would answer them.
 #include "TestForms.h"
+#include "qvVerbalixDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -207,4 +211,54 @@ TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
     painter.drawImage(formPicture.width() + 40, 20, boxPicture);
     painter.end();
     EXPECT_TRUE(picture.save(dir + "/translated-form-and-dialog.png"));
+}
+
+// Writes the README's picture of a shopping list refused as a translation file, and the
+// forms switching to German afterwards, when VELTORA_SCREENSHOTS_DIR names a folder.
+TEST_F(DialogTest, PictureOfARefusedFileAndTheFormsInGerman)
+{
+    const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOTS_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "VELTORA_SCREENSHOTS_DIR is not set";
+    // Named as a user picks it, without the folder.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(TestSupport::NewTempDir());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(folder); });
+    const QString list = "shopping-list.txt";
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Milk\nBread\nApples\n");
+    }
+    TVerbalixDispatcher dispatcher;
+    dispatcher.SetLangNames(form.Lang->LangNames());
+    TfrmVeltoraInsertURL insert;
+    setLanguages(insert.Lang, "English,German");
+    insert.Lang->Captions()->Add(bars(QStringLiteral("TfrmVeltoraInsertURL|Insert link|Link einfügen")));
+    insert.Lang->OtherStrings()->AddStrings(
+        {bars("Label1.Text|Address:|Adresse:"), bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
+         bars("buttonOK.Text|OK|OK"), bars("buttonCancel.Text|Cancel|Abbrechen")});
+    loadLinked(insert.Lang, &dispatcher);
+    insert.resize(320, 200);
+    insert.show();
+
+    const QString error = errorOf([&] { dispatcher.LoadAllFromFile(list); });
+    QImage boxPicture;
+    whenShown([&](QDialog *d) {
+        boxPicture = framed(d->windowTitle(), d->grab().toImage());
+        d->findChildren<QPushButton *>().first()->click();
+    });
+    form.Lang->MessageDlg(error, TMsgDlgType::mtError, {B::mbOK}, 0);
+    dispatcher.SetActiveLanguage(2);
+    QCoreApplication::processEvents();
+    const QImage formPicture = framed(insert.windowTitle(), insert.grab().toImage());
+
+    QImage picture(formPicture.width() + boxPicture.width() + 60, qMax(formPicture.height(), boxPicture.height()) + 40,
+                   QImage::Format_RGB32);
+    picture.fill(QColor(0xd8, 0xdc, 0xe2));
+    QPainter painter(&picture);
+    painter.drawImage(20, 20, boxPicture);
+    painter.drawImage(boxPicture.width() + 40, 20, formPicture);
+    painter.end();
+    EXPECT_EQ(insert.Label1->text(), "Adresse:");
+    EXPECT_TRUE(picture.save(dir + "/refused-translation-file.png"));
 }

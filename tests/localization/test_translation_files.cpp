@@ -6,6 +6,7 @@
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
 #include "qvVerbalixDispatcher.h"
+#include "text/MemIni.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <functional>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -279,4 +281,203 @@ TEST(TranslationFileFuzz, RegressionCorpusLoadsOrIsRefused)
         } catch (const Exception &) {
         }
     }
+}
+
+// ---- files read by the dispatcher ------------------------------------------------------------
+
+namespace {
+// Three forms with their own label texts in English and German.
+struct ThreeForms
+{
+    ThreeForms()
+    {
+        int k = 0;
+        for (TfrmSmall *f : forms()) {
+            setLanguages(f->Lang, "English,German");
+            f->Lang->OtherStrings()->Add(bars(QString("Label1.Text|Own %1|Eigen %1").arg(++k)));
+        }
+    }
+    QList<TfrmSmall *> forms() { return {&settings, &about, &find}; }
+    QStringList labels()
+    {
+        QStringList out;
+        for (TfrmSmall *f : forms()) out << f->Label1->text();
+        return out;
+    }
+    TfrmSettingsPage settings;
+    TfrmAboutBox about;
+    TfrmFindText find;
+};
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+TEST(QVBFile, DispatcherLoadsARealFileIntoSeveralForms)
+{
+    const QString path = TestSupport::NewTempDir() + "/studio.QVB";
+    {
+        ThreeForms authored;
+        authored.settings.Lang->OtherStrings()->Clear();
+        authored.settings.Lang->OtherStrings()->Add(bars("Label1.Text|Settings|Einstellungen"));
+        authored.about.Lang->OtherStrings()->Clear();
+        authored.about.Lang->OtherStrings()->Add(bars("Label1.Text|About|Info"));
+        for (TfrmSmall *f : {static_cast<TfrmSmall *>(&authored.settings), static_cast<TfrmSmall *>(&authored.about)})
+            f->Lang->SaveAllToBinaryFile(path);
+    }
+    qvRegisterTranslationFileReader(QVBFileExtension, nullptr);
+    TVerbalixDispatcher dispatcher; // registers the standard readers
+    ThreeForms forms;
+    dispatcher.SetLangNames(forms.settings.Lang->LangNames());
+    for (TfrmSmall *f : forms.forms()) loadLinked(f->Lang, &dispatcher);
+    dispatcher.SetFileName(path);
+    dispatcher.LoadAllFromFile(path);
+    EXPECT_EQ(dispatcher.LangNames()->Lines(), (QStringList{"English", "German"}));
+    dispatcher.SetActiveLanguage(2);
+    // Each form takes its own block; a form the file has no block for keeps its texts.
+    EXPECT_EQ(forms.labels(), (QStringList{"Einstellungen", "Info", "Eigen 3"}));
+
+    TfrmAboutBox later;
+    loadLinked(later.Lang, &dispatcher);
+    EXPECT_EQ(later.Label1->text(), "Info");
+}
+
+TEST(QVBFile, TheFormsOwnLineMovesToTheTopOfItsList)
+{
+    TfrmSettingsPage source;
+    setLanguages(source.Lang, "English,German");
+    source.Lang->Captions()->AddStrings({bars("Label1|Name|Name"), bars("TfrmSettingsPageX|Other|Andere"),
+                                         bars("TfrmSettingsPage|Settings|Einstellungen")});
+    source.Lang->Hints()->AddStrings({bars("Label1|Tip|Tipp"), bars("TfrmSettingsPage|Form tip|Formtipp")});
+    source.Lang->OtherStrings()->AddStrings({bars("Label1.Text|A|B"), bars("TfrmSettingsPage|x|y")});
+    TQVBFileManager manager;
+    manager.Add(source.Lang);
+    const QByteArray data = manager.SaveToStream();
+
+    TfrmSettingsPage target;
+    TQVBFileManager().LoadFromStream(target.Lang, "TfrmSettingsPage", data);
+    EXPECT_EQ(target.Lang->Captions()->Lines(),
+              (QStringList{bars("TfrmSettingsPage|Settings|Einstellungen"), bars("Label1|Name|Name"),
+                           bars("TfrmSettingsPageX|Other|Andere")}));
+    EXPECT_EQ(target.Lang->Hints()->Lines(), (QStringList{bars("TfrmSettingsPage|Form tip|Formtipp"), bars("Label1|Tip|Tipp")}));
+    // Kinds keyed by component and property keep their order.
+    EXPECT_EQ(target.Lang->OtherStrings()->Lines(), source.Lang->OtherStrings()->Lines());
+}
+
+TEST(QVLFile, ATextThatIsNoTranslationFileIsRefused)
+{
+    const QString folder = TestSupport::NewTempDir();
+    const QString list = folder + "/shopping.txt";
+    writeText(list, "Milk\nBread\n[Saturday]\nEggs=12\n");
+    ThreeForms forms;
+    TqvCustomLang *lang = forms.about.Lang;
+    const QStringList before = lang->OtherStrings()->Lines();
+    const QString refused = "\"" + list + "\" is not a translation file: it has no options, no language names and no translations.";
+    EXPECT_EQ(errorOf([&] { lang->LoadAllFromFile(list, true); }), refused);
+    EXPECT_EQ(errorOf([&] { lang->LoadAllFromFileDNC(list, true); }), refused);
+    QFile stream(list);
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    EXPECT_NE(errorOf([&] { lang->LoadAllFromStream(stream, true, false); }), "");
+    EXPECT_EQ(lang->OtherStrings()->Lines(), before);
+
+    TVerbalixDispatcher dispatcher;
+    setLanguages(forms.settings.Lang, "English,German");
+    dispatcher.SetLangNames(forms.settings.Lang->LangNames());
+    for (TfrmSmall *f : forms.forms()) loadLinked(f->Lang, &dispatcher);
+    EXPECT_EQ(errorOf([&] { dispatcher.LoadAllFromFile(list); }), refused);
+    EXPECT_EQ(forms.about.Lang->OtherStrings()->Lines(), before);
+    dispatcher.SetActiveLanguage(2);
+    EXPECT_EQ(forms.labels(), (QStringList{"Eigen 1", "Eigen 2", "Eigen 3"}));
+
+    // Named as the dispatcher's file, it is reported once; forms opened later keep their
+    // own texts and follow the language, and none of them raises.
+    LogLines log("veltora.localization");
+    dispatcher.SetFileName(list);
+    QList<std::shared_ptr<TfrmAboutBox>> later;
+    for (int i = 0; i < 3; ++i) {
+        auto form = std::make_shared<TfrmAboutBox>();
+        setLanguages(form->Lang, "English,German");
+        form->Lang->OtherStrings()->Add(bars("Label1.Text|Later|Später"));
+        EXPECT_EQ(errorOf([&] { loadLinked(form->Lang, &dispatcher); }), "");
+        EXPECT_EQ(form->Label1->text(), "Später");
+        later << form;
+    }
+    EXPECT_EQ(log.Lines.size(), 1) << qPrintable(log.Lines.join('\n'));
+}
+
+TEST(QVLFile, WholeFileLoadsClearFirstOrLoadIntoTheCurrentLists)
+{
+    const QString path = TestSupport::NewTempDir() + "/forms.qvl";
+    {
+        TfrmAboutBox authored;
+        setLanguages(authored.Lang, "English,German");
+        authored.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Name:|Name (Datei):"), bars("List1.Hint|New|Neu")});
+        authored.Lang->SaveAllToFile(path, QVLDefaultDelimiter);
+    }
+    enum Load { File, FileDNC, Stream };
+    struct Case
+    {
+        const char *name;
+        Load load;
+        bool clearFirst;
+        QStringList expected;
+    };
+    const QStringList cleared{bars("Label1.Text|Name:|Name (Datei):"), bars("List1.Hint|New|Neu")};
+    const QStringList merged{bars("Label1.Text|Name:|Name (Datei):"), bars("Combo1.Items|Light,Dark|Hell,Dunkel"),
+                             bars("List1.Hint|New|Neu")};
+    const Case cases[] = {{"file, cleared", File, true, cleared},       {"file, merged", File, false, merged},
+                          {"DNC, cleared", FileDNC, true, cleared},     {"DNC, merged", FileDNC, false, merged},
+                          {"stream, cleared", Stream, true, cleared},   {"stream, merged", Stream, false, merged}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmAboutBox form;
+        setLanguages(form.Lang, "English,German");
+        form.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Name:|Name (alt):"), bars("Combo1.Items|Light,Dark|Hell,Dunkel")});
+        QFile file(path);
+        switch (c.load) {
+        case File: form.Lang->LoadAllFromFile(path, c.clearFirst); break;
+        case FileDNC: form.Lang->LoadAllFromFileDNC(path, c.clearFirst); break;
+        case Stream:
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            form.Lang->LoadAllFromStream(file, c.clearFirst, false);
+            break;
+        }
+        EXPECT_EQ(form.Lang->OtherStrings()->Lines(), c.expected);
+    }
+}
+
+TEST(TranslationFiles, AWriteCutShortKeepsThePreviousFile)
+{
+    // A write that stops half-way (a full disk): the file size limit cuts the new file short.
+    const QString dir = TestSupport::NewTempDir();
+    const QByteArray before = "[Strings]\nold=kept\n";
+    const QByteArray longer = "[Strings]\n" + QByteArray(4096, 'x') + "=y\n";
+    const struct
+    {
+        const char *Name;
+        std::function<void(const QString &)> Write;
+    } writers[] = {
+        {"qvl.qvl", [&](const QString &path) { qvSaveFileAtomically(path, longer); }},
+        {"ini.qvl",
+         [&](const QString &path) {
+             TqvMemIniFile ini(path);
+             ini.WriteString("Strings", QString(4096, 'x'), "y");
+             ini.UpdateFile();
+         }},
+    };
+    for (const auto &writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        const QString path = dir + "/" + writer.Name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        TestSupport::WithFileSizeLimit(64, [&] { EXPECT_THROW(writer.Write(path), EFileError); });
+        EXPECT_EQ(readAll(path), before);
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"ini.qvl", "qvl.qvl"})); // no leftover temporary file
 }

@@ -228,9 +228,10 @@ TEST(SingleInstance, ALaterCopyHandsItsFilesToTheRunningOne)
 TEST(DesktopEntries, EachProgramOpensItsOwnFileType)
 {
     const QString desktop = qEnvironmentVariable("VELTORA_SOURCE_DIR") + "/platform/desktop/";
+    // The player is handed its file by the switch, so any file the desktop opens with it plays.
     struct Case { const char *program, *entry, *mime, *extension; };
     const Case cases[] = {{"VeltoraStudio", "veltora-studio", "application/x-veltora-project", "*.vlproj"},
-                          {"VeltoraPlayer", "veltora-player", "application/x-veltora-playable", "*.vlplay"}};
+                          {"VeltoraPlayer -play", "veltora-player", "application/x-veltora-playable", "*.vlplay"}};
     for (const Case &c : cases) {
         QFile entry(desktop + c.entry + ".desktop");
         ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << c.entry;

@@ -17,7 +17,10 @@ TEST(PlayerCommandLine, SwitchFormsAndTheFirstArgumentRule)
         {{"-Play/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
         {{"-play", "/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
         {{"-play", "here.vlplay"}, "here.vlplay"},              // exists as given: unchanged
-        {{"-play", "-other"}, ""},                             // next argument is a switch
+        {{"-play", "-other"}, "/opt/veltora/bin/"},            // no usable value: names no file
+        {{"-play"}, "/opt/veltora/bin/"},
+        {{"-play:"}, "/opt/veltora/bin/"},
+        {{"-play", "tour.txt"}, "/opt/veltora/bin/tour.txt"},  // the desktop's "-play %f": any extension
         {{"-x", "-play", "a.txt"}, "/opt/veltora/bin/a.txt"},  // the switch takes any extension
         {{"/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
         {{"tour.VLPLAY"}, "/opt/veltora/bin/tour.VLPLAY"},

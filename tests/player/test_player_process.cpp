@@ -1,8 +1,8 @@
 // The VeltoraPlayer program end to end: which file it takes, when it quits and with
 // what status, and a playable file played through.
+#include "PlayerRun.h"
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
-#include "common/a_b.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 
@@ -12,15 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QThread>
+#include <functional>
 
 namespace {
-QString playerBin() { return qEnvironmentVariable("VELTORA_PLAYER_BIN"); }
-
-QByteArray playerKey()
-{
-    QFile f(qEnvironmentVariable("VELTORA_PLAYER_KEY_FILE"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-}
+using PlayerRun::PlayerBin;
+using PlayerRun::PlayerKey;
 
 struct RunResult
 {
@@ -35,7 +34,7 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
     QElapsedTimer t;
     t.start();
-    p.start(playerBin(), args);
+    p.start(PlayerBin(), args);
     RunResult r;
     if (!p.waitForFinished(30000)) {
         p.kill();
@@ -48,30 +47,15 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     return r;
 }
 
-// What the compile service makes of a project: markers, zlib, the cipher.
-QString writePlayable(const QString &dir, const QByteArray &inflated)
-{
-    const QString path = dir + "/tour.vlplay";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(EncString(TestSupport::Deflate(inflated), playerKey(), "::"));
-    return path;
-}
+QString writePlayable(const QString &dir, const QByteArray &inflated) { return PlayerRun::WritePlayable(dir, inflated); }
 
-QByteArray projectText(TVeltoraDesignProject &project)
-{
-    QByteArray text;
-    QBuffer b(&text);
-    b.open(QIODevice::WriteOnly);
-    project.WriteToPlayerFormatStream(&b);
-    return text;
-}
+QByteArray projectText(TVeltoraDesignProject &project) { return PlayerRun::ProjectText(project); }
 
 struct PlayerProcess : ::testing::Test
 {
     void SetUp() override
     {
-        if (playerBin().isEmpty() || playerKey().isEmpty()) GTEST_SKIP() << "player program or key not configured";
+        if (PlayerBin().isEmpty() || PlayerKey().isEmpty()) GTEST_SKIP() << "player program or key not configured";
         RegisterVeltoraEngineClasses();
     }
 };
@@ -139,4 +123,99 @@ TEST_F(PlayerProcess, PlaysTwoTooltipsToTheirCountdownAndLogsBoth)
     const RunResult r = runPlayer({"-play", path});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
     TestSupport::ExpectTwoTooltipLog(project, dir + "/play.log");
+}
+
+TEST_F(PlayerProcess, ASwitchWithoutAValueClosesAtOnceAsAMissingFile)
+{
+    for (const QStringList &args : {QStringList{"-play"}, QStringList{"-play:"}, QStringList{"-play", "-x"}}) {
+        const RunResult r = runPlayer(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_LT(r.elapsedMs, 1500) << args.join(' ').toStdString();
+    }
+}
+
+TEST_F(PlayerProcess, StartedThroughPathItFindsABareNameBesideItself)
+{
+    // The program's own folder holds the player and the tour; it is started by name
+    // from another folder, so argv[0] carries no folder.
+    const QString bin = TestSupport::NewTempDir();
+    ASSERT_TRUE(QFile::copy(PlayerBin(), bin + "/VeltoraPlayer"));
+    QFile::setPermissions(bin + "/VeltoraPlayer", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TVeltoraDesignProject project;
+    project.LogSettings()->SetEnableLogging(true);
+    project.LogSettings()->SetFileName("tour.log");
+    writePlayable(bin, "-!-" + projectText(project) + "-!-");
+    const QString elsewhere = TestSupport::NewTempDir();
+
+    QProcess p;
+    p.setWorkingDirectory(elsewhere);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    p.setProcessEnvironment(env);
+    p.start("/bin/sh", {"-c", "exec VeltoraPlayer -play tour.vlplay"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    QFile log(bin + "/tour.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Starting to play the scenario.\n");
+    EXPECT_FALSE(QFile::exists(elsewhere + "/tour.log"));
+}
+
+namespace {
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Ids of the player's windows that are mapped.
+QStringList visiblePlayerWindows()
+{
+    return xdotool({"search", "--onlyvisible", "--class", "VeltoraPlayer"}).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "openbox or xdotool missing";
+    QProcess wm;
+    wm.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    const auto stopWm = qScopeGuard([&] {
+        wm.terminate();
+        if (!wm.waitForFinished(5000)) wm.kill();
+        wm.waitForFinished();
+    });
+    QThread::msleep(1000); // openbox takes the screen
+
+    const QString dir = TestSupport::NewTempDir();
+    TVeltoraDesignProject project;
+    project.LogSettings()->SetEnableLogging(true);
+    project.LogSettings()->SetFileName("tour.log");
+    TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    ASSERT_NE(tip, nullptr);
+    tip->SetAutoCloseSecs(0); // waits for the user
+    tip->SetTipPointerLeft(900);
+    tip->SetTipPointerTop(500);
+    const QString path = writePlayable(dir, "-!-" + projectText(project) + "-!-");
+
+    QProcess player;
+    player.start(PlayerBin(), {"-play", path});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    ASSERT_TRUE(PlayerRun::WaitUntil([] { return !visiblePlayerWindows().isEmpty(); }, 20000)) << "no tooltip window";
+    const QString window = visiblePlayerWindows().first();
+    xdotool({"windowminimize", "--sync", window});
+    EXPECT_TRUE(PlayerRun::WaitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000)) << "the tooltip stays away";
+    EXPECT_FALSE(player.waitForFinished(500)) << "the minimise ended the tour";
+    xdotool({"windowactivate", "--sync", window});
+    xdotool({"key", "--window", window, "Return"});
+    ASSERT_TRUE(player.waitForFinished(20000));
+    EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().constData();
+    QFile log(dir + "/tour.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(":ClickedNext"));
 }

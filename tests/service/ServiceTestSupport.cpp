@@ -50,6 +50,20 @@ QByteArray ServiceProcess::Log()
     return FLog;
 }
 
+qint64 ServiceProcess::PeakMemory() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(FProcess.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+quint16 ServiceProcess::Port() const
+{
+    return quint16(FBaseUrl.section(QLatin1Char(':'), -1).remove(QLatin1Char('/')).toUInt());
+}
+
 QByteArray FakeHttpServer::Request::Header(const QByteArray &Name) const
 {
     for (const QByteArray &line : Head.split('\n')) {

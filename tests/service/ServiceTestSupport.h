@@ -26,6 +26,9 @@ public:
     QString BaseUrl() const { return FBaseUrl; }
     // What it has written to standard error so far.
     QByteArray Log();
+    // The most memory it has held at once (its peak resident set), in bytes; -1 when unknown.
+    qint64 PeakMemory() const;
+    quint16 Port() const;
 
 private:
     QProcess FProcess;

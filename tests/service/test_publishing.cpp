@@ -260,22 +260,36 @@ TEST_F(Publishing, RepliesThatAreNoPlayableFileAreErrorsAndNothingIsStored)
     };
     const QString dir = TestSupport::NewTempDir();
     const QString target = dir + "/tour.vlplay";
+    // What the publish command does with a reply: an error text is shown, anything else stored.
+    const auto publishTo = [](const QString &file) {
+        const QByteArray reply = SendOurScript(QStringLiteral("object P: TVeltoraDesignProject\r\nend"));
+        if (!reply.startsWith("ERROR: ")) CreatePlayFile(reply, file);
+        return reply;
+    };
+    const auto targetText = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
     CreatePlayFile("previous file", target);
     for (const auto &c : cases) {
         FakeHttpServer peer(c.reply);
         useService(peer.Url());
         try {
-            const QByteArray reply = SendOurScript(QStringLiteral("object P: TVeltoraDesignProject\r\nend"));
+            const QByteArray reply = publishTo(target);
             EXPECT_EQ(c.errorText, nullptr) << c.what << " came back as " << reply.constData();
             EXPECT_TRUE(reply.startsWith("ERROR: ")) << c.what;
         } catch (const Exception &e) {
             ASSERT_NE(c.errorText, nullptr) << c.what << ": " << e.what();
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.errorText))) << c.what << ": " << e.what();
         }
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), "previous file") << c.what;
+        EXPECT_EQ(targetText(), "previous file") << c.what;
     }
+
+    // The same steps store a reply shaped like a playable file: the check above can fail.
+    FakeHttpServer peer(HttpReply(200, "AAAA::AAAA::1"));
+    useService(peer.Url());
+    publishTo(target);
+    EXPECT_EQ(targetText(), "AAAA::AAAA::1");
 }
 
 TEST_F(Publishing, ARefusedConnectionAndASilentPeerAreErrors)

@@ -10,6 +10,9 @@
 #include <QUuid>
 #include <zlib.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 QTemporaryDir *g_home = nullptr;
 }
@@ -21,6 +24,28 @@ QString TestSupport::NewTempDir()
     const QString path = g_home->path() + "/tmp-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(path);
     return path;
+}
+
+void TestSupport::WithFileSizeLimit(long long Bytes, const std::function<void()> &Do)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    // A write past the limit then fails with EFBIG instead of ending the process.
+    const auto previousSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(Bytes);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    struct Restore
+    {
+        rlimit Limit;
+        void (*Signal)(int);
+        ~Restore()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &Limit);
+            ::signal(SIGXFSZ, Signal);
+        }
+    } restore{saved, previousSignal};
+    Do();
 }
 
 QByteArray TestSupport::Deflate(const QByteArray &Data, int WindowBits)

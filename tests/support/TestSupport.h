@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace TestSupport {
 // The tests/ folder of the sources (fixtures live below it).
@@ -11,10 +12,44 @@ QString SourceDir();
 QString NewTempDir();
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
+// Runs Do with the process's file size limit at Bytes, so a write past it fails
+// (as on a full disk) for any user, root too; the limit is restored afterwards.
+void WithFileSizeLimit(long long Bytes, const std::function<void()> &Do);
 } // namespace TestSupport
 
+#include <QLoggingCategory>
 #include <QStringList>
 #include <ostream>
+
+// Collects the messages logged in one category while it lives (one at a time).
+class LogLines
+{
+public:
+    explicit LogLines(const char *Category) : FPrevious(qInstallMessageHandler(&LogLines::handler))
+    {
+        current() = this;
+        FCategory = Category;
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(FPrevious);
+        current() = nullptr;
+    }
+    QStringList Lines;
+
+private:
+    static LogLines *&current()
+    {
+        static LogLines *active = nullptr;
+        return active;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &Context, const QString &Message)
+    {
+        if (current() && Context.category && current()->FCategory == Context.category) current()->Lines << Message;
+    }
+    QtMessageHandler FPrevious;
+    QByteArray FCategory;
+};
 
 // Readable failure messages for Qt strings: UTF-8 in quotes, control characters (the
 // translation delimiter among them) as \xNN.

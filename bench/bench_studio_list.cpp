@@ -1,0 +1,74 @@
+// The design page's list over a project of 1,000 tooltips, filled and then with one
+// tooltip moved to the end, against a bare QListWidget filled with the same texts in
+// the same run. Read the ratio of the two times; the goal is within 3x.
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+
+namespace {
+constexpr int Tips = 1000;
+
+TfrmVeltoraStudioMain &window()
+{
+    static TfrmVeltoraStudioMain *w = [] {
+        RegisterVeltoraEngineClasses();
+        auto *main = new TfrmVeltoraStudioMain;
+        main->FormCreate();
+        main->SwitchToTab(1, true);
+        const TBaseToolTipObjectClass kind = GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular"));
+        for (int i = 0; i < Tips; ++i) main->CurrentProject->AddTip(kind)->SetTooltipName(QStringLiteral("Tip %1").arg(i));
+        return main;
+    }();
+    return *w;
+}
+
+void BM_BareListWidget(benchmark::State &State)
+{
+    QStringList texts;
+    for (int i = 0; i < Tips; ++i) texts << QStringLiteral("Tip %1").arg(i);
+    QListWidget list;
+    for (auto _ : State) {
+        list.clear();
+        for (const QString &t : texts) list.addItem(t);
+        list.insertItem(Tips - 1, list.takeItem(0));
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_BareListWidget)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectListFillAndMove(benchmark::State &State)
+{
+    TfrmVeltoraStudioMain &w = window();
+    for (auto _ : State) {
+        // A fresh fill, as after opening a project.
+        w.listProject->clear();
+        w.SynchProjectList();
+        // The first tooltip dragged to the end: the project follows, the list is rebuilt.
+        w.listProject->model()->moveRow(QModelIndex(), 0, QModelIndex(), Tips);
+        QCoreApplication::processEvents();
+        State.PauseTiming();
+        w.CurrentProject->MoveTip(Tips - 1, 0);
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(w.listProject->count());
+    }
+}
+BENCHMARK(BM_ProjectListFillAndMove)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

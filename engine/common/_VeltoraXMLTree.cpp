@@ -1,0 +1,331 @@
+#include "common/_VeltoraXMLTree.h"
+
+#include <QDomDocument>
+#include <QXmlStreamReader>
+
+namespace {
+// Searching a short sibling list beats building an index for it.
+constexpr int kIndexedChildCount = 12;
+
+// The escapes QDomDocument writes: "<", "&" and the ">" of "]]>" always; in
+// attributes also quotes, tabs and line ends; in text a CR.
+void appendEscaped(QString &Out, const QString &Text, bool Attribute)
+{
+    const QChar *begin = Text.constData(), *end = begin + Text.size();
+    const QChar *plain = begin;
+    for (const QChar *p = begin; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (c > '>' ) continue;
+        QLatin1String escape;
+        if (c == '<') escape = QLatin1String("&lt;");
+        else if (c == '&') escape = QLatin1String("&amp;");
+        else if (c == '>' && p - begin >= 2 && p[-1] == u']' && p[-2] == u']') escape = QLatin1String("&gt;");
+        else if (c == '\r') escape = QLatin1String("&#xd;");
+        else if (Attribute && c == '"') escape = QLatin1String("&quot;");
+        else if (Attribute && c == '\n') escape = QLatin1String("&#xa;");
+        else if (Attribute && c == '\t') escape = QLatin1String("&#x9;");
+        else continue;
+        Out.append(plain, p - plain);
+        Out.append(escape);
+        plain = p + 1;
+    }
+    Out.append(plain, end - plain);
+}
+
+void appendIndent(QString &Out, int Depth) { Out.append(QString(Depth * 2, QLatin1Char(' '))); }
+} // namespace
+
+TVeltoraXMLTree::TVeltoraXMLTree()
+{
+    FNodes.reserve(1024);
+    FNodes.emplace_back();
+    FNodes.back().Kind = TKind::Document;
+}
+TVeltoraXMLTree::~TVeltoraXMLTree() = default;
+TVeltoraXMLTree::TVeltoraXMLTree(TVeltoraXMLTree &&) noexcept = default;
+TVeltoraXMLTree &TVeltoraXMLTree::operator=(TVeltoraXMLTree &&) noexcept = default;
+
+// ---- building --------------------------------------------------------------------
+
+int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
+{
+    if (!FIndexes.isEmpty()) FIndexes.clear();
+    const int index = int(FNodes.size());
+    FNodes.emplace_back();
+    TNode &node = FNodes.back();
+    node.Name = Name;
+    node.Kind = Kind;
+    node.Parent = Parent;
+    TNode &parent = FNodes[size_t(Parent)];
+    node.Prev = parent.Last;
+    if (parent.Last != NoNode) FNodes[size_t(parent.Last)].Next = index;
+    else parent.First = index;
+    parent.Last = index;
+    ++parent.ChildCount;
+    return index;
+}
+
+int TVeltoraXMLTree::AppendElement(int Parent, const QString &Name) { return appendNode(Parent, TKind::Element, Name); }
+
+void TVeltoraXMLTree::appendText(int Parent, const QString &Text, bool CData)
+{
+    appendNode(Parent, CData ? TKind::CData : TKind::Text, Text);
+}
+
+void TVeltoraXMLTree::RemoveChildren(int Element)
+{
+    if (!FIndexes.isEmpty()) FIndexes.clear();
+    // The removed nodes stay in the array, unreachable.
+    TNode &e = FNodes[size_t(Element)];
+    e.First = e.Last = NoNode;
+    e.ChildCount = 0;
+}
+
+void TVeltoraXMLTree::SetText(int Element, const QString &Text, bool AsCData)
+{
+    RemoveChildren(Element);
+    appendText(Element, Text, AsCData);
+}
+
+const TVeltoraXMLTree::TAttr *TVeltoraXMLTree::findAttr(int Element, QStringView Name) const
+{
+    if (Element == NoNode) return nullptr;
+    for (int a = FNodes[size_t(Element)].FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
+        if (FAttrs[size_t(a)].Name == Name) return &FAttrs[size_t(a)];
+    return nullptr;
+}
+
+void TVeltoraXMLTree::SetAttribute(int Element, const QString &Name, const QString &Value)
+{
+    if (const TAttr *a = findAttr(Element, Name)) {
+        const_cast<TAttr *>(a)->Value = Value;
+        return;
+    }
+    int *link = &FNodes[size_t(Element)].FirstAttr;
+    while (*link != NoNode) link = &FAttrs[size_t(*link)].Next;
+    *link = int(FAttrs.size());
+    FAttrs.push_back({Name, Value, NoNode});
+}
+
+void TVeltoraXMLTree::RemoveAttribute(int Element, QStringView Name)
+{
+    for (int *link = &FNodes[size_t(Element)].FirstAttr; *link != NoNode; link = &FAttrs[size_t(*link)].Next)
+        if (FAttrs[size_t(*link)].Name == Name) {
+            *link = FAttrs[size_t(*link)].Next; // left unreachable
+            return;
+        }
+}
+
+// ---- reading ---------------------------------------------------------------------
+
+bool TVeltoraXMLTree::isTextNode(int Node) const
+{
+    return Node != NoNode && (FNodes[size_t(Node)].Kind == TKind::Text || FNodes[size_t(Node)].Kind == TKind::CData);
+}
+
+int TVeltoraXMLTree::FirstChildElement(int Element) const
+{
+    if (Element == NoNode) return NoNode;
+    int n = FNodes[size_t(Element)].First;
+    while (n != NoNode && FNodes[size_t(n)].Kind != TKind::Element) n = FNodes[size_t(n)].Next;
+    return n;
+}
+
+const QHash<QStringView, int> &TVeltoraXMLTree::childIndex(int Element) const
+{
+    auto &slot = FIndexes[Element];
+    if (!slot) {
+        slot = std::make_shared<QHash<QStringView, int>>();
+        slot->reserve(FNodes[size_t(Element)].ChildCount);
+        for (int n = FNodes[size_t(Element)].First; n != NoNode; n = FNodes[size_t(n)].Next)
+            if (FNodes[size_t(n)].Kind == TKind::Element) slot->insert(QStringView(FNodes[size_t(n)].Name), n);
+        // insert keeps the last duplicate: the first one must win, as in a DOM search.
+        for (int n = FNodes[size_t(Element)].Last; n != NoNode; n = FNodes[size_t(n)].Prev)
+            if (FNodes[size_t(n)].Kind == TKind::Element) (*slot)[QStringView(FNodes[size_t(n)].Name)] = n;
+    }
+    return *slot;
+}
+
+int TVeltoraXMLTree::FirstChildElement(int Element, QStringView Name) const
+{
+    if (Element == NoNode) return NoNode;
+    const TNode &e = FNodes[size_t(Element)];
+    if (e.ChildCount > kIndexedChildCount) return childIndex(Element).value(Name, NoNode);
+    for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next)
+        if (FNodes[size_t(n)].Kind == TKind::Element && FNodes[size_t(n)].Name == Name) return n;
+    return NoNode;
+}
+
+int TVeltoraXMLTree::NextSiblingElement(int Element) const
+{
+    if (Element == NoNode) return NoNode;
+    int n = FNodes[size_t(Element)].Next;
+    while (n != NoNode && FNodes[size_t(n)].Kind != TKind::Element) n = FNodes[size_t(n)].Next;
+    return n;
+}
+
+int TVeltoraXMLTree::ChildNodeCount(int Element) const
+{
+    return Element == NoNode ? 0 : FNodes[size_t(Element)].ChildCount;
+}
+
+bool TVeltoraXMLTree::HasAttribute(int Element, QStringView Name) const { return findAttr(Element, Name); }
+
+QString TVeltoraXMLTree::Attribute(int Element, QStringView Name, const QString &Default) const
+{
+    const TAttr *a = findAttr(Element, Name);
+    return a ? a->Value : Default;
+}
+
+void TVeltoraXMLTree::textInto(int Node, QString &Out) const
+{
+    for (int n = FNodes[size_t(Node)].First; n != NoNode; n = FNodes[size_t(n)].Next) {
+        if (isTextNode(n)) Out += FNodes[size_t(n)].Name;
+        else if (FNodes[size_t(n)].Kind == TKind::Element) textInto(n, Out);
+    }
+}
+
+QString TVeltoraXMLTree::Text(int Element) const
+{
+    if (Element == NoNode) return QString();
+    const TNode &e = FNodes[size_t(Element)];
+    // The usual case: one text node, shared without copying.
+    if (e.ChildCount == 1 && isTextNode(e.First)) return FNodes[size_t(e.First)].Name;
+    QString out;
+    textInto(Element, out);
+    return out;
+}
+
+// ---- files -----------------------------------------------------------------------
+
+bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
+{
+    *this = TVeltoraXMLTree();
+    FNodes.reserve(size_t(Bytes.size() / 24));
+    QXmlStreamReader reader(Bytes);
+    reader.setNamespaceProcessing(false);
+    int current = Document;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            current = AppendElement(current, reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                SetAttribute(current, a.qualifiedName().toString(), a.value().toString());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = FNodes[size_t(current)].Parent;
+            break;
+        case QXmlStreamReader::Characters:
+            // A DOM keeps no text made only of white space (in Unicode's wide sense,
+            // no-break spaces too) outside CDATA.
+            if (reader.isCDATA()) appendText(current, reader.text().toString(), true);
+            else if (!reader.isWhitespace() && !reader.text().trimmed().isEmpty())
+                appendText(current, reader.text().toString(), false);
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            // Kept as a DOM keeps them (they count as child nodes), never written.
+            if (current != Document) appendNode(current, TKind::Other, QString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        Error.Message = reader.errorString();
+        Error.Line = int(reader.lineNumber());
+        Error.Column = int(reader.columnNumber());
+        *this = TVeltoraXMLTree();
+        return false;
+    }
+    return true;
+}
+
+void TVeltoraXMLTree::writeElement(int Element, int Depth, QString &Out) const
+{
+    const TNode &e = FNodes[size_t(Element)];
+    if (!isTextNode(e.Prev)) appendIndent(Out, Depth);
+    Out += QLatin1Char('<');
+    Out += e.Name;
+    // Attributes in the order they were set. (A DOM writes them in its hash order,
+    // which changes from run to run; readers never depend on the order.)
+    for (int a = e.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next) {
+        Out += QLatin1Char(' ');
+        Out += FAttrs[size_t(a)].Name;
+        Out += QLatin1String("=\"");
+        appendEscaped(Out, FAttrs[size_t(a)].Value, true);
+        Out += QLatin1Char('"');
+    }
+    if (e.First == NoNode) {
+        Out += QLatin1String("/>");
+    } else {
+        Out += QLatin1Char('>');
+        if (!isTextNode(e.First)) Out += QLatin1Char('\n');
+        for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next) {
+            const TNode &child = FNodes[size_t(n)];
+            if (child.Kind == TKind::Element) writeElement(n, Depth + 1, Out);
+            else if (child.Kind == TKind::Text) appendEscaped(Out, child.Name, false);
+            else if (child.Kind == TKind::CData) {
+                Out += QLatin1String("<![CDATA[");
+                Out += QString(child.Name).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+                Out += QLatin1String("]]>");
+            }
+        }
+        if (!isTextNode(e.Last)) appendIndent(Out, Depth);
+        Out += QLatin1String("</");
+        Out += e.Name;
+        Out += QLatin1Char('>');
+    }
+    if (!isTextNode(e.Next)) Out += QLatin1Char('\n');
+}
+
+QString TVeltoraXMLTree::ToString(const QString &Declaration) const
+{
+    QString out;
+    out.reserve(qsizetype(FNodes.size()) * 40);
+    out += QLatin1String("<?xml ");
+    out += Declaration;
+    out += QLatin1String("?>\n");
+    for (int n = FNodes[0].First; n != NoNode; n = FNodes[size_t(n)].Next)
+        if (FNodes[size_t(n)].Kind == TKind::Element) writeElement(n, 0, out);
+    return out;
+}
+
+// ---- DOM bridges ---------------------------------------------------------------------
+
+int TVeltoraXMLTree::ImportElement(int Parent, const QDomElement &Element)
+{
+    const int e = AppendElement(Parent, Element.tagName());
+    const QDomNamedNodeMap attrs = Element.attributes();
+    for (int i = 0; i < attrs.count(); ++i) {
+        const QDomAttr a = attrs.item(i).toAttr();
+        SetAttribute(e, a.name(), a.value());
+    }
+    for (QDomNode n = Element.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isCDATASection()) appendText(e, n.nodeValue(), true);
+        else if (n.isText()) appendText(e, n.nodeValue(), false);
+        else if (n.isElement()) ImportElement(e, n.toElement());
+    }
+    return e;
+}
+
+void TVeltoraXMLTree::ExportChildren(int Element, QDomElement Target) const
+{
+    QDomDocument doc = Target.ownerDocument();
+    for (int n = FNodes[size_t(Element)].First; n != NoNode; n = FNodes[size_t(n)].Next) {
+        const TNode &child = FNodes[size_t(n)];
+        if (child.Kind == TKind::Text) {
+            Target.appendChild(doc.createTextNode(child.Name));
+        } else if (child.Kind == TKind::CData) {
+            Target.appendChild(doc.createCDATASection(child.Name));
+        } else if (child.Kind == TKind::Element) {
+            QDomElement e = doc.createElement(child.Name);
+            for (int a = child.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
+                e.setAttribute(FAttrs[size_t(a)].Name, FAttrs[size_t(a)].Value);
+            Target.appendChild(e);
+            ExportChildren(n, e);
+        }
+    }
+}

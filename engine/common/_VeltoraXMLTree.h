@@ -1,0 +1,105 @@
+#pragma once
+// A compact element tree for project-sized XML: nodes live in one array and refer to
+// each other by index, so building, searching and writing it costs a fraction of a
+// DOM. It reads what QDomDocument reads (the same parser, the same dropped blank text,
+// the same error texts) and writes what QDomDocument::toString(2) writes, byte for
+// byte but for the order of attributes, which a DOM leaves to its hash seed and
+// this tree keeps as set. Bridges copy subtrees to and from a DOM.
+
+#include <QDomElement>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+class TVeltoraXMLTree
+{
+public:
+    static constexpr int NoNode = -1;
+
+    TVeltoraXMLTree();
+    ~TVeltoraXMLTree();
+    TVeltoraXMLTree(TVeltoraXMLTree &&) noexcept;
+    TVeltoraXMLTree &operator=(TVeltoraXMLTree &&) noexcept;
+
+    // ---- building
+    // The document node is 0; its first element child is the document element.
+    static constexpr int Document = 0;
+    int AppendElement(int Parent, const QString &Name);
+    // Replaces the element's content by one text (CDATA when AsCData) node.
+    void SetText(int Element, const QString &Text, bool AsCData = false);
+    void SetAttribute(int Element, const QString &Name, const QString &Value);
+    void RemoveAttribute(int Element, QStringView Name);
+    void RemoveChildren(int Element);
+
+    // ---- reading
+    int DocumentElement() const { return FirstChildElement(Document); }
+    // Empty for NoNode and the document.
+    const QString &TagName(int Element) const
+    {
+        static const QString none;
+        return Element == NoNode ? none : FNodes[size_t(Element)].Name;
+    }
+    // The first child element (with that name when one is given), as firstChildElement.
+    int FirstChildElement(int Element) const;
+    int FirstChildElement(int Element, QStringView Name) const;
+    int NextSiblingElement(int Element) const;
+    int ChildNodeCount(int Element) const;
+    // Every child node (text, comments and processing instructions too), as a DOM lists them.
+    int FirstChild(int Element) const { return Element == NoNode ? NoNode : FNodes[size_t(Element)].First; }
+    int ParentNode(int Node) const { return Node == NoNode ? NoNode : FNodes[size_t(Node)].Parent; }
+    int NextSibling(int Node) const { return Node == NoNode ? NoNode : FNodes[size_t(Node)].Next; }
+    bool IsElement(int Node) const { return Node != NoNode && FNodes[size_t(Node)].Kind == TKind::Element; }
+    bool HasAttribute(int Element, QStringView Name) const;
+    QString Attribute(int Element, QStringView Name, const QString &Default = QString()) const;
+    // The text of every text and CDATA node below, in document order, as QDomElement::text.
+    QString Text(int Element) const;
+
+    // ---- files
+    struct ParseError
+    {
+        QString Message;
+        int Line = 0, Column = 0;
+    };
+    // Parses Bytes as QDomDocument::setContent does without namespace processing.
+    // False with Error filled on malformed XML.
+    bool Parse(const QByteArray &Bytes, ParseError &Error);
+    // The document as QDomDocument::toString(2) writes it; Declaration is the xml
+    // processing instruction's data written first ("version=... encoding=...").
+    QString ToString(const QString &Declaration) const;
+
+    // ---- DOM bridges
+    // A copy of the DOM subtree under a new child of Parent; returns the new element.
+    int ImportElement(int Parent, const QDomElement &Element);
+    // Appends copies of Element's children to Target.
+    void ExportChildren(int Element, QDomElement Target) const;
+
+private:
+    enum class TKind : quint8 { Document, Element, Text, CData, Other };
+    struct TAttr
+    {
+        QString Name, Value;
+        int Next = NoNode; // the element's next attribute
+    };
+    struct TNode
+    {
+        QString Name; // tag name, or the data of a text node
+        int Parent = NoNode, First = NoNode, Last = NoNode, Next = NoNode, Prev = NoNode;
+        int ChildCount = 0;
+        int FirstAttr = NoNode;
+        TKind Kind = TKind::Element;
+    };
+    const TAttr *findAttr(int Element, QStringView Name) const;
+    int appendNode(int Parent, TKind Kind, const QString &Name);
+    void appendText(int Parent, const QString &Text, bool CData);
+    void textInto(int Node, QString &Out) const;
+    void writeElement(int Element, int Depth, QString &Out) const;
+    bool isTextNode(int Node) const;
+    const QHash<QStringView, int> &childIndex(int Element) const;
+
+    std::vector<TNode> FNodes;
+    std::vector<TAttr> FAttrs;
+    // Built on first search of an element with many children: name -> first child.
+    mutable QHash<int, std::shared_ptr<QHash<QStringView, int>>> FIndexes;
+};

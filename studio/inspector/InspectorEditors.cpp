@@ -1,0 +1,293 @@
+#include "inspector/InspectorEditors.h"
+
+#include "common/qvPlatformExtensions.h"
+#include "controls/Brush.h"
+#include "rtl/Classes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QToolButton>
+
+TInspectorValidator::TInspectorValidator(const TPropInfo &Prop, QObject *Parent) : QValidator(Parent), FProp(Prop) {}
+
+QValidator::State TInspectorValidator::validate(QString &Input, int &) const
+{
+    switch (FProp.Kind) {
+    case TTypeKind::tkInteger: {
+        static const QRegularExpression typing(QStringLiteral("^-?[0-9]*$"));
+        if (!typing.match(Input).hasMatch()) return Invalid;
+        if (InspectorStoredText(FProp, Input)) return Acceptable;
+        // Digits that no longer fit are refused; "" and "-" are on their way.
+        return Input.size() <= 1 ? Intermediate : Invalid;
+    }
+    case TTypeKind::tkFloat: {
+        static const QRegularExpression typing(QStringLiteral("^-?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?$"));
+        if (!typing.match(Input).hasMatch()) return Invalid;
+        return InspectorStoredText(FProp, Input) ? Acceptable : Intermediate;
+    }
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+        return Input.size() > 1 ? Invalid : Input.isEmpty() ? Intermediate : Acceptable;
+    default:
+        return Acceptable;
+    }
+}
+
+namespace {
+bool isTextKind(TTypeKind Kind)
+{
+    return Kind == TTypeKind::tkString || Kind == TTypeKind::tkLString || Kind == TTypeKind::tkWString ||
+           Kind == TTypeKind::tkUString || Kind == TTypeKind::tkChar || Kind == TTypeKind::tkWChar;
+}
+} // namespace
+
+TIntBuiltInEditor::TIntBuiltInEditor(const TInspectorEditorContext &Context, QWidget *Parent)
+    : QWidget(Parent), FContext(Context)
+{
+    setObjectName(QStringLiteral("IntBuiltInEditor"));
+    setAutoFillBackground(true);
+    Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("IntBuiltInEditorEdit"));
+    Edit->setFrame(false);
+    Edit->setValidator(new TInspectorValidator(Context.Prop, Edit));
+    Edit->setText(Context.ValueText);
+    Edit->installEventFilter(this);
+    EditBtn = new QToolButton(this);
+    EditBtn->setObjectName(QStringLiteral("IntBuiltInEditorEditBtn"));
+    EditBtn->setText(QStringLiteral("..."));
+    EditBtn->setFixedSize(Context.RowHeight, Context.RowHeight);
+    FShowEditBtn = isTextKind(Context.Prop.Kind);
+    EditBtn->setVisible(FShowEditBtn);
+    // The text dialogs come later; until one is registered the button opens nothing.
+    EditBtn->setEnabled(bool(FindPropertyDialog(TextDialogKeyFor(Context.Prop.Name), Context.Prop.Name)));
+    auto *box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(Edit, 1);
+    box->addWidget(EditBtn);
+    setFocusProxy(Edit);
+    connect(Edit, &QLineEdit::textEdited, this, &TIntBuiltInEditor::IntEditorChangeTracking);
+    connect(EditBtn, &QToolButton::clicked, this, &TIntBuiltInEditor::EditBtnClick);
+}
+
+void TIntBuiltInEditor::IntEditorChangeTracking(const QString &Text)
+{
+    // Only text the converter takes is written; the rest waits for more typing and is
+    // replaced by the stored value when the editor is left.
+    if (Edit->hasAcceptableInput()) FContext.Write(Text);
+}
+
+void TIntBuiltInEditor::showStored()
+{
+    if (Edit->hasAcceptableInput()) return;
+    Edit->setText(InspectorValueText(FContext.Owner, FContext.Prop));
+}
+
+void TIntBuiltInEditor::EditBtnClick()
+{
+    const TPropertyDialog dialog = FindPropertyDialog(TextDialogKeyFor(FContext.Prop.Name), FContext.Prop.Name);
+    if (!dialog) return;
+    TPropertyDialogRequest request;
+    request.Parent = this;
+    request.Owner = FContext.Owner;
+    request.Prop = FContext.Prop;
+    request.Caption = QString(FContext.TextDialogCaption).replace(QStringLiteral("%s"), FContext.Prop.Name);
+    request.Text = Edit->text();
+    if (!dialog(request)) return;
+    Edit->setText(request.Text);
+    IntEditorChangeTracking(request.Text);
+    showStored();
+}
+
+bool TIntBuiltInEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == Edit && Event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() == Qt::ControlModifier && FShowEditBtn) {
+                EditBtnClick();
+                return true;
+            }
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                showStored();
+                Q_EMIT ReturnToTree();
+                return true;
+            }
+        }
+    } else if (Watched == Edit && Event->type() == QEvent::FocusOut) {
+        showStored();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+QString OpacityLabelText(double Value)
+{
+    QString s = QLocale().toString(Value, 'f', 2);
+    const QString point = QLocale().decimalPoint();
+    if (s.contains(point)) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(point)) s.chop(point.size());
+    }
+    return s;
+}
+
+namespace {
+QPixmap swatch(const QSize &Size, const std::function<void(QPainter &, const QRectF &)> &Fill)
+{
+    QPixmap pm(Size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QRectF r(0.5, 0.5, Size.width() - 1, Size.height() - 1);
+    Fill(p, r);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    return pm;
+}
+
+// A button filling the cell that opens the dialog of Key; disabled while no dialog
+// is registered for it.
+QPushButton *dialogButton(const QString &Key, const TInspectorEditorContext &C, const QString &Text, QWidget *Parent,
+                          const std::function<void(TPropertyDialogRequest &)> &Accepted)
+{
+    auto *button = new QPushButton(Text, Parent);
+    button->setObjectName(QStringLiteral("InspectorDialogButton"));
+    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
+    button->setEnabled(bool(FindPropertyDialog(Key, C.Prop.Name)));
+    QObject::connect(button, &QPushButton::clicked, button, [Key, C, button, Accepted] {
+        const TPropertyDialog dialog = FindPropertyDialog(Key, C.Prop.Name);
+        if (!dialog) return;
+        TPropertyDialogRequest request;
+        request.Parent = button;
+        request.Owner = C.Owner;
+        request.Prop = C.Prop;
+        request.Caption = C.RowText;
+        request.Text = C.ValueText;
+        if (dialog(request)) Accepted(request);
+    });
+    return button;
+}
+} // namespace
+
+QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditorContext &C, QWidget *Parent)
+{
+    using K = TInspectorEditorKind;
+    switch (Kind) {
+    case K::None:
+        return nullptr;
+    case K::Text:
+    case K::Integer:
+    case K::Float:
+    case K::Char:
+        return new TIntBuiltInEditor(C, Parent);
+    case K::Check: {
+        auto *check = new QCheckBox(Parent);
+        check->setObjectName(QStringLiteral("InspectorCheckBox"));
+        check->setAutoFillBackground(true);
+        const bool on = GetOrdProp(C.Owner, C.Prop) != 0;
+        check->setChecked(on);
+        check->setText(on ? QStringLiteral("True") : QStringLiteral("False"));
+        QObject::connect(check, &QCheckBox::toggled, check, [C, check](bool Checked) {
+            const QString text = Checked ? QStringLiteral("True") : QStringLiteral("False");
+            check->setText(text);
+            C.Write(text);
+        });
+        return check;
+    }
+    case K::EnumCombo:
+    case K::FontFamily: {
+        auto *combo = new QComboBox(Parent);
+        combo->setObjectName(Kind == K::EnumCombo ? QStringLiteral("InspectorEnumCombo")
+                                                  : QStringLiteral("InspectorFontFamilyCombo"));
+        QStringList items;
+        if (Kind == K::EnumCombo) {
+            items = GetEnumMemberNames(C.Prop);
+        } else {
+            TStringList fonts;
+            TPlatformExtensions::GetSystemFonts(&fonts);
+            for (int i = 0; i < fonts.Count(); ++i) items << fonts[i];
+            if (!C.ValueText.isEmpty() && !items.contains(C.ValueText)) items.prepend(C.ValueText);
+        }
+        combo->addItems(items);
+        combo->setCurrentIndex(int(items.indexOf(C.ValueText)));
+        QObject::connect(combo, &QComboBox::activated, combo, [C, combo](int Index) {
+            if (Index >= 0) C.Write(combo->itemText(Index));
+        });
+        return combo;
+    }
+    case K::Opacity: {
+        auto *panel = new QWidget(Parent);
+        panel->setObjectName(QStringLiteral("InspectorOpacity"));
+        panel->setAutoFillBackground(true);
+        auto *label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("InspectorOpacityLabel"));
+        auto *slider = new QSlider(Qt::Horizontal, panel);
+        slider->setObjectName(QStringLiteral("InspectorOpacitySlider"));
+        slider->setRange(0, 100);
+        const double value = GetFloatProp(C.Owner, C.Prop);
+        slider->setValue(qRound(value * 100));
+        label->setText(OpacityLabelText(value));
+        auto *box = new QHBoxLayout(panel);
+        box->setContentsMargins(3, 0, 6, 0);
+        box->addWidget(label);
+        box->addWidget(slider, 1);
+        const auto write = [C, label, slider] {
+            const double v = slider->value() / 100.0;
+            if (C.Write(FloatToStrG(v, 7))) label->setText(OpacityLabelText(v));
+        };
+        QObject::connect(slider, &QSlider::valueChanged, panel, write);
+        QObject::connect(slider, &QSlider::sliderReleased, panel, write);
+        return panel;
+    }
+    case K::SetButton: {
+        QPushButton *button = dialogButton(PropertyDialogKeys::Set, C, QStringLiteral("   ") + C.ValueText, Parent,
+                              [C](TPropertyDialogRequest &R) {
+                                  if (C.Write(R.Text)) qobject_cast<QPushButton *>(R.Parent)->setText(QStringLiteral("   ") + R.Text);
+                              });
+        button->setObjectName(QStringLiteral("InspectorSetButton"));
+        return button;
+    }
+    case K::Color: {
+        auto *button = dialogButton(PropertyDialogKeys::Color, C, QString(), Parent, [C](TPropertyDialogRequest &R) {
+            if (C.Write(R.Text)) {
+                const QColor colour = QColor::fromRgba(R.Text.toUInt());
+                qobject_cast<QPushButton *>(R.Parent)->setIcon(
+                    swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); }));
+            }
+        });
+        button->setObjectName(QStringLiteral("InspectorColorButton"));
+        const QColor colour = QColor::fromRgba(quint32(GetOrdProp(C.Owner, C.Prop)));
+        button->setIconSize(QSize(40, 12));
+        button->setIcon(swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); }));
+        return button;
+    }
+    case K::Bitmap:
+    case K::MultiResBitmap:
+    case K::Brush:
+    case K::PathData: {
+        const QString key = PropertyDialogKeyFor(Kind);
+        const QString text = Kind == K::Bitmap ? C.ValueText : QString();
+        auto *button = dialogButton(key, C, text, Parent, [C](TPropertyDialogRequest &) { C.Written(); });
+        button->setObjectName(QStringLiteral("Inspector") + key + QStringLiteral("Button"));
+        if (Kind == K::Brush) {
+            if (auto *brush = qobject_cast<TBrush *>(GetObjectProp(C.Owner, C.Prop))) {
+                button->setIconSize(QSize(60, 12));
+                button->setIcon(swatch(QSize(60, 12), [brush](QPainter &p, const QRectF &r) {
+                    p.fillRect(r, brush->ToQBrush(r));
+                }));
+            }
+        }
+        return button;
+    }
+    }
+    return nullptr;
+}

@@ -1,0 +1,42 @@
+// The main window's code page: the docked code editor, its menu and its search.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "app/_VeltoraSettings.h"
+#include "editors/_VeltoraTextEditor.h"
+#include "qvLngLnk.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+
+void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
+{
+    // The editor form lives as long as the window; its editing area moves into the page.
+    FBuiltInTextEditor = new TfrmVLTextEditor(this);
+    FBuiltInTextEditor->setObjectName(QString());
+    FBuiltInTextEditor->DockInto(LayoutCode->findChild<QFrame *>(QStringLiteral("RectangleCodeBG")));
+    MemoProjectSource = FBuiltInTextEditor->MemoProjectSource;
+    FBuiltInTextEditor->OnShowCodePage = [this] {
+        if (VisibleTab() != 2) SwitchToTab(2, true);
+    };
+    FBuiltInTextEditor->IsCodePageVisible = [this] { return VisibleTab() == 2 && isActiveWindow(); };
+    connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
+        // Typing marks the project changed; filling the memo does not (its signals are blocked).
+        FCodeEditorChanged = true;
+        if (!FProjectChanged) SetProjectChanged(true);
+    });
+    // The "Code Editor" menu carries the editor's own actions.
+    miMainCodeEditor->addActions({FBuiltInTextEditor->ActionClipboardCutText,
+                                  FBuiltInTextEditor->ActionClipboardCopyText,
+                                  FBuiltInTextEditor->ActionClipboardPasteText});
+    miMainCodeEditor->addSeparator();
+    miMainCodeEditor->addActions({FBuiltInTextEditor->ActionCodeEditorFind, FBuiltInTextEditor->ActionCodeEditorReplace,
+                                  FBuiltInTextEditor->ActionCodeEditorFindNext});
+    AppSettings->FindInCodeSettings()->FindInCodeFunction = FBuiltInTextEditor->SearchFunction();
+    FBuiltInTextEditor->CodeEditorSettingsToUI();
+}
+
+void TfrmVeltoraStudioMain::updateCodeLineNumbers()
+{
+    if (FBuiltInTextEditor) FBuiltInTextEditor->UpdateLineNumbers();
+}

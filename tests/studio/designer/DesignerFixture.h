@@ -1,0 +1,47 @@
+#pragma once
+// A main window with one chat balloon selected on the design page.
+#include "designer/DesignerSurface.h"
+#include "inspector/PropertyInspector.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "rtl/SysUtils.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <memory>
+
+struct DesignerFixture
+{
+    std::unique_ptr<TfrmVeltoraStudioMain> Main;
+    TVeltoraToolTipChatBalloon *Tip = nullptr;
+    TPropertyInspector *Inspector = nullptr;
+    TDesignerSurface *Surface = nullptr;
+    QComboBox *Combo = nullptr;
+
+    DesignerFixture()
+    {
+        QDir().mkpath(GetAppStorageFolder());
+        RegisterVeltoraEngineClasses();
+        Main = std::make_unique<TfrmVeltoraStudioMain>();
+        Main->FormCreate();
+        Main->SwitchToTab(1, false);
+        Tip = static_cast<TVeltoraToolTipChatBalloon *>(
+            Main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
+        Tip->SetTooltipName(QStringLiteral("First"));
+        Main->SynchProjectList();
+        Inspector = Main->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));
+        Surface = Main->findChild<TDesignerSurface *>(QStringLiteral("panelDesignerParentForForms"));
+        Combo = Main->findChild<QComboBox *>(QStringLiteral("comboSelectedControl"));
+        Main->SetSelectedElement(Tip);
+    }
+    ~DesignerFixture() { Main->SetProjectChanged(false); }
+
+    QLabel *label(const char *Name) const { return Main->findChild<QLabel *>(QLatin1String(Name)); }
+    // Picks the combo item with Text.
+    void pick(const QString &Text) const { Combo->setCurrentIndex(Combo->findText(Text)); }
+    QTreeWidgetItem *row(const QString &Path) const { return Inspector->GetOITreeItemByPropPath(Path); }
+};

@@ -1,0 +1,289 @@
+// The design page offscreen: the inspector's rows, categories, names and editors,
+// values typed into it, paths, and the designer's control combo and edit button.
+#include "DesignerFixture.h"
+#include "TestSupport.h"
+
+#include "designer/DesignerCatalog.h"
+#include "inspector/InspectorCatalog.h"
+#include "inspector/InspectorEditors.h"
+#include "inspector/InspectorValues.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// A property kind no tooltip publishes.
+class TCharHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QChar Separator READ Separator WRITE SetSeparator)
+public:
+    QChar Separator() const { return FSeparator; }
+    void SetSeparator(QChar v) { FSeparator = v; }
+    QChar FSeparator = QLatin1Char(';');
+};
+
+QString editorKind(QWidget *Editor)
+{
+    if (!Editor) return QStringLiteral("none");
+    if (auto *e = qobject_cast<TIntBuiltInEditor *>(Editor))
+        return e->ShowEditBtn() ? QStringLiteral("edit+button") : QStringLiteral("edit");
+    return Editor->objectName();
+}
+} // namespace
+
+TEST(Inspector, CategorizedRowsDisplayNamesAndSkips)
+{
+    DesignerFixture f;
+    TPropertyInspector *tv = f.Inspector;
+    ASSERT_GT(tv->topLevelItemCount(), 0);
+    QStringList categories;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *category = tv->topLevelItem(i);
+        categories << category->text(0);
+        EXPECT_TRUE(TPropertyInspector::RowPath(category).isEmpty());
+        for (int j = 0; j < category->childCount(); ++j) {
+            const QString path = TPropertyInspector::RowPath(category->child(j));
+            const QString name = path.section(QLatin1Char('.'), -1);
+            const QString expected = PropertyCategory(name).isEmpty() ? QStringLiteral("(Unspecified)")
+                                                                     : "(" + PropertyCategory(name) + ")";
+            EXPECT_EQ(category->text(0), expected) << path.toStdString();
+        }
+    }
+    EXPECT_TRUE(categories.contains("(Contents)"));
+    QTreeWidgetItem *name = f.row(".TooltipName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(0), "Tooltip Name");
+    EXPECT_EQ(name->parent()->text(0), "(Contents)");
+    EXPECT_EQ(f.row(".AutoCloseSecs")->text(0), "Auto Close, (secs)");
+    for (const char *hidden : {".TipPointerLeft", ".DimmedBG", ".AudioContent", ".Tag", ".Name"})
+        EXPECT_FALSE(f.row(QLatin1String(hidden))) << hidden;
+
+    // Without categories every row is at the top, sorted by property name.
+    f.Inspector->SetCategorized(false);
+    f.Main->comboSelectedControlChange();
+    QStringList names;
+    for (int i = 0; i < tv->topLevelItemCount(); ++i)
+        names << TPropertyInspector::RowPath(tv->topLevelItem(i)).section(QLatin1Char('.'), -1);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return CompareText(a, b) < 0; });
+    EXPECT_EQ(names, sorted);
+    EXPECT_TRUE(names.contains("TooltipName"));
+}
+
+TEST(Inspector, EachKindGetsItsEditor)
+{
+    DesignerFixture f;
+    struct Case
+    {
+        const char *Control, *Path, *Editor;
+    };
+    const Case cases[] = {
+        {nullptr, ".AutoCloseSecs", "edit"},
+        {nullptr, ".TooltipName", "edit+button"},
+        {nullptr, ".ShowTimer", "InspectorCheckBox"},
+        {nullptr, ".Shape", "InspectorEnumCombo"},
+        {nullptr, ".AllowedPointerPositions", "InspectorSetButton"},
+        {"Header Label", "labelHeader.Width", "edit"},
+        {"Header Label", "labelHeader.Opacity", "InspectorOpacity"},
+        {"Text for Button \"Next\"", "NextButtonText.Text", "edit+button"},
+        {"Header Label", "labelHeader.TextSettings.Font.Family", "InspectorFontFamilyCombo"},
+        {"Header Label", "labelHeader.TextSettings.FontColor", "InspectorColorButton"},
+        {"Header Label", "labelHeader.TextSettings.Font.Style", "InspectorSetButton"},
+        {"Tool-Tip Body", "pathToolTip.Fill", "InspectorBrushButton"},
+        {"SVG Image for \"Next\" button", "SVGNext.Data", "InspectorPathDataButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path);
+        f.pick(c.Control ? QString::fromUtf8(c.Control) : f.Combo->itemText(0));
+        QTreeWidgetItem *row = f.row(QLatin1String(c.Path));
+        ASSERT_TRUE(row);
+        f.Inspector->setCurrentItem(row);
+        EXPECT_EQ(editorKind(f.Inspector->InPlaceEditor()), QLatin1String(c.Editor));
+        EXPECT_EQ(f.Inspector->itemWidget(row, 1), f.Inspector->InPlaceEditor());
+    }
+    // The set button shows its members after three blanks; path data shows its marker.
+    f.pick(f.Combo->itemText(0));
+    f.Inspector->setCurrentItem(f.row(".AllowedPointerPositions"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(f.Inspector->InPlaceEditor())->text(),
+              "   TopLeft,TopRight,BottomLeft,BottomRight");
+    f.pick("SVG Image for \"Next\" button");
+    EXPECT_EQ(f.row("SVGNext.Data")->text(1), "(SVG Data)");
+
+    // A character property: one character, written as exactly that.
+    TCharHolder holder;
+    const auto p = GetPropInfo(&holder, "Separator");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(InspectorEditorKindFor(&holder, *p), TInspectorEditorKind::Char);
+    EXPECT_FALSE(InspectorStoredText(*p, "ab"));
+    EXPECT_FALSE(InspectorStoredText(*p, ""));
+    EXPECT_TRUE(WriteInspectedProperty({&holder, *p}, "|"));
+    EXPECT_EQ(holder.Separator(), QLatin1Char('|'));
+}
+
+TEST(Inspector, TypingAutoCloseSecsUpdatesLabelRowAndChangedMark)
+{
+    DesignerFixture f;
+    f.Main->SetProjectChanged(false);
+    QTreeWidgetItem *row = f.row(".AutoCloseSecs");
+    f.Inspector->setCurrentItem(row);
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(f.Inspector->InPlaceEditor());
+    ASSERT_TRUE(editor);
+    editor->Edit->selectAll();
+    QTest::keyClicks(editor->Edit, "15");
+    EXPECT_EQ(f.Tip->AutoCloseSecs(), 15);
+    EXPECT_EQ(row->text(1), "15");
+    EXPECT_EQ(f.label("LabelAutoCloseSecs")->text(), "15 sec(s)");
+    EXPECT_TRUE(f.Main->ProjectChanged());
+    EXPECT_TRUE(f.Main->windowTitle().contains('*'));
+
+    // A thousands separator is refused by the editor; the stored value stays shown.
+    QTest::keyClicks(editor->Edit, ",000");
+    EXPECT_EQ(editor->Edit->text(), "15000");
+    EXPECT_EQ(f.Tip->AutoCloseSecs(), 15000);
+    editor->Edit->setText("");
+    QTest::keyClick(editor->Edit, Qt::Key_Return);
+    EXPECT_EQ(editor->Edit->text(), "15000");
+}
+
+TEST(Inspector, ValuesReadTheSameUnderAnyLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DesignerFixture f;
+    f.pick("Header Label");
+    TControl *header = f.Tip->TooltipForm()->labelHeader;
+    struct Case
+    {
+        const char *Text;
+        bool Accepted;
+        float Stored;
+    };
+    for (const Case &c : {Case{"1,5", true, 1.5f}, Case{"2.25", true, 2.25f}, Case{"1,000.5", false, 2.25f},
+                          Case{"abc", false, 2.25f}, Case{"-0,5", true, -0.5f}}) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(f.Inspector->SetPropertyByPath("labelHeader.Margins.Left", QLatin1String(c.Text)), c.Accepted);
+        EXPECT_FLOAT_EQ(header->Margins()->Left(), c.Stored);
+    }
+    EXPECT_EQ(f.row("labelHeader.Margins.Left")->text(1), "-0.5");
+    const auto width = GetPropInfo(header, "Width");
+    TInspectorValidator v(*width, nullptr);
+    int pos = 0;
+    QString typed = "-";
+    EXPECT_EQ(v.validate(typed, pos), QValidator::Intermediate);
+    typed = "1,5";
+    EXPECT_EQ(v.validate(typed, pos), QValidator::Acceptable);
+    typed = "1,5,";
+    EXPECT_EQ(v.validate(typed, pos), QValidator::Invalid);
+    const auto secs = GetPropInfo(f.Tip, "AutoCloseSecs");
+    TInspectorValidator iv(*secs, nullptr);
+    typed = "1,000";
+    EXPECT_EQ(iv.validate(typed, pos), QValidator::Invalid);
+    typed = "99999999999";
+    EXPECT_EQ(iv.validate(typed, pos), QValidator::Invalid);
+    QLocale::setDefault(previous);
+    EXPECT_EQ(OpacityLabelText(0.5), QLocale().toString(0.5));
+}
+
+TEST(Inspector, ColourRowShowsUnsignedDecimal)
+{
+    DesignerFixture f;
+    f.pick("Header Label");
+    f.Tip->TooltipForm()->labelHeader->TextSettings()->SetFontColor(0xFF102030u);
+    f.Main->comboSelectedControlChange();
+    EXPECT_EQ(f.row("labelHeader.TextSettings.FontColor")->text(1), QString::number(0xFF102030u));
+    EXPECT_TRUE(f.Inspector->SetPropertyByPath("labelHeader.TextSettings.FontColor", "4278190335"));
+    EXPECT_EQ(f.Tip->TooltipForm()->labelHeader->TextSettings()->FontColor().Value, 4278190335u);
+    EXPECT_EQ(f.row("labelHeader.TextSettings.FontColor")->text(1), "4278190335");
+}
+
+TEST(Inspector, PathsResolveIndexesAndRefuseBadOnes)
+{
+    DesignerFixture f;
+    TControl *path = f.Tip->TooltipForm()->pathToolTip;
+    const auto good = GetControlPropertyObjectByPath(path, "pathToolTip.Fill.Gradient.Points[1].Color");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->Prop.Name, "Color");
+    for (const char *bad : {"pathToolTip.Fill.Gradient.Points[2].Color", "pathToolTip.Fill.Gradient.Points[-1].Color",
+                            "pathToolTip.Fill.Gradient.Points[x].Color", "pathToolTip.Fill.Gradient.Points[1]x.Color",
+                            "pathToolTip.Fill.Nothing.Color", "pathToolTip"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(GetControlPropertyObjectByPath(path, QLatin1String(bad)));
+        EXPECT_FALSE(SetPropertyOfControl(path, QLatin1String(bad), "0"));
+    }
+    EXPECT_TRUE(IsPropertyPathClassOf(path, "pathToolTip.Fill", TBrush::staticMetaObject));
+    EXPECT_FALSE(IsPropertyPathClassOf(path, "pathToolTip.Fill.Gradient.Points[9]", TCollection::staticMetaObject));
+}
+
+TEST(Designer, ReselectingKeepsTheInspectorAndComboOffersDisplayNames)
+{
+    DesignerFixture f;
+    QTreeWidgetItem *first = f.Inspector->topLevelItem(0);
+    f.Inspector->setCurrentItem(f.row(".ShowTimer"));
+    QWidget *editor = f.Inspector->InPlaceEditor();
+    f.Main->SetSelectedElement(f.Tip);
+    EXPECT_EQ(f.Inspector->topLevelItem(0), first);
+    EXPECT_EQ(f.Inspector->InPlaceEditor(), editor);
+
+    EXPECT_EQ(f.Combo->itemText(0), "Tool-Tip (Chat Balloon)");
+    QStringList rest;
+    for (int i = 1; i < f.Combo->count(); ++i) rest << f.Combo->itemText(i);
+    EXPECT_TRUE(rest.contains("Header Label"));
+    EXPECT_FALSE(rest.contains("layoutTooltip", Qt::CaseInsensitive));
+    EXPECT_FALSE(rest.contains("labelHeader"));
+    QStringList sorted = rest;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(rest, sorted);
+    EXPECT_EQ(f.label("labelSelectedElement")->text(), "Selected: First (ID: " + f.Tip->TooltipID() + ")");
+    EXPECT_EQ(f.label("LabelTipDimming")->text(), "OFF, None");
+
+    // The row of the same property is selected again on another control.
+    f.pick("Header Label");
+    f.Inspector->setCurrentItem(f.row("labelHeader.Opacity"));
+    f.pick("Description Label");
+    EXPECT_EQ(TPropertyInspector::RowPath(f.Inspector->currentItem()), "labelDescription.Opacity");
+
+    f.Main->SetSelectedElement(nullptr);
+    EXPECT_EQ(f.Inspector->topLevelItemCount(), 0);
+    EXPECT_EQ(f.Combo->count(), 0);
+    EXPECT_EQ(f.label("labelSelectedElement")->text(), "Selected: (none)");
+    EXPECT_EQ(f.label("LabelTipDimming")->text(), "(n/a)");
+}
+
+TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
+{
+    DesignerFixture f;
+    f.pick("Description Label");
+    QToolButton *button = f.Surface->EditButton();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_LE(button->width(), 32);
+    EXPECT_EQ(button->width(), button->height());
+    f.pick("Header Label");
+    EXPECT_EQ(f.Surface->EditButton()->width(), qMin(32, int(f.Tip->TooltipForm()->labelHeader->Height())));
+    f.pick("Tool-Tip Body");
+    ASSERT_TRUE(f.Surface->EditButton());
+    EXPECT_TRUE(f.Surface->EditButton()->isHidden());
+    f.pick(f.Combo->itemText(0));
+    EXPECT_FALSE(f.Surface->EditButton());
+
+    // The text dialog plugs in through the registry.
+    QString seen;
+    const TPropertyDialog previous = RegisterPropertyDialog(PropertyDialogKeys::Text, [&](TPropertyDialogRequest &r) {
+        seen = r.Caption;
+        r.Text = "Edited";
+        return true;
+    });
+    f.pick("Description Label");
+    f.Surface->EditButton()->click();
+    RegisterPropertyDialog(PropertyDialogKeys::Text, previous);
+    EXPECT_EQ(seen, "Edit value for \"labelDescription.Text\"");
+    EXPECT_EQ(f.Tip->Description(), "Edited");
+    EXPECT_TRUE(f.Main->ProjectChanged());
+}
+
+#include "test_studio_inspector.moc"

@@ -1,0 +1,342 @@
+// The dialog base, the search, the text and code editor, the find dialog and the
+// code page's round trip, offscreen.
+#include "TestSupport.h"
+
+#include "app/StudioDialogs.h"
+#include "app/_VeltoraSettings.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "dialogs/_VeltoraFindDialog.h"
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/TextSearch.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "editors/_VeltoraTextEditor.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include "controls/TextSettings.h"
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using O = TFindInCodeOption;
+
+namespace {
+// Answers every dialog the code runs; records the message boxes' texts.
+struct DialogAnswers
+{
+    explicit DialogAnswers(std::function<int(QDialog *)> Answer)
+    {
+        FPrevious = SetStudioDialogRunner([this, Answer](QDialog *d) {
+            if (auto *box = qobject_cast<TFormOurMessageDlg *>(d)) Messages.append(box->LabelMessageText->text());
+            return Answer(d);
+        });
+    }
+    ~DialogAnswers() { SetStudioDialogRunner(FPrevious); }
+    QStringList Messages;
+    TStudioDialogRunner FPrevious;
+};
+
+void setOptions(std::initializer_list<O> Options)
+{
+    StudioAppSettings()->FindInCodeSettings()->SetFindInCodeOptions(TFindInCodeOptions(Options));
+}
+} // namespace
+
+TEST(DialogTemplate, EnterAnswersOKEscapeAndCloseBoxCancel)
+{
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape), -1}) {
+        TfrmVLDialogTemplate d;
+        d.show();
+        QTimer::singleShot(0, &d, [&] {
+            if (key < 0) d.close();
+            else QTest::keyClick(&d, Qt::Key(key));
+        });
+        const int expected = key == Qt::Key_Return ? 1 : 2;
+        EXPECT_EQ(d.exec(), expected) << key;
+    }
+    TfrmVLDialogTemplate d;
+    EXPECT_TRUE(d.buttonOK->isDefault());
+    EXPECT_EQ(d.windowTitle(), "<>");
+}
+
+TEST(DialogTemplate, StoredPositionsAreKeptOnTheScreens)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    struct Case
+    {
+        QRect In, Out;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},       // inside: unchanged
+        {{-500, -50, 400, 300}, {0, 0, 400, 300}},          // left of and above everything
+        {{5000, 900, 400, 300}, {2800, 724, 400, 300}},     // far right: onto the nearest screen
+        {{3000, 100, 400, 300}, {2800, 100, 400, 300}},     // mostly on the second screen
+        {{10, 10, 3000, 2000}, {0, 0, 1920, 1080}},         // larger than its screen: shrunk
+    };
+    for (const Case &c : cases) EXPECT_EQ(ClampRectToScreens(c.In, screens), c.Out) << c.In.x();
+    EXPECT_EQ(ClampRectToScreens({-500, 0, 10, 10}, {}), QRect(-500, 0, 10, 10));
+}
+
+TEST(TextSearch, FindsByCaseWordsDirectionScopeAndWrap)
+{
+    struct Case
+    {
+        QString Text, What;
+        int SelStart, SelLength;
+        std::initializer_list<O> Options;
+        int Found;
+    } cases[] = {
+        {"alpha beta alpha", "alpha", 16, 0, {O::WrapAtEnd}, 0},                 // wraps from the end
+        {"alpha beta alpha", "alpha", 16, 0, {}, -1},                            // no wrap: not found
+        {"alpha beta alpha", "alpha", 0, 5, {}, 11},                             // selected match: moves on
+        {"alpha beta alpha", "ALPHA", 1, 0, {}, 11},                             // case-insensitive
+        {"alpha beta alpha", "ALPHA", 0, 0, {O::CaseSensitive}, -1},
+        {"Привет мир ПРИВЕТ", "привет", 1, 0, {}, 11},                           // Cyrillic
+        {"café CAFÉ", "CAFÉ", 0, 4, {}, 5},                                      // accented, after the selection
+        {"cat concat cat", "cat", 1, 0, {O::WholeWord}, 11},                     // whole words only
+        {"one two one two", "two", 12, 0, {O::Backward}, 4},                     // backwards: last before the caret
+        {"one two one two", "one", 0, 0, {O::Backward, O::WrapAtEnd}, 8},        // backwards wrap
+        {"one two one two", "two", 0, 7, {O::SelectedTextOnly}, 4},              // inside the selection
+        {"one two one two", "two", 0, 3, {O::SelectedTextOnly, O::WrapAtEnd}, -1}, // never wraps out of it
+        {"one two one two", "one", 9, 0, {O::OriginEntireScope}, 0},             // entire scope
+        {"word at end", "end", 0, 0, {}, 8},                                     // ends at the last character
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SearchTextInCode(c.Text, {c.SelStart, c.SelLength}, c.What, TFindInCodeOptions(c.Options)), c.Found)
+            << c.Text.toStdString() << " / " << c.What.toStdString();
+    EXPECT_TRUE(SameSearchText(u"ÄÖÜ", u"äöü", false));
+    EXPECT_FALSE(SameSearchText(u"ÄÖÜ", u"äöü", true));
+}
+
+TEST(TextSearch, ReplaceAllIsOnePassThatEnds)
+{
+    struct Case
+    {
+        QString Text, What, With;
+        int SelStart, SelLength;
+        std::initializer_list<O> Options;
+        QString Result;
+        int Count;
+    } cases[] = {
+        {"cat cat cat", "cat", "cats", 0, 0, {O::OriginEntireScope}, "cats cats cats", 3},
+        {"cat cat cat", "cat", "cats", 4, 0, {O::WrapAtEnd}, "cats cats cats", 3},
+        {"cat cat cat", "cat", "cats", 4, 0, {}, "cat cats cats", 2},
+        {"cat cat cat", "cat", "dog", 0, 7, {O::SelectedTextOnly}, "dog dog cat", 2},
+        {"Кот кот", "КОТ", "пёс", 0, 0, {O::OriginEntireScope}, "пёс пёс", 2},
+        {"aaa", "a", "aa", 0, 0, {O::OriginEntireScope}, "aaaaaa", 3},
+        {"none here", "cat", "dog", 0, 0, {O::WrapAtEnd}, "none here", 0},
+    };
+    for (const Case &c : cases) {
+        QString text = c.Text;
+        TTextSelection sel{c.SelStart, c.SelLength};
+        EXPECT_EQ(ReplaceAllInText(text, sel, c.What, c.With, TFindInCodeOptions(c.Options)), c.Count);
+        EXPECT_EQ(text, c.Result);
+    }
+    // Declining stops the pass; what was confirmed before is replaced.
+    QString text = "cat cat cat";
+    TTextSelection sel{0, 0};
+    int asked = 0;
+    EXPECT_EQ(ReplaceAllInText(text, sel, "cat", "dog", {O::OriginEntireScope}, [&](int) { return ++asked < 2; }), 1);
+    EXPECT_EQ(text, "dog cat cat");
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(TextEditor, LineNumberMarginGrowsWithTheDigits)
+{
+    TfrmVLTextEditor editor;
+    TVLCodeMemo *memo = editor.MemoProjectSource;
+    memo->SetLineNumbersVisible(true);
+    const int eight = memo->fontMetrics().horizontalAdvance(QLatin1Char('8'));
+    memo->setPlainText(QStringList(9, "x").join('\n'));
+    EXPECT_EQ(memo->LineNumbersWidth(), 3 * eight + 2 * TVLCodeMemo::LineNumbersPadding);
+    memo->setPlainText(QStringList(10, "x").join('\n'));
+    EXPECT_EQ(memo->LineNumbersWidth(), 4 * eight + 2 * TVLCodeMemo::LineNumbersPadding);
+    memo->SetLineNumbersVisible(false);
+    EXPECT_EQ(memo->LineNumbersWidth(), 0);
+}
+
+TEST(TextEditor, StandAloneDialogReturnsTheTextOnlyOnOK)
+{
+    TTextSettings settings;
+    settings.SetWordWrap(false);
+    for (int answer : {1, 2}) {
+        DialogAnswers answers([&](QDialog *d) {
+            auto *e = qobject_cast<TfrmVLTextEditor *>(d);
+            EXPECT_TRUE(e);
+            if (!e) return 2;
+            EXPECT_TRUE(e->PanelTextSettings->isVisibleTo(e));
+            e->MemoProjectSource->setPlainText("changed");
+            e->ActionWordWrap->trigger();
+            e->ActionAlignTop->trigger();
+            return answer;
+        });
+        QString text = "line 1\r\nline 2";
+        EXPECT_EQ(ShowTextEditorDialog("Caption", text, &settings), answer == 1);
+        EXPECT_EQ(text, answer == 1 ? "changed" : "line 1\r\nline 2");
+        EXPECT_TRUE(settings.WordWrap()); // set by OK, kept by Cancel
+    }
+    EXPECT_EQ(settings.VertAlign(), TTextAlign::Leading);
+}
+
+TEST(TextEditor, FindNextReplaceAndDeclinedPrompt)
+{
+    TfrmVLTextEditor editor;
+    editor.MemoProjectSource->setPlainText("cat dog cat");
+    editor.SetSelectionStart(0);
+    setOptions({O::WrapAtEnd});
+    EXPECT_TRUE(editor.DoFindInCode("cat", "", false, false));
+    EXPECT_EQ(editor.GetSelectionStart(), 0);
+    EXPECT_TRUE(editor.DoFindInCode("cat", "", false, false));
+    EXPECT_EQ(editor.GetSelectionStart(), 8);
+    // Declining a prompt is not "not found" and changes nothing.
+    setOptions({O::WrapAtEnd, O::PropmptOnReplace});
+    {
+        DialogAnswers no([](QDialog *) { return 7; });
+        EXPECT_TRUE(editor.DoFindInCode("cat", "cow", true, false));
+        EXPECT_EQ(no.Messages.size(), 1);
+    }
+    EXPECT_EQ(editor.Text(), "cat dog cat");
+    setOptions({O::OriginEntireScope});
+    EXPECT_TRUE(editor.DoFindInCode("cat", "cats", true, true));
+    EXPECT_EQ(editor.Text(), "cats dog cats");
+    EXPECT_FALSE(editor.DoFindInCode("bird", "", false, false));
+}
+
+TEST(FindDialog, HistoryOfTenButtonsAndRows)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    for (int i = 1; i <= 11; ++i) {
+        combo.setEditText(QString("text %1").arg(i));
+        EditTextToCombo(&combo);
+    }
+    ASSERT_EQ(combo.count(), 10);
+    EXPECT_EQ(combo.itemText(0), "text 11");
+    EXPECT_EQ(combo.itemText(9), "text 2");
+    combo.setEditText("text 5");
+    EditTextToCombo(&combo);
+    EXPECT_EQ(combo.count(), 10);
+    EXPECT_EQ(combo.itemText(0), "text 5");
+    combo.setEditText("");
+    EditTextToCombo(&combo);
+    EXPECT_EQ(combo.itemText(0), "text 5");
+
+    TFindInCodeSettings *s = StudioAppSettings()->FindInCodeSettings();
+    s->FindInCodeFunction = {};
+    TfrmVeltoraFindDialog *d = FindInCodeDialog();
+    d->ReplaceAllowed = false;
+    d->PrepareShow();
+    d->edFindText->setEditText("abc");
+    EXPECT_FALSE(d->ButtonFindNext->isEnabled()); // no editor search set
+    EXPECT_FALSE(d->edReplaceText->isVisibleTo(d));
+    QStringList calls;
+    s->FindInCodeFunction = [&](const QString &T, const QString &R, bool Rep, bool All) {
+        calls << QString("%1|%2|%3|%4").arg(T, R).arg(Rep).arg(All);
+        return true;
+    };
+    d->ReplaceAllowed = true;
+    d->PrepareShow();
+    d->edFindText->setEditText("abc");
+    EXPECT_TRUE(d->ButtonFindNext->isEnabled());
+    EXPECT_FALSE(d->ButtonReplace->isEnabled());
+    d->edReplaceText->setEditText("xyz");
+    EXPECT_TRUE(d->ButtonReplaceAll->isEnabled());
+    d->RadioButtonOriginEntire->setChecked(true);
+    d->ButtonFindNext->click();
+    EXPECT_TRUE(s->FindInCodeOptions().Contains(O::OriginEntireScope));
+    d->ButtonReplaceAll->click();
+    // Later steps continue from the cursor.
+    EXPECT_FALSE(s->FindInCodeOptions().Contains(O::OriginEntireScope));
+    EXPECT_EQ(calls, QStringList({"abc|xyz|0|0", "abc|xyz|1|1"}));
+    EXPECT_EQ(s->LastSearchTexts()->Strings(0), "abc");
+    EXPECT_EQ(s->LastReplaceTexts()->Strings(0), "xyz");
+    s->FindInCodeFunction = {};
+    FreeFindInCodeDialog();
+}
+
+TEST(FindDialog, AClosedStandAloneEditorHandsTheSearchBack)
+{
+    TFindInCodeSettings *s = StudioAppSettings()->FindInCodeSettings();
+    {
+        TfrmVLTextEditor editor;
+        s->FindInCodeFunction = editor.SearchFunction();
+    }
+    EXPECT_FALSE(s->FindInCodeFunction);
+}
+
+TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
+{
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    ASSERT_TRUE(w.FBuiltInTextEditor);
+    EXPECT_EQ(w.MemoProjectSource, w.FBuiltInTextEditor->MemoProjectSource);
+    w.CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    w.SynchProjectList();
+    w.SetProjectChanged(false);
+    TVeltoraDesignProject *before = w.CurrentProject;
+
+    w.SwitchToTab(2, true);
+    EXPECT_TRUE(w.MemoProjectSource->toPlainText().contains("Chat Balloon"));
+    EXPECT_GT(w.FBuiltInTextEditor->MemoProjectSource->LineNumbersWidth(), 0);
+    w.SwitchToTab(1, true);
+    EXPECT_EQ(w.CurrentProject, before); // no typing: no reload
+    EXPECT_FALSE(w.ProjectChanged());
+
+    w.SwitchToTab(2, true);
+    const QString text = w.MemoProjectSource->toPlainText();
+    w.MemoProjectSource->setPlainText(text);
+    EXPECT_TRUE(w.ProjectChanged());
+    w.SwitchToTab(1, true);
+    EXPECT_NE(w.CurrentProject, before); // typing: reloaded into a fresh project
+    EXPECT_EQ(w.listProject->count(), 1);
+
+    w.SwitchToTab(2, true);
+    TVeltoraDesignProject *good = w.CurrentProject;
+    DialogAnswers errors([](QDialog *) { return 1; });
+    w.MemoProjectSource->setPlainText("<broken");
+    w.SwitchToTab(1, true);
+    EXPECT_EQ(errors.Messages.size(), 1);
+    EXPECT_EQ(w.CurrentProject, good);
+    EXPECT_EQ(w.VisibleTab(), 2);
+    EXPECT_EQ(w.MemoProjectSource->toPlainText(), "<broken");
+    EXPECT_EQ(w.listProject->count(), 1);
+}
+
+TEST(SetPropertyEditor, TogglesMembersAndDropsUnknownNames)
+{
+    TStringList all, values;
+    all.AddStrings({"TopLeft", "TopCenter", "TopRight"});
+    values.AddStrings({"TopLeft", "Bogus"});
+    QString caption;
+    {
+        DialogAnswers ok([&](QDialog *d) {
+            auto *e = qobject_cast<TfrmVLSetPropertyEditor *>(d);
+            caption = d->windowTitle();
+            EXPECT_EQ(e->CheckedMembers(), QStringList({"TopLeft"}));
+            e->ChangeAllChecks(TCheckChange::Invert);
+            return 1;
+        });
+        EXPECT_TRUE(EditSetPropertyValue(&all, &values, "AllowedPositions"));
+    }
+    EXPECT_EQ(caption, "Edit the AllowedPositions property value");
+    EXPECT_EQ(values.Lines(), QStringList({"TopCenter", "TopRight"}));
+    {
+        DialogAnswers cancel([](QDialog *d) {
+            qobject_cast<TfrmVLSetPropertyEditor *>(d)->ChangeAllChecks(TCheckChange::Deselect);
+            return 2;
+        });
+        EXPECT_FALSE(EditSetPropertyValue(&all, &values, "AllowedPositions"));
+    }
+    EXPECT_EQ(values.Lines(), QStringList({"TopCenter", "TopRight"}));
+    TStringList none;
+    DialogAnswers ok([](QDialog *) { return 1; });
+    EXPECT_TRUE(EditSetPropertyValue(&none, &values, "Empty"));
+    EXPECT_EQ(values.Count(), 0);
+}

@@ -1,0 +1,309 @@
+// The design page's tooltip list offscreen: delete and undelete order, names, the
+// commands' enabled state, the clipboard and paste style, drag order and playback.
+#include "ScriptedToolTip.h"
+#include "StudioTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/_VeltoraPlaySplash.h"
+#include "project/_VeltoraClipboard.h"
+#include "project/_VeltoraDesignProject.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+TBaseToolTipObject *addChat(TfrmVeltoraStudioMain &W, const QString &Name)
+{
+    W.AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    TBaseToolTipObject *tip = W.SelectedElement();
+    tip->SetTooltipName(Name);
+    return tip;
+}
+
+QStringList listTexts(const QListWidget *List)
+{
+    QStringList texts;
+    for (int i = 0; i < List->count(); ++i) texts << List->item(i)->text();
+    return texts;
+}
+
+QStringList projectNames(const TVeltoraDesignProject *Project)
+{
+    QStringList names;
+    for (int i = 0; i < Project->GetTipsCount(); ++i) names << Project->GetTips(i)->TooltipName();
+    return names;
+}
+
+void rebuild(TfrmVeltoraStudioMain &W) { W.SynchProjectList(); }
+} // namespace
+
+TEST(TooltipList, DeleteThreeThenUndeleteRestoresNewestFirstAtTheEnd)
+{
+    auto w = NewStudioWindow();
+    for (const char *n : {"A", "B", "C", "D"}) addChat(*w, QString::fromLatin1(n));
+    rebuild(*w);
+    MessageAnswers yes(mrYes);
+    for (int row : {0, 0, 1}) { // deletes A, then B, then D
+        w->SelectProjectListItem(row);
+        Trigger(*w, "actionSelectedDelete");
+    }
+    EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C"}));
+    EXPECT_EQ(listTexts(w->ListBoxUndelete), QStringList({"D", "B", "A"}));
+    for (int i = 0; i < 3; ++i) Trigger(*w, "actionUndeleteLastTip");
+    EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C", "D", "B", "A"}));
+    EXPECT_EQ(listTexts(w->listProject), QStringList({"C", "D", "B", "A"}));
+    EXPECT_FALSE(w->action("actionUndeleteLastTip")->isEnabled());
+    EXPECT_FALSE(w->buttonUndelete->isEnabled());
+
+    // Clear, then Undelete: the last tooltip of the cleared list comes back first.
+    Trigger(*w, "actionProjectClear");
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
+    Trigger(*w, "actionUndeleteLastTip");
+    EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"A"}));
+    EXPECT_EQ(yes.Texts.first(), "Delete the selected tooltip from the project?");
+}
+
+TEST(TooltipList, NamesPlaceholdersAndDuplicates)
+{
+    auto w = NewStudioWindow();
+    addChat(*w, QString());
+    addChat(*w, "Tour");
+    rebuild(*w);
+    for (int row : {0, 1}) {
+        w->SelectProjectListItem(row);
+        Trigger(*w, "actionDuplicateTip");
+    }
+    EXPECT_EQ(listTexts(w->listProject), QStringList({"<>", "Tour", "-Copy", "Tour-Copy"}));
+    // Each item shows its kind below the name and holds its own tooltip.
+    EXPECT_EQ(w->listProject->item(0)->data(Qt::UserRole + 1).toString(), "Chat Balloon");
+    EXPECT_NE(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 1), TfrmVeltoraStudioMain::ListItemTip(w->listProject, 3));
+    EXPECT_EQ(w->CurrentProject->GetTips(3)->TooltipID(), w->CurrentProject->GetTips(1)->TooltipID());
+    // A freed tooltip leaves its row's pointer empty, never dangling.
+    TBaseToolTipObject *tip = w->CurrentProject->GetTips(0);
+    w->SetSelectedElement(nullptr);
+    delete tip;
+    EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 0), nullptr);
+}
+
+TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
+{
+    auto w = NewStudioWindow();
+    QGuiApplication::clipboard()->clear();
+    const char *names[] = {"actionAddNewTip", "actionMoveUp", "actionMoveDown", "actionSelectedDelete",
+                           "actionSelectedCopy", "actionPaste", "actionPasteStyle", "actionProjectClear",
+                           "actionUndeleteLastTip", "actionDuplicateTip", "actionPlayCurrentProject",
+                           "actionPreviewSelected", "actionPublish"};
+    struct Case
+    {
+        const char *Name;
+        int Tips, Selected;
+        bool Copied, Design;
+        QString Expected; // one letter per action above: 1 enabled, 0 disabled
+    } cases[] = {
+        {"none", 0, -1, false, true, "1000000000000"},
+        {"one selected", 1, 0, false, true, "1001100101111"},
+        {"several, first", 3, 0, false, true, "1011100101111"},
+        {"several, middle, copied", 3, 1, true, true, "1111111101111"},
+        {"several, last", 3, 2, false, true, "1101100101111"},
+        {"several, other page", 3, 1, true, false, "0000000100111"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        w->NewProject();
+        w->SwitchToTab(1, true);
+        for (int i = 0; i < c.Tips; ++i) addChat(*w, QString::number(i));
+        w->SelectProjectListItem(c.Selected);
+        if (c.Selected < 0) w->SetSelectedElement(nullptr);
+        if (c.Copied) Trigger(*w, "actionSelectedCopy");
+        else QGuiApplication::clipboard()->clear();
+        if (!c.Design) w->SwitchToTab(3, true);
+        w->UpdateListActions();
+        QString state;
+        for (const char *n : names) state += w->action(n)->isEnabled() ? '1' : '0';
+        EXPECT_EQ(state, c.Expected);
+    }
+}
+
+TEST(TooltipList, PasteStyleCopiesTheDesignAndKeepsIdentityTextsAndPlace)
+{
+    auto w = NewStudioWindow();
+    auto *target = static_cast<TVeltoraToolTipCustomBalloon *>(addChat(*w, "Target"));
+    target->SetHeader("Target header");
+    target->SetTipPointerLeft(111);
+    target->SetTipPointerTop(222);
+    target->AudioContent()->SetVolume(0.25f);
+    target->DimmedBG()->SetTipPointerLeft(333);
+    auto *source = static_cast<TVeltoraToolTipCustomBalloon *>(addChat(*w, "Source"));
+    source->SetHeader("Source header");
+    source->SetWidth(target->Width() + 77);
+    source->SetShadowEnabled(!target->ShadowEnabled());
+    source->SetAutoCloseSecs(9);
+    source->SetTipPointerLeft(5);
+    source->AudioContent()->SetVolume(0.75f);
+    source->DimmedBG()->SetOpacity(0.3f);
+    source->DimmedBG()->SetTipPointerLeft(4);
+    const QString targetID = target->TooltipID();
+    w->SelectProjectListItem(1);
+    Trigger(*w, "actionSelectedCopy");
+    w->SelectProjectListItem(0);
+    MessageAnswers none(mrOk);
+    Trigger(*w, "actionPasteStyle");
+    EXPECT_TRUE(none.Texts.isEmpty()) << none.Texts.join(" | ").toStdString();
+
+    ASSERT_EQ(w->CurrentProject->GetTips(0), target);
+    EXPECT_EQ(target->Width(), source->Width());
+    EXPECT_EQ(target->ShadowEnabled(), source->ShadowEnabled());
+    EXPECT_EQ(target->AutoCloseSecs(), 9);
+    EXPECT_EQ(target->TooltipName(), "Target");
+    EXPECT_EQ(target->TooltipID(), targetID);
+    EXPECT_EQ(target->Header(), "Target header");
+    EXPECT_EQ(target->TipPointerLeft(), 111);
+    EXPECT_EQ(target->TipPointerTop(), 222);
+    EXPECT_FLOAT_EQ(target->AudioContent()->Volume(), 0.25f);
+    EXPECT_FLOAT_EQ(target->DimmedBG()->Opacity(), 0.3f);
+    EXPECT_EQ(target->DimmedBG()->TipPointerLeft(), 333);
+    EXPECT_EQ(w->SelectedElement(), target);
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), 2);
+}
+
+TEST(TooltipList, AFocusedTextFieldTakesTheClipboardAndUndoCommands)
+{
+    auto w = NewStudioWindow();
+    addChat(*w, "Kept");
+    auto *edit = new QLineEdit(w->LayoutCurrentProject);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QGuiApplication::clipboard()->clear();
+
+    edit->setText("typed text");
+    edit->selectAll();
+    Trigger(*w, "actionSelectedCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "typed text");
+    EXPECT_FALSE(TStagrioClipboard::HasContent());
+
+    // Ctrl+Z undoes the typing there and leaves the deleted tooltip deleted.
+    w->DeleteTipFromProject(w->CurrentProject->GetTips(0));
+    edit->clear();
+    QTest::keyClicks(edit, "abc");
+    Trigger(*w, "actionUndeleteLastTip");
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
+    w->hide();
+}
+
+TEST(TooltipList, ClipboardContentThatDoesNotLoadIsReportedAndNothingPasted)
+{
+    auto w = NewStudioWindow();
+    for (const QByteArray &content : {QByteArray("<Other_Root/>"), QByteArray("<Veltora_Project><Elem")}) {
+        auto *data = new QMimeData;
+        data->setData(QLatin1String(TStagrioClipboard::MimeType), content);
+        QGuiApplication::clipboard()->setMimeData(data);
+        MessageAnswers ok(mrOk);
+        Trigger(*w, "actionPaste");
+        EXPECT_EQ(ok.Texts.size(), 1) << content.constData();
+        EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
+    }
+}
+
+TEST(TooltipList, DragReorderThenPlayPlaysInTheShownOrder)
+{
+    RegisterScriptedToolTipKind();
+    TScriptedToolTip::ResetScript();
+    auto w = NewStudioWindow();
+    for (const char *id : {"T1", "T2", "T3"})
+        w->CurrentProject->AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID(QString::fromLatin1(id));
+    rebuild(*w);
+    // The first row dropped below the last.
+    ASSERT_TRUE(w->listProject->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    QCoreApplication::processEvents();
+    QStringList order;
+    for (int i = 0; i < 3; ++i) order << w->CurrentProject->GetTips(i)->TooltipID();
+    EXPECT_EQ(order, QStringList({"T2", "T3", "T1"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, i), w->CurrentProject->GetTips(i));
+    EXPECT_TRUE(w->ProjectChanged());
+
+    Trigger(*w, "actionPlayCurrentProject");
+    QStringList shown;
+    for (const QString &e : TScriptedToolTip::Events())
+        if (e.startsWith("display ")) shown << e.section(' ', 1, 1);
+    EXPECT_EQ(shown, QStringList({"T2", "T3", "T1"}));
+    // Playback worked on a copy: the edited tooltips are untouched and still in the designer.
+    EXPECT_TRUE(w->CurrentProject->GetTips(0)->InDesigner);
+    TScriptedToolTip::ResetScript();
+}
+
+TEST(PlayWithProgress, LabelCountsTheTooltipsAndCancelInTheSecondStopsBeforeTheThird)
+{
+    RegisterScriptedToolTipKind();
+    TScriptedToolTip::ResetScript();
+    auto w = NewStudioWindow();
+    w->show();
+    for (const char *id : {"T1", "T2", "T3"})
+        w->CurrentProject->AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID(QString::fromLatin1(id));
+    rebuild(*w);
+    QStringList labels;
+    QList<int> bars;
+    Qt::WindowModality modality = Qt::ApplicationModal;
+    TScriptedToolTip::OnDisplay() = [&](TScriptedToolTip *Tip) {
+        TfrmVeltoraPlaySplash *splash = CurrentPlaySplash();
+        ASSERT_TRUE(splash);
+        modality = splash->windowModality();
+        labels << splash->labelTipsProgress->text();
+        bars << splash->ProgressBarTips->value() * 3 / splash->ProgressBarTips->maximum();
+        if (Tip->TooltipID() == "T2") QTest::mouseClick(splash->buttonCancelPlay, Qt::LeftButton);
+    };
+    Trigger(*w, "actionPlayWithProgress");
+    TScriptedToolTip::OnDisplay() = {};
+    EXPECT_EQ(labels, QStringList({"Tooltips displayed: 1 of 3", "Tooltips displayed: 2 of 3"}));
+    EXPECT_EQ(bars, QList<int>({1, 2}));
+    EXPECT_NE(modality, Qt::ApplicationModal);
+    EXPECT_EQ(CurrentPlaySplash(), nullptr);
+    EXPECT_TRUE(w->action("actionPlayCurrentProject")->isEnabled());
+    TScriptedToolTip::ResetScript();
+}
+
+TEST(IntroProjects, FileNamesFromTranslationsMustBePlainProjectNames)
+{
+    auto w = NewStudioWindow();
+    for (const char *name : {"../IntroForVeltora_MAC.vlproj", "/etc/passwd", "Intro.txt", "", ".vlproj", "sub/x.vlproj"}) {
+        MessageAnswers ok(mrOk);
+        EXPECT_FALSE(w->RunCommand([&] { w->PlayProjectFromResources(QString::fromLatin1(name)); })) << name;
+    }
+}
+
+TEST(IntroProjects, EveryLanguageNamesAnIntroProjectThatLoads)
+{
+    RegisterVeltoraEngineClasses();
+    const QString folder = TestSupport::SourceDir() + "/../resources/";
+    for (const char *lang : {"MAC", "DE", "RU", "ES"}) {
+        for (const char *base : {"IntroForVeltora_", "TypeOfTooltipsIntro_"}) {
+            const QString file = folder + base + lang + ".vlproj";
+            TVeltoraDesignProject p;
+            ASSERT_TRUE(p.LoadFromXMLFile(file, false, false)) << file.toStdString();
+            EXPECT_GE(p.GetTipsCount(), 4) << file.toStdString();
+            for (int i = 0; i < p.GetTipsCount(); ++i) EXPECT_FALSE(p.GetTips(i)->TooltipName().isEmpty());
+        }
+    }
+}
+
+TEST(TooltipList, AnOpenedProjectFillsTheListInItsOrder)
+{
+    auto w = NewStudioWindow();
+    w->LoadProject(TestSupport::SourceDir() + "/../resources/TypeOfTooltipsIntro_MAC.vlproj");
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 4);
+    EXPECT_EQ(w->listProject->count(), 4);
+    EXPECT_EQ(listTexts(w->listProject), projectNames(w->CurrentProject));
+    EXPECT_FALSE(w->ProjectChanged());
+}
