@@ -43,8 +43,9 @@ private:
 int main(int argc, char **argv)
 {
     TStudioApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VeltoraStudio"));
-    QApplication::setApplicationDisplayName(TfrmVeltoraStudioMain::AppTitle);
+    // The application's title, as the web requests' user agent names it. Not the display
+    // name: the window manager would repeat that after every caption.
+    QApplication::setApplicationName(TfrmVeltoraStudioMain::AppTitle);
     const QStringList files = app.arguments().mid(1);
 
     TSingleInstanceForwarder forwarder(QStringLiteral("VeltoraStudio"));

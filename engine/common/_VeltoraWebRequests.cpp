@@ -41,6 +41,12 @@ int GetWebRequestTimeout()
 }
 
 namespace {
+thread_local const std::atomic_bool *tAbortFlag = nullptr;
+} // namespace
+
+void WatchWebRequestAbortFlag(const std::atomic_bool *Flag) { tAbortFlag = Flag; }
+
+namespace {
 struct THttpResult
 {
     int Status = 0;
@@ -83,7 +89,7 @@ THttpResult runRequest(const QNetworkRequest &request, QHttpMultiPart *form)
     QNetworkReply *reply = form ? manager.post(request, form) : manager.get(request);
     const int timeout = GetWebRequestTimeout();
     THttpResult result;
-    bool timedOut = false, tooLarge = false;
+    bool timedOut = false, tooLarge = false, abandoned = false;
 
     QEventLoop loop;
     QTimer idle;
@@ -107,11 +113,26 @@ THttpResult runRequest(const QNetworkRequest &request, QHttpMultiPart *form)
         if (!refuseLarge(result.Body.size() + reply->bytesAvailable())) result.Body += reply->readAll();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer abandon;
+    if (const std::atomic_bool *flag = tAbortFlag) {
+        QObject::connect(&abandon, &QTimer::timeout, &loop, [&, flag] {
+            if (!flag->load()) return;
+            abandoned = true;
+            reply->abort();
+        });
+        abandon.start(50);
+    }
     idle.start(timeout);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished() && !(tAbortFlag && tAbortFlag->load())) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    else if (!reply->isFinished()) {
+        abandoned = true;
+        reply->abort();
+    }
     idle.stop();
+    abandon.stop();
 
     const QString url = request.url().toDisplayString(QUrl::RemoveUserInfo);
+    if (abandoned) throw EHTTPRequestError(QStringLiteral("The request to %1 was abandoned.").arg(url));
     if (timedOut)
         throw EHTTPRequestError(QStringLiteral("The request to %1 timed out: nothing arrived for %2 seconds.")
                                     .arg(url)

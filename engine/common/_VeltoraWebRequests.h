@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The connection failed, timed out, or TLS refused the peer.
 VELTORA_DECLARE_EXCEPTION(EHTTPRequestError, Exception)
 // The compile service answered with something that is no playable file.
@@ -38,6 +40,10 @@ QString GetVersionServiceAddress(); // base + "api/current_version.php"
 // Milliseconds a request may go without any bytes moving: $VELTORA_WEB_TIMEOUT_MS,
 // else the setting "Web/TimeoutMs", else 60000.
 int GetWebRequestTimeout();
+// Requests made on the calling thread from now on end with EHTTPRequestError soon
+// after *Flag turns true (a background task abandoned by its owner); null stops
+// watching. The flag must outlive the thread's requests.
+void WatchWebRequestAbortFlag(const std::atomic_bool *Flag);
 
 // Publishes a player-format text: UTF-8, zlib at level 9, posted to the compile
 // service with "AppStudioVersion". Returns "" for a text of blanks only, the

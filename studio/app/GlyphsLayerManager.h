@@ -36,6 +36,7 @@ public:
         FImages.append(Image);
         return Count() - 1;
     }
+    void Clear() { FImages.clear(); }
 
 private:
     QList<QPixmap> FImages;

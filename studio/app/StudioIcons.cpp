@@ -138,6 +138,7 @@ QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark)
 
 void FillStudioImageList(TqvImageList *List, bool Dark)
 {
+    List->Clear();
     for (int i = 0; i < int(TStudioIcon::Count); ++i) List->Add(StudioIconPixmap(TStudioIcon(i), 64, Dark));
 }
 

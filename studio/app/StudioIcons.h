@@ -20,7 +20,8 @@ enum class TStudioIcon {
 QString StudioIconPath(TStudioIcon Icon);
 // The icon's bitmap for the glyph layer (rendered once per size and colour scheme).
 QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark);
-// The image list of the glyph layer: one image per TStudioIcon, by its ordinal.
+// The image list of the glyph layer: one image per TStudioIcon, by its ordinal (what
+// it held before is replaced).
 void FillStudioImageList(TqvImageList *List, bool Dark);
 // The main window's three layers: bitmap glyphs from List; vector paths with a radial
 // gradient fill; vector paths with a vertical linear gradient.

@@ -79,6 +79,7 @@ QFrame[navigationActive="true"] { background: #364150; border: 1px solid #9fcfec
 QFrame[tile="true"] { border: 1px solid #ffffff; border-radius: 8px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2c445d, stop:1 #9fcfec); }
 QFrame[tile="true"]:hover { border: 2px solid #ffffff; }
+QFrame[tile="true"] QLabel { color: #10202e; font-weight: 600; }
 QLabel[pageTitle="true"] { font-size: 18pt; font-weight: 600; color: #d3e6f5; }
 QStatusBar { background: #1d2127; }
 )";

@@ -8,6 +8,7 @@
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
+#include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
@@ -53,6 +54,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
 {
     setWindowTitle(AppTitle);
     setAcceptDrops(true);
+    CommandLine = QCoreApplication::arguments();
     imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
     FillStudioImageList(imglistMain, false);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
@@ -77,6 +79,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildCodePage();
     buildSettingsPage();
     buildTemplatesPage();
+    buildUpdateCheckGlyphs();
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
     TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
@@ -148,7 +151,7 @@ QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *Lab
 void TfrmVeltoraStudioMain::buildSideBar()
 {
     MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
-    MultiView1->setFixedWidth(104);
+    MultiView1->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
     NavigationHome = navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, 0);
     NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design, 1);
     NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, 2);
@@ -418,7 +421,11 @@ void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
 
 void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 {
-    ApplyStudioLook(AppSettings ? AppSettings->AppThemeIndex() : 0);
+    const int look = AppSettings ? AppSettings->AppThemeIndex() : 0;
+    ApplyStudioLook(look);
+    // The bitmap glyphs are drawn for the look's background.
+    FillStudioImageList(imglistMain, look == 1);
+    qvGlyphsLayerManager1->ConfigurationChanged();
 }
 
 void TfrmVeltoraStudioMain::NotifyThemeChange()
@@ -571,14 +578,14 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
     QMainWindow::showEvent(Event);
     if (!FFirstTimeOnShow || !FCreated) return;
     FFirstTimeOnShow = false;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) {
-        const QString file = args.at(1);
+    if (CommandLine.size() > 1) {
+        const QString file = CommandLine.at(1);
         // Opened once the window is on screen.
         QTimer::singleShot(0, this, [this, file] {
             if (IsOurFile(file) && CanCreateNewProject()) LoadProject(file);
         });
     }
+    if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate())) AutoCheckForAvailableVersion();
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)

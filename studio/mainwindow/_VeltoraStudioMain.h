@@ -21,6 +21,8 @@ class QPlainTextEdit;
 class QScrollArea;
 class QStatusBar;
 class QTimer;
+class QVariantAnimation;
+struct TUpdateCheckOutcome;
 class QToolButton;
 class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
@@ -55,6 +57,9 @@ public:
     TVeltoraDesignProject *DeletedTipsProject = nullptr;
     TTooltipTemplatesManager *TemplatesManager = nullptr;
     TVeltoraAppSettings *AppSettings = nullptr;
+    // The program's arguments, the program first; the first show opens a project
+    // named by the first argument.
+    QStringList CommandLine;
 
     // ---- pages ------------------------------------------------------------------
     void SwitchToTab(int Index, bool CallTabChanged);
@@ -178,6 +183,10 @@ public:
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
+    // The automatic update check's state on the welcome page.
+    TqvMultiLayerGlyph *GlyphCheckUpdateProgress, *GlyphCheckUpdateError, *GlyphCheckUpdateNewVersion;
+    QVariantAnimation *FA_UpdateProgress;
+    void AutoCheckForAvailableVersion();
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -198,6 +207,8 @@ private:
     void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
+    void buildUpdateCheckGlyphs();
+    void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
     void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);

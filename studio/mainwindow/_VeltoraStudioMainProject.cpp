@@ -23,6 +23,18 @@ namespace {
 const QString ProjectFilter =
     QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
 const QString SelectFileTitle = QStringLiteral("Select file name...");
+
+// The request of the three project file dialogs.
+TFileDialogRequest projectFileRequest(TFileDialogRequest::TKind Kind, QWidget *Parent)
+{
+    TFileDialogRequest r;
+    r.Kind = Kind;
+    r.Parent = Parent;
+    r.Title = SelectFileTitle;
+    r.Filter = ProjectFilter;
+    if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = QStringLiteral("vlproj");
+    return r;
+}
 } // namespace
 
 bool TfrmVeltoraStudioMain::RunCommand(const std::function<void()> &Command)
@@ -260,12 +272,7 @@ void TfrmVeltoraStudioMain::timerLoadDelayedTimer()
 
 void TfrmVeltoraStudioMain::actionFileOpen()
 {
-    TFileDialogRequest r;
-    r.Kind = TFileDialogRequest::Open;
-    r.Parent = this;
-    r.Title = SelectFileTitle;
-    r.Filter = ProjectFilter;
-    const QString file = RunFileDialog(r);
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, this));
     if (!file.isEmpty() && CanCreateNewProject()) LoadProject(file);
 }
 
@@ -277,12 +284,7 @@ void TfrmVeltoraStudioMain::actionFileSave()
 
 void TfrmVeltoraStudioMain::actionFileSaveAs()
 {
-    TFileDialogRequest r;
-    r.Kind = TFileDialogRequest::Save;
-    r.Parent = this;
-    r.Title = SelectFileTitle;
-    r.Filter = ProjectFilter;
-    r.DefaultSuffix = QStringLiteral("vlproj");
+    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, this);
     if (!FCurrentProjectName.contains(QLatin1Char('?'))) {
         const QFileInfo info(FCurrentProjectName);
         r.InitialFolder = info.absolutePath();
@@ -297,11 +299,6 @@ void TfrmVeltoraStudioMain::actionFileSaveAs()
 
 void TfrmVeltoraStudioMain::actionMergeScript()
 {
-    TFileDialogRequest r;
-    r.Kind = TFileDialogRequest::Open;
-    r.Parent = this;
-    r.Title = SelectFileTitle;
-    r.Filter = ProjectFilter;
-    const QString file = RunFileDialog(r);
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, this));
     if (!file.isEmpty()) MergeProjectFile(file);
 }

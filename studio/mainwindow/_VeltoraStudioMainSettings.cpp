@@ -146,18 +146,23 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
 
 void TfrmVeltoraStudioMain::saveSettingsAndTemplates()
 {
-    // Both files are attempted; a failure of either is reported.
+    // Both files are attempted, each whatever became of the other; the failures are
+    // reported together.
     QStringList failed;
     const QString folder = GetAppStorageFolder();
     if (!QDir().mkpath(folder)) failed.append(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
-    if (!RunCommand([this] { SaveAppSettingsEx(); }))
-        failed.append(GetAppSettingsFileName());
-    try {
-        TemplatesManager->SaveToXMLFile(GetTemplatesFileName());
-    } catch (const Exception &e) {
-        MACOSException(e.Message());
-    }
-    Q_UNUSED(failed);
+    const auto attempt = [&failed](const std::function<void()> &Save) {
+        try {
+            Save();
+        } catch (const Exception &e) {
+            failed.append(e.Message());
+        } catch (const std::exception &e) {
+            failed.append(QString::fromLocal8Bit(e.what()));
+        }
+    };
+    attempt([this] { TemplatesManager->SaveToXMLFile(GetTemplatesFileName()); });
+    attempt([this] { SaveAppSettingsEx(); });
+    if (!failed.isEmpty()) MACOSException(failed.join(QLatin1Char('\n')));
 }
 
 void TfrmVeltoraStudioMain::applyStoredBounds()

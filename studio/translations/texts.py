@@ -143,10 +143,12 @@ def main(exported, out):
     for raw in open(exported, encoding="utf-8-sig").read().splitlines():
         if raw.startswith("["):
             section = raw
+            if section == "[Strings]":
+                continue  # written whole from STRINGS below
             if section.startswith("[Language names"):
                 lines += [raw, "Language_1=English", "Language_2=German", "Language_3=Russian", "Language_4=Spanish"]
                 continue
-        elif section and section.startswith("[Language names"):
+        elif section and (section.startswith("[Language names") or section == "[Strings]"):
             continue
         elif section not in ("[OPTIONS]",) and "=" in raw:
             key, value = raw.split("=", 1)

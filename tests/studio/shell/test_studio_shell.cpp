@@ -2,8 +2,11 @@
 // file, the main window's caption, workflow, exports and language switch.
 #include "TestSupport.h"
 
+#include "PlatformFakes.h"
+#include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioFormRegistry.h"
+#include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -11,10 +14,20 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
+#include "platform/PlatformServices.h"
 #include "qvVerbalixDispatcher.h"
+#include "rtl/DateUtils.h"
 
 #include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThreadPool>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -63,6 +76,46 @@ QString writeProject(const QString &Path, int Tips)
     p.SaveToXMLFile(Path);
     return Path;
 }
+
+// The platform's opener replaced by a fake while it lives.
+struct FakeOpener
+{
+    FakeOpener() : Opener(new TFakeDesktopOpener), FPrevious(PlatformServices::SetOpener(std::unique_ptr<IDesktopOpener>(Opener))) {}
+    ~FakeOpener() { PlatformServices::SetOpener(std::move(FPrevious)); }
+    TFakeDesktopOpener *Opener;
+
+private:
+    std::unique_ptr<IDesktopOpener> FPrevious;
+};
+
+// A version service on loopback: answers every request with Reply, or holds it
+// unanswered while Hold is set.
+struct VersionService
+{
+    explicit VersionService(QByteArray Reply, bool Hold = false) : FReply(std::move(Reply)), FHold(Hold)
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                ++Requests;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n") || FHold) return;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(FReply.size()) + "\r\n\r\n" + FReply);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        qputenv("VELTORA_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()).toUtf8());
+    }
+    ~VersionService() { qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/"); }
+    QTcpServer server;
+    int Requests = 0;
+
+private:
+    QByteArray FReply;
+    bool FHold;
+};
 
 std::unique_ptr<TfrmVeltoraStudioMain> newMainWindow()
 {
@@ -214,7 +267,12 @@ TEST(Settings, EveryPropertyRoundTripsAndFileListsAreLimited)
 class MainWindow : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir().mkpath(GetAppStorageFolder()); }
+    void SetUp() override
+    {
+        QDir().mkpath(GetAppStorageFolder());
+        // The update check of a first show finds nothing listening.
+        qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+    }
 };
 
 TEST_F(MainWindow, CaptionMinimumSizeAndFilesWrittenOnClose)
@@ -249,7 +307,7 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
     EXPECT_EQ(w->AppSettings->PropertyInspectorRowHeight(), 21);
 }
 
-TEST_F(MainWindow, DISABLED_UnsavedChangesQuestionAnswers)
+TEST_F(MainWindow, UnsavedChangesQuestionAnswers)
 {
     auto w = newMainWindow();
     struct Case
@@ -259,7 +317,7 @@ TEST_F(MainWindow, DISABLED_UnsavedChangesQuestionAnswers)
     } cases[] = {{mrCancel, false}, {mrNo, true}, {mrYes, false}}; // Yes on a never-saved project saves later
     for (const Case &c : cases) {
         w->SetProjectChanged(true);
-        FileAnswer noFile(QString());
+        FileAnswer noFile{QString()}; // braces: not a function declaration
         MessageAnswers answers({c.Answer});
         EXPECT_EQ(w->CanCreateNewProject(), c.Result) << c.Answer;
         EXPECT_EQ(answers.Texts, QStringList{"The current project was changed! Save changes?"});
@@ -329,4 +387,273 @@ TEST_F(MainWindow, GermanRetranslatesWindowAndMessageBox)
     ASSERT_EQ(box.Buttons().size(), 2);
     EXPECT_EQ(box.Buttons().at(0)->text(), "Ja");
     EXPECT_EQ(box.Buttons().at(1)->text(), "Nein");
+}
+
+TEST_F(MainWindow, NewerVersionQuestionAndFailedLoadsKeepTheOpenProject)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString good = writeProject(dir + "/good.vlproj", 2);
+    QFile in(writeProject(dir + "/newer.vlproj", 1));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray xml = in.readAll();
+    in.close();
+    ASSERT_TRUE(xml.contains("1.1.0.0"));
+    xml.replace("1.1.0.0", "9.0.0.0");
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    in.write(xml);
+    in.close();
+    QFile broken(dir + "/broken.vlproj");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<VeltoraProject><Properties>");
+    broken.close();
+
+    auto w = newMainWindow();
+    w->LoadProject(good);
+    const QString newerQuestion = "The project file was created in a newer version of the application! Opening this "
+                                  "project may result in the loss of important information. Continue?";
+    {
+        // No: the open project stays as it was.
+        MessageAnswers answers({mrNo});
+        w->LoadProject(dir + "/newer.vlproj");
+        EXPECT_EQ(answers.Texts, QStringList{newerQuestion});
+        EXPECT_EQ(w->CurrentProjectName(), good);
+        EXPECT_EQ(w->CurrentProject->GetTipsCount(), 2);
+    }
+    {
+        // Another failure shows its own error, without the question.
+        MessageAnswers answers({mrOk});
+        w->LoadProject(dir + "/broken.vlproj");
+        EXPECT_EQ(answers.Captions, QStringList{"Error"});
+        EXPECT_NE(answers.Texts.value(0), newerQuestion);
+        EXPECT_EQ(w->CurrentProjectName(), good);
+        EXPECT_EQ(w->listProject->count(), 2);
+    }
+    {
+        // Yes: loaded again without the version check.
+        MessageAnswers answers({mrYes});
+        w->LoadProject(dir + "/newer.vlproj");
+        EXPECT_EQ(answers.Texts, QStringList{newerQuestion});
+        EXPECT_EQ(w->CurrentProjectName(), dir + "/newer.vlproj");
+        EXPECT_EQ(w->CurrentProject->GetTipsCount(), 1);
+        EXPECT_FALSE(w->ProjectChanged());
+    }
+}
+
+TEST_F(MainWindow, FirstArgumentOpensOnlyAProjectFile)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString upper = writeProject(dir + "/TOUR.VLPROJ", 1);
+    const QString other = writeProject(dir + "/tour.xml", 1);
+    struct Case
+    {
+        QString File;
+        QString Expected;
+    } cases[] = {{upper, upper}, {other, TfrmVeltoraStudioMain::NonameProject}};
+    for (const Case &c : cases) {
+        auto w = newMainWindow();
+        w->CommandLine = {"VeltoraStudio", c.File};
+        w->show();
+        // A second show opens nothing again.
+        w->hide();
+        w->SetProjectChanged(false);
+        w->show();
+        QTest::qWait(50);
+        EXPECT_EQ(w->CurrentProjectName(), c.Expected) << c.File.toStdString();
+        EXPECT_EQ(w->CurrentProject->GetTipsCount(), c.Expected == upper ? 1 : 0);
+        w->SetProjectChanged(false);
+    }
+}
+
+TEST_F(MainWindow, DropOpensTheFirstProjectFileAndRefusesOthers)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString project = writeProject(dir + "/c.vlproj", 3);
+    auto w = newMainWindow();
+    const auto drop = [&](const QList<QUrl> &Urls) {
+        QMimeData data;
+        data.setUrls(Urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &dropped);
+        QCoreApplication::processEvents();
+        return accepted;
+    };
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png")}));
+    EXPECT_EQ(w->CurrentProjectName(), TfrmVeltoraStudioMain::NonameProject);
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png"),
+                      QUrl::fromLocalFile(project)}));
+    QTRY_COMPARE(w->CurrentProjectName(), project);
+    EXPECT_EQ(w->listProject->count(), 3);
+}
+
+TEST_F(MainWindow, F1OpensThePageHelpWithoutModifiers)
+{
+    FakeOpener fake;
+    auto w = newMainWindow();
+    const char *pages[] = {"Welcome_page.html", "Design_page.html", "Code_page.html", "Settings_page.html",
+                           "Templates_page.html"};
+    for (int tab = 0; tab < 5; ++tab) {
+        w->SwitchToTab(tab, true);
+        QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        ASSERT_EQ(fake.Opener->OpenedUrls.size(), tab + 1) << tab;
+        EXPECT_TRUE(fake.Opener->OpenedUrls.last().toLocalFile().endsWith(QString("/Help/") + pages[tab]))
+            << fake.Opener->OpenedUrls.last().toString().toStdString();
+    }
+}
+
+TEST_F(MainWindow, MenuTitlesFollowTheLanguage)
+{
+    auto w = newMainWindow();
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    QStringList titles;
+    for (QMenu *m : {w->miMainFile, w->miMainScenario, w->miMainTooltips, w->miMainCodeEditor, w->miMainHelp})
+        titles << m->title();
+    EXPECT_EQ(titles, QStringList({"Datei", "Szenario", "Tooltips", "Code-Editor", "Hilfe"}));
+    w->VerbalixDispatcher1->SetActiveLanguage(3);
+    EXPECT_EQ(w->miMainFile->title(), "Файл");
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    EXPECT_EQ(w->miMainHelp->title(), "Help");
+}
+
+TEST(Exports, TheProgramListsTheNineFunctions)
+{
+    QProcess nm;
+    nm.start("nm", {"-D", "--defined-only", VELTORA_STUDIO_BINARY});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
+    for (const char *n : {"LoadProjectEx", "SaveProjectEx", "MergeProjectFileEx", "AddTipToProjectEx",
+                          "DeleteTipFromProjectEx", "SynchProjectListEx", "SetSelectedElementEx", "LoadAppSettingsEx",
+                          "SaveAppSettingsEx"})
+        EXPECT_TRUE(symbols.contains(QRegularExpression(QString(" T %1\\n").arg(n)))) << n;
+}
+
+TEST(UpdateCheck, DueByTheSchedule)
+{
+    const QDate today(2024, 5, 20);
+    struct Case
+    {
+        bool Auto;
+        TUpdatesCheckInterval Interval;
+        int DaysAgo; // -1: never checked
+        bool Due;
+    } cases[] = {
+        {false, TUpdatesCheckInterval::EveryStart, 100, false}, {true, TUpdatesCheckInterval::EveryStart, 0, true},
+        {true, TUpdatesCheckInterval::EveryDay, 0, false},      {true, TUpdatesCheckInterval::EveryDay, 1, true},
+        {true, TUpdatesCheckInterval::EveryWeek, 6, false},     {true, TUpdatesCheckInterval::EveryWeek, 7, true},
+        {true, TUpdatesCheckInterval::EveryMonth, 29, false},   {true, TUpdatesCheckInterval::EveryMonth, 30, true},
+        {true, TUpdatesCheckInterval::CustomDays, 9, false},    {true, TUpdatesCheckInterval::CustomDays, 10, true},
+        {true, TUpdatesCheckInterval::EveryMonth, -1, true},
+    };
+    for (const Case &c : cases) {
+        TUpdatesCheckSettings s;
+        s.SetAutoCheckUpdates(c.Auto);
+        s.SetUpdatesCheckInterval(c.Interval);
+        if (c.DaysAgo >= 0) s.SetLastAutoUpdateCheckDate(DateToDays(today.addDays(-c.DaysAgo)));
+        EXPECT_EQ(NeedToCheckForUpdates(&s, today), c.Due) << int(c.Interval) << " " << c.DaysAgo;
+    }
+}
+
+TEST_F(MainWindow, UpdateCheckAtFirstShowSetsGlyphHintAndDate)
+{
+    struct Case
+    {
+        QByteArray Reply;
+        bool Listening;
+        const char *Glyph;
+        QString Hint;
+        bool DateSet;
+    } cases[] = {
+        {"CurrentVersion=99.0\r\nCurrentVersionDay=2\r\nCurrentVersionMonth=3\r\nCurrentVersionYear=2030\r\n", true,
+         "GlyphCheckUpdateNewVersion", "Check for updates (New version is available)", true},
+        {"CurrentVersion=0.1\r\n", true, nullptr, "Check for updates", true},
+        {"<html>Not here</html>", true, "GlyphCheckUpdateError", "Check for updates (Error)", false},
+        {"", false, "GlyphCheckUpdateError", "Check for updates (Error)", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Reply.toStdString());
+        std::unique_ptr<VersionService> service;
+        if (c.Listening) service = std::make_unique<VersionService>(c.Reply);
+        auto w = newMainWindow();
+        w->show();
+        EXPECT_TRUE(w->GlyphCheckUpdateProgress->isVisibleTo(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->GlyphCheckUpdateProgress->isVisibleTo(w.get()), 10000);
+        for (TqvMultiLayerGlyph *g : {w->GlyphCheckUpdateError, w->GlyphCheckUpdateNewVersion})
+            EXPECT_EQ(g->isVisibleTo(w.get()), c.Glyph && g->objectName() == c.Glyph) << g->objectName().toStdString();
+        EXPECT_EQ(w->findChild<QFrame *>("RectangleUpdates")->toolTip(), c.Hint);
+        EXPECT_EQ(DaysToDate(w->AppSettings->UpdatesCheckSettings()->LastAutoUpdateCheckDate()) == QDate::currentDate(),
+                  c.DateSet);
+    }
+}
+
+TEST(UpdateCheck, AnOutcomeAfterItsWindowIsGoneIsDroppedAndTheRequestAbandoned)
+{
+    VersionService held("CurrentVersion=99.0\r\n", true);
+    int delivered = 0;
+    auto context = std::make_unique<QObject>();
+    StartUpdateCheck(context.get(), [&](const TUpdateCheckOutcome &) { ++delivered; });
+    QTRY_COMPARE(held.Requests, 1);
+    context.reset();
+    // The request ends soon after its owner is gone, though the service never answers.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(delivered, 0);
+}
+
+TEST(Glyphs, BrushesAreCopiedLayersFollowTheManagerAndAFreedManagerIsDropped)
+{
+    TqvImageList images;
+    images.Add(QPixmap(8, 8));
+    auto manager = std::make_unique<TqvGlyphsLayerManager>();
+    manager->GlyphLayerInfos()->AddLayer(TGlyphLayerType::gltGlyph)->SetLayerImages(&images);
+    TGlyphLayerInfo *vector = manager->GlyphLayerInfos()->AddLayer(TGlyphLayerType::gltSVGPath);
+    {
+        // The definition keeps copies: the caller's brushes may go.
+        auto fill = std::make_unique<TBrush>();
+        fill->SetColor(0xFF102030u);
+        vector->SetSVGFill(fill.get());
+    }
+    EXPECT_EQ(quint32(vector->SVGFill()->Color()), 0xFF102030u);
+
+    QWidget form;
+    auto *icon = new TqvMultiLayerGlyph(&form);
+    icon->setObjectName("Glyph1");
+    icon->SetLayerManager(manager.get());
+    ASSERT_EQ(icon->LayerCount(), 2);
+    manager->SetActiveLayer(1);
+    EXPECT_TRUE(icon->DisplayControl(1)->isVisibleTo(&form));
+    EXPECT_FALSE(icon->DisplayControl(0)->isVisibleTo(&form));
+
+    // A third definition gives the icon a third, hidden display control.
+    manager->GlyphLayerInfos()->AddLayer(TGlyphLayerType::gltSVGPath);
+    ASSERT_EQ(icon->LayerCount(), 3);
+    EXPECT_EQ(icon->DisplayControl(2)->objectName(), "Glyph1_Layer_2_DisplayControl");
+    EXPECT_FALSE(icon->DisplayControl(2)->isVisibleTo(&form));
+    // Out of range, or not allowed manually: ignored.
+    icon->SetCanChangeManually(true);
+    icon->SetActiveLayer(7);
+    EXPECT_EQ(icon->ActiveLayer(), 1);
+
+    manager.reset();
+    EXPECT_EQ(icon->LayerManager(), nullptr);
+    icon->SetActiveLayer(0); // no manager to reach
+    icon->SetName("Glyph2");
+    EXPECT_EQ(icon->DisplayControl(0)->objectName(), "Glyph2_Layer_0_DisplayControl");
+}
+
+TEST_F(MainWindow, CloseWritesTheSettingsEvenWhenTheTemplatesFail)
+{
+    auto w = newMainWindow();
+    // A folder where the templates file goes fails for root too.
+    QFile::remove(GetTemplatesFileName());
+    ASSERT_TRUE(QDir().mkpath(GetTemplatesFileName()));
+    w->show();
+    MessageAnswers answers({mrOk});
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(answers.Captions, QStringList{"Error"});
+    EXPECT_TRUE(QFileInfo(GetAppSettingsFileName()).isFile());
+    QDir(GetTemplatesFileName()).removeRecursively();
 }

@@ -1,0 +1,114 @@
+// The studio's main window: start to the first painted frame, as a ratio to a bare
+// QMainWindow with a menu started the same way in the same run; and a language switch
+// of the whole window, as a ratio to that same bare start (its time is reported too).
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraRegistration.h"
+#include "qvVerbalixDispatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+namespace {
+// Counts paint events of Window's widgets.
+class TPaintWatch : public QObject
+{
+public:
+    explicit TPaintWatch(QWidget *Window) : FWindow(Window) { qApp->installEventFilter(this); }
+    ~TPaintWatch() override { qApp->removeEventFilter(this); }
+    bool Painted = false;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            if (auto *w = qobject_cast<QWidget *>(Watched); w && w->window() == FWindow) Painted = true;
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
+
+// Shows Window and waits for its first frame; nanoseconds from Start.
+qint64 showUntilPainted(QWidget *Window, const QElapsedTimer &Start)
+{
+    TPaintWatch watch(Window);
+    Window->show();
+    while (!watch.Painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return Start.nsecsElapsed();
+}
+
+qint64 bareStart()
+{
+    QElapsedTimer t;
+    t.start();
+    QMainWindow w;
+    QMenuBar *bar = w.menuBar();
+    for (const char *title : {"File", "Scenario", "Tooltips", "Code Editor", "Help"})
+        bar->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+    w.setCentralWidget(new QWidget);
+    w.resize(900, 640);
+    return showUntilPainted(&w, t);
+}
+
+void BM_StudioStart(benchmark::State &state)
+{
+    RegisterVeltoraEngineClasses();
+    qint64 bare = 0, studio = 0;
+    for (auto _ : state) {
+        bare += bareStart();
+        QElapsedTimer t;
+        t.start();
+        TfrmVeltoraStudioMain w;
+        w.FormCreate();
+        w.resize(900, 640);
+        studio += showUntilPainted(&w, t);
+    }
+    state.counters["start_vs_bare_window"] = double(studio) / double(qMax<qint64>(bare, 1));
+    state.counters["studio_start_ms"] = double(studio) / 1e6 / double(state.iterations());
+}
+
+void BM_LanguageSwitch(benchmark::State &state)
+{
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    w.show();
+    QCoreApplication::processEvents();
+    qint64 bare = 0, switching = 0;
+    int language = 1;
+    for (auto _ : state) {
+        bare += bareStart();
+        language = language % 4 + 1;
+        QElapsedTimer t;
+        t.start();
+        w.VerbalixDispatcher1->SetActiveLanguage(language);
+        switching += t.nsecsElapsed();
+    }
+    state.counters["switch_vs_bare_window"] = double(switching) / double(qMax<qint64>(bare, 1));
+    state.counters["switch_ms"] = double(switching) / 1e6 / double(state.iterations());
+}
+} // namespace
+
+BENCHMARK(BM_StudioStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char **argv)
+{
+    // A private home: the user's settings stay out of it; no update service answers.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
