@@ -144,7 +144,7 @@ void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QSt
     const QByteArray bytes = doc.toByteArray(2);
     // A failed write leaves the previous file as it was.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 

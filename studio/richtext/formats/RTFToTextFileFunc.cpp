@@ -2,6 +2,7 @@
 
 #include "richtext/formats/RichTextFormatError.h"
 #include "richtext/formats/RichTextUnits.h"
+#include "rtl/SysUtils.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -60,7 +61,7 @@ bool SaveEncodedTextToFile(const QTextDocument *Document, const QString &FileNam
         file.cancelWriting();
         return false;
     }
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
     return true;
 }

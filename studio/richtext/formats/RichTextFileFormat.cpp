@@ -8,6 +8,7 @@
 #include "richtext/formats/RichTextPictures.h"
 #include "richtext/formats/RtfReader.h"
 #include "richtext/formats/RtfWriter.h"
+#include "rtl/SysUtils.h"
 
 #include <QFile>
 #include <QImage>
@@ -147,7 +148,7 @@ void SaveRichTextFile(const QTextDocument *Document, const QString &FileName)
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ERichTextFormatError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (file.write(data) != data.size() || !CommitSaveFile(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
