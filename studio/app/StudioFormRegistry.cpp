@@ -12,6 +12,10 @@
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
+#include "richtext/_VeltoraEditListStyle.h"
+#include "richtext/_VeltoraEditParaStyle.h"
+#include "richtext/_VeltoraInsertURL.h"
+#include "richtext/_VeltoraRTFEditor.h"
 
 const QList<TStudioFormEntry> &StudioFormEntries()
 {
@@ -27,6 +31,10 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
+        StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
     };
     return entries;
 }
