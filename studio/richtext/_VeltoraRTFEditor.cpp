@@ -367,11 +367,11 @@ void TfrmVLRTFEditor::build()
         DisplayFindInCodeDialog(rve->textCursor().selectedText(), true);
     });
     const auto toggle = [this, on](QAction *A, TEditCommand C) {
-        on(A, [this, A, C] {
+        on(A, [this, C] {
             // The new state is the opposite of the caret's, for the whole selection.
             TextStyleToUI();
             ApplyTextCommand(C);
-            A->setChecked(!A->isChecked());
+            TextStyleToUI();
         });
     };
     toggle(acFormatBold, TEditCommand::TEXT_BOLD);

@@ -100,6 +100,9 @@ public:
 protected:
     void showEvent(QShowEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+
+public:
+    // The close box: asks before discarding changes.
     void reject() override;
 
 private:
