@@ -2,6 +2,8 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioText.h"
+#include "qvLngLnk.h"
 #include "app/_VeltoraSettings.h"
 #include "common/qvPlatformExtensions.h"
 #include "editors/ColorSelection.h"
@@ -87,13 +89,6 @@ TfrmVeltoraEditListStyle::TfrmVeltoraEditListStyle(QWidget *parent) : TfrmVLDial
     lbMarkerSample = NewNamed<QLabel>(LayoutClient, "lbMarkerSample");
     lbMarkerSample->setTextFormat(Qt::PlainText);
     rvPreview = NewRichTextPreview(LayoutClient, "rvPreview");
-    const QTextCharFormat sample = PreviewTextFormat();
-    QTextCursor c(rvPreview->document());
-    c.insertText(QStringLiteral("Sample list item 1"), sample);
-    c.insertBlock();
-    c.insertText(QStringLiteral("Sample list item 2"), sample);
-    c.select(QTextCursor::Document);
-    c.createList(NewListFormat(TEditCommand::PARA_LIST_BULLETS, QStringLiteral("Arial"), 12));
 
     auto *left = new QVBoxLayout;
     FillBox(left, {groupList, groupFont}, 0, 6);
@@ -144,6 +139,16 @@ void TfrmVeltoraEditListStyle::ListLevelToUI(const TListLevel &Level)
     const auto unblock = qScopeGuard([this] { BlockPreview = false; });
     FOriginal = Level;
     FChanged.clear();
+    if (rvPreview->document()->isEmpty()) {
+        // Filled here, not at creation: the sample is a keyed text, not the preview's own.
+        const QTextCharFormat sample = PreviewTextFormat();
+        QTextCursor c(rvPreview->document());
+        c.insertText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Sample list item 1")), sample);
+        c.insertBlock();
+        c.insertText(StudioText(Lang, QStringLiteral("IDS_1"), QStringLiteral("Sample list item 2")), sample);
+        c.select(QTextCursor::Document);
+        c.createList(NewListFormat(TEditCommand::PARA_LIST_BULLETS, QStringLiteral("Arial"), 12));
+    }
     if (popFontName->count() == 0) {
         TStringList fonts;
         TPlatformExtensions::GetSystemFonts(&fonts);

@@ -80,9 +80,6 @@ TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDial
 
     auto *labelPreview = NewNamed<QLabel>(LayoutClient, "LabelPreview", QStringLiteral("Preview:"));
     rvPreview = NewRichTextPreview(LayoutClient, "rvPreview");
-    const QTextCharFormat sample = PreviewTextFormat();
-    QTextCursor(rvPreview->document())
-        .insertText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), sample);
 
     auto *top = new QHBoxLayout;
     FillBox(top, {groupIndent, groupSpacing, groupOther}, 0, 8);
@@ -114,6 +111,9 @@ void TfrmVeltoraEditParaStyle::ParaInfoToUI(const QTextBlockFormat &ParaInfo)
     const auto unblock = qScopeGuard([this] { BlockPreview = false; });
     FOriginal = ParaInfo;
     FChanged.clear();
+    if (rvPreview->document()->isEmpty())
+        QTextCursor(rvPreview->document())
+            .insertText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), PreviewTextFormat());
     spinLeftIndent->setValue(qRound(ParaInfo.leftMargin()));
     spinFirstIndent->setValue(qRound(ParaInfo.textIndent()));
     SpinRightIndent->setValue(qRound(ParaInfo.rightMargin()));
