@@ -14,6 +14,7 @@
 #include "richtext/_VeltoraEditParaStyle.h"
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/_VeltoraRTFEditor.h"
+#include "richtext/formats/RichTextFileFormat.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -635,4 +636,39 @@ TEST(RTFEditor, AFailedLoadKeepsTheDocumentAndAFailedSaveIsReported)
     QFile text(dir.filePath(QStringLiteral("doc.txt")));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_TRUE(text.readAll().startsWith("\xEF\xBB\xBFkeep me"));
+}
+
+TEST(RTFEditor, WhatQtDoesNotDrawOfAListIsKeptInTheTextAndTheExports)
+{
+    auto e = editorWith({QStringLiteral("one"), QStringLiteral("two")});
+    e->rve->selectAll();
+    e->acRTFListNumbers->trigger();
+    QTextList *list = block(e.get(), 0).textList();
+    TListLevel l = ListLevelOf(list->format());
+    l.StartFrom = 5;
+    l.MarkerAlignment = 1;
+    l.MarkerIndent = 10;
+    l.LeftIndent = 40;
+    l.FormatString = QStringLiteral("(%0:s)");
+    ChangeListLevel(list, l);
+
+    TRichTextDocument back;
+    SetEncodedRVFText(&back, e->EncodedText());
+    const TListLevel kept = ListLevelOf(back.begin().textList()->format());
+    EXPECT_EQ(kept.StartFrom, 5);
+    EXPECT_EQ(kept.MarkerAlignment, 1);
+    EXPECT_EQ(kept.MarkerIndent, 10);
+    EXPECT_EQ(kept.LeftIndent, 40);
+    EXPECT_EQ(kept.FormatString, QStringLiteral("(%0:s)"));
+
+    const QByteArray rtf = WriteRichText(e->rve->document(), rffRTF);
+    EXPECT_TRUE(rtf.contains("\\leveljc2\\leveljcn2")) << "right-aligned marker";
+    EXPECT_TRUE(rtf.contains("\\levelstartat5"));
+    EXPECT_TRUE(rtf.contains("{\\leveltext\\'03(\\'00);}"));
+    EXPECT_TRUE(rtf.contains("\\fi-450\\li600"));
+    const std::unique_ptr<TRichTextDocument> fromRtf = ReadRichText(rtf, rffRTF);
+    EXPECT_EQ(fromRtf->begin().textList()->format().intProperty(RichTextProperty::ListStartFrom), 5);
+
+    const std::unique_ptr<TRichTextDocument> fromDocx = ReadRichText(WriteRichText(e->rve->document(), rffDOCX), rffDOCX);
+    EXPECT_EQ(fromDocx->begin().textList()->format().intProperty(RichTextProperty::ListStartFrom), 5);
 }
