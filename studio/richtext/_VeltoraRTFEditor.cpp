@@ -36,6 +36,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -243,7 +244,7 @@ void TfrmVLRTFEditor::build()
     for (const auto &v : valign) VAlignActions.append(newAction(v[0], v[1], "", "", true));
 
     // ---- toolbars -------------------------------------------------------------------------------
-    auto *row = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutRTFTools");
+    auto *row = LayoutRTFTools = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutRTFTools");
     auto *groupChar = NewNamed<QGroupBox>(row, "GroupCharacter", QStringLiteral("Character"));
     ColorButtonTextBG = newColorButton(groupChar, "ColorButtonTextBG");
     ColorButtonTextBG->setToolTip(QStringLiteral(
@@ -309,6 +310,8 @@ void TfrmVLRTFEditor::build()
           NewActionButton(groupFile, "sbSaveFile", acRTFEditorSaveToFile)},
          6, 2);
     HBox(row, {groupChar, groupPara, groupInsert, groupFile, nullptr}, 0, 6);
+    // The toolbar buttons keep their texts whole; the form grows to hold them.
+    for (QToolButton *b : row->findChildren<QToolButton *>()) b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *main = qobject_cast<QBoxLayout *>(LayoutMainTextEditor->layout());
     main->insertWidget(1, row);
     main->insertWidget(2, rve, 1);
@@ -679,6 +682,8 @@ bool TfrmVLRTFEditor::LoadEncodedText(const QString &Text)
     }
     rve->document()->clearUndoRedoStacks();
     rve->document()->setModified(false);
+    // The caret at the start, showing the first character's style.
+    rve->setTextCursor(QTextCursor(rve->document()));
     CodeEditorChanged = false;
     TextStyleToUI();
     ParaStyleToUI();
@@ -967,7 +972,16 @@ void TfrmVLRTFEditor::SetSelectedPictureVAlign(int VAlign)
 
 void TfrmVLRTFEditor::showEvent(QShowEvent *Event)
 {
+    // Wide enough for the toolbars, whatever size was remembered.
+    const int wide = LayoutRTFTools->sizeHint().width() + 2 * layout()->contentsMargins().left() + 8;
+    setMinimumWidth(qMax(minimumWidth(), wide));
     TfrmVLTextEditor::showEvent(Event);
+    if (width() < wide) resize(wide, height());
+    // Again once the show's own settings (language, placement) are done.
+    QTimer::singleShot(0, this, [this] {
+        TextStyleToUI();
+        ParaStyleToUI();
+    });
     TextStyleToUI();
     ParaStyleToUI();
     rve->setFocus();

@@ -85,6 +85,7 @@ public:
     TEditCommand LastUsedListCommand = TEditCommand::PARA_LIST_BULLETS;
 
     TRichTextEdit *rve;
+    QWidget *LayoutRTFTools;
     TColorButton *ColorButtonTextBG, *ColorButtonParaColor;
     QToolButton *sbVShiftPopup, *sbListStyleQuick, *sbListStyleDropDown, *sbImageVAlign;
     QSpinBox *SpinVShift;

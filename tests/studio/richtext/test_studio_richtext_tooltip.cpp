@@ -18,6 +18,7 @@
 #include "tooltips/_IntroPlayerToolTipRectangleRTF.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -176,5 +177,8 @@ TEST(RichTextEditorInPlayer, ADocumentMadeInTheEditorShowsTheSameInARichTextTool
     if (const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOTS_DIR"); !dir.isEmpty()) {
         shown.save(dir + QStringLiteral("/rich-text-editor-in-player.png"));
         expected.save(dir + QStringLiteral("/rich-text-editor-document.png"));
+        // The text itself, for a project that shows the document in the studio.
+        QFile b64(dir + QStringLiteral("/rich-text-editor-document.b64"));
+        if (b64.open(QIODevice::WriteOnly)) b64.write(text.toLatin1());
     }
 }
