@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -166,6 +167,7 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
     LayoutPreviewBG = NewNamed<QWidget>(GroupBoxPreview, "LayoutPreviewBG");
     LayoutPreviewBG->setMinimumHeight(180);
     LayoutPreviewBG->setAutoFillBackground(true);
+    LayoutPreviewBG->installEventFilter(this);
     PathTooltipPreview = NewNamed<TAnimationPreviewShape>(LayoutPreviewBG, "PathTooltipPreview");
     // The design outline, kept when no tooltip gives its own.
     PathTooltipPreview->SetPathText(SVGPathsOnTipPositionChatBalloon()[int(TTipPointerPosition::BottomLeft)]);
@@ -314,10 +316,11 @@ QList<TPreviewAnimationStep> TfrmVeltoraAnimationSettings::RunningPreview() cons
     return running;
 }
 
-void TfrmVeltoraAnimationSettings::resizeEvent(QResizeEvent *Event)
+bool TfrmVeltoraAnimationSettings::eventFilter(QObject *Watched, QEvent *Event)
 {
-    TfrmVLDialogTemplate::resizeEvent(Event);
-    if (!BlockUpdate) UpdatePreview();
+    // The preview's values depend on the area's size: start again when it changes.
+    if (Watched == LayoutPreviewBG && Event->type() == QEvent::Resize && !BlockUpdate) UpdatePreview();
+    return TfrmVLDialogTemplate::eventFilter(Watched, Event);
 }
 
 bool ConfigureAnimationSettings(TToolTipAnimation *Animation, TBaseToolTipObject *Tip, QWidget *Form)

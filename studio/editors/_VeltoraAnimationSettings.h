@@ -64,7 +64,7 @@ public:
         *FloatAnimationLeft;
 
 protected:
-    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void valuesChanged();

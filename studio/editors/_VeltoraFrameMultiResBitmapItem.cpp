@@ -41,6 +41,7 @@ TFrameMultiResBitmapItem::TFrameMultiResBitmapItem(QWidget *parent) : QFrame(par
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(10);
     grid->addWidget(RectangleOnImage, 0, 0, 2, 1);
     grid->addWidget(SizeLabel, 0, 1);
     grid->addWidget(ImageSize, 0, 2);

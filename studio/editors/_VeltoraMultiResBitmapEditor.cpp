@@ -192,6 +192,10 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     SplitterMain->addWidget(PanelPreview);
     SplitterMain->setStretchFactor(0, 1);
     SplitterMain->setCollapsible(1, false);
+    // The rows and the preview take the dialog's growth, not the tool or button strips.
+    LayoutClient->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    SplitterMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     PopupRepositoryImages = NewNamed<QFrame>(this, "PopupRepositoryImages");
     PopupRepositoryImages->setWindowFlags(Qt::Popup);
