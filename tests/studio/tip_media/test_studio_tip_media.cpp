@@ -15,11 +15,15 @@
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "inspector/InspectorValues.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
 #include "rtl/Graphics.h"
 #include "rtl/TypInfo.h"
 #include "tooltips/_ToolTipAnimation.h"
 #include "tooltips/_ToolTipAudio.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -637,4 +641,63 @@ TEST(MultiResBitmapEditor, PastedPicturesAndTheInspectorRow)
     ASSERT_TRUE(dialog(request));
     ASSERT_EQ(tip.Icons()->Count(), 2);
     EXPECT_EQ(tip.Icons()->ItemByScale(2)->Bitmap()->Height(), 40);
+}
+
+// ---- the main window's commands ------------------------------------------------------------
+
+TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
+{
+    FakeEngines engines;
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    w.SwitchToTab(1, true);
+    EXPECT_FALSE(w.action("actionSelectAudioForTip")->isEnabled());
+    w.AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
+    TBaseToolTipObject *tip = w.SelectedElement();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(w.action("actionSelectAudioForTip")->isEnabled());
+    EXPECT_TRUE(w.action("actionEditTipAnimation")->isEnabled());
+    w.SetProjectChanged(false);
+    {
+        Answers cancel([](QDialog *) { return TfrmVLDialogTemplate::mrCancel; });
+        w.action("actionSelectAudioForTip")->trigger();
+        EXPECT_FALSE(w.ProjectChanged());
+    }
+    {
+        Answers speak([](QDialog *d) {
+            auto *dialog = dialogAs<TfrmVeltoraAudioSettings>(d);
+            dialog->tabsAudioSource->setCurrentIndex(2);
+            dialog->memoTextToSpeech->setPlainText(QStringLiteral("Click here"));
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        w.action("actionSelectAudioForTip")->trigger();
+    }
+    EXPECT_EQ(tip->AudioContent()->UsedAudioType(), TUsedAudioType::UseTextToSpeech);
+    EXPECT_EQ(tip->AudioContent()->TextToSpeechContent()->Text().trimmed(), "Click here");
+    EXPECT_TRUE(w.ProjectChanged());
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LabelTipAudio"))->text(), "TEXT");
+
+    w.SetProjectChanged(false);
+    {
+        Answers fade([](QDialog *d) {
+            dialogAs<TfrmVeltoraAnimationSettings>(d)->ComboBoxAnimation->setCurrentIndex(1);
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        w.action("actionEditTipAnimation")->trigger();
+    }
+    EXPECT_EQ(tip->Animation()->AnimationType(), TTipAnimation::FadeIn);
+    EXPECT_TRUE(w.ProjectChanged());
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LabelTipAnimation"))->text(), "Fade In");
+
+    w.SetProjectChanged(false);
+    {
+        Answers loop([](QDialog *d) {
+            dialogAs<TfrmVeltoraAudioSettings>(d)->ScrollBarVolume->setValue(25);
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        w.action("actionProjectAudioSettings")->trigger();
+    }
+    EXPECT_FLOAT_EQ(w.CurrentProject->ProjectAudio()->Volume(), 0.25f);
+    EXPECT_TRUE(w.ProjectChanged());
 }
