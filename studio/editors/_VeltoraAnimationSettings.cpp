@@ -25,7 +25,10 @@
 class TAnimationPreviewShape final : public QWidget
 {
 public:
-    explicit TAnimationPreviewShape(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit TAnimationPreviewShape(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
     void SetPathText(const QString &Text)
     {
@@ -104,14 +107,14 @@ QList<TPreviewAnimationStep> AnimationPreviewSteps(TTipAnimation Type, int GrowF
     const S left = sideMiddleH ? S{S::Left, (W / 2 - Pr) - W * s0, Pl + (1 - s1) * W}
                                : S{S::Left, (W - Pr) - W * s0, (W + Pl) - W * s1};
     switch (GrowFrom) {
-    case 0: return {top, height, width};        // Left
-    case 1: return {height, width};             // TopLeft
-    case 2: return {left, height, width};       // Top
-    case 3: return {height, left, width};       // TopRight
-    case 4:                                     // Right
-    case 5:                                     // BottomRight
-    case 6: return {top, left, height, width};  // Bottom
-    case 7: return {top, height, width};        // BottomLeft
+    case 0: return {top, height, width};       // Left
+    case 1: return {height, width};            // TopLeft
+    case 2: return {left, height, width};      // Top
+    case 3: return {height, left, width};      // TopRight
+    case 4:                                    // Right
+    case 5:                                    // BottomRight
+    case 6: return {top, left, height, width}; // Bottom
+    case 7: return {top, height, width};       // BottomLeft
     default: return {width};
     }
 }
@@ -135,10 +138,10 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
     auto *labelAnimation = NewNamed<QLabel>(LayoutClient, "LabelAnimation", QStringLiteral("Animation:"));
     ComboBoxAnimation = NewNamed<QComboBox>(LayoutClient, "ComboBoxAnimation");
     ComboBoxAnimation->addItems(
-        {QStringLiteral("None"), QStringLiteral("Fade In"), QStringLiteral("Grow from tip point")});
+            {QStringLiteral("None"), QStringLiteral("Fade In"), QStringLiteral("Grow from tip point")});
 
     GroupBoxAnimationSettings =
-        NewNamed<QGroupBox>(LayoutClient, "GroupBoxAnimationSettings", QStringLiteral("Animation Settings:"));
+            NewNamed<QGroupBox>(LayoutClient, "GroupBoxAnimationSettings", QStringLiteral("Animation Settings:"));
     SpinBoxAnimationDuration = NewNamed<QDoubleSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationDuration");
     SpinBoxAnimationDuration->setRange(0, 10);
     SpinBoxAnimationDuration->setSingleStep(0.1);
@@ -146,9 +149,10 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
     SpinBoxAnimationStartValue = NewNamed<QSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStartValue");
     SpinBoxAnimationStopValue = NewNamed<QSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStopValue");
     for (QSpinBox *b : {SpinBoxAnimationStartValue, SpinBoxAnimationStopValue}) b->setRange(0, 100);
-    CheckBoxAnimationLoop = NewNamed<QCheckBox>(GroupBoxAnimationSettings, "CheckBoxAnimationLoop", QStringLiteral("Loop"));
-    CheckBoxAnimationAutoReverse =
-        NewNamed<QCheckBox>(GroupBoxAnimationSettings, "CheckBoxAnimationAutoReverse", QStringLiteral("Auto-Reverse"));
+    CheckBoxAnimationLoop =
+            NewNamed<QCheckBox>(GroupBoxAnimationSettings, "CheckBoxAnimationLoop", QStringLiteral("Loop"));
+    CheckBoxAnimationAutoReverse = NewNamed<QCheckBox>(GroupBoxAnimationSettings, "CheckBoxAnimationAutoReverse",
+                                                       QStringLiteral("Auto-Reverse"));
     auto *form = new QFormLayout(GroupBoxAnimationSettings);
     form->addRow(NewNamed<QLabel>(GroupBoxAnimationSettings, "LabelDuration", QStringLiteral("Duration, sec:")),
                  SpinBoxAnimationDuration);
@@ -172,9 +176,8 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
     // The design outline, kept when no tooltip gives its own.
     PathTooltipPreview->SetPathText(SVGPathsOnTipPositionChatBalloon()[int(TTipPointerPosition::BottomLeft)]);
     VBox(GroupBoxPreview, {HBox(nullptr, {LabelGrowFrom, ComboBoxGrowFrom, nullptr}, 0), LayoutPreviewBG});
-    VBox(LayoutClient, {HBox(nullptr, {labelAnimation, ComboBoxAnimation}, 0), GroupBoxAnimationSettings,
-                        GroupBoxPreview},
-         0);
+    VBox(LayoutClient,
+         {HBox(nullptr, {labelAnimation, ComboBoxAnimation}, 0), GroupBoxAnimationSettings, GroupBoxPreview}, 0);
 
     FloatAnimationOpacity = newAnimation(this, "FloatAnimationOpacity");
     FloatAnimationHeight = newAnimation(this, "FloatAnimationHeight");
@@ -282,8 +285,8 @@ void TfrmVeltoraAnimationSettings::UpdatePreview()
 
     const int durationMs = qMax(1, qRound(FTipAnimation->Duration() * 1000.0));
     const QList<TPreviewAnimationStep> steps =
-        AnimationPreviewSteps(FTipAnimation->AnimationType(), ComboBoxGrowFrom->currentIndex(), area, pad,
-                              FTipAnimation->StartValue(), FTipAnimation->StopValue());
+            AnimationPreviewSteps(FTipAnimation->AnimationType(), ComboBoxGrowFrom->currentIndex(), area, pad,
+                                  FTipAnimation->StartValue(), FTipAnimation->StopValue());
     for (const TPreviewAnimationStep &s : steps) {
         QVariantAnimation *a = animationFor(s.Target);
         a->setKeyValues({});

@@ -24,7 +24,14 @@ class TToolTipAnimation;
 // One float animation of the preview: which property, from where to where.
 struct TPreviewAnimationStep
 {
-    enum TTarget { Opacity, Width, Height, Top, Left } Target;
+    enum TTarget
+    {
+        Opacity,
+        Width,
+        Height,
+        Top,
+        Left
+    } Target;
     double Start, Stop;
     bool operator==(const TPreviewAnimationStep &O) const
     {
@@ -61,7 +68,7 @@ public:
     QWidget *LayoutPreviewBG;
     TAnimationPreviewShape *PathTooltipPreview;
     QVariantAnimation *FloatAnimationOpacity, *FloatAnimationHeight, *FloatAnimationWidth, *FloatAnimationTop,
-        *FloatAnimationLeft;
+            *FloatAnimationLeft;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

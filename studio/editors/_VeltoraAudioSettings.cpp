@@ -3,11 +3,11 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
-#include "qvLngLnk.h"
 #include "app/_VeltoraSettings.h"
 #include "common/MediaPlayer.h"
 #include "common/_VeltoraUtils.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "qvLngLnk.h"
 #include "tooltips/_ToolTipAudio.h"
 
 #include <QCheckBox>
@@ -30,9 +30,9 @@
 Q_LOGGING_CATEGORY(lcAudioDialog, "veltora.studio.audio")
 
 const char *const TfrmVeltoraAudioSettings::AudioFileFilter =
-    "Waveform Audio File (*.wav)|*.wav|Windows Media Audio File (*.wma)|*.wma|MP3 File (*.mp3)|*.mp3|"
-    "MPEG-4 Audio Files (*.m4a)|*.m4a|Core Audio File (*.caf)|*.caf|"
-    "All Supported Files (*.wav; *.wma; *.mp3; *.m4a; *.caf)|*.wav;*.wma;*.mp3;*.m4a;*.caf";
+        "Waveform Audio File (*.wav)|*.wav|Windows Media Audio File (*.wma)|*.wma|MP3 File (*.mp3)|*.mp3|"
+        "MPEG-4 Audio Files (*.m4a)|*.m4a|Core Audio File (*.caf)|*.caf|"
+        "All Supported Files (*.wav; *.wma; *.mp3; *.m4a; *.caf)|*.wav;*.wma;*.mp3;*.m4a;*.caf";
 
 namespace {
 TAudioDialogEngines &engines()
@@ -61,9 +61,12 @@ qint64 decodedBase64Size(const QStringList &Lines)
     for (const QString &l : Lines) {
         const QString t = l.trimmed();
         chars += t.size();
-        if (t.endsWith(QLatin1String("=="))) padding = 2;
-        else if (t.endsWith(QLatin1Char('='))) padding = 1;
-        else if (!t.isEmpty()) padding = 0;
+        if (t.endsWith(QLatin1String("==")))
+            padding = 2;
+        else if (t.endsWith(QLatin1Char('=')))
+            padding = 1;
+        else if (!t.isEmpty())
+            padding = 0;
     }
     return chars / 4 * 3 - padding;
 }
@@ -78,9 +81,9 @@ QString AudioTimeText(qint64 Ms)
 {
     const qint64 s = qMax<qint64>(0, Ms) / 1000;
     return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+            .arg(s / 3600, 2, 10, QLatin1Char('0'))
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString SpeechElapsedText(qint64 Ms)
@@ -118,9 +121,10 @@ TfrmVeltoraAudioSettings::TfrmVeltoraAudioSettings(QWidget *parent)
     buttonPlayAudio = NewNamed<QPushButton>(pageFile, "buttonPlayAudio", QStringLiteral("Play"));
     buttonStopAudio = NewNamed<QPushButton>(pageFile, "buttonStopAudio", QStringLiteral("Stop"));
     auto *info = new QGridLayout;
-    const std::pair<const char *, const char *> captions[] = {
-        {"labCaptionName", "Name:"}, {"labCaptionSize", "Size:"}, {"labCaptionType", "Type:"},
-        {"labCaptionDuration", "Duration:"}};
+    const std::pair<const char *, const char *> captions[] = {{"labCaptionName", "Name:"},
+                                                              {"labCaptionSize", "Size:"},
+                                                              {"labCaptionType", "Type:"},
+                                                              {"labCaptionDuration", "Duration:"}};
     QLabel **values[] = {&labAudioName, &labAudioSize, &labAudioType, &labAudioDuration};
     const char *valueNames[] = {"labAudioName", "labAudioSize", "labAudioType", "labAudioDuration"};
     for (int i = 0; i < 4; ++i) {
@@ -233,8 +237,8 @@ void TfrmVeltoraAudioSettings::AudioToUI(const TToolTipAudio *Source)
     memoTextToSpeech->setPlainText(FAudio->TextToSpeechContent()->Text().trimmed());
     ScrollBarVolume->setValue(FAudio->VolumePercent());
     LabelVolume->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Volume (%d%%):"))
-                             .replace(QLatin1String("%d"), QString::number(FAudio->VolumePercent()))
-                             .replace(QLatin1String("%%"), QLatin1String("%")));
+                                 .replace(QLatin1String("%d"), QString::number(FAudio->VolumePercent()))
+                                 .replace(QLatin1String("%%"), QLatin1String("%")));
     ckbLoopAudio->setChecked(FAudio->LoopAudio());
     RefreshContentInfo();
 }
@@ -270,8 +274,8 @@ void TfrmVeltoraAudioSettings::tabChanged(int Index)
 void TfrmVeltoraAudioSettings::volumeChanged(int Value)
 {
     LabelVolume->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Volume (%d%%):"))
-                             .replace(QLatin1String("%d"), QString::number(Value))
-                             .replace(QLatin1String("%%"), QLatin1String("%")));
+                                 .replace(QLatin1String("%d"), QString::number(Value))
+                                 .replace(QLatin1String("%%"), QLatin1String("%")));
     if (FFilling) return;
     FAudio->SetVolume(float(Value) / 100.0f);
     if (FPlayer && FPlayer->IsPlaying()) FPlayer->SetVolume(FAudio->Volume());
@@ -329,7 +333,8 @@ bool TfrmVeltoraAudioSettings::LoadAudioFile(const QString &FileName)
     if (!info.isFile())
         error = StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("\"%s\" is not a file that can be loaded."));
     else if (info.size() > MaxAudioFileBytes)
-        error = StudioText(Lang, QStringLiteral("IDS_6"), QStringLiteral("The file \"%s\" is too large for an audio file."));
+        error = StudioText(Lang, QStringLiteral("IDS_6"),
+                           QStringLiteral("The file \"%s\" is too large for an audio file."));
     else if (!file.open(QIODevice::ReadOnly))
         error = StudioText(Lang, QStringLiteral("IDS_7"), QStringLiteral("Cannot open the file \"%s\"."));
     if (!error.isEmpty()) {

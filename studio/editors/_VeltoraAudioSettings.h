@@ -55,7 +55,7 @@ public:
 
     QTabWidget *tabsAudioSource;
     QLabel *labNoAudio, *labAudioName, *labAudioSize, *labAudioType, *labAudioDuration, *labPlayTime,
-        *labText2SpeechDuration, *LabelVolume;
+            *labText2SpeechDuration, *LabelVolume;
     QPushButton *buttonLoadAudio, *buttonClearAudio, *buttonPlayAudio, *buttonStopAudio, *buttonPlayText;
     QCheckBox *ckbLoopAudio;
     QWidget *layoutPlayTrackbar;

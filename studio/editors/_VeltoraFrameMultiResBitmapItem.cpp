@@ -2,8 +2,8 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioText.h"
-#include "qvLngLnk.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
+#include "qvLngLnk.h"
 #include "rtl/Graphics.h"
 
 #include <QGridLayout>
@@ -14,10 +14,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-QString BitmapScaleText(double Scale)
-{
-    return QStringLiteral("x %1").arg(Scale, 0, 'f', 3);
-}
+QString BitmapScaleText(double Scale) { return QStringLiteral("x %1").arg(Scale, 0, 'f', 3); }
 
 TFrameMultiResBitmapItem::TFrameMultiResBitmapItem(QWidget *parent) : QFrame(parent)
 {

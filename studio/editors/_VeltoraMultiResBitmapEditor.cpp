@@ -3,11 +3,11 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
-#include "qvLngLnk.h"
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
 #include "inspector/InspectorValues.h"
+#include "qvLngLnk.h"
 #include "rtl/Graphics.h"
 
 #include <QAction>
@@ -55,7 +55,8 @@ bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error
         return fail(QStringLiteral("the picture has too many pixels"));
     QImage image = reader.read();
     if (image.isNull()) return fail(reader.errorString());
-    if (qint64(image.width()) * image.height() > MaxImagePixels) return fail(QStringLiteral("the picture has too many pixels"));
+    if (qint64(image.width()) * image.height() > MaxImagePixels)
+        return fail(QStringLiteral("the picture has too many pixels"));
     Image = image;
     return true;
 }
@@ -68,7 +69,8 @@ QString BitmapCodecFilter()
         patterns << p;
         entries << QStringLiteral("%1 (%2)|%2").arg(QString::fromLatin1(format.toUpper()), p);
     }
-    return QStringLiteral("All images (%1)|%2|").arg(patterns.join(QStringLiteral("; ")), patterns.join(QLatin1Char(';'))) +
+    return QStringLiteral("All images (%1)|%2|")
+                   .arg(patterns.join(QStringLiteral("; ")), patterns.join(QLatin1Char(';'))) +
            entries.join(QLatin1Char('|'));
 }
 
@@ -139,13 +141,13 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     ActionBitmapItemAdd = newAction("ActionBitmapItemAdd", "Add", "Add|Add new bitmap item from the file");
     ActionBitmapItemDelete = newAction("ActionBitmapItemDelete", "Delete", "Delete|Delete the selected bitmap item");
     ActionBitmapItemClear = newAction("ActionBitmapItemClear", "Clear", "Clear|Delete all bitmap items");
-    ActionBitmapItemAddFromRepo =
-        newAction("ActionBitmapItemAddFromRepo", "Use", "Predefined|Use an image from the predefined list of images");
+    ActionBitmapItemAddFromRepo = newAction("ActionBitmapItemAddFromRepo", "Use",
+                                            "Predefined|Use an image from the predefined list of images");
     ActionBitmapItemClearFileName = newAction("ActionBitmapItemClearFileName", "Clear file names",
                                               "Clear file names|Remove all file names from the image items");
     ActionBitmapItemPasteSelected =
-        newAction("ActionBitmapItemPasteSelected", "Paste to Selected",
-                  "Paste to Selected|Paste the image from the Clipboard to the selected item.");
+            newAction("ActionBitmapItemPasteSelected", "Paste to Selected",
+                      "Paste to Selected|Paste the image from the Clipboard to the selected item.");
     ActionBitmapItemPasteNew = newAction("ActionBitmapItemPasteNew", "Paste New",
                                          "Paste new image|Paste a new image element from the Clipboard.");
 
@@ -207,8 +209,8 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     PopupRepositoryImages->resize(200, 340);
 
     PopupImageList = NewNamed<QMenu>(this, "PopupImageList", QStringLiteral("Images:"));
-    PopupImageList->addActions({ActionBitmapItemAdd, ActionBitmapItemDelete, ActionBitmapItemClear,
-                                ActionBitmapItemClearFileName});
+    PopupImageList->addActions(
+            {ActionBitmapItemAdd, ActionBitmapItemDelete, ActionBitmapItemClear, ActionBitmapItemClearFileName});
     PopupImageList->addSeparator();
     PopupImageList->addActions({ActionBitmapItemPasteNew, ActionBitmapItemPasteSelected});
 
@@ -375,8 +377,11 @@ QListWidgetItem *TfrmVeltoraEditMultiResBmp::AddNewListItem()
     auto *row = new TFrameMultiResBitmapItem();
     row->ParentEditor = this;
     ListBoxBitmapsList->setItemWidget(listItem, row);
-    connect(row->RadioBtnScalex1, &QRadioButton::toggled, this, [this, row](bool On) {
-        if (On) Scalex1CheckClick(row);
+    connect(row->RadioBtnScalex1, &QRadioButton::toggled, this, [this, row, listItem](bool On) {
+        if (On)
+            Scalex1CheckClick(row);
+        else
+            UpdateListItemByBitmapItem(listItem, row->Item); // the 1x mark is not taken away by a click
     });
     connect(row->FileNameEdit, &QLineEdit::textChanged, this, [this, row] { UpdateImageFileByEdit(row); });
     connect(row->ButtonSelectFile, &QToolButton::clicked, this, [this, row] { SelectImageFile(row); });
@@ -408,7 +413,8 @@ void TfrmVeltoraEditMultiResBmp::UpdatePreview()
     const TBitmap *b = row->Item->Bitmap();
     const double scale = SpinBoxScalePreview->value();
     const QSize size(qMax(1, qRound(b->Width() * scale)), qMax(1, qRound(b->Height() * scale)));
-    ImagePreview->setPixmap(QPixmap::fromImage(b->Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    ImagePreview->setPixmap(
+            QPixmap::fromImage(b->Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     const QMargins pad = RectanglePreviewImage->layout()->contentsMargins();
     const int frame = 2 * RectanglePreviewImage->frameWidth();
     RectanglePreviewImage->setFixedSize(size.width() + pad.left() + pad.right() + frame,
@@ -422,9 +428,10 @@ void TfrmVeltoraEditMultiResBmp::reportScaleCollision(const TFixedBitmapItem *It
     for (int i = 0; i < FEditBitmap->Count(); ++i) {
         const TFixedBitmapItem *other = FEditBitmap->Items(i);
         if (other != Item && !other->Bitmap()->IsEmpty() && BitmapScaleText(other->Scale()) == key) {
-            OurMessageDialog(text("IDS_9", "Another image item has the same scale (%s). The player uses only one of them.")
-                                 .replace(QLatin1String("%s"), key),
-                             TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+            OurMessageDialog(
+                    text("IDS_9", "Another image item has the same scale (%s). The player uses only one of them.")
+                            .replace(QLatin1String("%s"), key),
+                    TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
             return;
         }
     }
@@ -454,7 +461,8 @@ bool TfrmVeltoraEditMultiResBmp::UpdateItemBitmapFromFile(QListWidgetItem *ListI
         qCInfo(lcBitmapEditor) << "image not loaded:" << FileName << error;
         if (Report)
             OurErrorDlgNoAsk(text("IDS_10", "The file \"%s\" cannot be used as an image: ")
-                                 .replace(QLatin1String("%s"), FileName) + error);
+                                     .replace(QLatin1String("%s"), FileName) +
+                             error);
         return false;
     }
     item->Bitmap()->SetImage(image);
@@ -586,7 +594,8 @@ void TfrmVeltoraEditMultiResBmp::SelectImageFile(TFrameMultiResBitmapItem *Row)
 void TfrmVeltoraEditMultiResBmp::UpdateImageFileByEdit(TFrameMultiResBitmapItem *Row)
 {
     // Every keystroke: a half-typed name must not raise a message.
-    if (QListWidgetItem *listItem = listItemOf(Row)) UpdateItemBitmapFromFile(listItem, Row->FileNameEdit->text(), false);
+    if (QListWidgetItem *listItem = listItemOf(Row))
+        UpdateItemBitmapFromFile(listItem, Row->FileNameEdit->text(), false);
 }
 
 void TfrmVeltoraEditMultiResBmp::Scalex1CheckClick(TFrameMultiResBitmapItem *Row)
@@ -642,7 +651,7 @@ bool TfrmVeltoraEditMultiResBmp::Set1xScaleBySize(const QSize &Size)
     if (!collisions.isEmpty() &&
         OurMessageDialog(text("IDS_11", "Several image items would get the same scale (%s); only the last of each "
                                         "would be kept. Continue?")
-                             .replace(QLatin1String("%s"), collisions.join(QStringLiteral(", "))),
+                                 .replace(QLatin1String("%s"), collisions.join(QStringLiteral(", "))),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                          TMsgDlgBtn::mbNo) != mrYes)
         return false;

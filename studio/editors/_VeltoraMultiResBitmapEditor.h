@@ -79,7 +79,7 @@ public:
     QToolButton *SpeedButtonRepoPopup;
     QMenu *PopupImageList;
     QAction *ActionBitmapItemAdd, *ActionBitmapItemDelete, *ActionBitmapItemClear, *ActionBitmapItemAddFromRepo,
-        *ActionBitmapItemClearFileName, *ActionBitmapItemPasteSelected, *ActionBitmapItemPasteNew;
+            *ActionBitmapItemClearFileName, *ActionBitmapItemPasteSelected, *ActionBitmapItemPasteNew;
     // The built-in images, in list order.
     QList<TFixedMultiResBitmap *> ImageListRepoImages;
     static const char *const RepoImageNames[6];

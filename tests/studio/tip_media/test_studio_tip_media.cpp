@@ -24,6 +24,7 @@
 #include "tooltips/_ToolTipAudio.h"
 
 #include <QAction>
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,8 +73,7 @@ struct FileAnswer
               Requests.append(R);
               return File;
           }))
-    {
-    }
+    {}
     ~FileAnswer() { SetFileDialogRunner(Previous); }
     QList<TFileDialogRequest> Requests;
     TFileDialogRunner Previous;
@@ -107,7 +106,11 @@ QString writeFile(const QString &Name, const QByteArray &Bytes)
     return path;
 }
 
-template <class T> T *dialogAs(QDialog *D) { return qobject_cast<T *>(D); }
+template <class T>
+T *dialogAs(QDialog *D)
+{
+    return qobject_cast<T *>(D);
+}
 } // namespace
 
 // ---- audio ---------------------------------------------------------------------------
@@ -120,8 +123,9 @@ TEST(AudioSettings, TimeTextsAndFilterEntries)
     EXPECT_EQ(AudioTimeText(-5), "00:00:00");
     const QString filter = QString::fromLatin1(TfrmVeltoraAudioSettings::AudioFileFilter);
     const std::pair<const char *, int> entries[] = {{"Sound.mp3", 3}, {"Sound.MP3", 3}, {"/a/b.wav", 1},
-                                                    {"c.caf", 5},     {"d.ogg", 0},      {"noext", 0}};
-    for (const auto &e : entries) EXPECT_EQ(AudioFilterIndexForFile(filter, QLatin1String(e.first)), e.second) << e.first;
+                                                    {"c.caf", 5},     {"d.ogg", 0},     {"noext", 0}};
+    for (const auto &e : entries)
+        EXPECT_EQ(AudioFilterIndexForFile(filter, QLatin1String(e.first)), e.second) << e.first;
 }
 
 TEST(AudioSettings, LoadingKeepsTheExtensionAndRemembersTheFilter)
@@ -167,10 +171,12 @@ TEST(AudioSettings, OnlyRegularFilesAreLoaded)
     audio.Content()->SetText(QStringLiteral("AAAA"));
     for (const QString &path : {folder, fifo}) {
         FileAnswer file(path);
-        Answers answers([](QDialog *d) {
-            dialogAs<TfrmVeltoraAudioSettings>(d)->buttonLoadAudio->click();
-            return TfrmVLDialogTemplate::mrOK;
-        }, mrOk);
+        Answers answers(
+                [](QDialog *d) {
+                    dialogAs<TfrmVeltoraAudioSettings>(d)->buttonLoadAudio->click();
+                    return TfrmVLDialogTemplate::mrOK;
+                },
+                mrOk);
         ASSERT_TRUE(ConfigureAudioSettings(&audio));
         ASSERT_EQ(answers.Messages.size(), 1) << path.toStdString();
         EXPECT_TRUE(answers.Messages[0].contains(QLatin1String("not a file that can be loaded"))) << path.toStdString();
@@ -338,8 +344,8 @@ TEST(AudioSettingsDevice, ASpokenTextPlaysThroughTheSynthesizer)
     GTEST_SKIP() << "the flite plugin's own use after free stops a sanitized process";
 #endif
     if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output device (start a sound server)";
-    const TAudioDialogEngines previous = SetAudioDialogEngines(
-        {[] { return std::unique_ptr<IMediaPlayer>(new TFakeMediaPlayer); }, nullptr});
+    const TAudioDialogEngines previous =
+            SetAudioDialogEngines({[] { return std::unique_ptr<IMediaPlayer>(new TFakeMediaPlayer); }, nullptr});
     const auto restore = qScopeGuard([&] { SetAudioDialogEngines(previous); });
     TToolTipAudio audio;
     audio.SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
@@ -380,14 +386,19 @@ TEST(AnimationSettings, PreviewStepsPerGrowFromSide)
     {
         int GrowFrom;
         QList<S> Steps;
-    } cases[] = {{0, {topMiddle, height, width}},       {1, {height, width}},
-                 {2, {leftMiddle, height, width}},      {3, {height, left, width}},
-                 {4, {topMiddle, left, height, width}}, {5, {top, left, height, width}},
-                 {6, {top, leftMiddle, height, width}}, {7, {top, height, width}},
-                 {-1, {width}},                         {8, {width}}};
+    } cases[] = {{0, {topMiddle, height, width}},
+                 {1, {height, width}},
+                 {2, {leftMiddle, height, width}},
+                 {3, {height, left, width}},
+                 {4, {topMiddle, left, height, width}},
+                 {5, {top, left, height, width}},
+                 {6, {top, leftMiddle, height, width}},
+                 {7, {top, height, width}},
+                 {-1, {width}},
+                 {8, {width}}};
     for (const auto &c : cases)
         EXPECT_EQ(AnimationPreviewSteps(TTipAnimation::GrowFromTipPoint, c.GrowFrom, area, pad, s0, s1), c.Steps)
-            << c.GrowFrom;
+                << c.GrowFrom;
     EXPECT_EQ(AnimationPreviewSteps(TTipAnimation::FadeIn, 3, area, pad, s0, s1), QList<S>({{S::Opacity, s0, s1}}));
     EXPECT_TRUE(AnimationPreviewSteps(TTipAnimation::None, 3, area, pad, s0, s1).isEmpty());
 }
@@ -504,6 +515,9 @@ TEST(MultiResBitmapEditor, MarkingARowAs1xRescalesEveryRow)
         EXPECT_TRUE(editor->RowFrame(rowOfWidth(editor, 64))->RadioBtnScalex1->isChecked());
         EXPECT_FALSE(editor->RowFrame(rowOfWidth(editor, 128))->RadioBtnScalex1->isChecked());
         EXPECT_EQ(editor->RowFrame(0)->ImageSize->text(), "64 x 64");
+        editor->RowFrame(0)->RadioBtnScalex1->click(); // a click does not take the mark away
+        EXPECT_TRUE(editor->RowFrame(0)->RadioBtnScalex1->isChecked());
+        EXPECT_EQ(rowScales(editor), QStringList({"x 1.000", "x 2.000", "x 0.500"}));
         return TfrmVLDialogTemplate::mrOK;
     });
     ASSERT_TRUE(EditMultiResBitmap(&bitmap));
