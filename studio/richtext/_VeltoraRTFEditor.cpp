@@ -82,17 +82,18 @@ void TRichTextEdit::insertFromMimeData(const QMimeData *Source)
                                                        QUrl(format.toImageFormat().name()))
                                              .value<QImage>();
                     for (int i = 0; i < f.length(); ++i) {
-                        QTextCursor at = c;
-                        if (InsertPicture(at, image, 0)) {
-                            // Keep the size the source gave the picture.
-                            at.setPosition(at.position() - 1, QTextCursor::KeepAnchor);
-                            QTextImageFormat placed = at.charFormat().toImageFormat();
-                            const QTextImageFormat source = format.toImageFormat();
-                            if (source.width() > 0) placed.setWidth(source.width());
-                            if (source.height() > 0) placed.setHeight(source.height());
-                            at.setCharFormat(placed);
-                        }
-                        c.setPosition(at.selectionEnd());
+                        const int at = c.position();
+                        if (!InsertPicture(c, image, 0)) continue;
+                        // Keep the size the source gave the picture.
+                        QTextCursor picture(document());
+                        picture.setPosition(at);
+                        picture.setPosition(at + 1, QTextCursor::KeepAnchor);
+                        QTextImageFormat placed = picture.charFormat().toImageFormat();
+                        const QTextImageFormat source = format.toImageFormat();
+                        if (source.width() > 0) placed.setWidth(source.width());
+                        if (source.height() > 0) placed.setHeight(source.height());
+                        picture.setCharFormat(placed);
+                        c.setPosition(at + 1);
                     }
                 } else {
                     c.insertText(f.text(), format);

@@ -672,3 +672,31 @@ TEST(RTFEditor, WhatQtDoesNotDrawOfAListIsKeptInTheTextAndTheExports)
     const std::unique_ptr<TRichTextDocument> fromDocx = ReadRichText(WriteRichText(e->rve->document(), rffDOCX), rffDOCX);
     EXPECT_EQ(fromDocx->begin().textList()->format().intProperty(RichTextProperty::ListStartFrom), 5);
 }
+
+TEST(RTFEditor, CopyAndPasteKeepFormattingAndPictures)
+{
+    auto from = editorWith({QStringLiteral("bold words")});
+    select(from.get(), 0, 4);
+    from->acFormatBold->trigger();
+    from->SetSelectionStart(10);
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(InsertPicture(from->rve->textCursor(), picture, 0));
+    from->rve->selectAll();
+    from->ActionClipboardCopyText->setEnabled(true);
+    from->ActionClipboardCopyText->trigger();
+
+    auto to = editorWith({QStringLiteral("x")});
+    to->SetSelectionStart(1);
+    ASSERT_TRUE(to->rve->canPaste());
+    to->rve->paste();
+    EXPECT_EQ(to->rve->toPlainText(), QStringLiteral("xbold words") + QChar(QChar::ObjectReplacementCharacter));
+    QTextCursor c(to->rve->document());
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    c.setPosition(12);
+    const QTextImageFormat f = c.charFormat().toImageFormat();
+    ASSERT_TRUE(f.isValid());
+    EXPECT_EQ(to->rve->document()->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
+              QSize(30, 20));
+}
