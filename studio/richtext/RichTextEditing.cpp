@@ -372,8 +372,11 @@ QTextCharFormat linkFormat(QTextCharFormat F, const QString &Target)
     return F;
 }
 
-QTextCharFormat plainFormat(QTextCharFormat F)
+} // namespace
+
+QTextCharFormat WithoutLink(const QTextCharFormat &Format)
 {
+    QTextCharFormat F = Format;
     if (!F.isAnchor()) return F;
     F.setAnchor(false);
     F.clearProperty(QTextFormat::AnchorHref);
@@ -387,7 +390,13 @@ QTextCharFormat plainFormat(QTextCharFormat F)
     F.clearProperty(RichTextProperty::LinkPreviousColor);
     return F;
 }
-} // namespace
+
+bool CaretAtLinkEnd(const QTextCursor &Cursor)
+{
+    if (Cursor.hasSelection()) return false;
+    const QString before = hrefAt(Cursor.document(), Cursor.position() - 1);
+    return !before.isEmpty() && hrefAt(Cursor.document(), Cursor.position()) != before;
+}
 
 void SetLinkTarget(QTextCursor Cursor, const QString &Target)
 {
@@ -412,7 +421,7 @@ void SetLinkTarget(QTextCursor Cursor, const QString &Target)
         QTextCursor c(doc);
         c.setPosition(p.From);
         c.setPosition(p.To, QTextCursor::KeepAnchor);
-        c.setCharFormat(Target.isEmpty() ? plainFormat(p.Format) : linkFormat(p.Format, Target));
+        c.setCharFormat(Target.isEmpty() ? WithoutLink(p.Format) : linkFormat(p.Format, Target));
     }
     Cursor.endEditBlock();
 }

@@ -112,6 +112,10 @@ QString LinkTarget(const QTextCursor &Cursor);
 // Target, plain text again with the colour it had before the link (black when
 // that is not known). One edit block.
 void SetLinkTarget(QTextCursor Cursor, const QString &Target);
+// F without its link: no target, not underlined, its colour from before the link.
+QTextCharFormat WithoutLink(const QTextCharFormat &F);
+// Whether the caret (no selection) stands right behind the last character of a link.
+bool CaretAtLinkEnd(const QTextCursor &Cursor);
 // Inserts Url as its own text, a link to itself, at the cursor.
 void InsertLinkText(QTextCursor Cursor, const QString &Url);
 

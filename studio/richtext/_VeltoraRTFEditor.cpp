@@ -466,7 +466,13 @@ void TfrmVLRTFEditor::build()
     for (int i = 0; i < VAlignActions.size(); ++i) on(VAlignActions.at(i), [this, i] { SetSelectedPictureVAlign(i); });
 
     connect(rve, &QTextEdit::currentCharFormatChanged, this, [this] { TextStyleToUI(); });
-    connect(rve, &QTextEdit::cursorPositionChanged, this, [this] {
+    // Text typed right behind a link is no part of it.
+    const auto leaveLink = [this] {
+        if (CaretAtLinkEnd(rve->textCursor())) rve->setCurrentCharFormat(WithoutLink(rve->currentCharFormat()));
+    };
+    connect(rve, &QTextEdit::selectionChanged, this, leaveLink);
+    connect(rve, &QTextEdit::cursorPositionChanged, this, [this, leaveLink] {
+        leaveLink();
         ParaStyleToUI();
         ListStateToUI();
     });

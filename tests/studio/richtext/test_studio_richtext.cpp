@@ -493,6 +493,13 @@ TEST(RTFEditor, LinksAreMadeEditedAndRemovedWithTheirColourGivenBack)
     EXPECT_EQ(c.charFormat().anchorHref(), answer);
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
     EXPECT_TRUE(c.charFormat().fontUnderline());
+    // Typing right behind the link is no part of it.
+    e->SetSelectionStart(10);
+    e->rve->insertPlainText(QStringLiteral("!"));
+    c.setPosition(11);
+    EXPECT_FALSE(c.charFormat().isAnchor());
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(200, 0, 0));
+    e->SourceReplace(10, 1, QString());
 
     // The caret inside the link: the whole link is edited; an empty target removes it.
     e->SetSelectionStart(7);
