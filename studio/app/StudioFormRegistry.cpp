@@ -2,12 +2,15 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -27,6 +30,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmClickCoordinates>(),
+        StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
     };
     return entries;
 }
