@@ -34,6 +34,13 @@ TScreenClickRunner &clickRunner()
     return r;
 }
 
+// Lets the windows of this and other programs repaint what a hidden window uncovered
+// (the server's exposures arrive on their own time).
+void settleDesktop()
+{
+    Delay(150);
+}
+
 // The pulsing ring: a gradient stroke with a soft shadow, drawn inside its rectangle.
 class TClickCircle final : public QWidget
 {
@@ -212,6 +219,9 @@ bool ShowScreenClickEditor(const QRectF &Bounds, QPointF &Point)
 {
     const TNestedWait wait;
     if (clickRunner()) return clickRunner()(Bounds, Point);
+    // Windows hidden just before (the caller's) repaint what they uncovered first, so
+    // the image below shows the desktop as it is.
+    settleDesktop();
     TfrmClickCoordinates form;
     const QRect frame = Bounds.toAlignedRect();
     // The desktop as it is now, so the window can cover it without a compositor.
@@ -232,6 +242,8 @@ bool ShowScreenClickEditor(const QRectF &Bounds, QPointF &Point)
     form.show();
     if (form.isVisible()) loop.exec();
     form.hide();
+    // Likewise for whatever the caller captures or looks up next.
+    settleDesktop();
     if (!form.ClickedOnForm) return false;
     Point = QPointF(form.ClickX, form.ClickY) + QPointF(frame.topLeft());
     return true;

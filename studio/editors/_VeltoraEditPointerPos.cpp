@@ -153,7 +153,6 @@ QWidget *TfrmVeltoraEditPointerPos::buildCorners(QWidget *Page, const char *Pref
     for (int i = 0; i < 4; ++i) {
         QToolButton *b = NewNamed<QToolButton>(frame, QByteArray("bt" + p + names[i]).constData());
         b->setCheckable(true);
-        b->setAutoRaise(true);
         b->setFixedSize(22, 22);
         grid->addWidget(b, i / 2, i % 2, Qt::Alignment(i % 2 ? Qt::AlignRight : Qt::AlignLeft) |
                                              (i / 2 ? Qt::AlignBottom : Qt::AlignTop));
