@@ -1,7 +1,9 @@
 // The pointer position editor and the dimmed background editor, offscreen: the
 // dialogs are answered by runners, the desktop pick by a click runner over a fake
 // window list.
+#include "../list_and_play/StudioTestSupport.h"
 #include "PlatformFakes.h"
+#include "TestSupport.h"
 #include "TestToolTip.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
@@ -10,6 +12,7 @@
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
 #include "platform/PlatformServices.h"
+#include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_VeltoraDimmedDesktop.h"
 #include "tooltips/_VeltoraTargetWinHelper.h"
@@ -460,4 +463,53 @@ TEST_F(DimmedEditor, StoredPlacementIsKeptOnScreenAndZeroKeepsTheDesignSize)
     // Remembered on closing.
     EXPECT_EQ(s->EditorFormWidth(), 500);
     EXPECT_LT(s->EditorFormLeft(), 50000);
+}
+
+// ---- the main window's commands ------------------------------------------------------------
+
+TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
+{
+    FakeDesktop desktop;
+    auto w = NewStudioWindow();
+    const QString intro = TestSupport::SourceDir() + "/../resources/TypeOfTooltipsIntro_MAC.vlproj";
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    w->SetProjectChanged(false);
+    TBaseToolTipObject *tip = w->SelectedElement();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(w->action("actionDisplayXYPopup")->isEnabled());
+    ASSERT_TRUE(w->action("actionEditDimming")->isEnabled());
+
+    {
+        // Cancel changes nothing; meanwhile an open request and closing the window wait.
+        bool closed = true;
+        DialogAnswers answers({[&](QDialog *) {
+            EXPECT_FALSE(w->isEnabled());
+            w->ShellOpenFile(intro);
+            closed = w->close();
+            EXPECT_EQ(w->CurrentProject->GetTipsCount(), 1);
+            return int(Dimmed::mrCancel);
+        }});
+        Trigger(*w, "actionEditDimming");
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_FALSE(w->ProjectChanged());
+    }
+    {
+        DialogAnswers answers({[](QDialog *d) {
+            as<Editor>(d)->ckbPointCenterScreen->click();
+            return int(Editor::mrOK);
+        }});
+        Trigger(*w, "actionDisplayXYPopup");
+        EXPECT_TRUE(tip->PointToScreenCenter());
+        EXPECT_TRUE(w->ProjectChanged());
+    }
+    // The deferred requests run once the loop turns: the project opens (after the
+    // question about the changed one), then the window closes.
+    MessageAnswers noSave(mrNo);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), 1);
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), 4);
+    EXPECT_FALSE(w->isVisible());
 }
