@@ -115,7 +115,8 @@ TfrmClickCoordinates::TfrmClickCoordinates(QWidget *parent) : QWidget(parent)
 
 int TfrmClickCoordinates::CurrentCircleSize() const
 {
-    return CircleSize + FPulseValue;
+    // Its width and height run 0 .. 35 while it pulses; at rest it keeps its own size.
+    return FPulse->state() == QAbstractAnimation::Running ? FPulseValue : CircleSize;
 }
 
 void TfrmClickCoordinates::placeCircle()

@@ -42,7 +42,7 @@ public:
 
     void DisplayClickCircle(double X, double Y);
     void panelFullScreenMouseDown(double X, double Y);
-    // The circle's current size (it pulses from CircleSize up by PulseExtent).
+    // The circle's current size: 0 .. PulseExtent while it pulses, else CircleSize.
     int CurrentCircleSize() const;
 
 Q_SIGNALS:

@@ -30,7 +30,9 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -463,6 +465,33 @@ TEST_F(DimmedEditor, StoredPlacementIsKeptOnScreenAndZeroKeepsTheDesignSize)
     // Remembered on closing.
     EXPECT_EQ(s->EditorFormWidth(), 500);
     EXPECT_LT(s->EditorFormLeft(), 50000);
+}
+
+// ---- the click picker's coordinates ---------------------------------------------------------
+
+TEST(ClickPickerCoordinates, ThePressedPointGetsTheDesktopsOriginAdded)
+{
+    FakeDesktop desktop;
+    // A desktop whose left screen lies left of the primary one.
+    const QRectF bounds(-1000, -200, 1800, 800);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, bounds] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *picker = qobject_cast<TfrmClickCoordinates *>(w); picker && picker->isVisible()) {
+                poll.stop();
+                EXPECT_EQ(picker->geometry(), bounds.toRect());
+                // The ring sits on the start point, in the window's coordinates.
+                const QPointF centre = QRectF(picker->Circle1->geometry()).center();
+                EXPECT_NEAR(centre.x(), 1100, 1.0);
+                EXPECT_NEAR(centre.y(), 300, 1.0);
+                QTest::mouseClick(picker->panelFullScreen, Qt::LeftButton, {}, QPoint(250, 120));
+            }
+    });
+    poll.start();
+    QPointF point(100, 100);
+    ASSERT_TRUE(ShowScreenClickEditor(bounds, point));
+    EXPECT_EQ(point, QPointF(-750, -80));
 }
 
 // ---- the main window's commands ------------------------------------------------------------
