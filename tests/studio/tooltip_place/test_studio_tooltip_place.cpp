@@ -9,8 +9,10 @@
 #include "app/StudioHostWindow.h"
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraClickEditor.h"
+#include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
+#include "inspector/InspectorValues.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -465,6 +467,43 @@ TEST_F(DimmedEditor, StoredPlacementIsKeptOnScreenAndZeroKeepsTheDesignSize)
     // Remembered on closing.
     EXPECT_EQ(s->EditorFormWidth(), 500);
     EXPECT_LT(s->EditorFormLeft(), 50000);
+}
+
+TEST_F(DimmedEditor, StrokeAndFillUseTheBrushDialogOrElseAColour)
+{
+    // Without a brush dialog: a solid brush of the colour chosen.
+    const auto noBrushDialog = RegisterPropertyDialog(PropertyDialogKeys::Brush, {});
+    DialogAnswers answers({[](QDialog *d) {
+                               Dimmed *f = as<Dimmed>(d);
+                               const QIcon before = f->btFill->icon();
+                               f->btFill->click();
+                               EXPECT_EQ(f->DimmedWindow->WindowFill()->Color(), TAlphaColor(0xFF336699u));
+                               EXPECT_NE(f->btFill->icon().cacheKey(), before.cacheKey());
+                               return int(Dimmed::mrOK);
+                           },
+                           [](QDialog *d) {
+                               as<TfrmSelectColor>(d)->SetSelectedColor(0xFF336699u);
+                               return int(TfrmSelectColor::mrOK);
+                           }});
+    ASSERT_TRUE(EditDimmedBackground(bg.get()));
+    EXPECT_EQ(bg->WindowFill()->Kind(), TBrushKind::Solid);
+    EXPECT_EQ(bg->WindowFill()->Color(), TAlphaColor(0xFF336699u));
+
+    // A registered brush dialog gets the copy's stroke, by name, with the stroke caption.
+    QString caption;
+    RegisterPropertyDialog(PropertyDialogKeys::Brush, [&caption](TPropertyDialogRequest &R) {
+        caption = R.Caption;
+        static_cast<TBrush *>(GetObjectProp(R.Owner, R.Prop))->SetColor(0xFFFF0000u);
+        return R.Prop.Name == QLatin1String("WindowStroke");
+    });
+    DialogAnswers stroke({[](QDialog *d) {
+        as<Dimmed>(d)->btStroke->click();
+        return int(Dimmed::mrOK);
+    }});
+    ASSERT_TRUE(EditDimmedBackground(bg.get()));
+    EXPECT_EQ(caption, QStringLiteral("Stroke settings"));
+    EXPECT_EQ(bg->WindowStroke()->Color(), TAlphaColor(0xFFFF0000u));
+    RegisterPropertyDialog(PropertyDialogKeys::Brush, noBrushDialog);
 }
 
 // ---- the click picker's coordinates ---------------------------------------------------------
