@@ -20,10 +20,7 @@ THost &host()
 }
 } // namespace
 
-QWidget *StudioMainWindow()
-{
-    return host().Window;
-}
+QWidget *StudioMainWindow() { return host().Window; }
 
 void SetStudioMainWindow(QWidget *Window, std::function<void(bool Disable)> DisableMainForm)
 {
@@ -51,10 +48,7 @@ TStudioEditSession::~TStudioEditSession()
         if (context) QTimer::singleShot(0, context.data(), request);
 }
 
-bool TStudioEditSession::Active()
-{
-    return host().Sessions > 0;
-}
+bool TStudioEditSession::Active() { return host().Sessions > 0; }
 
 bool TStudioEditSession::Defer(QObject *Context, std::function<void()> Request)
 {

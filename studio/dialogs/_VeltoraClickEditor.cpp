@@ -36,10 +36,7 @@ TScreenClickRunner &clickRunner()
 
 // Lets the windows of this and other programs repaint what a hidden window uncovered
 // (the server's exposures arrive on their own time).
-void settleDesktop()
-{
-    Delay(150);
-}
+void settleDesktop() { Delay(150); }
 
 // The pulsing ring: a gradient stroke with a soft shadow, drawn inside its rectangle.
 class TClickCircle final : public QWidget
@@ -177,8 +174,10 @@ void TfrmClickCoordinates::keyPressEvent(QKeyEvent *Event)
 void TfrmClickCoordinates::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (!DesktopImage.isNull()) p.drawImage(QRectF(rect()), DesktopImage);
-    else p.fillRect(rect(), Qt::black);
+    if (!DesktopImage.isNull())
+        p.drawImage(QRectF(rect()), DesktopImage);
+    else
+        p.fillRect(rect(), Qt::black);
     // The panel: the window's background at opacity 0.6.
     QColor veil = palette().color(QPalette::Window);
     veil.setAlphaF(0.6f);

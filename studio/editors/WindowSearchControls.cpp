@@ -14,9 +14,10 @@ TWindowNameRow NewWindowNameRow(QWidget *Parent, const char *Prefix)
     r.Box = NewNamed<QLineEdit>(Parent, QByteArray("ed" + p).constData());
     r.Ignore = NewNamed<QCheckBox>(Parent, QByteArray("ckbIgnore" + p).constData(), QStringLiteral("Ignore"));
     r.Choice = NewNamed<QWidget>(Parent, QByteArray("layout" + p + "Match").constData());
-    r.Matches = NewNamed<QRadioButton>(r.Choice, QByteArray("rb" + p + "Matches").constData(), QStringLiteral("Matches"));
+    r.Matches =
+            NewNamed<QRadioButton>(r.Choice, QByteArray("rb" + p + "Matches").constData(), QStringLiteral("Matches"));
     r.Contains =
-        NewNamed<QRadioButton>(r.Choice, QByteArray("rb" + p + "Contains").constData(), QStringLiteral("Contains"));
+            NewNamed<QRadioButton>(r.Choice, QByteArray("rb" + p + "Contains").constData(), QStringLiteral("Contains"));
     HBox(r.Choice, {r.Matches, r.Contains, nullptr}, 0);
     return r;
 }
@@ -25,7 +26,7 @@ TFindWindowAttributes ApplyIgnoreBoxes(const TWindowNameRow &Owner, const TWindo
 {
     TFindWindowAttributes attributes;
     const std::pair<const TWindowNameRow *, TFindWindowAttribute> rows[] = {
-        {&Owner, TFindWindowAttribute::fwaClassName}, {&Title, TFindWindowAttribute::fwaTitle}};
+            {&Owner, TFindWindowAttribute::fwaClassName}, {&Title, TFindWindowAttribute::fwaTitle}};
     for (const auto &[row, attribute] : rows) {
         const bool used = !row->Ignore->isChecked();
         // "Ignore" itself may be switched off (not merely inside a disabled panel).

@@ -74,7 +74,8 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     // Closing it never ends the program, also while the main window is hidden.
     setAttribute(Qt::WA_QuitOnClose, false);
     SetHelpPage(TVL_HelpPageID::EditDimmedBG);
-    ckbDimmingActive = NewNamed<QCheckBox>(LayoutClient, "ckbDimmingActive", QStringLiteral("Enable dimmed background"));
+    ckbDimmingActive =
+            NewNamed<QCheckBox>(LayoutClient, "ckbDimmingActive", QStringLiteral("Enable dimmed background"));
     splitter = NewNamed<QSplitter>(LayoutClient, "splitter", Qt::Horizontal);
     pnProperties = NewNamed<QWidget>(splitter, "pnProperties");
     pnValues = NewNamed<QWidget>(splitter, "pnValues");
@@ -198,7 +199,8 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     lbHideMainWindow = NewNamed<QLabel>(LayoutClient, "lbHideMainWindow", QStringLiteral("Hide the main window"));
     lbHideMainWindow->setCursor(Qt::PointingHandCursor);
     lbHideMainWindow->installEventFilter(this);
-    VBox(LayoutClient, {ckbDimmingActive, splitter, HBox(nullptr, {swHideMainWindow, lbHideMainWindow, nullptr}, 0)}, 0, 8);
+    VBox(LayoutClient, {ckbDimmingActive, splitter, HBox(nullptr, {swHideMainWindow, lbHideMainWindow, nullptr}, 0)}, 0,
+         8);
 
     // The design size is the smallest.
     resize(500, 651);
@@ -216,15 +218,13 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     });
     connect(ckbDimmingActive, &QCheckBox::toggled, this, live([this](bool On) { DimmedWindow->SetActive(On); }));
     connect(btBGColor, &QToolButton::clicked, this, [this] { DisplayColorButtonColorPopup(btBGColor, true); });
-    connect(btBGColor, &TColorButton::ColorChanged, this,
-            live([this](TAlphaColor C) { DimmedWindow->SetBGColor(C); }));
-    connect(sbOpacity, &QScrollBar::valueChanged, this, [this](int V) {
-        lbOpacityValue->setText(QStringLiteral("%1%").arg(V));
-    });
+    connect(btBGColor, &TColorButton::ColorChanged, this, live([this](TAlphaColor C) { DimmedWindow->SetBGColor(C); }));
+    connect(sbOpacity, &QScrollBar::valueChanged, this,
+            [this](int V) { lbOpacityValue->setText(QStringLiteral("%1%").arg(V)); });
     connect(sbOpacity, &QScrollBar::valueChanged, this, live([this](int V) { DimmedWindow->SetOpacity(V / 100.0f); }));
     connect(cbWindowShape, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        static const TShapePage pages[] = {PageEmpty,          PageEmpty,   PageEmpty,
-                                           PageRoundedRectangle, PageOctagon, PageCustom};
+        static const TShapePage pages[] = {PageEmpty,   PageEmpty, PageEmpty, PageRoundedRectangle,
+                                           PageOctagon, PageCustom};
         tcShapeParams->setCurrentIndex(Index >= 0 && Index < 6 ? pages[Index] : PageEmpty);
     });
     connect(cbWindowShape, &QComboBox::currentIndexChanged, this,
@@ -281,7 +281,8 @@ QLabel *TformVeltoraDimmedBGSettings::addRow(const char *LabelName, const char *
     return label;
 }
 
-template <class Box> void TformVeltoraDimmedBGSettings::pair(Box *Number, QScrollBar *Bar)
+template <class Box>
+void TformVeltoraDimmedBGSettings::pair(Box *Number, QScrollBar *Bar)
 {
     // Each side moves the other without hearing it back, then the copy follows.
     connect(Number, &Box::valueChanged, this, [this, Bar](auto Value) {
@@ -365,8 +366,8 @@ void TformVeltoraDimmedBGSettings::FillFromObject()
     FillWindowNameRows(ClassName, Title, target);
     swFullSize->setChecked(bg->FullWindowSize());
     cbWindowRelativeTo->setCurrentIndex(
-        window ? RelativeIndexOf(target->CenterOnWindow(), target->OffsetFromRight(), target->OffsetFromBottom())
-               : RelativeIndexOf(bg->ScreenCenter(), bg->UseLeftRelativeToWidth(), bg->UseTopRelativeToHeight()));
+            window ? RelativeIndexOf(target->CenterOnWindow(), target->OffsetFromRight(), target->OffsetFromBottom())
+                   : RelativeIndexOf(bg->ScreenCenter(), bg->UseLeftRelativeToWidth(), bg->UseTopRelativeToHeight()));
     anchorChanged();
     updateAnchorLabel();
 }
@@ -408,7 +409,7 @@ void TformVeltoraDimmedBGSettings::updateAnchorLabel()
 {
     if (DimmedWindow)
         DimmedWindow->Layer()->Label1->SetText(
-            StudioText(Lang, QStringLiteral("IDS_3"), QStringLiteral("Anchor window rectangle")));
+                StudioText(Lang, QStringLiteral("IDS_3"), QStringLiteral("Anchor window rectangle")));
 }
 
 // ---- anchor, names, brushes ----------------------------------------------------------------
@@ -416,9 +417,9 @@ void TformVeltoraDimmedBGSettings::updateAnchorLabel()
 void TformVeltoraDimmedBGSettings::anchorChanged()
 {
     const bool window = rbWindow->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{lbClassName, lbTitle, ClassName.Ignore, Title.Ignore,
-                                                       ClassName.Choice, Title.Choice, btSpecify, lbFullSize,
-                                                       swFullSize})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lbClassName, lbTitle, ClassName.Ignore, Title.Ignore, ClassName.Choice,
+                                          Title.Choice, btSpecify, lbFullSize, swFullSize})
         w->setEnabled(window);
     ignoreChanged();
     if (BlockUpdatingObject || !DimmedWindow) return;

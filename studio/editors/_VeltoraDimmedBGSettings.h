@@ -28,7 +28,13 @@ class TformVeltoraDimmedBGSettings final : public TfrmVLDialogTemplate
     Q_OBJECT
 public:
     // Pages of the shape parameters.
-    enum TShapePage { PageEmpty, PageRoundedRectangle, PageOctagon, PageCustom };
+    enum TShapePage
+    {
+        PageEmpty,
+        PageRoundedRectangle,
+        PageOctagon,
+        PageCustom
+    };
 
     explicit TformVeltoraDimmedBGSettings(QWidget *parent = nullptr);
 
@@ -77,7 +83,8 @@ protected:
 
 private:
     QLabel *addRow(const char *LabelName, const char *Text, QWidget *Value, int Height);
-    template <class Box> void pair(Box *Number, QScrollBar *Bar);
+    template <class Box>
+    void pair(Box *Number, QScrollBar *Bar);
     void shapeValuesChanged();
     void anchorChanged();
     void ignoreChanged();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -64,7 +65,8 @@ TfrmVeltoraEditPointerPos::TfrmVeltoraEditPointerPos(QWidget *parent)
     auto *labelScreenRelative = NewNamed<QLabel>(tabScreen, "labelScreenRelative", QStringLiteral("Relative to:"));
     QWidget *screenCorners = buildCorners(tabScreen, "Screen", ScreenCorners);
     ckbCenterOnScreen = NewNamed<QCheckBox>(tabScreen, "ckbCenterOnScreen", QStringLiteral("Center"));
-    ckbPointCenterScreen = NewNamed<QCheckBox>(tabScreen, "ckbPointCenterScreen", QStringLiteral("Point to the Center"));
+    ckbPointCenterScreen =
+            NewNamed<QCheckBox>(tabScreen, "ckbPointCenterScreen", QStringLiteral("Point to the Center"));
     btSpecifyScreen = NewNamed<QPushButton>(tabScreen, "btSpecifyScreen", QStringLiteral("Specify"));
     VBox(tabScreen,
          {layoutScreenXY, labelScreenRelative, screenCorners, ckbCenterOnScreen, ckbPointCenterScreen, nullptr,
@@ -80,7 +82,8 @@ TfrmVeltoraEditPointerPos::TfrmVeltoraEditPointerPos(QWidget *parent)
     auto *labelWindowTitle = NewNamed<QLabel>(tabWindow, "labelWindowTitle", QStringLiteral("Title:"));
     Title = NewWindowNameRow(tabWindow, "Title");
     ckbWindowCenter = NewNamed<QCheckBox>(tabWindow, "ckbWindowCenter", QStringLiteral("Center"));
-    ckbPointWindowCenter = NewNamed<QCheckBox>(tabWindow, "ckbPointWindowCenter", QStringLiteral("Point to the Center"));
+    ckbPointWindowCenter =
+            NewNamed<QCheckBox>(tabWindow, "ckbPointWindowCenter", QStringLiteral("Point to the Center"));
     btSpecifyWindow = NewNamed<QPushButton>(tabWindow, "btSpecifyWindow", QStringLiteral("Specify"));
     VBox(tabWindow,
          {layoutWindowXY, labelWindowRelative, windowCorners,
@@ -124,7 +127,8 @@ QWidget *TfrmVeltoraEditPointerPos::buildCoordinates(QWidget *Page, const char *
     grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (auto [c, axis] : {std::pair<TCoordinate *, const char *>{&X, "X"}, {&Y, "Y"}}) {
-        auto *label = NewNamed<QLabel>(area, QByteArray("label" + p + axis).constData(), QLatin1String(axis) + QLatin1Char(':'));
+        auto *label = NewNamed<QLabel>(area, QByteArray("label" + p + axis).constData(),
+                                       QLatin1String(axis) + QLatin1Char(':'));
         c->Edit = NewNamed<QLineEdit>(area, QByteArray("ed" + p + axis).constData(), QStringLiteral("0"));
         c->Edit->setFixedWidth(64);
         // Digits, and a minus sign for screens left of or above the primary one.
@@ -140,8 +144,7 @@ QWidget *TfrmVeltoraEditPointerPos::buildCoordinates(QWidget *Page, const char *
     return area;
 }
 
-QWidget *TfrmVeltoraEditPointerPos::buildCorners(QWidget *Page, const char *Prefix,
-                                                  std::array<QToolButton *, 4> &Group)
+QWidget *TfrmVeltoraEditPointerPos::buildCorners(QWidget *Page, const char *Prefix, std::array<QToolButton *, 4> &Group)
 {
     const QByteArray p(Prefix);
     auto *frame = NewNamed<QWidget>(Page, QByteArray("layout" + p + "Corners").constData());
@@ -154,8 +157,9 @@ QWidget *TfrmVeltoraEditPointerPos::buildCorners(QWidget *Page, const char *Pref
         QToolButton *b = NewNamed<QToolButton>(frame, QByteArray("bt" + p + names[i]).constData());
         b->setCheckable(true);
         b->setFixedSize(22, 22);
-        grid->addWidget(b, i / 2, i % 2, Qt::Alignment(i % 2 ? Qt::AlignRight : Qt::AlignLeft) |
-                                             (i / 2 ? Qt::AlignBottom : Qt::AlignTop));
+        grid->addWidget(b, i / 2, i % 2,
+                        Qt::Alignment(i % 2 ? Qt::AlignRight : Qt::AlignLeft) |
+                                (i / 2 ? Qt::AlignBottom : Qt::AlignTop));
         Group[size_t(i)] = b;
         connect(b, &QToolButton::clicked, this, [this, &Group, i] {
             PressCorner(Group, TCorner(i));
@@ -344,6 +348,8 @@ void TfrmVeltoraEditPointerPos::RunSpecify()
 bool ShowTipPointerEditor(TBaseToolTipObject *Tip)
 {
     if (!Tip) return false;
+    // Not written when it went while the dialog ran.
+    const QPointer<TBaseToolTipObject> tip(Tip);
     auto *form = new TfrmVeltoraEditPointerPos(StudioMainWindow());
     const auto release = qScopeGuard([form] {
         SafelyDelete(form);
@@ -358,7 +364,7 @@ bool ShowTipPointerEditor(TBaseToolTipObject *Tip)
         form->RunSpecify();
         result = ExecuteStudioDialog(form);
     }
-    if (result != TfrmVLDialogTemplate::mrOK) return false;
-    form->Apply(Tip);
+    if (result != TfrmVLDialogTemplate::mrOK || !tip) return false;
+    form->Apply(tip);
     return true;
 }

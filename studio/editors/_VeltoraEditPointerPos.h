@@ -24,7 +24,13 @@ class TfrmVeltoraEditPointerPos final : public TfrmVLDialogTemplate
     Q_OBJECT
 public:
     // Corner buttons in this order.
-    enum TCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+    enum TCorner
+    {
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight
+    };
     // One coordinate: an edit box paired with a track bar.
     struct TCoordinate
     {

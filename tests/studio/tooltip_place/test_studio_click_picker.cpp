@@ -20,8 +20,8 @@ namespace {
 TfrmClickCoordinates *shownPicker()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<TfrmClickCoordinates *>(w); p && p->isVisible() && p->windowHandle() &&
-                                                                p->windowHandle()->isExposed())
+        if (auto *p = qobject_cast<TfrmClickCoordinates *>(w);
+            p && p->isVisible() && p->windowHandle() && p->windowHandle()->isExposed())
             return p;
     return nullptr;
 }
@@ -117,7 +117,8 @@ TEST_F(ClickPicker, AWindowPickRecordsTheWindowsOwnerAndTitle)
     window.start(helper, {"--class", "VtPickTarget", "--title", "Pick Me", "--geometry", "300x200+400+300"});
     ASSERT_TRUE(window.waitForReadyRead(5000)) << window.readAllStandardError().constData();
     const TWindowNumber id = window.readLine().trimmed().toUInt();
-    ASSERT_TRUE(QTest::qWaitFor([id] { return TVeltoraIntroTargetWindowInfo::WindowFromPoint(QPoint(450, 350)) == id; }));
+    ASSERT_TRUE(
+            QTest::qWaitFor([id] { return TVeltoraIntroTargetWindowInfo::WindowFromPoint(QPoint(450, 350)) == id; }));
 
     TVeltoraIntroTargetWindowInfo info;
     info.SetTopWindowClassName(QStringLiteral("Before"));
@@ -145,9 +146,8 @@ TEST_F(ClickPicker, TheMainWindowRefusesToCloseWhileAPickWaits)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     bool closed = true;
-    WhenPickerShows click({"mousemove", "120", "130", "click", "1"}, [&](TfrmClickCoordinates *) {
-        closed = main.close();
-    });
+    WhenPickerShows click({"mousemove", "120", "130", "click", "1"},
+                          [&](TfrmClickCoordinates *) { closed = main.close(); });
     QPointF point(10, 10);
     ASSERT_TRUE(GetScreenOrWindowClick(TTipPositionAnchor::PointOnScreen, point, nullptr));
     EXPECT_FALSE(closed);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -32,7 +33,6 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -98,7 +98,8 @@ private:
     std::unique_ptr<IDisplayServer> FPrevious;
 };
 
-template <class Form> Form *as(QDialog *d)
+template <class Form>
+Form *as(QDialog *d)
 {
     auto *f = qobject_cast<Form *>(d);
     EXPECT_NE(f, nullptr);
@@ -315,8 +316,9 @@ TEST_F(DimmedEditor, ShapePagesFollowTheListAndPairsMoveTogether)
 {
     DialogAnswers answers({[](QDialog *d) {
         Dimmed *f = as<Dimmed>(d);
-        const Dimmed::TShapePage pages[] = {Dimmed::PageEmpty,           Dimmed::PageEmpty,   Dimmed::PageEmpty,
-                                            Dimmed::PageRoundedRectangle, Dimmed::PageOctagon, Dimmed::PageCustom};
+        const Dimmed::TShapePage pages[] = {Dimmed::PageEmpty,   Dimmed::PageEmpty,
+                                            Dimmed::PageEmpty,   Dimmed::PageRoundedRectangle,
+                                            Dimmed::PageOctagon, Dimmed::PageCustom};
         for (int i = 0; i < 6; ++i) {
             f->cbWindowShape->setCurrentIndex(i);
             EXPECT_EQ(f->tcShapeParams->currentIndex(), pages[i]) << "shape " << i;
@@ -418,8 +420,7 @@ TEST_F(DimmedEditor, MainWindowComesBackAndRequestsWaitOnEveryPath)
         }});
         try {
             EditDimmedBackground(bg.get());
-        } catch (const Exception &) {
-        }
+        } catch (const Exception &) {}
         EXPECT_EQ(disables, (QList<bool>{true, false}));
         EXPECT_TRUE(main.isEnabled());
         EXPECT_TRUE(main.isVisible());
