@@ -8,9 +8,12 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -33,6 +36,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmClickCoordinates>(),
         StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
         StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

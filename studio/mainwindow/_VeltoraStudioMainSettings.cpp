@@ -63,6 +63,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectCommands();
     connectProjectSettings();
     connectPlacementCommands();
+    connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 
