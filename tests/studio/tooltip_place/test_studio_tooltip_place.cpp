@@ -534,6 +534,36 @@ TEST(ClickPickerCoordinates, ThePressedPointGetsTheDesktopsOriginAdded)
     EXPECT_EQ(point, QPointF(-750, -80));
 }
 
+TEST(ClickPickerCoordinates, TheMainWindowLeavesFullScreenOrHidesAndComesBackEitherWay)
+{
+    QWidget main;
+    SetStudioMainWindow(&main, {});
+    const auto unregister = qScopeGuard([] {
+        SetStudioMainWindow(nullptr, {});
+        StudioAppSettings()->SetMinimizeOnClickEditor(false);
+    });
+    for (const bool minimize : {false, true})
+        for (const bool picked : {false, true}) {
+            StudioAppSettings()->SetMinimizeOnClickEditor(minimize);
+            main.showFullScreen();
+            bool wasFullScreen = true, wasVisible = false;
+            const auto previous = SetScreenClickRunner([&](const QRectF &, QPointF &Point) {
+                wasFullScreen = main.isFullScreen();
+                wasVisible = main.isVisible();
+                Point = QPointF(5, 6);
+                return picked;
+            });
+            QPointF point(1, 2);
+            EXPECT_EQ(GetScreenOrWindowClick(TTipPositionAnchor::PointOnScreen, point, nullptr), picked);
+            SetScreenClickRunner(previous);
+            EXPECT_FALSE(wasFullScreen);
+            EXPECT_EQ(wasVisible, !minimize);
+            EXPECT_TRUE(main.isVisible());
+            EXPECT_TRUE(main.isFullScreen());
+            EXPECT_EQ(point, picked ? QPointF(5, 6) : QPointF(1, 2));
+        }
+}
+
 // ---- the main window's commands ------------------------------------------------------------
 
 TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
