@@ -2,6 +2,7 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -10,6 +11,8 @@
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
@@ -38,6 +41,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmClickCoordinates>(),
+        StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
