@@ -2,14 +2,18 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraAbout.h"
+#include "dialogs/_VeltoraCheckUpdates.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
+#include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
 
@@ -27,6 +31,10 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVL_TemplateProperties>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TFrameTemplateItem>(),
     };
     return entries;
 }

@@ -62,6 +62,12 @@ void TfrmVeltoraStudioMain::FormCreate()
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
     connectProjectSettings();
+    connectWelcomePage();
+    connectSettingsPage();
+    connectTemplatesPage();
+    connect(action("ActionHelpAbout"), &QAction::triggered, this, [this] { RunCommand([this] { ShowAboutDialog(); }); });
+    connect(action("ActionHelpCheckUpdates"), &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 
@@ -70,23 +76,6 @@ void TfrmVeltoraStudioMain::FormCreate()
     UpdateShortcutLabels(this);
     UpdateStrings();
 
-    connect(ComboBoxAppSettingsTheme, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        AppSettings->SetAppThemeIndex(Index);
-        ApplyActiveAppTheme();
-        NotifyThemeChange();
-    });
-    connect(ComboBoxAppSettingsIcons, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        AppSettings->SetIconsType(Index);
-        qvGlyphsLayerManager1->SetActiveLayer(Index);
-    });
-    connect(ComboBoxAppSettingsLanguage, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        if (ComboBoxAppSettingsLanguage->count() != VerbalixDispatcher1->NumOfLanguages()) return;
-        RunCommand([this, Index] { VerbalixDispatcher1->SetActiveLanguage(Index + 1); });
-        AppSettings->SetAppLanguageIndex(VerbalixDispatcher1->ActiveLanguage());
-    });
     FCreated = true;
 
     if (AppSettings->ReopenLastProject() && QFileInfo(AppSettings->LastProject()).isFile())
@@ -105,10 +94,8 @@ void TfrmVeltoraStudioMain::setupLanguages()
 void TfrmVeltoraStudioMain::languageChanged()
 {
     UpdateStrings();
-    if (TemplatesManager) {
-        TStringList categories;
-        TemplatesManager->ListCategories(&categories);
-    }
+    // "All" and the no-category name follow the language.
+    if (TemplatesManager && FCreated) FillTemplatesCategories();
 }
 
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
@@ -137,6 +124,9 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         moveAside(templatesFile);
         failed.append(e.Message());
     }
+    const QString lastCategory = AppSettings->LastSelectedTemplatesCategory();
+    FillTemplatesCategories();
+    SetSelectedTemplatesCategory(lastCategory);
     if (!failed.isEmpty())
         OurMessageDialog(Text("IDS_SettingsNotLoaded",
                               "Some settings could not be read and were set aside; the defaults are used.") +
@@ -214,22 +204,25 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             AppSettings->SetIconsStroke(vector->SVGStroke());
         }
     }
+    // "Realistic" or "Simplified"; the third layer only keeps the default brushes.
+    AppSettings->SetIconsType(qBound(0, AppSettings->IconsType(), 1));
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
+    SettingsToPage();
     {
         const QSignalBlocker icons(ComboBoxAppSettingsIcons), theme(ComboBoxAppSettingsTheme);
         ComboBoxAppSettingsIcons->setCurrentIndex(AppSettings->IconsType());
         ComboBoxAppSettingsTheme->setCurrentIndex(AppSettings->AppThemeIndex());
     }
     ApplyActiveAppTheme();
-    {
-        const QSignalBlocker language(ComboBoxAppSettingsLanguage);
-        ComboBoxAppSettingsLanguage->clear();
-        ComboBoxAppSettingsLanguage->addItems(VerbalixDispatcher1->LangNames()->Lines());
-        ComboBoxAppSettingsLanguage->setCurrentIndex(AppSettings->AppLanguageIndex() - 1);
-    }
+    RunCommand([this] { SetupAppLanguageFile(); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    if (AppSettings->TemplatesCategoriesWidth() > 0)
+        PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(0, true);
+    RefreshWelcomeLists();
+    ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
+    ExpandRecentFiles(!AppSettings->WelcomePageFavoritesExpanded() && AppSettings->WelcomePageRecentExpanded());
 }
 
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()
@@ -252,5 +245,6 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
     AppSettings->SetLastProject(FCurrentProjectName == NonameProject ? QString() : FCurrentProjectName);
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
     AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
+    AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }
