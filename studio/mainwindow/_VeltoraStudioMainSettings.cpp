@@ -9,6 +9,7 @@
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
 #include "common/qvPlatformExtensions.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
@@ -19,10 +20,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QScreen>
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
 
@@ -160,16 +159,12 @@ void TfrmVeltoraStudioMain::applyStoredBounds()
     const TBounds *b = AppSettings->MainWindowBounds();
     const QRect stored(int(b->Left()), int(b->Top()), int(b->Right()), int(b->Bottom()));
     if (stored.width() <= 0 || stored.height() <= 0) return;
-    // Used only where it meets a screen now present, and clipped to it.
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect available = screen->availableGeometry();
-        if (!available.intersects(stored)) continue;
-        QRect placed = stored.intersected(available);
-        placed.setSize(placed.size().expandedTo(minimumSize()).boundedTo(available.size()));
-        resize(placed.size());
-        move(placed.topLeft());
-        return;
-    }
+    // Screens may have gone or changed since: the whole window is kept on one of the
+    // screens now present (moved, and shrunk where it is larger).
+    const QRect placed =
+        ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(minimumSize())), AvailableScreenRects());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void TfrmVeltoraStudioMain::LoadAppSettingsEx()

@@ -61,7 +61,13 @@ void setToggleStyle(QToolButton *Button, bool Up)
 
 void TfrmVeltoraStudioMain::buildWelcomePage()
 {
-    auto *title = NewNamed<QLabel>(LayoutWelcome, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
+    // The page scrolls rather than widening the window beyond its minimum size.
+    auto *scroll = NewNamed<QScrollArea>(LayoutWelcome, "ScrollBoxWelcome");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    QWidget *page = NewNamed<QWidget>(scroll, "LayoutWelcomeContent");
+    scroll->setWidget(page);
+    auto *title = NewNamed<QLabel>(page, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
     title->setProperty("pageTitle", true);
     title->setCursor(Qt::PointingHandCursor);
     title->setProperty("tile", true);
@@ -82,7 +88,7 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
         {"RectangleSupport", "LabelTileSupport", "Support", "ActionHelpSupport", TStudioIcon::Support},
         {"RectangleUpdates", "LabelTileUpdates", "Check for updates", "ActionHelpCheckUpdates", TStudioIcon::Updates},
     };
-    auto *grid = new QWidget(LayoutWelcome);
+    auto *grid = new QWidget(page);
     auto *cells = new QGridLayout(grid);
     cells->setSpacing(14);
     cells->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +113,7 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
     title->installEventFilter(this);
 
     // The lists: recent files and favourites fold into their headers; the examples stay.
-    auto *lists = NewNamed<QWidget>(LayoutWelcome, "LayoutWelcomeLists");
+    auto *lists = NewNamed<QWidget>(page, "LayoutWelcomeLists");
     const auto header = [lists](const char *Name, const char *LabelName, const char *Text, const char *ButtonName,
                                 QToolButton **Button) {
         auto *top = NewNamed<QWidget>(lists, Name);
@@ -144,7 +150,8 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
     ScrollRecentFiles->hide();
     VertScrollBoxFavorites->hide();
 
-    VBox(LayoutWelcome, {title, HBox(nullptr, {VBox(nullptr, {grid, nullptr}, 0), lists, nullptr}, 0, 24)}, 24, 16);
+    VBox(page, {title, HBox(nullptr, {VBox(nullptr, {grid, nullptr}, 0), lists, nullptr}, 0, 24), nullptr}, 24, 16);
+    VBox(LayoutWelcome, {scroll}, 0, 0);
 }
 
 void TfrmVeltoraStudioMain::buildReopenDropDown()
