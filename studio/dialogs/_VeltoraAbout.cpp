@@ -68,7 +68,7 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
         ImageApp->setGraphicsEffect(shadow);
     });
 
-    LoadDialogTranslations(false);
+    LoadDialogTranslations(false, {QStringLiteral("LabelAppVersion.Text"), QStringLiteral("LabelCopyright.Text")});
     const QString copyright = TPlatformExtensions::AppVersionCopyright();
     if (!copyright.isEmpty()) LabelCopyright->setText(copyright);
     LabelAppVersion->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Version: %s"))

@@ -88,7 +88,8 @@ TfrmVL_CheckUpdates::TfrmVL_CheckUpdates(QWidget *parent) : TfrmVLDialogTemplate
     FA_UpdateProgress = NewPulseAnimation(GlyphProgress, 1500);
     connect(ButtonDownload, &QPushButton::clicked, this, [] { OpenDownloadPage(); });
 
-    LoadDialogTranslations(false);
+    LoadDialogTranslations(false, {QStringLiteral("LabelAppVersion.Text"), QStringLiteral("LabelAppDate.Text"),
+                                   QStringLiteral("LabelWebVersion.Text"), QStringLiteral("LabelWebDate.Text")});
     LabelAppVersion->setText(TPlatformExtensions::AppVersionStr());
     const TDateTime created = TPlatformExtensions::AppCreationDate();
     LabelAppDate->setText(created != 0 ? QLocale().toString(DateTimeToQDateTime(created), QLocale::ShortFormat)

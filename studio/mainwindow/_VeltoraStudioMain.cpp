@@ -429,7 +429,7 @@ bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
             else SwitchToTab(tag, true);
             return true;
         }
-        if (frame && frame->property("tile").toBool()) {
+        if (frame && (frame->property("tile").toBool() || frame->property("clickable").toBool())) {
             if (QAction *a = Actions.value(frame->property("ActionName").toString())) a->trigger();
             return true;
         }

@@ -70,7 +70,8 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
     auto *title = NewNamed<QLabel>(page, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
     title->setProperty("pageTitle", true);
     title->setCursor(Qt::PointingHandCursor);
-    title->setProperty("tile", true);
+    // The welcome line opens the about box.
+    title->setProperty("clickable", true);
     title->setProperty("ActionName", QStringLiteral("ActionHelpAbout"));
     struct TTile
     {
