@@ -40,9 +40,11 @@ TFrameTemplateItem::TFrameTemplateItem(QWidget *Parent) : QFrame(Parent)
     LayoutButtons->hide();
     ImageTemplate = NewNamed<QLabel>(RectangleBackground, "ImageTemplate");
     ImageTemplate->setAlignment(Qt::AlignCenter);
-    ImageTemplate->setMinimumSize(1, 1);
-    ImageTemplate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    VBox(RectangleBackground, {HBox(nullptr, {LabelTemplateName, LayoutButtons}, 0, 4), ImageTemplate}, 8, 4);
+    ImageTemplate->setFixedHeight(PictureHeight);
+    ImageTemplate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    LabelTemplateName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    VBox(RectangleBackground, {HBox(nullptr, {LabelTemplateName, LayoutButtons}, 0, 4), ImageTemplate, nullptr}, 8, 4);
+    LayoutButtons->setFixedHeight(24);
     for (QWidget *w : {static_cast<QWidget *>(LabelTemplateName), static_cast<QWidget *>(ImageTemplate)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -95,7 +97,7 @@ void TFrameTemplateItem::Template2UI()
     if (!FItem) return;
     QPixmap picture;
     if (QFileInfo(FItem->TipImage()).isFile()) picture.load(FItem->TipImage());
-    const QSize room(FrameWidth - 28, FrameHeight - 60);
+    const QSize room(FrameWidth - 28, PictureHeight);
     ImageTemplate->setPixmap(picture.isNull() ? QPixmap()
                                               : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     LabelTemplateName->setText(FItem->TemplateName());

@@ -19,7 +19,7 @@ class TFrameTemplateItem final : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int FrameWidth = 328, FrameHeight = 184;
+    static constexpr int FrameWidth = 328, FrameHeight = 184, PictureHeight = 132;
 
     explicit TFrameTemplateItem(QWidget *Parent = nullptr);
     // Takes the background bitmap of the studio's theme (dark or light).

@@ -129,6 +129,7 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
     spinUpdatesDays->setRange(1, 30);
     spinUpdatesDays->setValue(10);
     auto *checkNow = actionButton(groupUpdates, "ButtonCheckUpdatesNow", action("ActionHelpCheckUpdates"));
+    checkNow->setText(QStringLiteral("Check now..."));
     VBox(groupUpdates,
          {CheckBoxAutoUpdatesCheck,
           HBox(nullptr, {LabelUpdatesInterval, comboUpdatesInterval, LabelUpdatesDays, spinUpdatesDays, nullptr}, 0, 8),

@@ -40,6 +40,7 @@ T = {
  "Categories": ("Kategorien", "Категории", "Categorías"),
  "Days:": ("Tage:", "Дней:", "Días:"),
  "Interval:": ("Intervall:", "Интервал:", "Intervalo:"),
+ "Check now...": ("Jetzt prüfen...", "Проверить сейчас...", "Comprobar ahora..."),
  "Download": ("Herunterladen", "Скачать", "Descargar"),
  "Available:": ("Verfügbar:", "Доступная:", "Disponible:"),
  "Checking for updates. Please wait...": ("Suche nach Updates. Bitte warten...", "Проверка обновлений. Пожалуйста, подождите...", "Buscando actualizaciones. Por favor, espere..."),
