@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
 
@@ -93,8 +94,9 @@ void TfrmVeltoraStudioMain::setupLanguages()
 void TfrmVeltoraStudioMain::languageChanged()
 {
     UpdateStrings();
-    // "All" and the no-category name follow the language.
-    if (TemplatesManager && FCreated) FillTemplatesCategories();
+    // "All" and the no-category name follow the language. The tiles are made again once
+    // the switch is over, so that they join the dispatcher in the new language.
+    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { FillTemplatesCategories(); });
 }
 
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()

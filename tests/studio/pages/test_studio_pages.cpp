@@ -471,7 +471,7 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
     w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
     EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
     EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
-    EXPECT_EQ(w->ListBoxCategories->item(0)->text(), "Alle");
+    QTRY_COMPARE(w->ListBoxCategories->item(0)->text(), "Alle");
     w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
 
     // The stroke width reaches the vector layers; Reset asks and brings the defaults.
@@ -638,4 +638,19 @@ TEST(UpdateDialog, AMalformedReplyIsAFailureAndAClosedDialogGetsNothing)
         QTest::qWait(300);
     }
     qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+}
+
+TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
+{
+    auto w = newWindow();
+    w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
+    w->FillTemplatesCategories();
+    w->SwitchToTab(4, true);
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
+    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    DialogAnswers no({mrNo});
+    w->TemplateTiles().first()->SpeedButtonDelete->click();
+    EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
 }
