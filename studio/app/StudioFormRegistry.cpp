@@ -10,7 +10,10 @@
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraFrameTemplateItem.h"
@@ -35,6 +38,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
         StudioFormEntry<TFrameTemplateItem>(),
+        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -301,6 +301,7 @@ private:
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
+    void connectTipMediaCommands();
     void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();

@@ -696,6 +696,8 @@ void TfrmVeltoraStudioMain::UpdateListActions()
         {"actionUndeleteLastTip", DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
         {"actionDuplicateTip", design && selected},
         {"ActionAddToTemplates", design && selected},
+        {"actionSelectAudioForTip", design && selected},
+        {"actionEditTipAnimation", design && selected},
         {"actionPlayCurrentProject", tips && !FBusy},
         {"actionPlayWithProgress", tips && !FBusy},
         {"actionPreviewSelected", selected && !FBusy},

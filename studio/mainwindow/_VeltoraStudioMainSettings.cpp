@@ -68,6 +68,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     connect(action("ActionHelpAbout"), &QAction::triggered, this, [this] { RunCommand([this] { ShowAboutDialog(); }); });
     connect(action("ActionHelpCheckUpdates"), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
+    connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 
