@@ -16,6 +16,7 @@
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "mainwindow/_VeltoraFrameFileItem.h"
 #include "mainwindow/_VeltoraFrameTemplateItem.h"
+#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
@@ -653,4 +654,32 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
     w->TemplateTiles().first()->SpeedButtonDelete->click();
     EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
     w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+}
+
+TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
+{
+    auto w = newWindow();
+    const QStringList examples = TfrmVeltoraStudioMain::ExampleProjects();
+    w->AddFileToRecent(examples[0]);
+    w->AddToFavorites(examples[1]);
+    QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 1);
+    w->show();
+    w->SwitchToTab(1, true);
+    ASSERT_TRUE(w->btDropDownReopen->isVisible());
+    w->btDropDownReopen->click();
+    EXPECT_TRUE(w->popupRecentFiles->isVisible());
+    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->PanelRecentFilesPopup);
+    w->popupRecentFiles->hide();
+    // Back under its header, folded as the group was.
+    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->GridPanelLayoutRecentFiles);
+    EXPECT_FALSE(w->IsRecentFilesExpanded());
+
+    const QImage light = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
+    QPointer<TFrameFileItem> old = frames(w->VertScrollBoxFavorites)[0];
+    w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
+    QTRY_VERIFY(old.isNull());
+    ASSERT_EQ(frames(w->VertScrollBoxFavorites).size(), 1);
+    const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
+    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)), qGray(light.pixel(light.width() / 2, light.height() - 8)));
+    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
 }
