@@ -10,6 +10,8 @@
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
 #include "common/qvPlatformExtensions.h"
+#include "controls/FormWindow.h"
+#include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraAbout.h"
 #include "dialogs/_VeltoraCheckUpdates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -682,4 +684,24 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
     const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
     EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)), qGray(light.pixel(light.width() / 2, light.height() - 8)));
     w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+}
+
+TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
+{
+    auto w = newWindow();
+    w->show();
+    w->SwitchToTab(1, true);
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Rectangular"));
+    TDesignerSurface *surface = w->DesignerSurface();
+    ASSERT_TRUE(surface && surface->HostedForm());
+    TControl *control = surface->HostedForm()->findChild<TControl *>(QStringLiteral("labelHeader"));
+    ASSERT_TRUE(control);
+    surface->SetSelectionToActiveControl(control);
+    const QImage framed = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(nullptr);
+    const QImage plain = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(control);
+    ASSERT_NE(framed, plain);
+    EXPECT_EQ(w->TooltipPreviewImage(), plain);
+    EXPECT_EQ(surface->FramedControl(), control);
 }
