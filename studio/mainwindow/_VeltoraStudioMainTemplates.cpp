@@ -217,9 +217,10 @@ void TfrmVeltoraStudioMain::AddSelectedToTemplates()
     TemplatesManager->AddTemplateItem(tip, dialog.edTemplateName->text(), dialog.cbTemplateCategory->currentText(),
                                       dialog.memTemplateData->toPlainText(), dialog.memDescription->toPlainText(),
                                       dialog.Picture());
-    SaveTemplatesFile();
-    // The category shown stays selected.
+    // The category shown stays selected. The file is written last: a failure to write
+    // it is reported with the page already showing the library as it is.
     FillTemplatesCategories();
+    SaveTemplatesFile();
 }
 
 void TfrmVeltoraStudioMain::AddNewTipFromTemplate(TTooltipTemplateItem *Item)
@@ -239,13 +240,13 @@ void TfrmVeltoraStudioMain::EditTemplate(TFrameTemplateItem *Tile, TTooltipTempl
 {
     const QString category = Item->Category();
     if (!EditTemplateProperties(TemplatesManager, Item)) return;
-    SaveTemplatesFile();
     if (Item->Category() != category) {
         FillTemplatesCategories();
         SetSelectedTemplatesCategory(Item->CategoryDisplayName());
     } else if (Tile) {
         Tile->Template2UI();
     }
+    SaveTemplatesFile();
 }
 
 void TfrmVeltoraStudioMain::DeleteTemplateByFrame(TFrameTemplateItem *Tile, bool RefreshWhenEmpty)
@@ -256,9 +257,9 @@ void TfrmVeltoraStudioMain::DeleteTemplateByFrame(TFrameTemplateItem *Tile, bool
     Tile->hide();
     // Released after the click handler that asked for it has returned.
     Tile->deleteLater();
-    SaveTemplatesFile();
     if (RefreshWhenEmpty && TemplateTiles().isEmpty()) FillTemplatesCategories();
     updateTemplateActions();
+    SaveTemplatesFile();
 }
 
 void TfrmVeltoraStudioMain::ClearSelectedTemplatesCategory()
@@ -271,8 +272,8 @@ void TfrmVeltoraStudioMain::ClearSelectedTemplatesCategory()
         tiles[i]->hide();
         tiles[i]->deleteLater();
     }
-    SaveTemplatesFile();
     FillTemplatesCategories();
+    SaveTemplatesFile();
 }
 
 QImage TfrmVeltoraStudioMain::TooltipPreviewImage()

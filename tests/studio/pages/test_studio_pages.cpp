@@ -705,3 +705,26 @@ TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
     EXPECT_EQ(w->TooltipPreviewImage(), plain);
     EXPECT_EQ(surface->FramedControl(), control);
 }
+
+TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
+{
+    auto w = newWindow();
+    w->show();
+    w->SwitchToTab(1, true);
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    // A folder where the file goes fails for root too.
+    QFile::remove(GetTemplatesFileName());
+    ASSERT_TRUE(QDir().mkpath(GetTemplatesFileName()));
+    {
+        DialogAnswers answers({mrOk}, [](QDialog *d) {
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Kept");
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->cbTemplateCategory->setCurrentText("Forms");
+        });
+        w->action("ActionAddToTemplates")->trigger();
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts[0].contains(GetTemplatesFileName())) << answers.Texts[0].toStdString();
+    }
+    EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
+    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    QDir(GetTemplatesFileName()).removeRecursively();
+}
