@@ -19,6 +19,10 @@
 #include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
+#include "richtext/_VeltoraEditListStyle.h"
+#include "richtext/_VeltoraEditParaStyle.h"
+#include "richtext/_VeltoraInsertURL.h"
+#include "richtext/_VeltoraRTFEditor.h"
 
 const QList<TStudioFormEntry> &StudioFormEntries()
 {
@@ -38,6 +42,10 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
         StudioFormEntry<TFrameTemplateItem>(),
+        StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
+        StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
