@@ -55,6 +55,17 @@ void TfrmVLDialogTemplate::LoadDialogTranslations(bool CaptionSetInCode)
     if (CaptionSetInCode) excludeOwnCaption();
 }
 
+void TfrmVLDialogTemplate::LoadDialogTranslations(bool CaptionSetInCode, const QStringList &Entries)
+{
+    const auto exclude = [this, &Entries] {
+        for (const QString &entry : Entries)
+            if (Lang->SmartExcludeProps()->IndexOf(entry) < 0) Lang->SmartExcludeProps()->Add(entry);
+    };
+    exclude();
+    LoadDialogTranslations(CaptionSetInCode);
+    exclude();
+}
+
 void TfrmVLDialogTemplate::reject()
 {
     done(mrCancel);

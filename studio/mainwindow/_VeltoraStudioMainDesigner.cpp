@@ -65,6 +65,11 @@ QString fmt(QString Pattern, const QStringList &Args)
 }
 } // namespace
 
+TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const
+{
+    return FDesigner ? FDesigner->Surface : nullptr;
+}
+
 void TfrmVeltoraStudioMain::buildDesignerPanel(QFrame *Designer, QLabel *Hint)
 {
     auto *d = FDesigner = new TDesignerPage(this);

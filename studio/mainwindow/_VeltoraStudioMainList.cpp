@@ -695,6 +695,7 @@ void TfrmVeltoraStudioMain::UpdateListActions()
         {"actionProjectClear", tips},
         {"actionUndeleteLastTip", DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
         {"actionDuplicateTip", design && selected},
+        {"ActionAddToTemplates", design && selected},
         {"actionSelectAudioForTip", design && selected},
         {"actionEditTipAnimation", design && selected},
         {"actionPlayCurrentProject", tips && !FBusy},
