@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -111,6 +113,11 @@ public:
     void SetControlledObjProperty(const QString &Path, double Value);
     void OnControlTextEditBtnClick(TControl *Control);
     QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
+    // Pointer position by a click on the screen; the window comes back as it was on every path.
+    void PickTipPointerOnScreen();
+    // The bitmap row's popup (Clear, Load...) and the row it acts on (_VeltoraStudioMainBitmapEditor.cpp).
+    QMenu *PopupBitmapEditor = nullptr;
+    bool EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under);
 
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
@@ -213,6 +220,7 @@ private:
     void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
+    void buildBitmapEditorPopup();
     void applyInspectorSettings();
     void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
@@ -266,3 +274,8 @@ extern QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
 
 // Waits while processing events (a nested wait: closing the window is refused meanwhile).
 void Delay(int Milliseconds);
+
+// Asks the user to click a point of the screen within Bounds, starting at Point; true
+// with Point set when one was picked. Tests install their own; returns the previous one.
+using TScreenClickPicker = std::function<bool(const QRectF &Bounds, QPointF &Point)>;
+TScreenClickPicker SetScreenClickPicker(TScreenClickPicker Picker);

@@ -619,6 +619,9 @@ void TfrmVeltoraStudioMain::connectListCommands()
             return;
         }
         if (!ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>()) InitAvailableToolTips();
+        // The items were made under the look of their first showing; take the current one.
+        for (TFrameTooltipLibraryItem *frame : ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>())
+            frame->ThemeChanged();
         auto *anchor = findChild<QToolButton *>(QStringLiteral("btAddNewTip"));
         const QPoint at = anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height()))
                                                         : QCursor::pos();
