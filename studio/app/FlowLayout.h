@@ -1,0 +1,30 @@
+#pragma once
+// A layout that places its widgets left to right and starts a new line when the next
+// one does not fit, so tool groups stay readable in a narrow window.
+
+#include <QLayout>
+#include <QList>
+
+class TFlowLayout : public QLayout
+{
+public:
+    explicit TFlowLayout(QWidget *Parent = nullptr, int HSpacing = 6, int VSpacing = 4);
+    ~TFlowLayout() override;
+
+    void addItem(QLayoutItem *Item) override;
+    int count() const override { return int(FItems.size()); }
+    QLayoutItem *itemAt(int Index) const override { return FItems.value(Index); }
+    QLayoutItem *takeAt(int Index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override { return arrange(QRect(0, 0, Width, 0), false); }
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &Rect) override;
+
+private:
+    // Places the items within Rect (when Apply) and returns the height they take.
+    int arrange(const QRect &Rect, bool Apply) const;
+    QList<QLayoutItem *> FItems;
+    int FHSpacing, FVSpacing;
+};
