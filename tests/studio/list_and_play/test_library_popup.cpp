@@ -3,9 +3,11 @@
 #include "StudioTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/GlyphsLayerManager.h"
 #include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QComboBox>
+#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -54,4 +56,20 @@ TEST(LibraryPopup, DrawsItsItemsInTheCurrentLook)
     EXPECT_GT(dark, 20) << "dark items drawn black";
     EXPECT_LT(dark, 110) << "dark look not taken";
     w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+
+    // Closed while the pointer lifts an item: it opens again with no item lifted.
+    Trigger(*w, "actionAddNewTip");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
+    auto *item = w->ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>();
+    QTest::mouseMove(item->RectangleBackground, item->RectangleBackground->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(item->ShadowEffect3->isEnabled(), 2000);
+    Trigger(*w, "actionAddNewTip");
+    Trigger(*w, "actionAddNewTip");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
+    for (auto *frame : w->ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>()) {
+        EXPECT_FALSE(frame->ShadowEffect3->isEnabled()) << frame->TagString.toStdString();
+        EXPECT_FALSE(frame->GlyphAdd->isVisible());
+        EXPECT_EQ(frame->RectangleBackground->pos(), QPoint(2, 2));
+    }
+    Trigger(*w, "actionAddNewTip");
 }
