@@ -11,6 +11,7 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
+#include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 
 #include <QAction>
@@ -696,4 +697,11 @@ bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *
     Text = form.Text();
     if (TextSettings) TextSettings->Assign(form.ControlTextSettings());
     return true;
+}
+
+void RegisterTextEditorForInspector()
+{
+    RegisterPropertyDialog(PropertyDialogKeys::Text, [](TPropertyDialogRequest &Request) {
+        return ShowTextEditorDialog(Request.Caption, Request.Text, qobject_cast<TTextSettings *>(Request.TextSettings));
+    });
 }

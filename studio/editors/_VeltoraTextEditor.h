@@ -155,3 +155,5 @@ private:
 
 // Edits Text in a modal dialog (with TextSettings when given); true on OK.
 bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *TextSettings);
+// Makes the dialog the editor of the inspector's text rows and of the designer's text button.
+void RegisterTextEditorForInspector();

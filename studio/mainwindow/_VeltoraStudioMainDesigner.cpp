@@ -481,6 +481,8 @@ void TfrmVeltoraStudioMain::OnControlTextEditBtnClick(TControl *Control)
     request.Prop = *textProp;
     request.Caption = fmt(Text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
     request.Text = tip->GetVisualControlText(Control);
+    if (const auto settings = GetPropInfo(Control, QStringLiteral("TextSettings")))
+        request.TextSettings = GetObjectProp(Control, *settings);
     if (!dialog(request)) return;
     RunCommand([&] { tip->SetVisualControlText(Control, request.Text); });
     comboSelectedControlChange();

@@ -5,6 +5,7 @@
 #include "../list_and_play/StudioTestSupport.h"
 
 #include "designer/DesignerCatalog.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
@@ -432,6 +433,33 @@ TEST(Designer, SideBarMarksTheShownPage)
     f.Main->SwitchToTab(3, false);
     EXPECT_TRUE(f.Main->NavigationSettings->property("navigationActive").toBool());
     EXPECT_FALSE(f.Main->NavigationDesign->property("navigationActive").toBool());
+}
+
+TEST(Designer, TextRowsAndTheTextButtonOpenTheTextEditor)
+{
+    DesignerFixture f;
+    QStringList captions;
+    const TStudioDialogRunner previous = SetStudioDialogRunner([&captions](QDialog *d) {
+        auto *editor = qobject_cast<TfrmVLTextEditor *>(d);
+        if (!editor) return 2;
+        captions << editor->windowTitle();
+        editor->MemoProjectSource->setPlainText(editor->ControlTextSettings() ? "Hello\nthere" : "Renamed");
+        return 1;
+    });
+    // The inspector's edit button of a text row: the text alone.
+    f.Inspector->setCurrentItem(f.row(".TooltipName"));
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(f.Inspector->InPlaceEditor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->EditBtn->isEnabled());
+    editor->EditBtn->click();
+    EXPECT_EQ(f.Tip->TooltipName(), "Renamed");
+    // The designer's text button: the control's text with its text settings.
+    TControl *header = f.Tip->TooltipForm()->labelHeader;
+    f.Main->OnControlTextEditBtnClick(header);
+    EXPECT_EQ(f.Tip->GetVisualControlText(header), "Hello\nthere");
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[1], "Edit value for \"labelHeader.Text\"");
+    SetStudioDialogRunner(previous);
 }
 
 #include "test_studio_inspector.moc"
