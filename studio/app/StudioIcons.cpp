@@ -107,6 +107,8 @@ const char *const Paths[] = {
     "M16,2 A14,14 0 1 1 15.99,2 Z M16,9 A7,7 0 1 0 16.01,9 Z",
     // Examples: an open book.
     "M2,6 Q9,3 15,7 L15,28 Q9,24 2,27 Z M30,6 Q23,3 17,7 L17,28 Q23,24 30,27 Z",
+    // Pencil: editing a text in place.
+    "M20,5 L27,12 L11,28 L3,29 L4,21 Z M22,3 L24,1 Q25,0 26,1 L31,6 Q32,7 31,8 L29,10 Z",
 };
 static_assert(sizeof(Paths) / sizeof(Paths[0]) == size_t(TStudioIcon::Count), "one outline per icon");
 } // namespace

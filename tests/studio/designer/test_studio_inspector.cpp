@@ -272,6 +272,14 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     EXPECT_FALSE(button->isHidden());
     EXPECT_LE(button->width(), 32);
     EXPECT_EQ(button->width(), button->height());
+    // The pencil is drawn in the active glyph layer.
+    QWidget *pencil = button->findChild<QWidget *>("FOnControlTextEditBtnGlyph");
+    ASSERT_TRUE(pencil);
+    const QImage drawn = pencil->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) inked += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 160;
+    EXPECT_GT(inked, 10);
     f.pick("Header Label");
     EXPECT_EQ(f.Surface->EditButton()->width(), qMin(32, int(f.Tip->TooltipForm()->labelHeader->Height())));
     f.pick("Tool-Tip Body");
