@@ -1,5 +1,6 @@
 #include "inspector/InspectorEditors.h"
 
+#include "app/StudioIcons.h"
 #include "common/qvPlatformExtensions.h"
 #include "controls/Brush.h"
 #include "rtl/Classes.h"
@@ -307,8 +308,14 @@ QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditor
     case K::Brush:
     case K::PathData: {
         const QString key = PropertyDialogKeyFor(Kind);
-        auto *button = dialogButton(key, C, QString(), Parent, [C](TPropertyDialogRequest &) { C.Written(); });
+        const QString text = Kind == K::Brush ? QString() : C.ModifyText;
+        auto *button = dialogButton(key, C, text, Parent, [C](TPropertyDialogRequest &) { C.Written(); });
         button->setObjectName(QStringLiteral("Inspector") + key + QStringLiteral("Button"));
+        if (Kind == K::PathData) {
+            // The designer's pencil, drawn for the look's text colour.
+            const bool dark = button->palette().color(QPalette::ButtonText).lightness() > 128;
+            button->setIcon(QIcon(StudioIconPixmap(TStudioIcon::Pencil, 32, dark)));
+        }
         if (Kind == K::Brush) {
             if (auto *brush = qobject_cast<TBrush *>(GetObjectProp(C.Owner, C.Prop))) {
                 button->setIconSize(QSize(60, 12));

@@ -145,6 +145,7 @@ void TfrmVeltoraStudioMain::UpdateDesignerTexts()
     FDesigner->tvOI->setHeaderLabels({Text("IDS_13", "Property"), Text("IDS_14", "Value")});
     FDesigner->tvOI->UnspecifiedCategoryText = Text("IDS_15", "(Unspecified)");
     FDesigner->tvOI->TextDialogCaption = Text("IDS_61", "Edit value for \"%s\"");
+    FDesigner->tvOI->ModifyText = Text("IDS_39", "Modify...");
     if (FDesigner->Tip) UpdateInfoOfSelected();
     else ResetDesignerSelectedInfo();
 }

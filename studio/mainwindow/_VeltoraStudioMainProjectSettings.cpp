@@ -2,6 +2,7 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
@@ -14,6 +15,7 @@ void TfrmVeltoraStudioMain::connectProjectSettings()
 {
     RegisterSVGEditorForInspector();
     RegisterTextEditorForInspector();
+    RegisterSetEditorForInspector();
     connect(action("actionProjectSettings"), &QAction::triggered, this,
             [this] { RunCommand([this] { actionProjectSettings(); }); });
 }

@@ -5,6 +5,7 @@
 #include "../list_and_play/StudioTestSupport.h"
 
 #include "designer/DesignerCatalog.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
@@ -19,6 +20,7 @@
 #include "rtl/Graphics.h"
 #include "app/_VeltoraSettings.h"
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -467,6 +469,30 @@ TEST(Designer, TextRowsAndTheTextButtonOpenTheTextEditor)
     EXPECT_EQ(f.Tip->GetVisualControlText(header), "Hello\nthere");
     ASSERT_EQ(captions.size(), 2);
     EXPECT_EQ(captions[1], "Edit value for \"labelHeader.Text\"");
+    SetStudioDialogRunner(previous);
+}
+
+TEST(Inspector, SetButtonEditsTheMembersInTheSetEditor)
+{
+    DesignerFixture f;
+    const TStudioDialogRunner previous = SetStudioDialogRunner([](QDialog *d) {
+        auto *editor = qobject_cast<TfrmVLSetPropertyEditor *>(d);
+        if (!editor) return 2;
+        for (int i = 0; i < editor->ListBoxSetValues->count(); ++i) {
+            QListWidgetItem *item = editor->ListBoxSetValues->item(i);
+            item->setCheckState(item->text() == "TopLeft" || item->text() == "BottomRight" ? Qt::Checked : Qt::Unchecked);
+        }
+        return 1;
+    });
+    f.Main->SetProjectChanged(false);
+    f.Inspector->setCurrentItem(f.row(".AllowedPointerPositions"));
+    auto *button = qobject_cast<QPushButton *>(f.Inspector->InPlaceEditor());
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(f.row(".AllowedPointerPositions")->text(1), "TopLeft,BottomRight");
+    EXPECT_EQ(button->text(), "   TopLeft,BottomRight");
+    EXPECT_TRUE(f.Main->ProjectChanged());
     SetStudioDialogRunner(previous);
 }
 
