@@ -22,12 +22,14 @@ QLayoutItem *TFlowLayout::takeAt(int Index)
 
 QSize TFlowLayout::minimumSize() const
 {
-    // As narrow as the widest item; the height follows the width (heightForWidth).
+    // As narrow as the widest item, as high as the lines of the last arrangement.
     QSize size;
     for (const QLayoutItem *item : FItems)
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    if (FHeight > 0) size.setHeight(FHeight);
+    return size;
 }
 
 QSize TFlowLayout::sizeHint() const
@@ -41,13 +43,19 @@ QSize TFlowLayout::sizeHint() const
         height = qMax(height, hint.height());
     }
     const QMargins m = contentsMargins();
-    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    return QSize(width + m.left() + m.right(), qMax(height + m.top() + m.bottom(), FHeight));
 }
 
 void TFlowLayout::setGeometry(const QRect &Rect)
 {
     QLayout::setGeometry(Rect);
-    arrange(Rect, true);
+    const int height = arrange(Rect, true);
+    if (height != FHeight) {
+        // Another number of lines: the parent layout asks for the new minimum height.
+        FHeight = height;
+        invalidate();
+        if (QWidget *w = parentWidget()) w->updateGeometry();
+    }
 }
 
 int TFlowLayout::arrange(const QRect &Rect, bool Apply) const

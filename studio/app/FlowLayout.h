@@ -16,8 +16,10 @@ public:
     QLayoutItem *itemAt(int Index) const override { return FItems.value(Index); }
     QLayoutItem *takeAt(int Index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int Width) const override { return arrange(QRect(0, 0, Width, 0), false); }
+    // The height follows the width through the minimum size (set after each arrangement)
+    // rather than heightForWidth, which would tie the height of the rows beside it in a
+    // box or splitter to the tools' height.
+    bool hasHeightForWidth() const override { return false; }
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &Rect) override;
@@ -27,4 +29,5 @@ private:
     int arrange(const QRect &Rect, bool Apply) const;
     QList<QLayoutItem *> FItems;
     int FHSpacing, FVSpacing;
+    int FHeight = -1; // of the last arrangement
 };
