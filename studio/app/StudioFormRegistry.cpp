@@ -7,7 +7,10 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -27,6 +30,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }
