@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcBitmapEditor, "veltora.studio.bitmap")
+Q_LOGGING_CATEGORY(lcBitmapRow, "veltora.studio.inspector.bitmap")
 
 namespace {
 // Larger pictures are refused before they are decoded: a tooltip's bitmap never needs
@@ -98,7 +98,7 @@ void TfrmVeltoraStudioMain::buildBitmapEditorPopup()
             if (!bitmap) return; // the row's object went away meanwhile
             bitmap->SetImage(image);
             bitmapTarget().Changed = true;
-            qCDebug(lcBitmapEditor) << "loaded" << file << image.size();
+            qCDebug(lcBitmapRow) << "loaded" << file << image.size();
         });
     });
     QPointer<TfrmVeltoraStudioMain> self(this);
