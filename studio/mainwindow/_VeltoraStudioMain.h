@@ -113,8 +113,6 @@ public:
     void SetControlledObjProperty(const QString &Path, double Value);
     void OnControlTextEditBtnClick(TControl *Control);
     QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
-    // Pointer position by a click on the screen; the window comes back as it was on every path.
-    void PickTipPointerOnScreen();
     // The bitmap row's popup (Clear, Load...) and the row it acts on (_VeltoraStudioMainBitmapEditor.cpp).
     QMenu *PopupBitmapEditor = nullptr;
     bool EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under);
@@ -280,8 +278,3 @@ extern QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
 
 // Waits while processing events (a nested wait: closing the window is refused meanwhile).
 void Delay(int Milliseconds);
-
-// Asks the user to click a point of the screen within Bounds, starting at Point; true
-// with Point set when one was picked. Tests install their own; returns the previous one.
-using TScreenClickPicker = std::function<bool(const QRectF &Bounds, QPointF &Point)>;
-TScreenClickPicker SetScreenClickPicker(TScreenClickPicker Picker);

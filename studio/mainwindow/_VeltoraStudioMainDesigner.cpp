@@ -33,7 +33,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <utility>
 
 // The design page's widgets and state, owned by the window.
 class TDesignerPage : public QObject
@@ -199,55 +198,6 @@ void TfrmVeltoraStudioMain::buildInspectorPanel()
         comboSelectedControlChange();
     });
     buildBitmapEditorPopup();
-    connect(action("actionClickEditor"), &QAction::triggered, this,
-            [this] { RunCommand([this] { PickTipPointerOnScreen(); }); });
-}
-
-// ---- pointer position by a screen click -------------------------------------------------
-
-namespace {
-TScreenClickPicker &screenClickPicker()
-{
-    static TScreenClickPicker picker;
-    return picker;
-}
-} // namespace
-
-TScreenClickPicker SetScreenClickPicker(TScreenClickPicker Picker)
-{
-    return std::exchange(screenClickPicker(), std::move(Picker));
-}
-
-void TfrmVeltoraStudioMain::PickTipPointerOnScreen()
-{
-    QPointer<TBaseToolTipObject> tip = FSelectedElement;
-    if (!tip) return;
-    if (!screenClickPicker()) throw Exception(QStringLiteral("Picking a point on the screen is not available."));
-    const bool wasFullScreen = isFullScreen();
-    bool hidden = false;
-    // Whatever the picker does (a failure included), the window comes back as it was.
-    const auto restore = qScopeGuard([this, &hidden, wasFullScreen] {
-        if (hidden) show();
-        if (wasFullScreen) {
-            Delay(500);
-            setWindowState(windowState() | Qt::WindowFullScreen);
-        }
-        raise();
-        activateWindow();
-    });
-    if (wasFullScreen) setWindowState(windowState() & ~Qt::WindowFullScreen);
-    Delay(500);
-    if (AppSettings && AppSettings->MinimizeOnClickEditor()) {
-        hide();
-        hidden = true;
-    }
-    QPointF point(tip->TipPointerLeft(), tip->TipPointerTop());
-    if (!screenClickPicker()(GetMainDisplayBounds(), point) || !tip) return;
-    tip->SetTipPointerLeft(int(point.x()));
-    tip->SetTipPointerTop(int(point.y()));
-    SetProjectChanged(true);
-    UpdateInfoOfSelected();
-    if (FDesigner->comboSelectedControl->currentIndex() == 0) comboSelectedControlChange();
 }
 
 void TfrmVeltoraStudioMain::applyInspectorSettings()

@@ -5,6 +5,7 @@
 #include "../list_and_play/StudioTestSupport.h"
 
 #include "designer/DesignerCatalog.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorCatalog.h"
@@ -407,7 +408,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
     f.Main->setWindowState(Qt::WindowFullScreen);
     MessageAnswers answers(1);
     bool hiddenMeanwhile = false, notFullMeanwhile = false;
-    const TScreenClickPicker previous = SetScreenClickPicker([&](const QRectF &, QPointF &) -> bool {
+    const TScreenClickRunner previous = SetScreenClickRunner([&](const QRectF &, QPointF &) -> bool {
         hiddenMeanwhile = !f.Main->isVisible();
         notFullMeanwhile = !f.Main->isFullScreen();
         throw Exception("the screen could not be grabbed");
@@ -421,7 +422,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
     EXPECT_TRUE(answers.Texts[0].contains("could not be grabbed"));
 
     // A picked point becomes the pointer position.
-    SetScreenClickPicker([](const QRectF &, QPointF &P) {
+    SetScreenClickRunner([](const QRectF &, QPointF &P) {
         P = QPointF(120.7, 45.2);
         return true;
     });
@@ -432,7 +433,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
     EXPECT_TRUE(f.Main->ProjectChanged());
     EXPECT_EQ(f.label("LabelTipXY")->text(), "Screen (120, 45)");
     EXPECT_TRUE(f.Main->isVisible());
-    SetScreenClickPicker(previous);
+    SetScreenClickRunner(previous);
 }
 
 TEST(Designer, SideBarMarksTheShownPage)
