@@ -184,6 +184,16 @@ void TFrameTooltipLibraryItem::hover(bool Inside)
     ActionForGlyphUpdate();
 }
 
+void TFrameTooltipLibraryItem::hideEvent(QHideEvent *Event)
+{
+    // The popup closed under the pointer: no leave event comes, so the lift ends here.
+    for (QVariantAnimation *a : {FloatAnimationX, FloatAnimationY}) a->stop();
+    RectangleBackground->move(2, 2);
+    ShadowEffect3->setEnabled(false);
+    ActionForGlyphUpdate();
+    QFrame::hideEvent(Event);
+}
+
 void TFrameTooltipLibraryItem::ActionForGlyphUpdate()
 {
     GlyphAdd->setVisible(ShadowEffect3->isEnabled());

@@ -68,6 +68,9 @@ public:
     QVariantAnimation *FloatAnimationX, *FloatAnimationY;
     QLabel *ImageDarkBG, *ImageLightBG;
 
+protected:
+    void hideEvent(QHideEvent *Event) override;
+
 private:
     void hover(bool Inside);
 };

@@ -256,6 +256,7 @@ void TfrmVeltoraStudioMain::SwitchToTab(int Index, bool CallTabChanged)
     QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
     for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == Index);
     if (CallTabChanged) TabChanged();
+    else SynchNavButtonsWithTabs();
     ProgressVeltoraSplash(3);
     if (Index == 2) HideVeltoraSplash();
 }

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QImage;
 class TDesignerSurface;
@@ -121,6 +123,9 @@ public:
     void SetControlledObjProperty(const QString &Path, double Value);
     void OnControlTextEditBtnClick(TControl *Control);
     QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
+    // The bitmap row's popup (Clear, Load...) and the row it acts on (_VeltoraStudioMainBitmapEditor.cpp).
+    QMenu *PopupBitmapEditor = nullptr;
+    bool EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under);
 
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
@@ -292,6 +297,7 @@ private:
     void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
+    void buildBitmapEditorPopup();
     void applyInspectorSettings();
     void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,

@@ -11,7 +11,7 @@
 #include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
-#include "mainwindow/FlowLayout.h"
+#include "app/FlowLayout.h"
 #include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -47,7 +47,9 @@ void TfrmVeltoraStudioMain::buildTemplatesPage()
     auto *scroll = NewNamed<QScrollArea>(LayoutTemplates, "ScrollBoxTemplates");
     scroll->setWidgetResizable(true);
     LayoutTemplatesList = NewNamed<QWidget>(scroll, "LayoutTemplatesList");
-    new TFlowLayout(LayoutTemplatesList, 8);
+    auto *tiles = new TFlowLayout(LayoutTemplatesList, 8, 8);
+    tiles->setContentsMargins(8, 8, 8, 8);
+    tiles->SetHeightForWidth(true);
     scroll->setWidget(LayoutTemplatesList);
     auto *empty = NewNamed<QLabel>(LayoutTemplates, "LabelTemplatesEmpty",
                                    QStringLiteral("Tooltips you add to the templates appear here."));
