@@ -7,6 +7,8 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/ColorSelection.h"
+#include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
@@ -27,6 +29,8 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TFMXColorSelection>(),
     };
     return entries;
 }

@@ -2,10 +2,13 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "inspector/InspectorValues.h"
+#include "qvLngLnk.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -106,7 +109,7 @@ TEST(ColorPopup, CustomColoursAreKeptOnceAndCappedAtFifteen)
     popup.SetSelectedColor(0xFF102030u);
     popup.btnCustomColorAdd->click();
     EXPECT_EQ(popup.GetCustomColor(14).Value, 0xFF102030u);
-    const auto buttons = popup.gridCustomColors->findChildren<QToolButton *>(QStringLiteral("CustomColor"));
+    const auto buttons = popup.CustomColorButtons();
     ASSERT_EQ(buttons.size(), 15);
     for (QToolButton *b : buttons)
         if (b->property("CustomIndex").toInt() == 0) b->click();
@@ -202,14 +205,14 @@ TEST(ColorDialog, TextNamesAndCancel)
     {
         Runner r([](QDialog *d) {
             auto *f = qobject_cast<TfrmSelectColor *>(d);
-            EXPECT_EQ(f->editColorValue->text(), "#FF000000");
-            f->editColorValue->clear();
-            QTest::keyClicks(f->editColorValue, QStringLiteral("blue"));
+            EXPECT_EQ(f->ColorEditPanel->editColorValue->text(), "#FF000000");
+            f->ColorEditPanel->editColorValue->clear();
+            QTest::keyClicks(f->ColorEditPanel->editColorValue, QStringLiteral("blue"));
             EXPECT_EQ(f->SelectedColor().Value, 0xFF0000FFu);
-            EXPECT_EQ(f->SpinBoxBlue->value(), 255);
-            EXPECT_EQ(f->SpinBoxAlpha->value(), 255);
-            EXPECT_EQ(f->ColorPanel1->Color().Value, 0xFF0000FFu);
-            f->SpinBoxAlpha->setValue(64);
+            EXPECT_EQ(f->ColorEditPanel->SpinBoxBlue->value(), 255);
+            EXPECT_EQ(f->ColorEditPanel->SpinBoxAlpha->value(), 255);
+            EXPECT_EQ(f->ColorEditPanel->ColorPanel1->Color().Value, 0xFF0000FFu);
+            f->ColorEditPanel->SpinBoxAlpha->setValue(64);
             EXPECT_EQ(f->SelectedColor().Value, 0x400000FFu);
             return TfrmVLDialogTemplate::mrOK;
         });
@@ -237,4 +240,53 @@ TEST(ColorDialog, TextNamesAndCancel)
     request.Text = QString::number(0xFFFFFFFFu);
     EXPECT_TRUE(dialog(request));
     EXPECT_EQ(request.Text, QString::number(0xFF102030u));
+}
+
+TEST(ColorPopup, TextsFollowTheLanguage)
+{
+    const struct
+    {
+        int Lang;
+        const char *Opacity, *Palette, *Hint;
+    } rows[] = {{2, "Deckkraft", "Palette", "Klicken und ziehen, um eine Farbe auszuwählen"},
+                {3, "Непрозрачность", "Палитра", "Нажмите и перетащите, чтобы выбрать цвет"},
+                {4, "Opacidad", "Paleta", "Haga clic y arrastre para seleccionar un color"},
+                {1, "Opacity", "Palette", "Click and drag to select color"}};
+    TFMXColorSelection popup(nullptr);
+    for (const auto &r : rows) {
+        popup.Lang->SetActLang(r.Lang);
+        EXPECT_EQ(popup.lbAlpha->text(), QString::fromUtf8(r.Opacity)) << r.Lang;
+        EXPECT_EQ(popup.tcColorSelection->tabText(0), QString::fromUtf8(r.Palette)) << r.Lang;
+        EXPECT_EQ(popup.btnDragColorPicker->toolTip(), QString::fromUtf8(r.Hint)) << r.Lang;
+    }
+    // Values written by code stay as they are.
+    popup.SetSelectedColor(0xFF123456u);
+    popup.Lang->SetActLang(2);
+    EXPECT_EQ(popup.edColorGridHex->text(), "#123456");
+}
+
+TEST(ColorPopup, CustomColoursMoveAndTheLastPageIsASetting)
+{
+    TFMXColorSelection popup(nullptr);
+    popup.MoveCustomColor(0, 3);
+    EXPECT_EQ(popup.GetCustomColor(3).Value, 0xFF940000u);
+    EXPECT_EQ(popup.GetCustomColor(0).Value, 0xFFFF0000u);
+    popup.MoveCustomColor(6, 99); // clamped to the end
+    EXPECT_EQ(popup.GetCustomColor(6).Value, 0xFF002060u);
+    popup.MoveCustomColor(-1, 2);
+    EXPECT_EQ(popup.GetCustomColors().size(), 7);
+
+    // The page is kept in the studio's settings; a stored page that does not exist
+    // opens the first one.
+    QWidget form;
+    auto *button = new TColorButton(&form);
+    StudioAppSettings()->SetColorSelectorLastUsedTab(7);
+    QPointer<TFMXColorSelection> shown = DisplayColorButtonColorPopup(button, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->tcColorSelection->currentIndex(), 0);
+    shown->tcColorSelection->setCurrentIndex(1);
+    shown->close();
+    deleteClosed();
+    EXPECT_EQ(StudioAppSettings()->ColorSelectorLastUsedTab(), 1);
+    StudioAppSettings()->SetColorSelectorLastUsedTab(0);
 }
