@@ -8,6 +8,7 @@
 #include "controls/Brush.h"
 #include "controls/TextSettings.h"
 #include "dialogs/_VeltoraFindDialog.h"
+#include "editors/ColorSelection.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
 #include "qvLngLnk.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -199,7 +199,7 @@ void TfrmVLTextEditor::build()
     SpinBoxFontSize = NewNamed<QSpinBox>(groupFont, "SpinBoxFontSize");
     SpinBoxFontSize->setRange(6, 72);
     SpinBoxFontSize->setValue(12);
-    ColorButtonEditorText = NewNamed<QToolButton>(groupFont, "ColorButtonEditorText");
+    ColorButtonEditorText = NewNamed<TColorButton>(groupFont, "ColorButtonEditorText");
     HBox(groupFont, {ComboBoxEditorFontName, SpinBoxFontSize, ColorButtonEditorText}, 6, 4);
 
     auto *groupClipboard = NewNamed<QGroupBox>(LayoutTools, "GroupClipboard", QStringLiteral("Clipboard"));
@@ -212,7 +212,7 @@ void TfrmVLTextEditor::build()
 
     auto *groupEditor = NewNamed<QGroupBox>(LayoutTools, "GroupEditor", QStringLiteral("Editor"));
     auto *labelBG = NewNamed<QLabel>(groupEditor, "LabelEditorBG", QStringLiteral("Background:"));
-    ColorButtonEditorBG = NewNamed<QToolButton>(groupEditor, "ColorButtonEditorBG");
+    ColorButtonEditorBG = NewNamed<TColorButton>(groupEditor, "ColorButtonEditorBG");
     LayoutShowNumbers = NewNamed<QWidget>(groupEditor, "LayoutShowNumbers");
     ckbShowNumbers = NewNamed<QCheckBox>(LayoutShowNumbers, "ckbShowNumbers", QStringLiteral("Line numbers"));
     ckbShowNumbers->setChecked(true);
@@ -283,8 +283,13 @@ void TfrmVLTextEditor::build()
         MemoProjectSource->setFont(f);
         UIToCodeEditorSettings();
     });
-    connect(ColorButtonEditorText, &QToolButton::clicked, this, [this] { chooseColor(ColorButtonEditorText); });
-    connect(ColorButtonEditorBG, &QToolButton::clicked, this, [this] { chooseColor(ColorButtonEditorBG); });
+    // The colour popup writes each change to its button at once.
+    for (TColorButton *b : {ColorButtonEditorText, ColorButtonEditorBG}) {
+        connect(b, &QToolButton::clicked, this, [this, b] { chooseColor(b); });
+        connect(b, &TColorButton::ColorChanged, this, [this] {
+            if (!BlockCodeEditorSettingUISynch) UIToCodeEditorSettings();
+        });
+    }
     connect(ckbShowNumbers, &QCheckBox::toggled, this, [this](bool On) {
         if (BlockCodeEditorSettingUISynch) return;
         MemoProjectSource->SetLineNumbersVisible(On && !FStandAlone);
@@ -446,31 +451,21 @@ void TfrmVLTextEditor::updateActions()
 
 // ---- settings and controls -----------------------------------------------------------------
 
-void TfrmVLTextEditor::setColorButton(QToolButton *Button, TAlphaColor Color)
+void TfrmVLTextEditor::setColorButton(TColorButton *Button, TAlphaColor Color)
 {
-    Button->setProperty("AlphaColor", QVariant::fromValue(uint(Color.Value)));
-    QPixmap swatch(20, 14);
-    swatch.fill(Color.Value ? ToQColor(Color) : QColor(Qt::transparent));
-    QPainter p(&swatch);
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
-    p.end();
-    Button->setIcon(QIcon(swatch));
+    const QSignalBlocker block(Button);
+    Button->SetColor(Color);
 }
 
-TAlphaColor TfrmVLTextEditor::colorOf(QToolButton *Button) const
+TAlphaColor TfrmVLTextEditor::colorOf(const TColorButton *Button) const
 {
-    return TAlphaColor(Button->property("AlphaColor").toUInt());
+    return Button->Color();
 }
 
-void TfrmVLTextEditor::chooseColor(QToolButton *Button)
+void TfrmVLTextEditor::chooseColor(TColorButton *Button)
 {
     if (BlockCodeEditorSettingUISynch) return;
-    QColorDialog dialog(ToQColor(colorOf(Button)), this);
-    dialog.setOption(QColorDialog::ShowAlphaChannel);
-    if (ExecuteStudioDialog(&dialog) != QDialog::Accepted) return;
-    setColorButton(Button, dialog.currentColor().rgba());
-    UIToCodeEditorSettings();
+    DisplayColorButtonColorPopup(Button, true);
 }
 
 void TfrmVLTextEditor::applyColors()

@@ -20,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QSpinBox;
 class QToolButton;
+class TColorButton;
 class TTextSettings;
 
 // The operations through which search and replace reach an editor.
@@ -111,7 +112,8 @@ public:
     TVLCodeMemo *MemoProjectSource;
     QComboBox *ComboBoxEditorFontName;
     QSpinBox *SpinBoxFontSize;
-    QToolButton *ColorButtonEditorText, *ColorButtonEditorBG, *btFindDropdown;
+    TColorButton *ColorButtonEditorText, *ColorButtonEditorBG;
+    QToolButton *btFindDropdown;
     QCheckBox *ckbShowNumbers;
     QWidget *LayoutShowNumbers, *LayoutFindCode, *LayoutTools;
     QGroupBox *PanelTextSettings;
@@ -141,9 +143,9 @@ private:
     void build();
     void updateActions();
     void applyColors();
-    void setColorButton(QToolButton *Button, TAlphaColor Color);
-    TAlphaColor colorOf(QToolButton *Button) const;
-    void chooseColor(QToolButton *Button);
+    void setColorButton(TColorButton *Button, TAlphaColor Color);
+    TAlphaColor colorOf(const TColorButton *Button) const;
+    void chooseColor(TColorButton *Button);
     bool confirmReplace(const QString &SearchText);
     QString text(const char *Key, const char *English) const;
 

@@ -5,6 +5,7 @@
 #include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 
@@ -289,4 +290,22 @@ TEST(ColorPopup, CustomColoursMoveAndTheLastPageIsASetting)
     deleteClosed();
     EXPECT_EQ(StudioAppSettings()->ColorSelectorLastUsedTab(), 1);
     StudioAppSettings()->SetColorSelectorLastUsedTab(0);
+}
+
+TEST(ColorPopup, TheCodeEditorsColourButtonsOpenIt)
+{
+    TfrmVLTextEditor editor;
+    editor.CodeEditorSettingsToUI();
+    editor.ColorButtonEditorBG->click();
+    auto *popup = editor.findChild<TFMXColorSelection *>();
+    ASSERT_TRUE(popup);
+    // No background yet is the colour 0: fully transparent until the opacity is raised.
+    EXPECT_EQ(popup->tbColorGridAlpha->value(), 0);
+    popup->tbColorGridAlpha->setValue(255);
+    popup->SelectPaletteCell(2, 9);
+    EXPECT_EQ(StudioAppSettings()->CodeEditorSettings()->BackgroundColor().Value, 0xFFDEB6FFu);
+    EXPECT_EQ(editor.MemoProjectSource->palette().color(QPalette::Base).rgba(), 0xFFDEB6FFu);
+    popup->close();
+    deleteClosed();
+    StudioAppSettings()->CodeEditorSettings()->SetBackgroundColor(0u);
 }
