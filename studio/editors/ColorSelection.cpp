@@ -285,7 +285,8 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
-    setFixedWidth(315);
+    // At least as wide as designed; wider when the fonts need it, so the palette shows whole.
+    setMinimumWidth(315);
 
     rectColorPopupHeader = new QWidget(this);
     rectColorPopupHeader->setObjectName(QStringLiteral("rectColorPopupHeader"));

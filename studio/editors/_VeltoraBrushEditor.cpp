@@ -229,8 +229,14 @@ QRectF TGradientPointsStrip::MarkerRect(int Index) const
 {
     if (!FGradient || Index < 0 || Index >= FGradient->Points()->Count()) return {};
     const qreal side = height();
-    const qreal left = FGradient->Points()->Points(Index)->Offset() * width() - side / 2;
+    const qreal left = side / 2 + FGradient->Points()->Points(Index)->Offset() * trackWidth() - side / 2;
     return QRectF(left, 0, side, side);
+}
+
+qreal TGradientPointsStrip::trackWidth() const
+{
+    // Offsets 0 and 1 sit half a marker inside the ends, under the sample's edges.
+    return qMax(1, width() - height());
 }
 
 int TGradientPointsStrip::markerAt(const QPointF &Pos) const
@@ -284,11 +290,10 @@ void TGradientPointsStrip::mouseMoveEvent(QMouseEvent *Event)
         }
         return;
     }
-    const qreal side = height();
     const qreal left = Event->position().x() - FGradientStartDragX;
     // A marker never leaves the strip; the offset is kept within 0..1.
-    if (left <= -side / 2 || left >= width() - side / 2) return;
-    const qreal offset = qBound(0.0, (left + side / 2) / qMax(1, width()), 1.0);
+    if (left <= -height() / 2.0 || left >= width() - height() / 2.0) return;
+    const qreal offset = qBound(0.0, left / trackWidth(), 1.0);
     FGradient->Points()->Points(FDragging)->SetOffset(float(offset));
     Q_EMIT OffsetDragged(FDragging);
 }
@@ -364,7 +369,7 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     LabelArcDialValue->setMinimumWidth(40);
     auto *labelSample = NewNamed<QLabel>(tabGradient, "LabelSample", QStringLiteral("Sample:"));
     RectangleSample = NewNamed<TBrushSample>(tabGradient, "RectangleSample");
-    RectangleSample->setMinimumHeight(60);
+    RectangleSample->setMinimumHeight(80);
     LayoutPoints = NewNamed<TGradientPointsStrip>(tabGradient, "LayoutPoints");
     auto *grid = new QGridLayout;
     grid->addWidget(labelPoints, 0, 0);
@@ -375,7 +380,10 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     grid->addWidget(labelAngle, 2, 0, Qt::AlignTop);
     grid->addLayout(HBox(nullptr, {ArcDialAngle, LabelArcDialValue, nullptr}, 0), 2, 1);
     grid->addWidget(labelSample, 3, 0, Qt::AlignTop);
-    auto *sampleBox = VBox(nullptr, {RectangleSample, LayoutPoints}, 0, 2);
+    // The sample spans the markers' track: from the centre of the first to the last.
+    auto *sampleRow = HBox(nullptr, {RectangleSample}, 0);
+    sampleRow->setContentsMargins(LayoutPoints->height() / 2, 0, LayoutPoints->height() / 2, 0);
+    auto *sampleBox = VBox(nullptr, {sampleRow, LayoutPoints}, 0, 2);
     grid->addLayout(sampleBox, 3, 1);
     grid->setColumnStretch(1, 1);
     auto *gradientBox = VBox(tabGradient, {});

@@ -110,6 +110,7 @@ protected:
 
 private:
     int markerAt(const QPointF &Pos) const;
+    qreal trackWidth() const;
     QPointer<TGradient> FGradient;
     int FSelected = -1, FHover = -1, FDragging = -1;
     qreal FGradientStartDragX = -1;

@@ -148,9 +148,10 @@ TEST(BrushDesigner, AddingDeletingAndDraggingGradientPoints)
     // Dragging: the inner marker follows the mouse, never beyond 1; the ends stay.
     TGradientPointsStrip *strip = designer.LayoutPoints;
     const QPoint inner = strip->MarkerRect(1).center().toPoint();
+    const int third = (strip->width() - strip->height()) / 3; // the markers' track is a marker shorter
     QTest::mousePress(strip, Qt::LeftButton, {}, inner);
-    QTest::mouseMove(strip, inner + QPoint(strip->width() / 3, 0));
-    QTest::mouseRelease(strip, Qt::LeftButton, {}, inner + QPoint(strip->width() / 3, 0));
+    QTest::mouseMove(strip, inner + QPoint(third, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, inner + QPoint(third, 0));
     EXPECT_NEAR(point(brush, 1)->Offset(), 2.0 / 3, 0.02);
     const QPoint moved = strip->MarkerRect(1).center().toPoint();
     QTest::mousePress(strip, Qt::LeftButton, {}, moved);
