@@ -7,8 +7,10 @@
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "inspector/InspectorValues.h"
+#include "project/_VeltoraXMLSerialize.h"
 
 #include <QComboBox>
+#include <QDomDocument>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,4 +341,37 @@ TEST(BrushDesigner, StrokeSettingsAndTheInspectorsBrushRows)
         EXPECT_FALSE(dialog(request));
     }
     EXPECT_FLOAT_EQ(stroke->Thickness(), 4.5f);
+}
+
+TEST(BrushDesigner, ABitmapBrushKeepsItsPictureInFiles)
+{
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 200, 30, 255));
+    picture.setPixel(2, 1, qRgba(250, 0, 0, 128));
+    TBrush brush(TBrushKind::Bitmap, 0xFF808080u);
+    brush.Bitmap()->Bitmap()->SetImage(picture);
+    brush.Bitmap()->SetWrapMode(TWrapMode::TileOriginal);
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Root"));
+    doc.appendChild(root);
+    TqvVeltoraXMLSerializer(doc).WriteInstance(&brush, root);
+    QDomDocument back;
+    ASSERT_TRUE(back.setContent(doc.toString(2)));
+    TBrush read(TBrushKind::Solid, 0xFF000000u);
+    TqvVeltoraXMLSerializer(back).ReadInstance(&read, back.documentElement());
+    EXPECT_EQ(read.Kind(), TBrushKind::Bitmap);
+    EXPECT_EQ(read.Bitmap()->WrapMode(), TWrapMode::TileOriginal);
+    EXPECT_EQ(read.Bitmap()->Bitmap()->Image().convertToFormat(QImage::Format_ARGB32), picture);
+
+    // A brush written before brushes had pictures reads as it was written.
+    QDomElement bitmap = back.documentElement().firstChildElement(QStringLiteral("Properties"))
+                                 .firstChildElement(QStringLiteral("Bitmap"));
+    ASSERT_FALSE(bitmap.isNull());
+    bitmap.parentNode().removeChild(bitmap);
+    TBrush old(TBrushKind::Solid, 0xFF000000u);
+    TqvVeltoraXMLSerializer(back).ReadInstance(&old, back.documentElement());
+    EXPECT_EQ(old.Kind(), TBrushKind::Bitmap);
+    EXPECT_TRUE(old.Bitmap()->Bitmap()->IsEmpty());
+    EXPECT_EQ(old.ToQBrush(QRectF(0, 0, 10, 10)).style(), Qt::NoBrush);
 }
