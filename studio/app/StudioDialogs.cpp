@@ -61,7 +61,11 @@ QString RunFileDialog(const TFileDialogRequest &Request)
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     if (!Request.FileName.isEmpty()) dialog.selectFile(Request.FileName);
+    const QStringList filters = dialog.nameFilters();
+    if (Request.FilterIndex > 0 && Request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(Request.FilterIndex - 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (Request.ChosenFilterIndex) *Request.ChosenFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().constFirst();
 }
 

@@ -30,6 +30,10 @@ struct TFileDialogRequest
     QString DefaultSuffix;
     QString InitialFolder;
     QString FileName;
+    // The filter entry shown first, counted from 1 (0: the first); when ChosenFilterIndex
+    // is set, it receives the entry the user ended with.
+    int FilterIndex = 0;
+    int *ChosenFilterIndex = nullptr;
 };
 
 // The chosen file, "" when the user cancels. Open asks for an existing file; Save

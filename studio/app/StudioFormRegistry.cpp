@@ -6,10 +6,13 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
-#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/ColorSelection.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
@@ -31,6 +34,9 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
         StudioFormEntry<TFMXColorSelection>(),
+        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -222,6 +222,7 @@ private:
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
+    void connectTipMediaCommands();
     void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();
