@@ -475,6 +475,8 @@ void TfrmVLTextEditor::applyColors()
     pal.setColor(QPalette::Base, bg.Value ? ToQColor(bg) : QApplication::palette().color(QPalette::Base));
     pal.setColor(QPalette::Text, ToQColor(colorOf(ColorButtonEditorText)));
     MemoProjectSource->setPalette(pal);
+    // Under the studio's style sheet the viewport does not inherit the memo's palette.
+    MemoProjectSource->viewport()->setPalette(pal);
     MemoProjectSource->viewport()->update();
 }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/StudioLook.h"
 #include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraColorEditor.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -294,7 +296,12 @@ TEST(ColorPopup, CustomColoursMoveAndTheLastPageIsASetting)
 
 TEST(ColorPopup, TheCodeEditorsColourButtonsOpenIt)
 {
+    // Under the studio's look (an application style sheet), as in the program.
+    ApplyStudioLook(0);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     TfrmVLTextEditor editor;
+    editor.resize(500, 300);
+    editor.show();
     editor.CodeEditorSettingsToUI();
     editor.ColorButtonEditorBG->click();
     auto *popup = editor.findChild<TFMXColorSelection *>();
@@ -305,6 +312,8 @@ TEST(ColorPopup, TheCodeEditorsColourButtonsOpenIt)
     popup->SelectPaletteCell(2, 9);
     EXPECT_EQ(StudioAppSettings()->CodeEditorSettings()->BackgroundColor().Value, 0xFFDEB6FFu);
     EXPECT_EQ(editor.MemoProjectSource->palette().color(QPalette::Base).rgba(), 0xFFDEB6FFu);
+    const QImage shown = editor.MemoProjectSource->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() - 5, shown.height() - 5), 0xFFDEB6FFu);
     popup->close();
     deleteClosed();
     StudioAppSettings()->CodeEditorSettings()->SetBackgroundColor(0u);
