@@ -111,8 +111,8 @@ void TBrushSample::SetBrushes(const TBrush *Fill, const TStrokeBrush *Stroke, fl
 void TBrushSample::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRect r = rect().adjusted(1, 1, -1, -1);
-    paintChecker(p, r);
+    paintChecker(p, rect().adjusted(1, 1, -1, -1));
+    const QRect r = rect().adjusted(Inset, Inset, -Inset, -Inset);
     FShape->SetBounds(float(r.left()), float(r.top()), float(r.width()), float(r.height()));
     FShape->PaintTo(p);
     p.setPen(QColor(0xA0, 0xA0, 0xA0));
@@ -439,6 +439,7 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     connect(editThicknessSettings, &QDoubleSpinBox::valueChanged, this, &TBrushDesigner::comboCapSettingsChange);
     StrokeSample = NewNamed<TBrushSample>(LayoutLineSettings, "StrokeSample");
     StrokeSample->setFixedSize(90, 60);
+    StrokeSample->Inset = 10;
     auto *strokeGrid = new QGridLayout;
     const std::pair<const char *, const char *> captions[] = {{"LabelCap", "Cap:"},
                                                               {"LabelDash", "Dash:"},

@@ -47,6 +47,8 @@ public:
     ~TBrushSample() override;
     // The brushes are copied; Radius rounds the corners.
     void SetBrushes(const TBrush *Fill, const TStrokeBrush *Stroke, float Radius = 0);
+    // Space between the widget's frame and the shape (a stroke sample needs room).
+    int Inset = 1;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
