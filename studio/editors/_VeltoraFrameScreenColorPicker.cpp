@@ -1,8 +1,12 @@
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 
 #include "app/FormBuilding.h"
+#include "app/StudioText.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "dialogs/_VeltoraMessageDlg.h"
 #include "common/xscreenshot.h"
 #include "editors/ColorSelection.h"
+#include "qvLngLnk.h"
 #include "rtl/Graphics.h"
 #include "rtl/SysUtils.h"
 
@@ -130,6 +134,11 @@ bool TFrameScreenColorPicker::sbColorPickerClick()
     } catch (const Exception &e) {
         qCWarning(lcScreenColorPicker, "The desktop could not be captured: %s", qUtf8Printable(e.Message()));
         sbColorPicker->unsetCursor();
+        // The message is a keyed text of the dialog that hosts the picker.
+        auto *host = qobject_cast<TfrmVLDialogTemplate *>(window());
+        OurErrorDlgNoAsk(StudioText(host ? host->Lang : nullptr, QStringLiteral("IDS_CaptureFailed"),
+                                    QStringLiteral("The screen could not be captured: %s"))
+                                 .replace(QStringLiteral("%s"), e.Message()));
         return false;
     }
     FScreenshot = shot.Image();

@@ -49,9 +49,11 @@ T = {
  "Configure settings for %s": ("Einstellungen für %s festlegen", "Настройка параметров для %s", "Configurar las opciones de %s"),
  "Select an image file...": ("Bilddatei auswählen...", "Выберите файл изображения...", "Seleccione un archivo de imagen..."),
  "Images": ("Bilder", "Изображения", "Imágenes"),
+ "The screen could not be captured: %s": ("Der Bildschirm konnte nicht aufgenommen werden: %s", "Не удалось снять изображение экрана: %s", "No se pudo capturar la pantalla: %s"),
  "The image could not be read: %s": ("Das Bild konnte nicht gelesen werden: %s", "Не удалось прочитать изображение: %s", "No se pudo leer la imagen: %s"),
 }
 STRINGS = {
  "TBrushDesigner": {"IDS_0": "Configure settings for %s", "IDS_1": "Select an image file...", "IDS_2": "Images",
-   "IDS_3": "The image could not be read: %s"},
+   "IDS_3": "The image could not be read: %s", "IDS_CaptureFailed": "The screen could not be captured: %s"},
+ "TfrmSelectColor": {"IDS_CaptureFailed": "The screen could not be captured: %s"},
 }

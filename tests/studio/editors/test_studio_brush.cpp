@@ -6,6 +6,9 @@
 #include "controls/Shapes.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraFrameScreenColorPicker.h"
+#include "PlatformFakes.h"
+#include "platform/PlatformServices.h"
 #include "inspector/InspectorValues.h"
 #include "project/_VeltoraXMLSerialize.h"
 
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -374,4 +379,45 @@ TEST(BrushDesigner, ABitmapBrushKeepsItsPictureInFiles)
     EXPECT_EQ(old.Kind(), TBrushKind::Bitmap);
     EXPECT_TRUE(old.Bitmap()->Bitmap()->IsEmpty());
     EXPECT_EQ(old.ToQBrush(QRectF(0, 0, 10, 10)).style(), Qt::NoBrush);
+}
+
+TEST(BrushDesigner, ScreenPickerOnTheSolidPage)
+{
+    auto fake = std::make_unique<TFakeDisplayServer>();
+    TFakeDisplayServer *display = fake.get();
+    auto previous = PlatformServices::SetDisplayServer(std::move(fake));
+    const auto restore = qScopeGuard([&] { PlatformServices::SetDisplayServer(std::move(previous)); });
+
+    TBrush brush(TBrushKind::Solid, 0xFF102030u);
+    TBrushDesigner designer;
+    designer.SetCurrentBrush(&brush);
+    TFrameScreenColorPicker *picker = designer.ColorEditPanel->FrameScreenColorPicker1;
+    EXPECT_EQ(picker->ColorPropertyOwner, &designer);
+
+    // A desktop that cannot be captured is reported; nothing opens.
+    QStringList messages;
+    {
+        Runner r([&messages](QDialog *d) {
+            for (QLabel *l : d->findChildren<QLabel *>()) messages << l->text();
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        EXPECT_FALSE(picker->sbColorPickerClick());
+    }
+    EXPECT_TRUE(messages.join(QLatin1Char(' ')).contains(QStringLiteral("The screen could not be captured")))
+            << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(picker->IsPicking());
+
+    // The frozen image answers the colour under a point; Escape closes and keeps the colour.
+    QImage desktop(200, 100, QImage::Format_RGB32);
+    desktop.fill(qRgb(0x12, 0xAB, 0x34));
+    display->Desktop = desktop;
+    QSignalSpy cancelled(picker, &TFrameScreenColorPicker::PickCancelled);
+    ASSERT_TRUE(picker->sbColorPickerClick());
+    EXPECT_TRUE(picker->IsPicking());
+    EXPECT_EQ(picker->GetClickedColor(QPointF(50.5, 20.2)).Value, 0xFF12AB34u);
+    EXPECT_EQ(picker->GetClickedColor(QPointF(500, 20)).Value, 0xFF000000u); // beyond the image
+    QTest::keyClick(picker->ClickForm(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_FALSE(picker->IsPicking());
+    EXPECT_EQ(brush.Color().Value, 0xFF102030u);
 }
