@@ -44,10 +44,14 @@ void paintChecker(QPainter &P, const QRect &R)
 
 void prepareShape(TRectangle &Shape, const TBrush *Fill, const TStrokeBrush *Stroke)
 {
-    if (Fill) Shape.Fill()->Assign(Fill);
-    else Shape.Fill()->SetKind(TBrushKind::None);
-    if (Stroke) Shape.Stroke()->Assign(Stroke);
-    else Shape.Stroke()->SetKind(TBrushKind::None);
+    if (Fill)
+        Shape.Fill()->Assign(Fill);
+    else
+        Shape.Fill()->SetKind(TBrushKind::None);
+    if (Stroke)
+        Shape.Stroke()->Assign(Stroke);
+    else
+        Shape.Stroke()->SetKind(TBrushKind::None);
 }
 } // namespace
 
@@ -186,15 +190,10 @@ void TAngleDial::keyPressEvent(QKeyEvent *Event)
 {
     switch (Event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right:
-        SetValue(FValue + Step);
-        break;
+    case Qt::Key_Right: SetValue(FValue + Step); break;
     case Qt::Key_Down:
-    case Qt::Key_Left:
-        SetValue(FValue - Step);
-        break;
-    default:
-        QWidget::keyPressEvent(Event);
+    case Qt::Key_Left: SetValue(FValue - Step); break;
+    default: QWidget::keyPressEvent(Event);
     }
 }
 
@@ -373,8 +372,8 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     LayoutPoints = NewNamed<TGradientPointsStrip>(tabGradient, "LayoutPoints");
     auto *grid = new QGridLayout;
     grid->addWidget(labelPoints, 0, 0);
-    grid->addLayout(HBox(nullptr, {btnAddGradientPoint, btnEditGradientPoint, btnDeleteGradientPoint, nullptr}, 0),
-                    0, 1);
+    grid->addLayout(HBox(nullptr, {btnAddGradientPoint, btnEditGradientPoint, btnDeleteGradientPoint, nullptr}, 0), 0,
+                    1);
     grid->addWidget(labelType, 1, 0);
     grid->addLayout(HBox(nullptr, {SwitchLinear, SwitchRadial, nullptr}, 0), 1, 1);
     grid->addWidget(labelAngle, 2, 0, Qt::AlignTop);
@@ -428,8 +427,9 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
         return c;
     };
     comboCapSettings = combo("comboCapSettings", {QStringLiteral("Flat"), QStringLiteral("Round")});
-    comboDashSettings = combo("comboDashSettings", {QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
-                                                    QStringLiteral("DashDot"), QStringLiteral("DashDotDot")});
+    comboDashSettings =
+            combo("comboDashSettings", {QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
+                                        QStringLiteral("DashDot"), QStringLiteral("DashDotDot")});
     comboJoinSettings =
             combo("comboJoinSettings", {QStringLiteral("Miter"), QStringLiteral("Round"), QStringLiteral("Bevel")});
     editThicknessSettings = NewNamed<QDoubleSpinBox>(LayoutLineSettings, "editThicknessSettings");
@@ -441,14 +441,13 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     StrokeSample->setFixedSize(90, 60);
     StrokeSample->Inset = 10;
     auto *strokeGrid = new QGridLayout;
-    const std::pair<const char *, const char *> captions[] = {{"LabelCap", "Cap:"},
-                                                              {"LabelDash", "Dash:"},
-                                                              {"LabelJoin", "Join:"},
-                                                              {"LabelThickness", "Thickness:"}};
+    const std::pair<const char *, const char *> captions[] = {
+            {"LabelCap", "Cap:"}, {"LabelDash", "Dash:"}, {"LabelJoin", "Join:"}, {"LabelThickness", "Thickness:"}};
     QWidget *editors[] = {comboCapSettings, comboDashSettings, comboJoinSettings, editThicknessSettings};
     for (int i = 0; i < 4; ++i) {
-        strokeGrid->addWidget(NewNamed<QLabel>(LayoutLineSettings, captions[i].first, QLatin1String(captions[i].second)),
-                              i / 2, (i % 2) * 2);
+        strokeGrid->addWidget(
+                NewNamed<QLabel>(LayoutLineSettings, captions[i].first, QLatin1String(captions[i].second)), i / 2,
+                (i % 2) * 2);
         strokeGrid->addWidget(editors[i], i / 2, (i % 2) * 2 + 1);
     }
     auto *strokeBox = VBox(LayoutLineSettings, {labelStroke}, 0);
@@ -463,10 +462,7 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
     LoadDialogTranslations(false);
 }
 
-TStrokeBrush *TBrushDesigner::strokeBrush() const
-{
-    return qobject_cast<TStrokeBrush *>(FCurrentBrush);
-}
+TStrokeBrush *TBrushDesigner::strokeBrush() const { return qobject_cast<TStrokeBrush *>(FCurrentBrush); }
 
 void TBrushDesigner::ShowKinds(TBrushKinds Kinds)
 {
@@ -474,7 +470,8 @@ void TBrushDesigner::ShowKinds(TBrushKinds Kinds)
                                                       {tabSolid, TBrushKind::Solid},
                                                       {tabGradient, TBrushKind::Gradient},
                                                       {tabBitmap, TBrushKind::Bitmap}};
-    for (const auto &[page, kind] : pages) BrushTabControl->setTabVisible(BrushTabControl->indexOf(page), Kinds.Contains(kind));
+    for (const auto &[page, kind] : pages)
+        BrushTabControl->setTabVisible(BrushTabControl->indexOf(page), Kinds.Contains(kind));
 }
 
 void TBrushDesigner::SetCurrentBrush(TBrush *Brush)
@@ -495,9 +492,7 @@ void TBrushDesigner::FillControls(TBrush *Brush)
     FEditorIsFilling = true;
     const auto done = qScopeGuard([this] { FEditorIsFilling = false; });
     switch (Brush->Kind()) {
-    case TBrushKind::None:
-        BrushTabControl->setCurrentWidget(tabNone);
-        break;
+    case TBrushKind::None: BrushTabControl->setCurrentWidget(tabNone); break;
     case TBrushKind::Solid:
         SetSelectedColor(Brush->Color());
         BrushTabControl->setCurrentWidget(tabSolid);
@@ -511,8 +506,7 @@ void TBrushDesigner::FillControls(TBrush *Brush)
         UpdateBitmapPreview();
         BrushTabControl->setCurrentWidget(tabBitmap);
         break;
-    default:
-        break;
+    default: break;
     }
     // The solid page starts from the brush's colour whatever its kind.
     if (Brush->Kind() != TBrushKind::Solid) ColorEditPanel->SetColor(Brush->Color());
@@ -529,7 +523,8 @@ void TBrushDesigner::BrushTabControlChange()
 {
     if (!FCurrentBrush || FEditorIsFilling) return;
     QWidget *page = BrushTabControl->currentWidget();
-    if (page == tabNone) FCurrentBrush->SetKind(TBrushKind::None);
+    if (page == tabNone)
+        FCurrentBrush->SetKind(TBrushKind::None);
     else if (page == tabSolid) {
         FCurrentBrush->SetKind(TBrushKind::Solid);
         SetSelectedColor(FCurrentBrush->Color());
@@ -566,8 +561,8 @@ void TBrushDesigner::GradientToControls()
         SwitchRadial->setChecked(g->Style() == TGradientStyle::Radial);
         SwitchLinear->setChecked(g->Style() != TGradientStyle::Radial);
     }
-    ArcDialAngle->SetValue(int(std::lround(GradientAngleFromPoints(g->StartPosition()->Point(),
-                                                                   g->StopPosition()->Point()))));
+    ArcDialAngle->SetValue(
+            int(std::lround(GradientAngleFromPoints(g->StartPosition()->Point(), g->StopPosition()->Point()))));
     ArcDialAngle->setEnabled(g->Style() == TGradientStyle::Linear);
     UpdateArcLabel();
     FDoUpdateGradient = true;
@@ -724,8 +719,7 @@ void TBrushDesigner::comboCapSettingsChange()
 
 TBrushDialog::TBrushDialog(QObject *Owner)
     : QObject(Owner), FBrush(std::make_unique<TBrush>(TBrushKind::Solid, 0xFF808080u))
-{
-}
+{}
 
 void TBrushDialog::SetBrush(const TBrush *Brush)
 {

@@ -2,9 +2,9 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioText.h"
+#include "common/xscreenshot.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "common/xscreenshot.h"
 #include "editors/ColorSelection.h"
 #include "qvLngLnk.h"
 #include "rtl/Graphics.h"
@@ -44,8 +44,8 @@ class TScreenColorPickerForm final : public QWidget
 {
 public:
     explicit TScreenColorPickerForm(TFrameScreenColorPicker *Frame)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                   Qt::X11BypassWindowManagerHint),
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
           FFrame(Frame)
     {
         setObjectName(QStringLiteral("ColorPickerForm"));
@@ -65,8 +65,8 @@ protected:
         for (const QScreen *s : QGuiApplication::screens()) {
             const QRect g = s->geometry();
             const QPoint from = DesktopDevicePixel(g.topLeft(), g, s->devicePixelRatio(), FFrame->FDesktopTopLeft);
-            const QRect source(from, QSize(qRound(g.width() * s->devicePixelRatio()),
-                                           qRound(g.height() * s->devicePixelRatio())));
+            const QRect source(
+                    from, QSize(qRound(g.width() * s->devicePixelRatio()), qRound(g.height() * s->devicePixelRatio())));
             p.drawImage(QRect(mapFromGlobal(g.topLeft()), g.size()), shot, source);
         }
         // A faint veil shows that the desktop is frozen.
@@ -75,8 +75,10 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *Event) override
     {
-        if (Event->button() == Qt::LeftButton) FFrame->pickAt(Event->globalPosition());
-        else if (Event->button() == Qt::RightButton) FFrame->cancel();
+        if (Event->button() == Qt::LeftButton)
+            FFrame->pickAt(Event->globalPosition());
+        else if (Event->button() == Qt::RightButton)
+            FFrame->cancel();
     }
     void keyPressEvent(QKeyEvent *Event) override
     {
@@ -108,20 +110,11 @@ TFrameScreenColorPicker::TFrameScreenColorPicker(QWidget *parent) : QWidget(pare
     connect(sbColorPicker, &QToolButton::clicked, this, [this] { sbColorPickerClick(); });
 }
 
-TFrameScreenColorPicker::~TFrameScreenColorPicker()
-{
-    delete FClickForm;
-}
+TFrameScreenColorPicker::~TFrameScreenColorPicker() { delete FClickForm; }
 
-bool TFrameScreenColorPicker::IsPicking() const
-{
-    return FClickForm && FClickForm->isVisible();
-}
+bool TFrameScreenColorPicker::IsPicking() const { return FClickForm && FClickForm->isVisible(); }
 
-QWidget *TFrameScreenColorPicker::ClickForm() const
-{
-    return FClickForm;
-}
+QWidget *TFrameScreenColorPicker::ClickForm() const { return FClickForm; }
 
 bool TFrameScreenColorPicker::sbColorPickerClick()
 {
@@ -160,8 +153,7 @@ TAlphaColor TFrameScreenColorPicker::GetClickedColor(const QPointF &GlobalPos) c
     const QScreen *screen = QGuiApplication::screenAt(GlobalPos.toPoint());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen || FScreenshot.isNull()) return TAlphaColors::Black;
-    const QPoint pixel =
-            DesktopDevicePixel(GlobalPos, screen->geometry(), screen->devicePixelRatio(), FDesktopTopLeft);
+    const QPoint pixel = DesktopDevicePixel(GlobalPos, screen->geometry(), screen->devicePixelRatio(), FDesktopTopLeft);
     if (!FScreenshot.rect().contains(pixel)) return TAlphaColors::Black;
     return FScreenshot.pixel(pixel) | 0xFF000000u;
 }

@@ -2,14 +2,14 @@
 // drawn by the control model, bitmap fills, strokes, and OK or Cancel on a brush.
 #include "TestSupport.h"
 
+#include "PlatformFakes.h"
 #include "app/StudioDialogs.h"
 #include "controls/Shapes.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
-#include "PlatformFakes.h"
-#include "platform/PlatformServices.h"
 #include "inspector/InspectorValues.h"
+#include "platform/PlatformServices.h"
 #include "project/_VeltoraXMLSerialize.h"
 
 #include <QComboBox>
@@ -38,8 +38,7 @@ struct FileAnswer
 {
     explicit FileAnswer(QString File)
         : Previous(SetFileDialogRunner([File](const TFileDialogRequest &) { return File; }))
-    {
-    }
+    {}
     ~FileAnswer() { SetFileDialogRunner(Previous); }
     TFileDialogRunner Previous;
 };
@@ -64,12 +63,8 @@ TEST(BrushDesigner, DialAngleAndGradientPositionsBothWays)
     {
         int Angle;
         QPointF Start, Stop;
-    } table[] = {{0, {0, 0.5}, {1, 0.5}},
-                 {30, {0, 0.788675}, {1, 0.211325}},
-                 {45, {0, 1}, {1, 0}},
-                 {90, {0.5, 1}, {0.5, 0}},
-                 {180, {1, 0.5}, {0, 0.5}},
-                 {270, {0.5, 0}, {0.5, 1}}};
+    } table[] = {{0, {0, 0.5}, {1, 0.5}},  {30, {0, 0.788675}, {1, 0.211325}}, {45, {0, 1}, {1, 0}},
+                 {90, {0.5, 1}, {0.5, 0}}, {180, {1, 0.5}, {0, 0.5}},          {270, {0.5, 0}, {0.5, 1}}};
     for (const auto &row : table) {
         SCOPED_TRACE(row.Angle);
         QPointF start, stop;
@@ -370,7 +365,8 @@ TEST(BrushDesigner, ABitmapBrushKeepsItsPictureInFiles)
     EXPECT_EQ(read.Bitmap()->Bitmap()->Image().convertToFormat(QImage::Format_ARGB32), picture);
 
     // A brush written before brushes had pictures reads as it was written.
-    QDomElement bitmap = back.documentElement().firstChildElement(QStringLiteral("Properties"))
+    QDomElement bitmap = back.documentElement()
+                                 .firstChildElement(QStringLiteral("Properties"))
                                  .firstChildElement(QStringLiteral("Bitmap"));
     ASSERT_FALSE(bitmap.isNull());
     bitmap.parentNode().removeChild(bitmap);
