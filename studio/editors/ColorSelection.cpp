@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcColorSelection, "veltora.studio.color")
 
@@ -660,6 +662,13 @@ void TFMXColorSelection::closeEvent(QCloseEvent *Event)
     QFrame::closeEvent(Event);
 }
 
+bool TFMXColorSelection::ownCustomColorDrag(const QDropEvent *Event) const
+{
+    // Positions mean something only in the popup the colour was dragged from.
+    const auto *source = qobject_cast<const QWidget *>(Event->source());
+    return Event->mimeData()->hasFormat(kCustomColorMime) && source && isAncestorOf(source);
+}
+
 bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
 {
     const int index = Button->property("CustomIndex").toInt();
@@ -683,6 +692,9 @@ bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
         drag->setPixmap(Button->grab());
         drag->setHotSpot(e->position().toPoint());
         drag->exec(Qt::MoveAction);
+        // The row is rebuilt (and this button deleted) only once the drag is over and
+        // this handler has returned.
+        if (FAfterDrag) QMetaObject::invokeMethod(this, std::exchange(FAfterDrag, {}), Qt::QueuedConnection);
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -691,17 +703,16 @@ bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDropEvent *>(Event);
-        if (!e->mimeData()->hasFormat(kCustomColorMime)) return false;
+        if (!ownCustomColorDrag(e)) return false;
         e->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto *e = static_cast<QDropEvent *>(Event);
-        if (!e->mimeData()->hasFormat(kCustomColorMime)) return false;
+        if (!ownCustomColorDrag(e)) return false;
         e->acceptProposedAction();
-        // Deferred: the dragged button is deleted when the row is rebuilt.
         const int from = e->mimeData()->data(kCustomColorMime).toInt();
-        QMetaObject::invokeMethod(this, [this, from, index] { MoveCustomColor(from, index); }, Qt::QueuedConnection);
+        FAfterDrag = [this, from, index] { MoveCustomColor(from, index); };
         return true;
     }
     default:
@@ -717,11 +728,11 @@ bool TFMXColorSelection::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched->objectName() == QLatin1String("rectColorPopup")) {
         if (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove || Event->type() == QEvent::Drop) {
             auto *e = static_cast<QDropEvent *>(Event);
-            if (e->mimeData()->hasFormat(kCustomColorMime)) {
+            if (ownCustomColorDrag(e)) {
                 e->acceptProposedAction();
                 if (Event->type() == QEvent::Drop) {
                     const int from = e->mimeData()->data(kCustomColorMime).toInt();
-                    QMetaObject::invokeMethod(this, [this, from] { DeleteCustomColor(from); }, Qt::QueuedConnection);
+                    FAfterDrag = [this, from] { DeleteCustomColor(from); };
                 }
                 return true;
             }

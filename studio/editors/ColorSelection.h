@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
+class QDropEvent;
 class QTabWidget;
 class TVerbalixLinked;
 
@@ -153,6 +154,8 @@ private:
     void rebuildCustomButtons();
     void pickFromForm(const QPoint &GlobalPos);
     bool customColorEvent(QToolButton *Button, QEvent *Event);
+    bool ownCustomColorDrag(const QDropEvent *Event) const;
+    std::function<void()> FAfterDrag;
     QPoint FCustomPressPos{-1, -1};
     bool FUpdatingControls = false;
     bool FClosed = false;

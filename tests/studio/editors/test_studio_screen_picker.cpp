@@ -2,14 +2,20 @@
 // moved with xdotool, a click answers the pixel's colour and Escape answers nothing.
 #include "TestSupport.h"
 
+#include "common/xscreenshot.h"
+#include "editors/ColorSelection.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
+#include "rtl/Graphics.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,7 +74,13 @@ TEST(ScreenColorPicker, ClickAnswersThePixelAndEscapeAnswersNothing)
 
     ColourWindow target(QColor(0x12, 0xAB, 0x34), QRect(200, 150, 300, 200));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target.Window));
-    QTest::qWait(300);
+    // Until the window is on the screen (a compositor may show it a little later).
+    const auto shownOnScreen = [] {
+        TBitmap shot;
+        TakeScreenshot(&shot);
+        return shot.Image().pixel(350, 250) == qRgb(0x12, 0xAB, 0x34);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(), 5000);
 
     TfrmSelectColor dialog;
     dialog.SetSelectedColor(0xFF000000u);
@@ -111,4 +123,55 @@ TEST(ScreenColorPicker, ClickAnswersThePixelAndEscapeAnswersNothing)
     QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 2, 5000);
     EXPECT_EQ(dialog.SelectedColor().Value, 0xFF0000FFu);
     EXPECT_FALSE(picker->IsPicking());
+}
+
+TEST(ColorPopupOnScreen, CustomColoursAreDraggedToANewPlaceOrOffTheRow)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool missing";
+
+    QWidget form;
+    form.setGeometry(100, 100, 200, 60);
+    auto *button = new TColorButton(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QPointer<TFMXColorSelection> popup = DisplayColorButtonColorPopup(button, true);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTest::qWait(200);
+
+    const auto centre = [&popup](int Index) {
+        for (QToolButton *b : popup->CustomColorButtons())
+            if (b->property("CustomIndex").toInt() == Index) return b->mapToGlobal(b->rect().center());
+        return QPoint();
+    };
+    // One xdotool run for the whole gesture, not waited for: the drag runs its own
+    // event loop until the button is released.
+    QProcess gesture;
+    const auto drag = [&gesture](const QPoint &From, const QPoint &To) {
+        const auto num = [](int v) { return QString::number(v); };
+        QStringList args{QStringLiteral("mousemove"), num(From.x()),       num(From.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                         QStringLiteral("0.1")};
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint p = From + (To - From) * step / 5;
+            args << QStringLiteral("mousemove") << num(p.x()) << num(p.y()) << QStringLiteral("sleep")
+                 << QStringLiteral("0.1");
+        }
+        args << QStringLiteral("mouseup") << QStringLiteral("1");
+        gesture.start(QStringLiteral("xdotool"), args);
+        ASSERT_TRUE(gesture.waitForStarted());
+    };
+
+    drag(centre(0), centre(3));
+    QTRY_VERIFY_WITH_TIMEOUT(gesture.state() == QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->GetCustomColor(3).Value, 0xFF940000u, 5000);
+    EXPECT_EQ(popup->GetCustomColor(0).Value, 0xFFFF0000u);
+
+    // Dropped on the panel outside the row: deleted.
+    drag(centre(0), popup->lbAlpha->mapToGlobal(popup->lbAlpha->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(gesture.state() == QProcess::NotRunning, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->GetCustomColors().size(), 6, 5000);
+    EXPECT_EQ(popup->GetCustomColor(0).Value, 0xFFFDBC00u);
+    popup->close();
 }
