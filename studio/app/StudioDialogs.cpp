@@ -1,8 +1,10 @@
 #include "app/StudioDialogs.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 TStudioDialogRunner &dialogRunner()
@@ -32,6 +34,22 @@ int ExecuteStudioDialog(QDialog *Dialog)
 TStudioDialogRunner SetStudioDialogRunner(TStudioDialogRunner Runner)
 {
     return std::exchange(dialogRunner(), std::move(Runner));
+}
+
+int RunModelessStudioDialog(QDialog *Dialog)
+{
+    const TNestedWait wait;
+    if (dialogRunner()) return dialogRunner()(Dialog);
+    QPointer<QDialog> guard(Dialog);
+    QEventLoop loop;
+    QObject::connect(Dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(Dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    Dialog->setModal(false);
+    Dialog->show();
+    Dialog->raise();
+    Dialog->activateWindow();
+    if (Dialog->isVisible()) loop.exec();
+    return guard ? guard->result() : 0;
 }
 
 QString QtFileFilter(const QString &Filter)
@@ -72,6 +90,14 @@ QString RunFileDialog(const TFileDialogRequest &Request)
 TFileDialogRunner SetFileDialogRunner(TFileDialogRunner Runner)
 {
     return std::exchange(fileRunner(), std::move(Runner));
+}
+
+void Delay(int Milliseconds)
+{
+    const TNestedWait wait;
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TNestedWait::TNestedWait() { ++nestedWaits(); }

@@ -2,6 +2,7 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -11,12 +12,18 @@
 #include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
+#include "richtext/_VeltoraEditListStyle.h"
+#include "richtext/_VeltoraEditParaStyle.h"
+#include "richtext/_VeltoraInsertURL.h"
+#include "richtext/_VeltoraRTFEditor.h"
 
 const QList<TStudioFormEntry> &StudioFormEntries()
 {
@@ -34,6 +41,13 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
         StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
         StudioFormEntry<TFMXColorSelection>(),
+        StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
+        StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmClickCoordinates>(),
+        StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),

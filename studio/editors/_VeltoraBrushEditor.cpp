@@ -8,6 +8,8 @@
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
+#include "inspector/PropertyInspector.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "qvLngLnk.h"
 
 #include <QApplication>
@@ -781,8 +783,13 @@ const bool registeredWithInspector = [] {
         dialog.SetBrush(brush);
         dialog.FShowStyles = {TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap};
         dialog.FShowBrushList = false;
+        // The inspector names its row ("Configure settings for Fill"); other editors
+        // that open brushes through this entry bring their own caption.
+        bool fromInspector = false;
+        for (QObject *o = R.Parent; o && !fromInspector; o = o->parent())
+            fromInspector = qobject_cast<TPropertyInspector *>(o) != nullptr;
         dialog.FTitle = R.Caption.isEmpty() ? R.Prop.Name : R.Caption;
-        dialog.FTitleKey = QStringLiteral("IDS_0");
+        if (fromInspector || R.Caption.isEmpty()) dialog.FTitleKey = QStringLiteral("IDS_0");
         QWidget *form = R.Parent ? R.Parent->window() : nullptr;
         const bool accepted = dialog.Execute(form);
         if (accepted) brush->Assign(dialog.WorkingBrush());

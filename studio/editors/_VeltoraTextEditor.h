@@ -20,7 +20,6 @@ class QComboBox;
 class QGroupBox;
 class QSpinBox;
 class QToolButton;
-class TColorButton;
 class TTextSettings;
 
 // The operations through which search and replace reach an editor.
@@ -112,8 +111,8 @@ public:
     TVLCodeMemo *MemoProjectSource;
     QComboBox *ComboBoxEditorFontName;
     QSpinBox *SpinBoxFontSize;
-    TColorButton *ColorButtonEditorText, *ColorButtonEditorBG;
-    QToolButton *btFindDropdown;
+    // Colour buttons (TColorButton) that open the colour popup.
+    QToolButton *ColorButtonEditorText, *ColorButtonEditorBG, *btFindDropdown;
     QCheckBox *ckbShowNumbers;
     QWidget *LayoutShowNumbers, *LayoutFindCode, *LayoutTools;
     QGroupBox *PanelTextSettings;
@@ -136,6 +135,10 @@ protected:
     // The memo's change handler; derived editors replace it.
     virtual void memoChanged();
 
+    // Asks IDS_1 when the find options prompt on replace; true to replace.
+    bool confirmReplace(const QString &SearchText);
+    QString text(const char *Key, const char *English) const;
+
     QString FLastSearchText, FLastReplaceText;
     bool FLastTimeUsedReplace = false;
 
@@ -143,17 +146,19 @@ private:
     void build();
     void updateActions();
     void applyColors();
-    void setColorButton(TColorButton *Button, TAlphaColor Color);
-    TAlphaColor colorOf(const TColorButton *Button) const;
-    void chooseColor(TColorButton *Button);
-    bool confirmReplace(const QString &SearchText);
-    QString text(const char *Key, const char *English) const;
+    void setColorButton(QToolButton *Button, TAlphaColor Color);
+    TAlphaColor colorOf(QToolButton *Button) const;
+    void chooseColor(QToolButton *Button);
 
     TTextSettings *FControlTextSettings = nullptr;
     bool FStandAlone = false;
     bool FDocked = false;
     std::shared_ptr<int> FSearchToken;
 };
+
+// A tool button for Action with its own (translated) text, following the action's
+// enabled and checked states.
+QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action);
 
 // Edits Text in a modal dialog (with TextSettings when given); true on OK.
 bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *TextSettings);

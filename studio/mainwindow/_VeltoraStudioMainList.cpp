@@ -711,4 +711,5 @@ void TfrmVeltoraStudioMain::UpdateListActions()
     for (const auto &[name, enabled] : rules)
         if (QAction *a = action(name)) a->setEnabled(enabled);
     if (sbPasteDropDown) sbPasteDropDown->setEnabled(design && clipboard);
+    updatePlacementActions();
 }

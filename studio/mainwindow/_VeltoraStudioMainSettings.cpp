@@ -62,6 +62,7 @@ void TfrmVeltoraStudioMain::FormCreate()
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
     connectProjectSettings();
+    connectPlacementCommands();
     connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();

@@ -9,6 +9,8 @@
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
+#include "inspector/PropertyInspector.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraXMLSerialize.h"
 
@@ -307,7 +309,7 @@ TEST(BrushDesigner, StrokeSettingsAndTheInspectorsBrushRows)
     TPropertyDialogRequest request;
     request.Owner = &shape;
     request.Prop = *GetPropInfo(&shape, QStringLiteral("Stroke"));
-    request.Caption = QStringLiteral("Stroke");
+    request.Caption = QString(); // a row of the inspector names itself by the property
     {
         Runner r([](QDialog *d) {
             auto *f = qobject_cast<TBrushDesigner *>(d);
@@ -341,6 +343,28 @@ TEST(BrushDesigner, StrokeSettingsAndTheInspectorsBrushRows)
         EXPECT_FALSE(dialog(request));
     }
     EXPECT_FLOAT_EQ(stroke->Thickness(), 4.5f);
+
+    // Opened from the inspector the caption names the row; other editors keep their own.
+    const struct
+    {
+        bool InInspector;
+        const char *Caption, *Title;
+    } captions[] = {{true, "Stroke", "Configure settings for Stroke"}, {false, "Fill settings", "Fill settings"}};
+    for (const auto &c : captions) {
+        TPropertyInspector inspector;
+        QWidget *host = c.InInspector ? static_cast<QWidget *>(&inspector) : nullptr;
+        auto *button = new QPushButton(host);
+        request.Parent = button;
+        request.Caption = QLatin1String(c.Caption);
+        QString title;
+        Runner r([&title](QDialog *d) {
+            title = d->windowTitle();
+            return TfrmVLDialogTemplate::mrCancel;
+        });
+        dialog(request);
+        EXPECT_EQ(title, QLatin1String(c.Title));
+        if (!host) delete button;
+    }
 }
 
 TEST(BrushDesigner, ABitmapBrushKeepsItsPictureInFiles)
