@@ -1,6 +1,8 @@
 #include "controls/Brush.h"
 
 #include <QLinearGradient>
+#include <QPainter>
+#include <QtMath>
 #include <QRadialGradient>
 #include <algorithm>
 
@@ -87,13 +89,76 @@ QGradient TGradient::ToQGradient(const QRectF &Rect) const
     return g;
 }
 
+// ---- bitmap brush -------------------------------------------------------------------
+
+TBrushBitmap::TBrushBitmap(QObject *parent) : TPersistent(parent), FBitmap(new TBitmap(this))
+{
+    connect(FBitmap, &TBitmap::Changed, this, &TBrushBitmap::Changed);
+}
+
+void TBrushBitmap::Assign(const TPersistent *Source)
+{
+    if (auto *b = qobject_cast<const TBrushBitmap *>(Source)) {
+        if (b == this) return;
+        {
+            const QSignalBlocker block(this);
+            FBitmap->Assign(b->FBitmap);
+        }
+        FWrapMode = b->FWrapMode;
+        Q_EMIT Changed();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TBrushBitmap::SetWrapMode(TWrapMode v)
+{
+    if (FWrapMode == v) return;
+    FWrapMode = v;
+    Q_EMIT Changed();
+}
+
+QBrush TBrushBitmap::ToQBrush(const QRectF &Rect) const
+{
+    if (FBitmap->IsEmpty()) return Qt::NoBrush;
+    const QImage &image = FBitmap->Image();
+    QBrush brush;
+    switch (FWrapMode) {
+    case TWrapMode::TileStretch: {
+        brush = QBrush(image);
+        QTransform t;
+        t.translate(Rect.left(), Rect.top());
+        t.scale(Rect.width() / image.width(), Rect.height() / image.height());
+        brush.setTransform(t);
+        return brush;
+    }
+    case TWrapMode::TileOriginal: {
+        // Once at its own size: a texture as large as the rectangle, clear beyond the picture.
+        const QSize size(qMax(1, qCeil(Rect.width())), qMax(1, qCeil(Rect.height())));
+        QImage once(size, QImage::Format_ARGB32_Premultiplied);
+        once.fill(Qt::transparent);
+        QPainter(&once).drawImage(QPointF(0, 0), image);
+        brush = QBrush(once);
+        break;
+    }
+    default:
+        brush = QBrush(image);
+        break;
+    }
+    brush.setTransform(QTransform::fromTranslate(Rect.left(), Rect.top()));
+    return brush;
+}
+
 // ---- brush ------------------------------------------------------------------------
 
 TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent)
-    : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this))
+    : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this)), FBitmap(new TBrushBitmap(this))
 {
     connect(FGradient, &TGradient::Changed, this, [this] {
         if (FKind == TBrushKind::Gradient) Q_EMIT Changed();
+    });
+    connect(FBitmap, &TBrushBitmap::Changed, this, [this] {
+        if (FKind == TBrushKind::Bitmap) Q_EMIT Changed();
     });
 }
 
@@ -105,6 +170,7 @@ void TBrush::Assign(const TPersistent *Source)
         FKind = b->FKind;
         FColor = b->FColor;
         FGradient->Assign(b->FGradient);
+        FBitmap->Assign(b->FBitmap);
     } else {
         TPersistent::Assign(Source);
     }
@@ -132,6 +198,8 @@ QBrush TBrush::ToQBrush(const QRectF &Rect) const
         return QBrush(ToQColor(FColor));
     case TBrushKind::Gradient:
         return QBrush(FGradient->ToQGradient(Rect));
+    case TBrushKind::Bitmap:
+        return FBitmap->ToQBrush(Rect);
     default:
         return Qt::NoBrush;
     }

@@ -1,9 +1,10 @@
 #pragma once
-// Fills and strokes of shapes as persistent values: a brush (none, solid colour or
-// gradient) and a stroke brush that adds thickness, dash, cap and join.
+// Fills and strokes of shapes as persistent values: a brush (none, solid colour,
+// gradient or bitmap) and a stroke brush that adds thickness, dash, cap and join.
 
 #include "controls/FmxTypes.h"
 #include "rtl/Geometry.h"
+#include "rtl/Graphics.h"
 
 #include <QBrush>
 #include <QPen>
@@ -73,9 +74,36 @@ private:
     TPosition *FStartPosition, *FStopPosition;
 };
 
+// The picture of a bitmap brush and how it covers the filled rectangle.
+class TBrushBitmap : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(TBitmap *Bitmap READ Bitmap WRITE SetBitmap)
+    Q_PROPERTY(TWrapMode WrapMode READ WrapMode WRITE SetWrapMode)
+public:
+    explicit TBrushBitmap(QObject *parent = nullptr);
+    void Assign(const TPersistent *Source) override;
+
+    TBitmap *Bitmap() const { return FBitmap; }
+    void SetBitmap(TBitmap *v) { FBitmap->Assign(v); }
+    TWrapMode WrapMode() const { return FWrapMode; }
+    void SetWrapMode(TWrapMode v);
+
+    // Qt::NoBrush for an empty bitmap.
+    QBrush ToQBrush(const QRectF &Rect) const;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    TBitmap *FBitmap;
+    TWrapMode FWrapMode = TWrapMode::Tile;
+};
+
 class TBrush : public TPersistent
 {
     Q_OBJECT
+    Q_PROPERTY(TBrushBitmap *Bitmap READ Bitmap WRITE SetBitmap)
     Q_PROPERTY(TAlphaColor Color READ Color WRITE SetColor)
     Q_PROPERTY(TGradient *Gradient READ Gradient WRITE SetGradient)
     Q_PROPERTY(TBrushKind Kind READ Kind WRITE SetKind)
@@ -90,8 +118,10 @@ public:
     void SetColor(TAlphaColor v);
     TGradient *Gradient() const { return FGradient; }
     void SetGradient(TGradient *v) { FGradient->Assign(v); }
+    TBrushBitmap *Bitmap() const { return FBitmap; }
+    void SetBitmap(TBrushBitmap *v) { FBitmap->Assign(v); }
 
-    // Qt::NoBrush for kind None (and the bitmap kinds this model does not paint).
+    // Qt::NoBrush for kind None, a bitmap kind without a picture and Resource.
     QBrush ToQBrush(const QRectF &Rect) const;
 
 Q_SIGNALS:
@@ -101,6 +131,7 @@ private:
     TBrushKind FKind;
     TAlphaColor FColor;
     TGradient *FGradient;
+    TBrushBitmap *FBitmap;
 };
 
 class TStrokeBrush : public TBrush

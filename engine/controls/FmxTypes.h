@@ -25,6 +25,9 @@ enum class TStrokeJoin { Miter, Round, Bevel };
 Q_ENUM_NS(TStrokeJoin)
 enum class TStrokeDash { Solid, Dash, Dot, DashDot, DashDotDot, Custom };
 Q_ENUM_NS(TStrokeDash)
+// How a bitmap brush covers its shape: repeated, once at its own size, or stretched.
+enum class TWrapMode { Tile, TileOriginal, TileStretch };
+Q_ENUM_NS(TWrapMode)
 
 // How a path's own coordinates map onto its control.
 enum class TPathWrapMode { Original, Fit, Stretch, Tile };
@@ -71,6 +74,7 @@ using TGradientStyle = Fmx::TGradientStyle;
 using TStrokeCap = Fmx::TStrokeCap;
 using TStrokeJoin = Fmx::TStrokeJoin;
 using TStrokeDash = Fmx::TStrokeDash;
+using TWrapMode = Fmx::TWrapMode;
 using TPathWrapMode = Fmx::TPathWrapMode;
 using TImageWrapMode = Fmx::TImageWrapMode;
 using TTextAlign = Fmx::TTextAlign;

@@ -11,8 +11,10 @@
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/ColorSelection.h"
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
+#include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
@@ -45,6 +47,8 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
         StudioFormEntry<TFrameTemplateItem>(),
+        StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TFMXColorSelection>(),
         StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),

@@ -1,6 +1,7 @@
 #include "app/StudioText.h"
 
 #include "qvFormTranslations.h"
+#include "qvLngLnk.h"
 #include "qvVerbalixDispatcher.h"
 
 #include <QPointer>
@@ -17,6 +18,14 @@ TVerbalixDispatcher *StudioDispatcher()
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher)
 {
     dispatcher = Dispatcher;
+}
+
+void LinkToStudioMainLang(TVerbalixLinked *Lang)
+{
+    if (dispatcher)
+        if (QObject *main = dispatcher->parent())
+            if (auto *common = main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly))
+                Lang->SetCommonContainer(common);
 }
 
 void LoadStudioFormTranslations(QObject *Form, TqvCustomLang *Lang)

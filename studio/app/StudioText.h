@@ -13,11 +13,16 @@ inline QString StudioText(TqvCustomLang *Lang, const QString &Key, const QString
 
 class QObject;
 class TVerbalixDispatcher;
+class TVerbalixLinked;
 
 // The main window's dispatcher, which every studio form joins once its data is loaded
 // (null while forms are built for design work).
 TVerbalixDispatcher *StudioDispatcher();
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher);
+
+// Links Lang to the main window's translation component (its common container) when
+// the studio's dispatcher is set.
+void LinkToStudioMainLang(TVerbalixLinked *Lang);
 
 // The last step of a form's constructor: loads the data of the form's class and its
 // ancestors, then joins the studio's dispatcher when there is one.

@@ -35,10 +35,7 @@ TfrmVLDialogTemplate::TfrmVLDialogTemplate(QWidget *parent) : QDialog(parent)
     names.SetCommaText(QStringLiteral("English,German,Russian,Spanish"));
     Lang->SetNumLang(names.Count());
     Lang->SetLangNames(&names);
-    if (TVerbalixDispatcher *dispatcher = StudioDispatcher())
-        if (QObject *main = dispatcher->parent())
-            if (auto *common = main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly))
-                Lang->SetCommonContainer(common);
+    LinkToStudioMainLang(Lang);
 }
 
 void TfrmVLDialogTemplate::excludeOwnCaption()

@@ -1,7 +1,15 @@
 #include "editors/ColorSelection.h"
 
+#include "app/FormBuilding.h"
+#include "app/StudioText.h"
+#include "app/_VeltoraSettings.h"
+#include "qvLngLnk.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +24,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcColorSelection, "veltora.studio.color")
 
@@ -45,7 +54,7 @@ constexpr int kCustomColumns = 8;
 constexpr int kCustomRows = 2;
 constexpr int kCustomCell = 20;
 
-int gLastUsedTab = 0;
+const QString kCustomColorMime = QStringLiteral("application/x-veltora-custom-color");
 
 QColor toQColor(TAlphaColor C) { return QColor::fromRgba(C.Value); }
 
@@ -196,6 +205,22 @@ void TColorPlane::mouseMoveEvent(QMouseEvent *Event)
     if (Event->buttons() & Qt::LeftButton) pick(Event->position().toPoint(), FDraggingBar);
 }
 
+QIcon ColorPickerIcon(int Size)
+{
+    QPixmap pm(Size, Size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal c = Size / 2.0, r = Size * 0.3;
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), qMax(1.5, Size / 14.0)));
+    p.drawEllipse(QPointF(c, c), r, r);
+    p.drawLine(QPointF(c, 1), QPointF(c, c - r / 2));
+    p.drawLine(QPointF(c, c + r / 2), QPointF(c, Size - 1));
+    p.drawLine(QPointF(1, c), QPointF(c - r / 2, c));
+    p.drawLine(QPointF(c + r / 2, c), QPointF(Size - 1, c));
+    return QIcon(pm);
+}
+
 // ---- colour button ----------------------------------------------------------------
 
 TColorButton::TColorButton(QWidget *parent) : QToolButton(parent)
@@ -262,7 +287,8 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
-    setFixedWidth(315);
+    // At least as wide as designed; wider when the fonts need it, so the palette shows whole.
+    setMinimumWidth(315);
 
     rectColorPopupHeader = new QWidget(this);
     rectColorPopupHeader->setObjectName(QStringLiteral("rectColorPopupHeader"));
@@ -274,6 +300,9 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("rectColorPopup"));
+    // Custom colours dropped here (outside the row) are deleted.
+    panel->setAcceptDrops(true);
+    panel->installEventFilter(this);
     tcColorSelection = new QTabWidget(panel);
     tcColorSelection->setObjectName(QStringLiteral("tcColorSelection"));
     auto *tabGrid = new QWidget;
@@ -290,7 +319,8 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 
     btnDragColorPicker = new QToolButton(panel);
     btnDragColorPicker->setObjectName(QStringLiteral("btnDragColorPicker"));
-    btnDragColorPicker->setText(QStringLiteral("\u271B"));
+    btnDragColorPicker->setIcon(ColorPickerIcon(24));
+    btnDragColorPicker->setIconSize(QSize(24, 24));
     btnDragColorPicker->setFixedSize(37, 37);
     btnDragColorPicker->setCursor(Qt::PointingHandCursor);
     btnDragColorPicker->setToolTip(QStringLiteral("Click and drag to select color"));
@@ -313,7 +343,9 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
             {"R:", edColorGridR}, {"G:", edColorGridG}, {"B:", edColorGridB}, {"Hex:", edColorGridHex}};
     int row = 0;
     for (const auto &[caption, editor] : rows) {
-        values->addWidget(new QLabel(QLatin1String(caption), panel), row, 0);
+        values->addWidget(NewNamed<QLabel>(panel, ("lb" + editor->objectName().toLatin1()).constData(),
+                                           QLatin1String(caption)),
+                          row, 0);
         values->addWidget(editor, row++, 1);
     }
     btnColorOK = new QToolButton(panel);
@@ -342,7 +374,8 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     edColorGridAlpha->setFixedWidth(50);
     auto *alphaBox = new QHBoxLayout(LayoutAlpha);
     alphaBox->setContentsMargins(0, 0, 0, 0);
-    alphaBox->addWidget(new QLabel(QStringLiteral("Opacity"), LayoutAlpha));
+    lbAlpha = NewNamed<QLabel>(LayoutAlpha, "lbAlpha", QStringLiteral("Opacity"));
+    alphaBox->addWidget(lbAlpha);
     alphaBox->addWidget(tbColorGridAlpha, 1);
     alphaBox->addWidget(edColorGridAlpha);
 
@@ -401,6 +434,14 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 
     for (const quint32 c : kDefaultCustomColors) AddCustomColor(c, int(FCustomColors.size()));
     SetSelectedColor(TAlphaColors::White);
+
+    Lang = new TVerbalixLinked(this);
+    Lang->SetName(QStringLiteral("Verbalix_FMXColorSelection"));
+    LinkToStudioMainLang(Lang);
+    // Values written by code are no stored texts.
+    for (const char *entry : {"edColorGridHex.Text", "edColorGridAlpha.Text"})
+        Lang->SmartExcludeProps()->Add(QLatin1String(entry));
+    LoadStudioFormTranslations(this, Lang);
 }
 
 void TFMXColorSelection::ColorDropdown(QWidget *Control, TAlphaColor Color, bool AllowAlpha,
@@ -552,6 +593,24 @@ void TFMXColorSelection::DeleteCustomColor(int Index)
     Q_EMIT CustomColorsChanged();
 }
 
+void TFMXColorSelection::MoveCustomColor(int From, int To)
+{
+    if (From < 0 || From >= FCustomColors.size()) return;
+    To = qBound(0, To, int(FCustomColors.size()) - 1);
+    if (From == To) return;
+    FCustomColors.move(From, To);
+    rebuildCustomButtons();
+    Q_EMIT CustomColorsChanged();
+}
+
+QList<QToolButton *> TFMXColorSelection::CustomColorButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (QToolButton *b : gridCustomColors->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (b->property("CustomIndex").isValid()) buttons << b;
+    return buttons;
+}
+
 TAlphaColor TFMXColorSelection::GetCustomColor(int Index) const
 {
     return Index >= 0 && Index < FCustomColors.size() ? FCustomColors[Index] : TAlphaColor(0);
@@ -566,9 +625,7 @@ void TFMXColorSelection::SetCustomColors(const QList<TAlphaColor> &Colors)
 
 void TFMXColorSelection::rebuildCustomButtons()
 {
-    for (QToolButton *b :
-         gridCustomColors->findChildren<QToolButton *>(QStringLiteral("CustomColor"), Qt::FindDirectChildrenOnly))
-        delete b;
+    for (QToolButton *b : CustomColorButtons()) delete b;
     FCustomLayout->removeWidget(btnCustomColorAdd);
     QWidget *previous = nullptr;
     for (int i = 0; i <= FCustomColors.size(); ++i) {
@@ -576,12 +633,14 @@ void TFMXColorSelection::rebuildCustomButtons()
         if (i < FCustomColors.size()) {
             const TAlphaColor c = FCustomColors[i];
             b = new QToolButton(gridCustomColors);
-            b->setObjectName(QStringLiteral("CustomColor"));
+            // Unnamed: their hints are colour values, no texts to translate.
             b->setFixedSize(btnCustomColorAdd->size());
             b->setIconSize(btnCustomColorAdd->size() - QSize(5, 5));
             b->setIcon(swatchIcon(c, b->iconSize()));
             b->setToolTip(AlphaColorToHex(c));
             b->setProperty("CustomIndex", i);
+            b->setAcceptDrops(true);
+            b->installEventFilter(this);
             connect(b, &QToolButton::clicked, this, [this, i] { SetSelectedColor(GetCustomColor(i)); });
         }
         // The "+" takes the cell after the last colour; it is hidden when the grid is full.
@@ -603,8 +662,82 @@ void TFMXColorSelection::closeEvent(QCloseEvent *Event)
     QFrame::closeEvent(Event);
 }
 
+bool TFMXColorSelection::ownCustomColorDrag(const QDropEvent *Event) const
+{
+    // Positions mean something only in the popup the colour was dragged from.
+    const auto *source = qobject_cast<const QWidget *>(Event->source());
+    return Event->mimeData()->hasFormat(kCustomColorMime) && source && isAncestorOf(source);
+}
+
+bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
+{
+    const int index = Button->property("CustomIndex").toInt();
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(Event);
+        if (e->button() == Qt::LeftButton) FCustomPressPos = e->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(Event);
+        if (!(e->buttons() & Qt::LeftButton) || FCustomPressPos.x() < 0) return false;
+        const QPoint d = e->position().toPoint() - FCustomPressPos;
+        if (qAbs(d.x()) <= 2 && qAbs(d.y()) < 3) return false;
+        FCustomPressPos = QPoint(-1, -1);
+        Button->setDown(false);
+        auto *drag = new QDrag(Button);
+        auto *data = new QMimeData;
+        data->setData(kCustomColorMime, QByteArray::number(index));
+        drag->setMimeData(data);
+        drag->setPixmap(Button->grab());
+        drag->setHotSpot(e->position().toPoint());
+        drag->exec(Qt::MoveAction);
+        // The row is rebuilt (and this button deleted) only once the drag is over and
+        // this handler has returned.
+        if (FAfterDrag) QMetaObject::invokeMethod(this, std::exchange(FAfterDrag, {}), Qt::QueuedConnection);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        FCustomPressPos = QPoint(-1, -1);
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDropEvent *>(Event);
+        if (!ownCustomColorDrag(e)) return false;
+        e->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(Event);
+        if (!ownCustomColorDrag(e)) return false;
+        e->acceptProposedAction();
+        const int from = e->mimeData()->data(kCustomColorMime).toInt();
+        FAfterDrag = [this, from, index] { MoveCustomColor(from, index); };
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TFMXColorSelection::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (auto *b = qobject_cast<QToolButton *>(Watched); b && b->property("CustomIndex").isValid())
+        if (customColorEvent(b, Event)) return true;
+    // A custom colour dropped on the panel outside the row is deleted.
+    if (Watched->objectName() == QLatin1String("rectColorPopup")) {
+        if (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove || Event->type() == QEvent::Drop) {
+            auto *e = static_cast<QDropEvent *>(Event);
+            if (ownCustomColorDrag(e)) {
+                e->acceptProposedAction();
+                if (Event->type() == QEvent::Drop) {
+                    const int from = e->mimeData()->data(kCustomColorMime).toInt();
+                    FAfterDrag = [this, from] { DeleteCustomColor(from); };
+                }
+                return true;
+            }
+        }
+    }
     // The picker: press on its image, release over the form whose colour is wanted.
     if (Watched == btnDragColorPicker && FLastActiveForm) {
         if (Event->type() == QEvent::MouseButtonPress) {
@@ -638,11 +771,11 @@ bool ColorButtonDropdown(QObject *Sender, bool AllowAlpha)
     return DisplayColorButtonColorPopup(Sender, AllowAlpha) != nullptr;
 }
 
-int ColorSelectorLastUsedTab() { return gLastUsedTab; }
+int ColorSelectorLastUsedTab() { return StudioAppSettings()->ColorSelectorLastUsedTab(); }
 
 void CloseupColorPopup(TFMXColorSelection *ColorSelection)
 {
-    if (ColorSelection) gLastUsedTab = ColorSelection->tcColorSelection->currentIndex();
+    if (ColorSelection) StudioAppSettings()->SetColorSelectorLastUsedTab(ColorSelection->tcColorSelection->currentIndex());
 }
 
 TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlpha)
@@ -655,7 +788,9 @@ TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlph
     }
     auto *popup = new TFMXColorSelection(button->window());
     popup->SetCloseupProcedure(CloseupColorPopup);
-    popup->tcColorSelection->setCurrentIndex(gLastUsedTab);
+    // A stored page that no longer exists opens the first one.
+    const int tab = ColorSelectorLastUsedTab();
+    popup->tcColorSelection->setCurrentIndex(tab >= 0 && tab < popup->tcColorSelection->count() ? tab : 0);
     QPointer<TColorButton> target(button);
     popup->ColorDropdown(button, button->Color(), AllowAlpha, [target](TAlphaColor C) {
         if (target) target->SetColor(C);

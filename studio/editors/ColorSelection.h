@@ -16,7 +16,9 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
+class QDropEvent;
 class QTabWidget;
+class TVerbalixLinked;
 
 // "#RRGGBB" upper case; with AllowAlpha and a translucent colour "#RRGGBBAA".
 QString AlphaColorToHex(TAlphaColor Color, bool AllowAlpha);
@@ -56,6 +58,9 @@ private:
     int FAlpha = 255;
     bool FDraggingBar = false;
 };
+
+// The picker's cross-hair image.
+QIcon ColorPickerIcon(int Size);
 
 // A button that shows a colour; SetColor announces a change through ColorChanged.
 class TColorButton : public QToolButton
@@ -111,6 +116,12 @@ public:
     QString AlphaColorToHex(TAlphaColor Color) const;
 
     void SetCloseupProcedure(TPopupCloseupProcedure Proc) { FCloseupProcedure = std::move(Proc); }
+    // The buttons of the custom colours (property "CustomIndex" holds the position).
+    QList<QToolButton *> CustomColorButtons() const;
+    // Moves the custom colour at From to the position To (both clamped).
+    void MoveCustomColor(int From, int To);
+
+    TVerbalixLinked *Lang;
 
     QWidget *rectColorPopupHeader;
     QLabel *lbColorPopupHeader;
@@ -127,6 +138,7 @@ public:
     QWidget *gridCustomColors;
     QToolButton *btnCustomColorAdd;
     QToolButton *btnColorOK;
+    QLabel *lbAlpha;
 
 Q_SIGNALS:
     void CustomColorsChanged();
@@ -141,6 +153,10 @@ private:
     void hexChanged();
     void rebuildCustomButtons();
     void pickFromForm(const QPoint &GlobalPos);
+    bool customColorEvent(QToolButton *Button, QEvent *Event);
+    bool ownCustomColorDrag(const QDropEvent *Event) const;
+    std::function<void()> FAfterDrag;
+    QPoint FCustomPressPos{-1, -1};
     bool FUpdatingControls = false;
     bool FClosed = false;
     TColorChangeRef FOnColorChange;
@@ -156,6 +172,6 @@ bool ColorButtonDropdown(QObject *Sender, bool AllowAlpha);
 // A new popup for the colour button Sender, on the page last used; it is deleted
 // when it closes. Returns it (null for no sender or not a colour button).
 TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlpha);
-// The popup page last used, remembered across popups.
+// The popup page last used, kept in the studio's settings.
 int ColorSelectorLastUsedTab();
 void CloseupColorPopup(TFMXColorSelection *ColorSelection);

@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "editors/ColorSelection.h"
+#include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 namespace {
@@ -51,50 +53,60 @@ bool StringToAlphaColor(const QString &Text, TAlphaColor &Color)
     return true;
 }
 
-TfrmSelectColor::TfrmSelectColor(QWidget *parent) : TfrmVLDialogTemplate(parent)
+TColorEditPanel::TColorEditPanel(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Select color"));
-    ColorBox1 = NewNamed<QFrame>(LayoutClient, "ColorBox1");
+    setObjectName(QStringLiteral("ColorEditPanel"));
+    ColorBox1 = NewNamed<QFrame>(this, "ColorBox1");
     ColorBox1->setFixedSize(40, 40);
-    ColorPanel1 = NewNamed<TColorPlane>(LayoutClient, "ColorPanel1");
+    ColorPanel1 = NewNamed<TColorPlane>(this, "ColorPanel1");
     ColorPanel1->setMinimumSize(180, 150);
-    auto *labelPredefined = NewNamed<QLabel>(LayoutClient, "LabelPredefined", QStringLiteral("Predefined colors:"));
-    ColorComboBox1 = NewNamed<QComboBox>(LayoutClient, "ColorComboBox1");
-    auto *labelColor = NewNamed<QLabel>(LayoutClient, "LabelColor", QStringLiteral("Color:"));
-    editColorValue = NewNamed<QLineEdit>(LayoutClient, "editColorValue");
+    auto *labelPredefined = NewNamed<QLabel>(this, "LabelPredefined", QStringLiteral("Predefined colors:"));
+    ColorComboBox1 = NewNamed<QComboBox>(this, "ColorComboBox1");
+    auto *labelColor = NewNamed<QLabel>(this, "LabelColor", QStringLiteral("Color:"));
+    editColorValue = NewNamed<QLineEdit>(this, "editColorValue");
     auto *spins = new QGridLayout;
     const std::pair<const char *, const char *> spinNames[] = {
             {"SpinBoxRed", "R:"}, {"SpinBoxGreen", "G:"}, {"SpinBoxBlue", "B:"}, {"SpinBoxAlpha", "A:"}};
     QSpinBox **targets[] = {&SpinBoxRed, &SpinBoxGreen, &SpinBoxBlue, &SpinBoxAlpha};
     for (int i = 0; i < 4; ++i) {
-        auto *label = NewNamed<QLabel>(LayoutClient, (QByteArray("Label") + spinNames[i].first).constData(),
+        auto *label = NewNamed<QLabel>(this, (QByteArray("Label") + spinNames[i].first).constData(),
                                        QLatin1String(spinNames[i].second));
-        QSpinBox *box = NewNamed<QSpinBox>(LayoutClient, spinNames[i].first);
+        QSpinBox *box = NewNamed<QSpinBox>(this, spinNames[i].first);
         box->setRange(0, 255);
         *targets[i] = box;
         spins->addWidget(label, i, 0);
         spins->addWidget(box, i, 1);
-        connect(box, &QSpinBox::valueChanged, this, [this] { SpinBoxRedChange(); });
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            edited((quint32(SpinBoxAlpha->value()) << 24) | (quint32(SpinBoxRed->value()) << 16) |
+                   (quint32(SpinBoxGreen->value()) << 8) | quint32(SpinBoxBlue->value()));
+        });
     }
     spins->setRowStretch(4, 1);
+    FrameScreenColorPicker1 = new TFrameScreenColorPicker(this);
     auto *top = HBox(nullptr, {ColorPanel1}, 0);
     top->addLayout(spins);
-    VBox(LayoutClient,
-         {top, labelPredefined, HBox(nullptr, {ColorComboBox1, ColorBox1}, 0), labelColor, editColorValue}, 0);
+    VBox(this,
+         {top, labelPredefined, HBox(nullptr, {ColorComboBox1, ColorBox1}, 0), labelColor,
+          HBox(nullptr, {editColorValue, FrameScreenColorPicker1}, 0)},
+         0);
 
-    connect(ColorPanel1, &TColorPlane::Changed, this, [this] {
-        if (!BlockColorEvents) SetSelectedColor(ColorPanel1->Color());
-    });
+    connect(ColorPanel1, &TColorPlane::Changed, this, [this] { edited(ColorPanel1->Color()); });
     connect(ColorComboBox1, &QComboBox::currentTextChanged, this, [this](const QString &Name) {
         TAlphaColor c;
-        if (!BlockColorEvents && StringToAlphaColor(Name, c)) SetSelectedColor(c);
+        if (StringToAlphaColor(Name, c)) edited(c);
     });
-    connect(editColorValue, &QLineEdit::textEdited, this, [this] { editColorValueChange(); });
-    resize(320, 324);
-    LoadDialogTranslations(false);
+    connect(editColorValue, &QLineEdit::textEdited, this, [this](const QString &Text) {
+        TAlphaColor c;
+        // A text that names no colour is left as typed and changes nothing; one that
+        // does is not rewritten while it is typed.
+        if (!StringToAlphaColor(Text, c)) return;
+        FTyping = true;
+        const auto typed = qScopeGuard([this] { FTyping = false; });
+        edited(c);
+    });
 }
 
-void TfrmSelectColor::showEvent(QShowEvent *Event)
+void TColorEditPanel::showEvent(QShowEvent *Event)
 {
     // Colour names are not translated, so the list is filled only once the form's
     // texts are in place.
@@ -104,14 +116,22 @@ void TfrmSelectColor::showEvent(QShowEvent *Event)
             ColorComboBox1->addItem(namedSwatch(QColor::fromString(name)), name);
         ColorComboBox1->setCurrentIndex(-1);
     }
-    TfrmVLDialogTemplate::showEvent(Event);
+    QWidget::showEvent(Event);
 }
 
-void TfrmSelectColor::SetSelectedColor(TAlphaColor Color)
+void TColorEditPanel::edited(TAlphaColor Color)
+{
+    if (BlockColorEvents) return;
+    SetColor(Color);
+    Q_EMIT ColorEdited(Color);
+}
+
+void TColorEditPanel::SetColor(TAlphaColor Color)
 {
     BlockColorEvents = true;
-    FSelectedColor = Color;
-    if (!editColorValue->hasFocus()) editColorValue->setText(AlphaColorToString(Color));
+    const auto unblock = qScopeGuard([this] { BlockColorEvents = false; });
+    FColor = Color;
+    if (!FTyping) editColorValue->setText(AlphaColorToString(Color));
     ColorBox1->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #646464;")
                                      .arg(toQColor(Color).name(QColor::HexArgb)));
     ColorPanel1->SetColor(Color);
@@ -119,21 +139,24 @@ void TfrmSelectColor::SetSelectedColor(TAlphaColor Color)
     SpinBoxGreen->setValue(qGreen(Color.Value));
     SpinBoxBlue->setValue(qBlue(Color.Value));
     SpinBoxAlpha->setValue(qAlpha(Color.Value));
-    BlockColorEvents = false;
 }
 
-void TfrmSelectColor::SpinBoxRedChange()
+TfrmSelectColor::TfrmSelectColor(QWidget *parent) : TfrmVLDialogTemplate(parent)
 {
-    if (BlockColorEvents) return;
-    SetSelectedColor((quint32(SpinBoxAlpha->value()) << 24) | (quint32(SpinBoxRed->value()) << 16) |
-                     (quint32(SpinBoxGreen->value()) << 8) | quint32(SpinBoxBlue->value()));
+    setWindowTitle(QStringLiteral("Select color"));
+    ColorEditPanel = new TColorEditPanel(LayoutClient);
+    ColorEditPanel->FrameScreenColorPicker1->ColorPropertyOwner = this;
+    ColorEditPanel->FrameScreenColorPicker1->ColorPropertyName = QStringLiteral("SelectedColor");
+    VBox(LayoutClient, {ColorEditPanel}, 0);
+    connect(ColorEditPanel, &TColorEditPanel::ColorEdited, this, &TfrmSelectColor::SetSelectedColor);
+    resize(320, 324);
+    LoadDialogTranslations(false);
 }
 
-void TfrmSelectColor::editColorValueChange()
+void TfrmSelectColor::SetSelectedColor(TAlphaColor Color)
 {
-    TAlphaColor c;
-    // A text that names no colour is left as typed.
-    if (!BlockColorEvents && StringToAlphaColor(editColorValue->text(), c)) SetSelectedColor(c);
+    FSelectedColor = Color;
+    ColorEditPanel->SetColor(Color);
 }
 
 bool SelectColorDialog(TAlphaColor &Color, QWidget *Form)

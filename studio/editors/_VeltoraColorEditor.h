@@ -1,6 +1,7 @@
 #pragma once
 // The modal "Select color" dialog: a colour plane, named colours, the colour as text
-// ("#AARRGGBB" or a colour name) and red, green, blue and alpha boxes.
+// ("#AARRGGBB" or a colour name), red, green, blue and alpha boxes and the screen
+// colour picker.
 
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "rtl/Types.h"
@@ -10,6 +11,39 @@ class QFrame;
 class QLineEdit;
 class QSpinBox;
 class TColorPlane;
+class TFrameScreenColorPicker;
+
+// The colour controls the colour dialog and the brush editor's solid page share: a
+// swatch, the colour plane, named colours, the colour as text, red, green, blue and
+// alpha boxes and the screen colour picker. ColorEdited tells of the user's changes;
+// SetColor writes every control without telling.
+class TColorEditPanel final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TColorEditPanel(QWidget *parent = nullptr);
+    TAlphaColor Color() const { return FColor; }
+    void SetColor(TAlphaColor Color);
+
+    QFrame *ColorBox1;
+    TColorPlane *ColorPanel1;
+    QComboBox *ColorComboBox1;
+    QLineEdit *editColorValue;
+    QSpinBox *SpinBoxRed, *SpinBoxGreen, *SpinBoxBlue, *SpinBoxAlpha;
+    TFrameScreenColorPicker *FrameScreenColorPicker1;
+
+Q_SIGNALS:
+    void ColorEdited(TAlphaColor Color);
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void edited(TAlphaColor Color);
+    TAlphaColor FColor = TAlphaColors::Black;
+    bool BlockColorEvents = false;
+    bool FTyping = false;
+};
 
 class TfrmSelectColor final : public TfrmVLDialogTemplate
 {
@@ -20,20 +54,10 @@ public:
     TAlphaColor SelectedColor() const { return FSelectedColor; }
     void SetSelectedColor(TAlphaColor Color);
 
-    QFrame *ColorBox1;
-    TColorPlane *ColorPanel1;
-    QComboBox *ColorComboBox1;
-    QLineEdit *editColorValue;
-    QSpinBox *SpinBoxRed, *SpinBoxGreen, *SpinBoxBlue, *SpinBoxAlpha;
-
-protected:
-    void showEvent(QShowEvent *Event) override;
+    TColorEditPanel *ColorEditPanel;
 
 private:
-    void SpinBoxRedChange();
-    void editColorValueChange();
     TAlphaColor FSelectedColor = TAlphaColors::Black;
-    bool BlockColorEvents = false;
 };
 
 // "#AARRGGBB" for a colour.

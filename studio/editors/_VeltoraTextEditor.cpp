@@ -9,6 +9,7 @@
 #include "controls/Brush.h"
 #include "controls/TextSettings.h"
 #include "dialogs/_VeltoraFindDialog.h"
+#include "editors/ColorSelection.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
 #include "inspector/InspectorValues.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -203,7 +203,7 @@ void TfrmVLTextEditor::build()
     SpinBoxFontSize = NewNamed<QSpinBox>(groupFont, "SpinBoxFontSize");
     SpinBoxFontSize->setRange(6, 72);
     SpinBoxFontSize->setValue(12);
-    ColorButtonEditorText = NewNamed<QToolButton>(groupFont, "ColorButtonEditorText");
+    ColorButtonEditorText = NewNamed<TColorButton>(groupFont, "ColorButtonEditorText");
     HBox(groupFont, {ComboBoxEditorFontName, SpinBoxFontSize, ColorButtonEditorText}, 6, 4);
 
     auto *groupClipboard = NewNamed<QGroupBox>(LayoutTools, "GroupClipboard", QStringLiteral("Clipboard"));
@@ -216,7 +216,7 @@ void TfrmVLTextEditor::build()
 
     auto *groupEditor = NewNamed<QGroupBox>(LayoutTools, "GroupEditor", QStringLiteral("Editor"));
     auto *labelBG = NewNamed<QLabel>(groupEditor, "LabelEditorBG", QStringLiteral("Background:"));
-    ColorButtonEditorBG = NewNamed<QToolButton>(groupEditor, "ColorButtonEditorBG");
+    ColorButtonEditorBG = NewNamed<TColorButton>(groupEditor, "ColorButtonEditorBG");
     LayoutShowNumbers = NewNamed<QWidget>(groupEditor, "LayoutShowNumbers");
     ckbShowNumbers = NewNamed<QCheckBox>(LayoutShowNumbers, "ckbShowNumbers", QStringLiteral("Line numbers"));
     ckbShowNumbers->setChecked(true);
@@ -285,8 +285,14 @@ void TfrmVLTextEditor::build()
         MemoProjectSource->setFont(f);
         UIToCodeEditorSettings();
     });
-    connect(ColorButtonEditorText, &QToolButton::clicked, this, [this] { chooseColor(ColorButtonEditorText); });
-    connect(ColorButtonEditorBG, &QToolButton::clicked, this, [this] { chooseColor(ColorButtonEditorBG); });
+    // The colour popup writes each change to its button at once.
+    for (QToolButton *button : {ColorButtonEditorText, ColorButtonEditorBG}) {
+        auto *b = static_cast<TColorButton *>(button);
+        connect(b, &QToolButton::clicked, this, [this, b] { chooseColor(b); });
+        connect(b, &TColorButton::ColorChanged, this, [this] {
+            if (!BlockCodeEditorSettingUISynch) UIToCodeEditorSettings();
+        });
+    }
     connect(ckbShowNumbers, &QCheckBox::toggled, this, [this](bool On) {
         if (BlockCodeEditorSettingUISynch) return;
         MemoProjectSource->SetLineNumbersVisible(On && !FStandAlone);
@@ -450,29 +456,22 @@ void TfrmVLTextEditor::updateActions()
 
 void TfrmVLTextEditor::setColorButton(QToolButton *Button, TAlphaColor Color)
 {
-    Button->setProperty("AlphaColor", QVariant::fromValue(uint(Color.Value)));
-    QPixmap swatch(20, 14);
-    swatch.fill(Color.Value ? ToQColor(Color) : QColor(Qt::transparent));
-    QPainter p(&swatch);
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
-    p.end();
-    Button->setIcon(QIcon(swatch));
+    if (auto *b = qobject_cast<TColorButton *>(Button)) {
+        const QSignalBlocker block(b);
+        b->SetColor(Color);
+    }
 }
 
 TAlphaColor TfrmVLTextEditor::colorOf(QToolButton *Button) const
 {
-    return TAlphaColor(Button->property("AlphaColor").toUInt());
+    const auto *b = qobject_cast<const TColorButton *>(Button);
+    return b ? b->Color() : TAlphaColor(0);
 }
 
 void TfrmVLTextEditor::chooseColor(QToolButton *Button)
 {
     if (BlockCodeEditorSettingUISynch) return;
-    QColorDialog dialog(ToQColor(colorOf(Button)), this);
-    dialog.setOption(QColorDialog::ShowAlphaChannel);
-    if (ExecuteStudioDialog(&dialog) != QDialog::Accepted) return;
-    setColorButton(Button, dialog.currentColor().rgba());
-    UIToCodeEditorSettings();
+    DisplayColorButtonColorPopup(Button, true);
 }
 
 void TfrmVLTextEditor::applyColors()
@@ -482,6 +481,8 @@ void TfrmVLTextEditor::applyColors()
     pal.setColor(QPalette::Base, bg.Value ? ToQColor(bg) : QApplication::palette().color(QPalette::Base));
     pal.setColor(QPalette::Text, ToQColor(colorOf(ColorButtonEditorText)));
     MemoProjectSource->setPalette(pal);
+    // Under the studio's style sheet the viewport does not inherit the memo's palette.
+    MemoProjectSource->viewport()->setPalette(pal);
     MemoProjectSource->viewport()->update();
 }
 

@@ -111,6 +111,7 @@ public:
     TVLCodeMemo *MemoProjectSource;
     QComboBox *ComboBoxEditorFontName;
     QSpinBox *SpinBoxFontSize;
+    // Colour buttons (TColorButton) that open the colour popup.
     QToolButton *ColorButtonEditorText, *ColorButtonEditorBG, *btFindDropdown;
     QCheckBox *ckbShowNumbers;
     QWidget *LayoutShowNumbers, *LayoutFindCode, *LayoutTools;

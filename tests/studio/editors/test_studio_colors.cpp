@@ -2,12 +2,18 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/StudioLook.h"
+#include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorValues.h"
+#include "qvLngLnk.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -106,7 +112,7 @@ TEST(ColorPopup, CustomColoursAreKeptOnceAndCappedAtFifteen)
     popup.SetSelectedColor(0xFF102030u);
     popup.btnCustomColorAdd->click();
     EXPECT_EQ(popup.GetCustomColor(14).Value, 0xFF102030u);
-    const auto buttons = popup.gridCustomColors->findChildren<QToolButton *>(QStringLiteral("CustomColor"));
+    const auto buttons = popup.CustomColorButtons();
     ASSERT_EQ(buttons.size(), 15);
     for (QToolButton *b : buttons)
         if (b->property("CustomIndex").toInt() == 0) b->click();
@@ -202,14 +208,14 @@ TEST(ColorDialog, TextNamesAndCancel)
     {
         Runner r([](QDialog *d) {
             auto *f = qobject_cast<TfrmSelectColor *>(d);
-            EXPECT_EQ(f->editColorValue->text(), "#FF000000");
-            f->editColorValue->clear();
-            QTest::keyClicks(f->editColorValue, QStringLiteral("blue"));
+            EXPECT_EQ(f->ColorEditPanel->editColorValue->text(), "#FF000000");
+            f->ColorEditPanel->editColorValue->clear();
+            QTest::keyClicks(f->ColorEditPanel->editColorValue, QStringLiteral("blue"));
             EXPECT_EQ(f->SelectedColor().Value, 0xFF0000FFu);
-            EXPECT_EQ(f->SpinBoxBlue->value(), 255);
-            EXPECT_EQ(f->SpinBoxAlpha->value(), 255);
-            EXPECT_EQ(f->ColorPanel1->Color().Value, 0xFF0000FFu);
-            f->SpinBoxAlpha->setValue(64);
+            EXPECT_EQ(f->ColorEditPanel->SpinBoxBlue->value(), 255);
+            EXPECT_EQ(f->ColorEditPanel->SpinBoxAlpha->value(), 255);
+            EXPECT_EQ(f->ColorEditPanel->ColorPanel1->Color().Value, 0xFF0000FFu);
+            f->ColorEditPanel->SpinBoxAlpha->setValue(64);
             EXPECT_EQ(f->SelectedColor().Value, 0x400000FFu);
             return TfrmVLDialogTemplate::mrOK;
         });
@@ -237,4 +243,78 @@ TEST(ColorDialog, TextNamesAndCancel)
     request.Text = QString::number(0xFFFFFFFFu);
     EXPECT_TRUE(dialog(request));
     EXPECT_EQ(request.Text, QString::number(0xFF102030u));
+}
+
+TEST(ColorPopup, TextsFollowTheLanguage)
+{
+    const struct
+    {
+        int Lang;
+        const char *Opacity, *Palette, *Hint;
+    } rows[] = {{2, "Deckkraft", "Palette", "Klicken und ziehen, um eine Farbe auszuwählen"},
+                {3, "Непрозрачность", "Палитра", "Нажмите и перетащите, чтобы выбрать цвет"},
+                {4, "Opacidad", "Paleta", "Haga clic y arrastre para seleccionar un color"},
+                {1, "Opacity", "Palette", "Click and drag to select color"}};
+    TFMXColorSelection popup(nullptr);
+    for (const auto &r : rows) {
+        popup.Lang->SetActLang(r.Lang);
+        EXPECT_EQ(popup.lbAlpha->text(), QString::fromUtf8(r.Opacity)) << r.Lang;
+        EXPECT_EQ(popup.tcColorSelection->tabText(0), QString::fromUtf8(r.Palette)) << r.Lang;
+        EXPECT_EQ(popup.btnDragColorPicker->toolTip(), QString::fromUtf8(r.Hint)) << r.Lang;
+    }
+    // Values written by code stay as they are.
+    popup.SetSelectedColor(0xFF123456u);
+    popup.Lang->SetActLang(2);
+    EXPECT_EQ(popup.edColorGridHex->text(), "#123456");
+}
+
+TEST(ColorPopup, CustomColoursMoveAndTheLastPageIsASetting)
+{
+    TFMXColorSelection popup(nullptr);
+    popup.MoveCustomColor(0, 3);
+    EXPECT_EQ(popup.GetCustomColor(3).Value, 0xFF940000u);
+    EXPECT_EQ(popup.GetCustomColor(0).Value, 0xFFFF0000u);
+    popup.MoveCustomColor(6, 99); // clamped to the end
+    EXPECT_EQ(popup.GetCustomColor(6).Value, 0xFF002060u);
+    popup.MoveCustomColor(-1, 2);
+    EXPECT_EQ(popup.GetCustomColors().size(), 7);
+
+    // The page is kept in the studio's settings; a stored page that does not exist
+    // opens the first one.
+    QWidget form;
+    auto *button = new TColorButton(&form);
+    StudioAppSettings()->SetColorSelectorLastUsedTab(7);
+    QPointer<TFMXColorSelection> shown = DisplayColorButtonColorPopup(button, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->tcColorSelection->currentIndex(), 0);
+    shown->tcColorSelection->setCurrentIndex(1);
+    shown->close();
+    deleteClosed();
+    EXPECT_EQ(StudioAppSettings()->ColorSelectorLastUsedTab(), 1);
+    StudioAppSettings()->SetColorSelectorLastUsedTab(0);
+}
+
+TEST(ColorPopup, TheCodeEditorsColourButtonsOpenIt)
+{
+    // Under the studio's look (an application style sheet), as in the program.
+    ApplyStudioLook(0);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TfrmVLTextEditor editor;
+    editor.resize(500, 300);
+    editor.show();
+    editor.CodeEditorSettingsToUI();
+    editor.ColorButtonEditorBG->click();
+    auto *popup = editor.findChild<TFMXColorSelection *>();
+    ASSERT_TRUE(popup);
+    // No background yet is the colour 0: fully transparent until the opacity is raised.
+    EXPECT_EQ(popup->tbColorGridAlpha->value(), 0);
+    popup->tbColorGridAlpha->setValue(255);
+    popup->SelectPaletteCell(2, 9);
+    EXPECT_EQ(StudioAppSettings()->CodeEditorSettings()->BackgroundColor().Value, 0xFFDEB6FFu);
+    EXPECT_EQ(editor.MemoProjectSource->palette().color(QPalette::Base).rgba(), 0xFFDEB6FFu);
+    const QImage shown = editor.MemoProjectSource->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() - 5, shown.height() - 5), 0xFFDEB6FFu);
+    popup->close();
+    deleteClosed();
+    StudioAppSettings()->CodeEditorSettings()->SetBackgroundColor(0u);
 }
