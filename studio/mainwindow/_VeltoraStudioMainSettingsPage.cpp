@@ -9,7 +9,7 @@
 #include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraBrushEditor.h"
 #include "qvComp.h"
 #include "qvVerbalixDispatcher.h"
 
@@ -192,23 +192,23 @@ void TfrmVeltoraStudioMain::connectSettingsPage()
                 TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
     });
 
-    // Icon colours. The brush editor is not part of the studio yet: the colour dialog
-    // chooses the solid colour of the fill or the stroke.
-    const auto chooseColour = [this](TBrush *Brush) {
-        TAlphaColor colour = Brush->Color();
-        if (!SelectColorDialog(colour, this)) return false;
-        Brush->SetKind(TBrushKind::Solid);
-        Brush->SetColor(colour);
-        return true;
-    };
-    connect(action("ActionAppSettingsIconsFill"), &QAction::triggered, this, [this, chooseColour] {
-        if (chooseColour(AppSettings->IconsFill())) AppSettingsIconFillToIcons();
+    // Icon brushes: the brush editor edits the setting's brush in place (Cancel leaves it).
+    const TBrushKinds iconKinds{TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap};
+    connect(action("ActionAppSettingsIconsFill"), &QAction::triggered, this, [this, iconKinds] {
+        RunCommand([&] {
+            ShowBrushDialog(AppSettings->IconsFill(), iconKinds,
+                            Text("IDS_1", "Configure the fill settings for icons"), false);
+            AppSettingsIconFillToIcons();
+        });
     });
-    connect(action("ActionAppSettingsIconsStroke"), &QAction::triggered, this, [this, chooseColour] {
-        if (!chooseColour(AppSettings->IconsStroke())) return;
-        AppSettingsIconStrokeToIcons();
-        const QSignalBlocker filling(SpinBoxStrokeWidth);
-        SpinBoxStrokeWidth->setValue(AppSettings->IconsStroke()->Thickness());
+    connect(action("ActionAppSettingsIconsStroke"), &QAction::triggered, this, [this, iconKinds] {
+        RunCommand([&] {
+            ShowBrushDialog(AppSettings->IconsStroke(), iconKinds,
+                            Text("IDS_2", "Configure the stroke settings for icons"), false);
+            AppSettingsIconStrokeToIcons();
+            const QSignalBlocker filling(SpinBoxStrokeWidth);
+            SpinBoxStrokeWidth->setValue(AppSettings->IconsStroke()->Thickness());
+        });
     });
     connect(SpinBoxStrokeWidth, &QDoubleSpinBox::valueChanged, this, [this](double Value) {
         AppSettings->IconsStroke()->SetThickness(float(Value));

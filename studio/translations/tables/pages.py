@@ -78,10 +78,14 @@ T = {
  "This will delete the selected template! Continue?": ("Die ausgewählte Vorlage wird gelöscht! Fortfahren?", "Выбранный шаблон будет удалён! Продолжить?", "¡Se eliminará la plantilla seleccionada! ¿Continuar?"),
  "Unable to check for updates!": ("Suche nach Updates nicht möglich!", "Не удалось проверить обновления!", "¡No se pudo buscar actualizaciones!"),
  "There is a newer version available!": ("Eine neuere Version ist verfügbar!", "Доступна более новая версия!", "¡Hay una versión más reciente disponible!"),
+ "Configure the fill settings for icons": ("Füllung der Symbole einstellen", "Настройка заливки значков", "Configurar el relleno de los iconos"),
+ "Configure the stroke settings for icons": ("Kontur der Symbole einstellen", "Настройка контура значков", "Configurar el contorno de los iconos"),
  "You're using the latest version.": ("Sie verwenden die neueste Version.", "Вы используете последнюю версию.", "Está usando la versión más reciente."),
 }
 STRINGS = {
  "TfrmVeltoraStudioMain": {
+  "IDS_1": "Configure the fill settings for icons",
+  "IDS_2": "Configure the stroke settings for icons",
   "IDS_3": "This will delete ALL templates from the selected category! Are you sure want to continue?",
   "IDS_9": "This will reset the customizations for the simplified icons to the default values! Continue?",
   "IDS_19": "You need to restart the application to reset the previously loaded translations!",

@@ -16,6 +16,8 @@
 #include "dialogs/_VeltoraCheckUpdates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
+#include "editors/_VeltoraBrushEditor.h"
+#include "editors/_VeltoraColorEditor.h"
 #include "mainwindow/_VeltoraFrameFileItem.h"
 #include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
@@ -493,6 +495,24 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
         EXPECT_EQ(yes.Texts.size(), 1);
     }
     EXPECT_EQ(w->AppSettings->IconsFill()->Color(), w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(2)->SVGFill()->Color());
+
+    // Fill... edits the icons' fill in the brush editor; OK reaches the vector layer.
+    {
+        QString caption;
+        DialogAnswers ok({}, [&caption](QDialog *d) {
+            caption = d->windowTitle();
+            auto *designer = qobject_cast<TBrushDesigner *>(d);
+            ASSERT_NE(designer, nullptr);
+            QLineEdit *edit = designer->ColorEditPanel->editColorValue;
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("#FF405060"));
+        });
+        w->action("ActionAppSettingsIconsFill")->trigger();
+        EXPECT_EQ(ok.Dialogs, QStringList{"TBrushDesigner"});
+        EXPECT_EQ(caption, "Configure the fill settings for icons");
+    }
+    EXPECT_EQ(quint32(w->AppSettings->IconsFill()->Color()), 0xFF405060u);
+    EXPECT_EQ(quint32(w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SVGFill()->Color()), 0xFF405060u);
 
     // Resetting the translation file speaks only when a file was set.
     {
