@@ -20,6 +20,18 @@ enum : int {
     // QTextListFormat: the marker's font (QFont::toString) and colour (QColor).
     ListMarkerFont = QTextFormat::UserProperty + 4,
     ListMarkerColor = QTextFormat::UserProperty + 5,
+    // QTextListFormat: the marker as typed, "%0:s" standing for the number ("\u2022"
+    // for bullets); its prefix and suffix are what Qt draws.
+    ListMarkerFormat = QTextFormat::UserProperty + 6,
+    // QTextListFormat: the text's indent and the first line's, in pixels.
+    ListLeftIndent = QTextFormat::UserProperty + 7,
+    ListFirstIndent = QTextFormat::UserProperty + 8,
+    // QTextImageFormat: the picture's vertical alignment as the editor offers it
+    // (0 baseline, 1 middle, 2 top, 3 bottom, 4 absolute middle, 5 left, 6 right).
+    PictureVAlign = QTextFormat::UserProperty + 9,
+    // QTextCharFormat of a link: the text colour before it became a link (an
+    // invalid colour for none), so that removing the link gives it back.
+    LinkPreviousColor = QTextFormat::UserProperty + 10,
 };
 }
 

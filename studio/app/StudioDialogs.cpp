@@ -1,8 +1,10 @@
 #include "app/StudioDialogs.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 TStudioDialogRunner &dialogRunner()
@@ -34,6 +36,22 @@ TStudioDialogRunner SetStudioDialogRunner(TStudioDialogRunner Runner)
     return std::exchange(dialogRunner(), std::move(Runner));
 }
 
+int RunModelessStudioDialog(QDialog *Dialog)
+{
+    const TNestedWait wait;
+    if (dialogRunner()) return dialogRunner()(Dialog);
+    QPointer<QDialog> guard(Dialog);
+    QEventLoop loop;
+    QObject::connect(Dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(Dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    Dialog->setModal(false);
+    Dialog->show();
+    Dialog->raise();
+    Dialog->activateWindow();
+    if (Dialog->isVisible()) loop.exec();
+    return guard ? guard->result() : 0;
+}
+
 QString QtFileFilter(const QString &Filter)
 {
     const QStringList parts = Filter.split(QLatin1Char('|'));
@@ -61,13 +79,25 @@ QString RunFileDialog(const TFileDialogRequest &Request)
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     if (!Request.FileName.isEmpty()) dialog.selectFile(Request.FileName);
+    const QStringList filters = dialog.nameFilters();
+    if (Request.FilterIndex > 0 && Request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(Request.FilterIndex - 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (Request.ChosenFilterIndex) *Request.ChosenFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().constFirst();
 }
 
 TFileDialogRunner SetFileDialogRunner(TFileDialogRunner Runner)
 {
     return std::exchange(fileRunner(), std::move(Runner));
+}
+
+void Delay(int Milliseconds)
+{
+    const TNestedWait wait;
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TNestedWait::TNestedWait() { ++nestedWaits(); }

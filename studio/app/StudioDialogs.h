@@ -17,6 +17,10 @@ int ExecuteStudioDialog(QDialog *Dialog);
 using TStudioDialogRunner = std::function<int(QDialog *Dialog)>;
 // Installs a runner (an empty one restores exec()); returns the previous one.
 TStudioDialogRunner SetStudioDialogRunner(TStudioDialogRunner Runner);
+// Shows Dialog without modality and waits in a local event loop until it finishes
+// (done(), or closing it); returns its result. The installed runner answers instead
+// when there is one, as for ExecuteStudioDialog.
+int RunModelessStudioDialog(QDialog *Dialog);
 
 // One request for a file name, as the system's open and save dialogs take it.
 struct TFileDialogRequest
@@ -30,6 +34,10 @@ struct TFileDialogRequest
     QString DefaultSuffix;
     QString InitialFolder;
     QString FileName;
+    // The filter entry shown first, counted from 1 (0: the first); when ChosenFilterIndex
+    // is set, it receives the entry the user ended with.
+    int FilterIndex = 0;
+    int *ChosenFilterIndex = nullptr;
 };
 
 // The chosen file, "" when the user cancels. Open asks for an existing file; Save
@@ -53,3 +61,6 @@ public:
     TNestedWait &operator=(const TNestedWait &) = delete;
     static bool Active();
 };
+
+// Waits while processing events (a nested wait: closing the window is refused meanwhile).
+void Delay(int Milliseconds);

@@ -2,16 +2,26 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraEditPointerPos.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
+#include "richtext/_VeltoraEditListStyle.h"
+#include "richtext/_VeltoraEditParaStyle.h"
+#include "richtext/_VeltoraInsertURL.h"
+#include "richtext/_VeltoraRTFEditor.h"
 
 const QList<TStudioFormEntry> &StudioFormEntries()
 {
@@ -27,6 +37,16 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
+        StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmClickCoordinates>(),
+        StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -108,3 +108,10 @@ QRect ClampRectToScreens(const QRect &Frame, const QList<QRect> &Screens)
     if (r.top() < best.top()) r.moveTop(best.top());
     return r;
 }
+
+void BringFormToFront(QWidget *Form)
+{
+    if (!Form) return;
+    Form->raise();
+    Form->activateWindow();
+}

@@ -56,3 +56,5 @@ private:
 QRect ClampRectToScreens(const QRect &Frame, const QList<QRect> &Screens);
 // The desktop's screens as the platform layer reports them.
 QList<QRect> AvailableScreenRects();
+// Raises and activates Form (nothing for null): an editor's caller after its dialog closed.
+void BringFormToFront(QWidget *Form);

@@ -110,7 +110,9 @@ QPointer<TfrmVLTextEditor> &dockedEditor()
     return e;
 }
 
-QToolButton *actionButton(QWidget *Parent, const char *Name, QAction *Action)
+} // namespace
+
+QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action)
 {
     // Not the action's own button: its texts are translated as the button's.
     auto *b = NewNamed<QToolButton>(Parent, Name);
@@ -123,7 +125,6 @@ QToolButton *actionButton(QWidget *Parent, const char *Name, QAction *Action)
     });
     return b;
 }
-} // namespace
 
 TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent) : TfrmVLTextEditor(parent, TDerivedForm{})
 {
@@ -204,10 +205,10 @@ void TfrmVLTextEditor::build()
 
     auto *groupClipboard = NewNamed<QGroupBox>(LayoutTools, "GroupClipboard", QStringLiteral("Clipboard"));
     HBox(groupClipboard,
-         {actionButton(groupClipboard, "btClipboardCut", ActionClipboardCutText),
-          actionButton(groupClipboard, "btClipboardCopy", ActionClipboardCopyText),
-          actionButton(groupClipboard, "btClipboardPaste", ActionClipboardPasteText),
-          actionButton(groupClipboard, "btSelectAll", ActionSelectAll)},
+         {NewActionButton(groupClipboard, "btClipboardCut", ActionClipboardCutText),
+          NewActionButton(groupClipboard, "btClipboardCopy", ActionClipboardCopyText),
+          NewActionButton(groupClipboard, "btClipboardPaste", ActionClipboardPasteText),
+          NewActionButton(groupClipboard, "btSelectAll", ActionSelectAll)},
          6, 2);
 
     auto *groupEditor = NewNamed<QGroupBox>(LayoutTools, "GroupEditor", QStringLiteral("Editor"));
@@ -229,22 +230,22 @@ void TfrmVLTextEditor::build()
     btFindDropdown->setArrowType(Qt::DownArrow);
     HBox(LayoutFindCode, {btFindDropdown}, 0);
     HBox(groupSearch,
-         {actionButton(groupSearch, "btCodeFind", ActionCodeEditorFind),
-          actionButton(groupSearch, "btCodeFindNext", ActionCodeEditorFindNext),
-          actionButton(groupSearch, "btCodeReplace", ActionCodeEditorReplace), LayoutFindCode},
+         {NewActionButton(groupSearch, "btCodeFind", ActionCodeEditorFind),
+          NewActionButton(groupSearch, "btCodeFindNext", ActionCodeEditorFindNext),
+          NewActionButton(groupSearch, "btCodeReplace", ActionCodeEditorReplace), LayoutFindCode},
          6, 2);
 
     PanelTextSettings = NewNamed<QGroupBox>(LayoutTools, "PanelTextSettings", QStringLiteral("Text Settings"));
     auto *labelAlign = NewNamed<QLabel>(PanelTextSettings, "LabelAlign", QStringLiteral("Align:"));
     auto *labelVertical = NewNamed<QLabel>(PanelTextSettings, "LabelVertical", QStringLiteral("Vertical:"));
     HBox(PanelTextSettings,
-         {labelAlign, actionButton(PanelTextSettings, "btAlignLeft", ActionAlignLeft),
-          actionButton(PanelTextSettings, "btAlignCenter", ActionAlignCenter),
-          actionButton(PanelTextSettings, "btAlignRight", ActionAlignRight), labelVertical,
-          actionButton(PanelTextSettings, "btAlignTop", ActionAlignTop),
-          actionButton(PanelTextSettings, "btAlignMiddle", ActionAlignMiddle),
-          actionButton(PanelTextSettings, "btAlignBottom", ActionAlignBottom),
-          actionButton(PanelTextSettings, "btWordWrap", ActionWordWrap)},
+         {labelAlign, NewActionButton(PanelTextSettings, "btAlignLeft", ActionAlignLeft),
+          NewActionButton(PanelTextSettings, "btAlignCenter", ActionAlignCenter),
+          NewActionButton(PanelTextSettings, "btAlignRight", ActionAlignRight), labelVertical,
+          NewActionButton(PanelTextSettings, "btAlignTop", ActionAlignTop),
+          NewActionButton(PanelTextSettings, "btAlignMiddle", ActionAlignMiddle),
+          NewActionButton(PanelTextSettings, "btAlignBottom", ActionAlignBottom),
+          NewActionButton(PanelTextSettings, "btWordWrap", ActionWordWrap)},
          6, 2);
     PanelTextSettings->hide();
 

@@ -134,6 +134,10 @@ protected:
     // The memo's change handler; derived editors replace it.
     virtual void memoChanged();
 
+    // Asks IDS_1 when the find options prompt on replace; true to replace.
+    bool confirmReplace(const QString &SearchText);
+    QString text(const char *Key, const char *English) const;
+
     QString FLastSearchText, FLastReplaceText;
     bool FLastTimeUsedReplace = false;
 
@@ -144,14 +148,16 @@ private:
     void setColorButton(QToolButton *Button, TAlphaColor Color);
     TAlphaColor colorOf(QToolButton *Button) const;
     void chooseColor(QToolButton *Button);
-    bool confirmReplace(const QString &SearchText);
-    QString text(const char *Key, const char *English) const;
 
     TTextSettings *FControlTextSettings = nullptr;
     bool FStandAlone = false;
     bool FDocked = false;
     std::shared_ptr<int> FSearchToken;
 };
+
+// A tool button for Action with its own (translated) text, following the action's
+// enabled and checked states.
+QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action);
 
 // Edits Text in a modal dialog (with TextSettings when given); true on OK.
 bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *TextSettings);

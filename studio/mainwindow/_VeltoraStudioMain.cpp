@@ -40,16 +40,6 @@ Q_LOGGING_CATEGORY(lcStudioMain, "veltora.studio.main")
 
 QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
 
-void Delay(int Milliseconds)
-{
-    const TNestedWait wait;
-    QElapsedTimer t;
-    t.start();
-    QEventLoop loop;
-    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(AppTitle);
@@ -259,6 +249,7 @@ void TfrmVeltoraStudioMain::buildDesignPage()
           toolButton(toolbar, "actionMoveUp", TStudioIcon::MoveUp),
           toolButton(toolbar, "actionMoveDown", TStudioIcon::MoveDown),
           toolButton(toolbar, "actionClickEditor", TStudioIcon::Pointer),
+          toolButton(toolbar, "actionDisplayXYPopup", TStudioIcon::Design),
           toolButton(toolbar, "actionSelectAudioForTip", TStudioIcon::Audio),
           toolButton(toolbar, "actionEditTipAnimation", TStudioIcon::Animation),
           toolButton(toolbar, "actionEditDimming", TStudioIcon::Dimming), nullptr},
@@ -565,6 +556,7 @@ void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
 
 void TfrmVeltoraStudioMain::ShellOpenFile(const QString &FileName)
 {
+    if (deferWhileEditing([this, FileName] { ShellOpenFile(FileName); })) return;
     raise();
     activateWindow();
     if (QFileInfo(FileName).suffix().compare(QStringLiteral("vlproj"), Qt::CaseInsensitive) != 0) return;
@@ -590,6 +582,11 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
 {
+    // An editor works on the project: the window closes once it has finished.
+    if (deferWhileEditing([this] { close(); })) {
+        Event->ignore();
+        return;
+    }
     // A nested wait (a dialog, the splash, playback, Delay) still uses the window.
     if (TNestedWait::Active() || !CanCreateNewProject()) {
         Event->ignore();

@@ -222,6 +222,7 @@ private:
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
+    void connectTipMediaCommands();
     void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();
@@ -244,6 +245,11 @@ private:
     // Runs Play with the re-entering commands disabled; hides the window meanwhile
     // when MayHide and the settings ask; the window comes back on every path.
     void runBusy(bool MayHide, const std::function<void()> &Play);
+    // Pointer position and dimming commands (_VeltoraStudioMainPlacement.cpp).
+    void connectPlacementCommands();
+    void updatePlacementActions();
+    // While an editor works on a live part of the project, keeps Request for its end.
+    bool deferWhileEditing(const std::function<void()> &Request);
 
     TBaseToolTipObject *FSelectedElement = nullptr;
     TDesignerPage *FDesigner = nullptr;

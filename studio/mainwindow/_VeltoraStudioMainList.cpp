@@ -695,6 +695,8 @@ void TfrmVeltoraStudioMain::UpdateListActions()
         {"actionProjectClear", tips},
         {"actionUndeleteLastTip", DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
         {"actionDuplicateTip", design && selected},
+        {"actionSelectAudioForTip", design && selected},
+        {"actionEditTipAnimation", design && selected},
         {"actionPlayCurrentProject", tips && !FBusy},
         {"actionPlayWithProgress", tips && !FBusy},
         {"actionPreviewSelected", selected && !FBusy},
@@ -709,4 +711,5 @@ void TfrmVeltoraStudioMain::UpdateListActions()
     for (const auto &[name, enabled] : rules)
         if (QAction *a = action(name)) a->setEnabled(enabled);
     if (sbPasteDropDown) sbPasteDropDown->setEnabled(design && clipboard);
+    updatePlacementActions();
 }

@@ -62,6 +62,8 @@ void TfrmVeltoraStudioMain::FormCreate()
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
     connectProjectSettings();
+    connectPlacementCommands();
+    connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 

@@ -392,11 +392,18 @@ private:
                 element(w, "start", {{"val", number(RichTextWalk::ListStart(f))}});
                 element(w, "numFmt", {{"val", QLatin1String(NumberFormatName(f.style()))}});
                 element(w, "lvlText",
-                        {{"val",
-                          IsNumbered(f.style()) ? QStringLiteral("%%1.").arg(level + 1) : QString(QChar(0x2022))}});
-                element(w, "lvlJc", {{"val", QStringLiteral("left")}});
+                        {{"val", IsNumbered(f.style()) ? f.numberPrefix() + QStringLiteral("%%1").arg(level + 1) +
+                                                             f.numberSuffix()
+                                                       : QString(QChar(0x2022))}});
+                static const char *const jc[] = {"left", "right", "center"};
+                element(w, "lvlJc", {{"val", QLatin1String(jc[RichTextWalk::ListMarkerAlignment(f)])}});
                 w.writeStartElement(QLatin1String(WordNs), QStringLiteral("pPr"));
-                element(w, "ind", {{"left", number(720 * (level + 1))}, {"hanging", QStringLiteral("360")}});
+                const RichTextWalk::ListIndents indents = RichTextWalk::FirstLevelIndents(f);
+                if (level == 0 && indents.Known)
+                    element(w, "ind", {{"left", number(PixelsToTwips(indents.Left))},
+                                       {"hanging", number(PixelsToTwips(indents.Hanging))}});
+                else
+                    element(w, "ind", {{"left", number(720 * (level + 1))}, {"hanging", QStringLiteral("360")}});
                 w.writeEndElement();
                 w.writeEndElement();
             }

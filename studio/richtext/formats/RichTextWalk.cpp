@@ -35,6 +35,19 @@ int ListStart(const QTextListFormat &Format)
                                                                : 1;
 }
 
+int ListMarkerAlignment(const QTextListFormat &Format)
+{
+    return qBound(0, Format.intProperty(RichTextProperty::ListMarkerAlignment), 2);
+}
+
+ListIndents FirstLevelIndents(const QTextListFormat &Format)
+{
+    if (!Format.hasProperty(RichTextProperty::ListLeftIndent)) return {};
+    const int left = qBound(0, Format.intProperty(RichTextProperty::ListLeftIndent), 10000);
+    const int marker = qBound(0, Format.intProperty(RichTextProperty::ListMarkerIndent), left);
+    return {true, left, left - marker};
+}
+
 int ListLevel(const QTextListFormat &Format) { return qBound(0, Format.indent() - 1, 8); }
 
 QList<Link> Links(const QTextBlock &Block)

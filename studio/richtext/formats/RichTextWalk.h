@@ -20,6 +20,16 @@ double FontPointSize(const QTextDocument *Document, const QTextCharFormat &Forma
 QList<QTextList *> Lists(const QTextDocument *Document);
 // The number a list's first item has.
 int ListStart(const QTextListFormat &Format);
+// Where a list's marker stands in its space: 0 left, 1 right, 2 centre.
+int ListMarkerAlignment(const QTextListFormat &Format);
+// The first level's indents in pixels when the list names them: the text's, and the
+// marker's hanging from it (text indent minus marker indent).
+struct ListIndents
+{
+    bool Known = false;
+    int Left = 0, Hanging = 0;
+};
+ListIndents FirstLevelIndents(const QTextListFormat &Format);
 // A list's level: 0 for its indent 1.
 int ListLevel(const QTextListFormat &Format);
 // A paragraph's pieces: text runs and pictures, with the link each belongs to.

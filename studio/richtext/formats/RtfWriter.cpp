@@ -115,14 +115,27 @@ private:
             const QTextListFormat f = FLists.at(i)->format();
             const int nfc = NfcOfStyle(f.style());
             out += "{\\list\\listtemplateid" + num(i + 1) + "\\listhybrid";
+            // RTF's marker alignments: 0 left, 1 centre, 2 right.
+            static const int jc[] = {0, 2, 1};
+            const QByteArray align = num(jc[RichTextWalk::ListMarkerAlignment(f)]);
+            const RichTextWalk::ListIndents indents = RichTextWalk::FirstLevelIndents(f);
             for (int level = 0; level < 9; ++level) {
-                out += "{\\listlevel\\levelnfc" + num(nfc) + "\\levelnfcn" + num(nfc) +
-                       "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + num(RichTextWalk::ListStart(f));
-                if (nfc == 23)
+                out += "{\\listlevel\\levelnfc" + num(nfc) + "\\levelnfcn" + num(nfc) + "\\leveljc" + align +
+                       "\\leveljcn" + align + "\\levelfollow0\\levelstartat" + num(RichTextWalk::ListStart(f));
+                if (nfc == 23) {
                     out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                } else {
+                    // The number between the list's own prefix and suffix.
+                    const QString prefix = f.numberPrefix().left(100), suffix = f.numberSuffix().left(100);
+                    out += "{\\leveltext\\'" + QByteArray::number(prefix.size() + 1 + suffix.size(), 16).rightJustified(2, '0') +
+                           text(prefix) + "\\'0" + num(level) + text(suffix) + ";}{\\levelnumbers\\'" +
+                           QByteArray::number(prefix.size() + 1, 16).rightJustified(2, '0') + ";}";
+                }
+                if (level == 0 && indents.Known)
+                    out += "\\fi" + num(-PixelsToTwips(indents.Hanging)) + "\\li" + num(PixelsToTwips(indents.Left)) +
+                           "\\lin" + num(PixelsToTwips(indents.Left)) + '}';
                 else
-                    out += "{\\leveltext\\'02\\'0" + num(level) + ".;}{\\levelnumbers\\'01;}";
-                out += "\\fi-360\\li" + num(720 * (level + 1)) + "\\lin" + num(720 * (level + 1)) + '}';
+                    out += "\\fi-360\\li" + num(720 * (level + 1)) + "\\lin" + num(720 * (level + 1)) + '}';
             }
             out += "{\\listname ;}\\listid" + num(i + 1) + '}';
         }

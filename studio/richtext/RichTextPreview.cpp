@@ -1,0 +1,36 @@
+#include "richtext/RichTextPreview.h"
+
+#include "app/FormBuilding.h"
+#include "app/_VeltoraSettings.h"
+
+#include <QSpinBox>
+#include <QTextEdit>
+
+QSpinBox *NewRangeSpin(QWidget *Parent, const char *Name, int Min, int Max)
+{
+    auto *s = NewNamed<QSpinBox>(Parent, Name);
+    s->setRange(Min, Max);
+    return s;
+}
+
+QTextEdit *NewRichTextPreview(QWidget *Parent, const char *Name)
+{
+    auto *preview = NewNamed<QTextEdit>(Parent, Name);
+    preview->setReadOnly(true);
+    preview->setAcceptDrops(false);
+    const TAlphaColor bg = StudioAppSettings()->CodeEditorSettings()->BackgroundColor();
+    if (bg.Value) {
+        QPalette pal = preview->palette();
+        pal.setColor(QPalette::Base, ToQColor(bg));
+        preview->setPalette(pal);
+    }
+    return preview;
+}
+
+QTextCharFormat PreviewTextFormat()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(10);
+    return f;
+}

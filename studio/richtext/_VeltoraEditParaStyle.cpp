@@ -1,0 +1,197 @@
+#include "richtext/_VeltoraEditParaStyle.h"
+
+#include "app/FormBuilding.h"
+#include "app/StudioDialogs.h"
+#include "app/_VeltoraSettings.h"
+#include "editors/ColorSelection.h"
+#include "richtext/RichTextPreview.h"
+#include "richtext/RichTextDocument.h"
+#include "richtext/RichTextEditing.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+int lineSpacingOf(const QTextBlockFormat &F)
+{
+    return F.lineHeightType() == QTextBlockFormat::ProportionalHeight ? qRound(F.lineHeight()) : 100;
+}
+} // namespace
+
+TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDialogTemplate(parent)
+{
+    setWindowTitle(QStringLiteral("Edit Paragraph Style"));
+    resize(581, 321);
+    auto *groupIndent = NewNamed<QGroupBox>(LayoutClient, "GroupIndentation", QStringLiteral("Indentation:"));
+    // A first line may also hang out to the left of the paragraph.
+    spinLeftIndent = NewRangeSpin(groupIndent, "spinLeftIndent", 0, 200);
+    spinFirstIndent = NewRangeSpin(groupIndent, "spinFirstIndent", -200, 200);
+    SpinRightIndent = NewRangeSpin(groupIndent, "SpinRightIndent", 0, 200);
+    auto *gi = new QGridLayout(groupIndent);
+    gi->addWidget(NewNamed<QLabel>(groupIndent, "LabelLeftIndent", QStringLiteral("Left:")), 0, 0);
+    gi->addWidget(spinLeftIndent, 0, 1);
+    gi->addWidget(NewNamed<QLabel>(groupIndent, "LabelFirstIndent", QStringLiteral("First Line:")), 1, 0);
+    gi->addWidget(spinFirstIndent, 1, 1);
+    gi->addWidget(NewNamed<QLabel>(groupIndent, "LabelRightIndent", QStringLiteral("Right:")), 2, 0);
+    gi->addWidget(SpinRightIndent, 2, 1);
+
+    auto *groupSpacing = NewNamed<QGroupBox>(LayoutClient, "GroupSpacing", QStringLiteral("Spacing:"));
+    spinLineSpacing = NewRangeSpin(groupSpacing, "spinLineSpacing", 50, 1000);
+    spinSpaceBefore = NewRangeSpin(groupSpacing, "spinSpaceBefore", 0, 200);
+    spinSpaceAfter = NewRangeSpin(groupSpacing, "spinSpaceAfter", 0, 200);
+    auto *gs = new QGridLayout(groupSpacing);
+    gs->addWidget(NewNamed<QLabel>(groupSpacing, "LabelLineSpacing", QStringLiteral("Line spacing, %:")), 0, 0);
+    gs->addWidget(spinLineSpacing, 0, 1);
+    gs->addWidget(NewNamed<QLabel>(groupSpacing, "LabelSpaceBefore", QStringLiteral("Space before, px:")), 1, 0);
+    gs->addWidget(spinSpaceBefore, 1, 1);
+    gs->addWidget(NewNamed<QLabel>(groupSpacing, "LabelSpaceAfter", QStringLiteral("Space after, px:")), 2, 0);
+    gs->addWidget(spinSpaceAfter, 2, 1);
+
+    auto *groupOther = NewNamed<QGroupBox>(LayoutClient, "GroupOther", QStringLiteral("Other:"));
+    const auto alignButton = [groupOther](const char *Name, const char *Text) {
+        auto *b = NewNamed<QToolButton>(groupOther, Name);
+        b->setText(QString::fromUtf8(Text));
+        b->setCheckable(true);
+        b->setProperty("GroupName", QStringLiteral("Align"));
+        return b;
+    };
+    sbAlignLeft = alignButton("sbAlignLeft", "Left");
+    sbAlignCenter = alignButton("sbAlignCenter", "Center");
+    sbAlignRight = alignButton("sbAlignRight", "Right");
+    sbAlignJustify = alignButton("sbAlignJustify", "Justify");
+    ColorButtonParagraph = NewNamed<TColorButton>(groupOther, "ColorButtonParagraph");
+    edTabs = NewNamed<QLineEdit>(groupOther, "edTabs");
+    auto *go = new QGridLayout(groupOther);
+    go->addWidget(NewNamed<QLabel>(groupOther, "LabelAlign", QStringLiteral("Align:")), 0, 0);
+    auto *buttons = new QHBoxLayout;
+    FillBox(buttons, {sbAlignLeft, sbAlignCenter, sbAlignRight, sbAlignJustify, nullptr}, 0, 2);
+    go->addLayout(buttons, 0, 1);
+    go->addWidget(NewNamed<QLabel>(groupOther, "LabelColor", QStringLiteral("Color:")), 1, 0);
+    go->addWidget(ColorButtonParagraph, 1, 1, Qt::AlignLeft);
+    go->addWidget(NewNamed<QLabel>(groupOther, "LabelTabs", QStringLiteral("Tabs:")), 2, 0);
+    go->addWidget(edTabs, 2, 1);
+
+    auto *labelPreview = NewNamed<QLabel>(LayoutClient, "LabelPreview", QStringLiteral("Preview:"));
+    rvPreview = NewRichTextPreview(LayoutClient, "rvPreview");
+
+    auto *top = new QHBoxLayout;
+    FillBox(top, {groupIndent, groupSpacing, groupOther}, 0, 8);
+    VBox(LayoutClient, {top, labelPreview, rvPreview}, 0, 6);
+
+    for (QSpinBox *s : {spinLeftIndent, spinFirstIndent, SpinRightIndent, spinLineSpacing, spinSpaceBefore, spinSpaceAfter})
+        connect(s, &QSpinBox::valueChanged, this, [this, s] { touched(s); });
+    for (QToolButton *b : {sbAlignLeft, sbAlignCenter, sbAlignRight, sbAlignJustify})
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            PressButtonInGroup(b);
+            touched(sbAlignLeft);
+        });
+    connect(ColorButtonParagraph, &QToolButton::clicked, this, [this] { DisplayColorButtonColorPopup(ColorButtonParagraph, true); });
+    connect(ColorButtonParagraph, &TColorButton::ColorChanged, this, [this] { touched(ColorButtonParagraph); });
+    connect(edTabs, &QLineEdit::textEdited, this, [this] { touched(edTabs); });
+    LoadDialogTranslations(false);
+}
+
+void TfrmVeltoraEditParaStyle::touched(QWidget *Control)
+{
+    if (BlockPreview) return;
+    FChanged.insert(Control);
+    UpdatePreview();
+}
+
+void TfrmVeltoraEditParaStyle::ParaInfoToUI(const QTextBlockFormat &ParaInfo)
+{
+    BlockPreview = true;
+    const auto unblock = qScopeGuard([this] { BlockPreview = false; });
+    FOriginal = ParaInfo;
+    FChanged.clear();
+    if (rvPreview->document()->isEmpty())
+        QTextCursor(rvPreview->document())
+            .insertText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), PreviewTextFormat());
+    spinLeftIndent->setValue(qRound(ParaInfo.leftMargin()));
+    spinFirstIndent->setValue(qRound(ParaInfo.textIndent()));
+    SpinRightIndent->setValue(qRound(ParaInfo.rightMargin()));
+    spinLineSpacing->setValue(lineSpacingOf(ParaInfo));
+    spinSpaceBefore->setValue(qRound(ParaInfo.topMargin()));
+    spinSpaceAfter->setValue(qRound(ParaInfo.bottomMargin()));
+    const Qt::Alignment h = ParaInfo.alignment() & Qt::AlignHorizontal_Mask;
+    QToolButton *pressed = h == Qt::AlignHCenter                           ? sbAlignCenter
+                           : h == Qt::AlignRight || h == Qt::AlignTrailing ? sbAlignRight
+                           : h == Qt::AlignJustify                         ? sbAlignJustify
+                           : h == Qt::AlignLeft || h == Qt::AlignLeading || h == 0 ? sbAlignLeft
+                                                                                   : nullptr;
+    if (pressed) PressButtonInGroup(pressed);
+    ColorButtonParagraph->SetColor(ParaInfo.background().style() == Qt::NoBrush
+                                       ? TAlphaColor(0)
+                                       : TAlphaColor(ParaInfo.background().color().rgba()));
+    edTabs->setText(RichTextEditing::TabsToString(ParaInfo.tabPositions()));
+}
+
+void TfrmVeltoraEditParaStyle::UIToParaInfo(QTextBlockFormat &ParaInfo) const
+{
+    const auto changed = [this](QWidget *W) { return FChanged.contains(W); };
+    if (changed(spinLeftIndent)) ParaInfo.setLeftMargin(spinLeftIndent->value());
+    if (changed(spinFirstIndent)) ParaInfo.setTextIndent(spinFirstIndent->value());
+    if (changed(SpinRightIndent)) ParaInfo.setRightMargin(SpinRightIndent->value());
+    if (changed(spinLineSpacing)) {
+        const int type = ParaInfo.lineHeightType() == QTextBlockFormat::SingleHeight ? QTextBlockFormat::ProportionalHeight
+                                                                                     : ParaInfo.lineHeightType();
+        ParaInfo.setLineHeight(spinLineSpacing->value(), type);
+    }
+    if (changed(spinSpaceBefore)) ParaInfo.setTopMargin(spinSpaceBefore->value());
+    if (changed(spinSpaceAfter)) ParaInfo.setBottomMargin(spinSpaceAfter->value());
+    if (changed(sbAlignLeft)) ParaInfo.setAlignment(ButtonsToAlignment());
+    if (changed(ColorButtonParagraph)) {
+        const TAlphaColor c = ColorButtonParagraph->Color();
+        if (c.Value >> 24) ParaInfo.setBackground(ToQColor(c));
+        else ParaInfo.clearBackground();
+    }
+    if (changed(edTabs)) {
+        QList<QTextOption::Tab> tabs = ParaInfo.tabPositions();
+        RichTextEditing::StringToTabs(edTabs->text(), tabs);
+        ParaInfo.setTabPositions(tabs);
+    }
+}
+
+Qt::Alignment TfrmVeltoraEditParaStyle::ButtonsToAlignment() const
+{
+    if (sbAlignLeft->isChecked()) return Qt::AlignLeft;
+    if (sbAlignRight->isChecked()) return Qt::AlignRight;
+    if (sbAlignCenter->isChecked()) return Qt::AlignHCenter;
+    return Qt::AlignJustify;
+}
+
+void TfrmVeltoraEditParaStyle::PressButtonInGroup(QToolButton *Button)
+{
+    Button->setChecked(true);
+    const QString group = Button->property("GroupName").toString();
+    for (QToolButton *b : findChildren<QToolButton *>())
+        if (b != Button && b->property("GroupName").toString().compare(group, Qt::CaseInsensitive) == 0)
+            b->setChecked(false);
+}
+
+void TfrmVeltoraEditParaStyle::UpdatePreview()
+{
+    if (BlockPreview) return;
+    QTextBlockFormat f = FOriginal;
+    UIToParaInfo(f);
+    QTextCursor c(rvPreview->document());
+    c.select(QTextCursor::Document);
+    c.setBlockFormat(f);
+}
+
+bool EditRTFParaStyle(QTextBlockFormat &ParaInfo, QWidget *Parent)
+{
+    TfrmVeltoraEditParaStyle form(Parent);
+    form.ParaInfoToUI(ParaInfo);
+    form.UpdatePreview();
+    if (ExecuteStudioDialog(&form) != TfrmVLDialogTemplate::mrOK) return false;
+    form.UIToParaInfo(ParaInfo);
+    return true;
+}
