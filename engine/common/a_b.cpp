@@ -209,13 +209,19 @@ void DecStringPieces(const QByteArray &Data, const QByteArray &Base64Key, const 
     if (cipherSize == 0 || cipherSize % kBlock != 0)
         fail(QStringLiteral("The ciphertext is not a whole number of blocks."));
     if (iv.size() != kBlock) fail(QStringLiteral("The initialization vector is not 16 bytes long."));
+    const EVP_CIPHER *evp = nullptr;
+    try {
+        evp = cipherForKey(key);
+    } catch (const ECipherError &e) {
+        fail(e.Message());
+    }
     if (length > cipherSize) fail(QStringLiteral("The length field is larger than the decrypted data."));
 
     if (PlainSize) *PlainSize = length;
 
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx ||
-        EVP_DecryptInit_ex(ctx.get(), cipherForKey(key), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+        EVP_DecryptInit_ex(ctx.get(), evp, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
                            reinterpret_cast<const unsigned char *>(iv.constData())) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
         throw ECipherError(QStringLiteral("The cipher could not be initialized."));
