@@ -38,6 +38,15 @@ private:
         if (frmVeltoraStudioMain) frmVeltoraStudioMain->MACOSException(Message);
     }
 };
+// One running copy per user and display: a start on another display (a second
+// session, a test server) opens its own window instead of handing its file away.
+QString SingleInstanceKey()
+{
+    QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    for (QChar &c : display)
+        if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+    return display.isEmpty() ? QStringLiteral("VeltoraStudio") : QStringLiteral("VeltoraStudio-") + display;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,7 +57,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(TfrmVeltoraStudioMain::AppTitle);
     const QStringList files = app.arguments().mid(1);
 
-    TSingleInstanceForwarder forwarder(QStringLiteral("VeltoraStudio"));
+    TSingleInstanceForwarder forwarder(SingleInstanceKey());
     if (!files.isEmpty() && forwarder.ForwardToRunning(files.mid(0, 1), 1000)) return 0;
     forwarder.Listen();
 

@@ -3,10 +3,13 @@
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
 #include "dialogs/_VeltoraClickEditor.h"
+#include "dialogs/_VeltoraAbout.h"
+#include "dialogs/_VeltoraCheckUpdates.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
+#include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
@@ -16,6 +19,7 @@
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
 #include "richtext/_VeltoraEditListStyle.h"
@@ -37,6 +41,10 @@ const QList<TStudioFormEntry> &StudioFormEntries()
         StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVL_TemplateProperties>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
+        StudioFormEntry<TFrameTemplateItem>(),
         StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
         StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
         StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),

@@ -107,6 +107,10 @@ const char *const Paths[] = {
     "M16,2 A14,14 0 1 1 15.99,2 Z M16,9 A7,7 0 1 0 16.01,9 Z",
     // Examples: an open book.
     "M2,6 Q9,3 15,7 L15,28 Q9,24 2,27 Z M30,6 Q23,3 17,7 L17,28 Q23,24 30,27 Z",
+    // Favorite: a five-pointed star.
+    "M16,2 L20.1,11.4 L30,12.3 L22.6,19 L24.8,29 L16,23.8 L7.2,29 L9.4,19 L2,12.3 L11.9,11.4 Z",
+    // Pencil: editing a text in place.
+    "M20,5 L27,12 L11,28 L3,29 L4,21 Z M22,3 L24,1 Q25,0 26,1 L31,6 Q32,7 31,8 L29,10 Z",
 };
 static_assert(sizeof(Paths) / sizeof(Paths[0]) == size_t(TStudioIcon::Count), "one outline per icon");
 } // namespace
@@ -146,10 +150,11 @@ void DefineStudioGlyphLayers(TqvGlyphsLayerManager *Manager, TqvImageList *List)
 {
     TGlyphsLayerInfos *infos = Manager->GlyphLayerInfos();
     infos->AddLayer(TGlyphLayerType::gltGlyph)->SetLayerImages(List);
-    for (TGradientStyle style : {TGradientStyle::Radial, TGradientStyle::Linear}) {
+    // Layer 1 is drawn with the user's brushes; layer 2 keeps the defaults for a reset.
+    for (int layer = 1; layer <= 2; ++layer) {
         TGlyphLayerInfo *vector = infos->AddLayer(TGlyphLayerType::gltSVGPath);
         TBrush fill(TBrushKind::Gradient, TAlphaColors::White);
-        fill.Gradient()->SetStyle(style);
+        fill.Gradient()->SetStyle(TGradientStyle::Radial);
         fill.Gradient()->SetColors(TAlphaColor(0xFF81D6FBu), TAlphaColors::White);
         vector->SetSVGFill(&fill);
         TStrokeBrush stroke(TBrushKind::Solid, TAlphaColor(0xFF256EFDu));

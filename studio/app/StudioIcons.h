@@ -13,7 +13,7 @@ enum class TStudioIcon {
     New, Open, Save, SaveAs, Merge, Exit, Play, Publish, ProjectSettings, Audio, Add, Delete, Clear, MoveUp,
     MoveDown, Cut, Copy, Paste, Duplicate, Undelete, Preview, Help, Home, Design, Code, Settings, Templates,
     Warning, Error, Information, Confirmation, Loading, Saving, Merging, Publishing, Pointer, Animation, Dimming,
-    Updates, Forum, Support, Examples, Count
+    Updates, Forum, Support, Examples, Favorite, Pencil, Count
 };
 
 // The outline of an icon.
@@ -23,6 +23,7 @@ QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark);
 // The image list of the glyph layer: one image per TStudioIcon, by its ordinal (what
 // it held before is replaced).
 void FillStudioImageList(TqvImageList *List, bool Dark);
-// The main window's three layers: bitmap glyphs from List; vector paths with a radial
-// gradient fill; vector paths with a vertical linear gradient.
+// The main window's three layers: bitmap glyphs from List ("Realistic"); vector paths
+// with a radial gradient fill ("Simplified", drawn with the user's brushes); and the
+// same vector layer once more, which keeps the default brushes.
 void DefineStudioGlyphLayers(TqvGlyphsLayerManager *Manager, TqvImageList *List);

@@ -5,6 +5,8 @@
 #include "platform/DesktopAppearance.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QPalette>
 #include <QPointer>
 #include <QStyleFactory>
@@ -114,4 +116,20 @@ TqvGlyphsLayerManager *MainGlyphsLayerManager()
 void SetMainGlyphsLayerManager(TqvGlyphsLayerManager *Manager)
 {
     mainManager = Manager;
+}
+
+QVariantAnimation *NewPulseAnimation(QWidget *Target, int Duration)
+{
+    auto *pulse = new QGraphicsOpacityEffect(Target);
+    Target->setGraphicsEffect(pulse);
+    auto *animation = new QVariantAnimation(Target);
+    animation->setObjectName(QStringLiteral("FA_UpdateProgress"));
+    animation->setStartValue(1.0);
+    animation->setKeyValueAt(0.5, 0.25);
+    animation->setEndValue(1.0);
+    animation->setDuration(Duration);
+    animation->setLoopCount(-1);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, pulse,
+                     [pulse](const QVariant &v) { pulse->setOpacity(v.toDouble()); });
+    return animation;
 }

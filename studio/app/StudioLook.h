@@ -2,6 +2,8 @@
 // The studio's two looks: Fusion with a light or a dark palette and one style sheet
 // per look. Every form and dialog follows the look applied to the application.
 
+class QVariantAnimation;
+class QWidget;
 class TqvGlyphsLayerManager;
 
 // 0 light, 1 dark (the settings' AppThemeIndex).
@@ -14,3 +16,7 @@ int DesktopStudioLook();
 // main window exists).
 TqvGlyphsLayerManager *MainGlyphsLayerManager();
 void SetMainGlyphsLayerManager(TqvGlyphsLayerManager *Manager);
+
+// A looping pulse of Target's opacity (a progress glyph), owned by Target; started by
+// the caller, stopped when the work ends.
+QVariantAnimation *NewPulseAnimation(QWidget *Target, int Duration);

@@ -41,6 +41,7 @@ TUpdateCheckOutcome CheckForAvailableVersion(const QString &OwnVersion)
         const QString info = GetVersionDetailsFromWeb();
         outcome.NewestVersion = GetVersionStrFromWebInfo(info);
         outcome.Obtained = !outcome.NewestVersion.isEmpty();
+        outcome.NewestDate = GetVersionDateFromWebInfo(info);
         outcome.NewerVersion = WebInfoHasNewerVersion(info, OwnVersion);
         if (!outcome.Obtained) outcome.Error = QStringLiteral("The version service's reply names no version.");
     } catch (const Exception &e) {

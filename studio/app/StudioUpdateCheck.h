@@ -21,6 +21,8 @@ struct TUpdateCheckOutcome
     // That version is newer than ours.
     bool NewerVersion = false;
     QString NewestVersion;
+    // Its release date (invalid when the reply gives none).
+    QDate NewestDate;
     // Why nothing was obtained.
     QString Error;
 };

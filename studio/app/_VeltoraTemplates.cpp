@@ -1,14 +1,74 @@
 #include "app/_VeltoraTemplates.h"
 
 #include "app/_VeltoraSettings.h"
+#include "common/_VeltoraUtils.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
-#include <QDomDocument>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcStudioTemplates, "veltora.studio.templates")
 
 QString StrNoCategory = QStringLiteral("<No Category>");
+
+QString SafeTemplateFileName(const QString &Name)
+{
+    QString safe = Name.left(100);
+    for (QChar &c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    if (safe.startsWith(QLatin1Char('.'))) safe[0] = QLatin1Char('_');
+    return safe;
+}
 
 TTooltipTemplateItem::TTooltipTemplateItem(TCollection *Collection)
     : TCollectionItem(Collection), FTipData(new TStringList(this))
 {
+}
+
+QString TTooltipTemplateItem::CategoryDisplayName() const
+{
+    return FCategory.isEmpty() ? StrNoCategory : FCategory;
+}
+
+QString TTooltipTemplateItem::ImageFileName() const
+{
+    return QDir(GetAppStorageFolder()).filePath(SafeTemplateFileName(FTemplateName) + ImageSuffix);
+}
+
+bool TTooltipTemplateItem::OwnsTipImage() const
+{
+    // The stored path comes from the templates file: it counts only where it names the
+    // very file this template's name gives, inside the storage folder.
+    return !FTipImage.isEmpty() && QFileInfo(FTipImage).absoluteFilePath() == QFileInfo(ImageFileName()).absoluteFilePath();
+}
+
+void TTooltipTemplateItem::SetTemplateName(const QString &v)
+{
+    if (v == FTemplateName) return;
+    const bool moveImage = OwnsTipImage() && QFileInfo::exists(FTipImage);
+    const QString oldImage = FTipImage;
+    FTemplateName = v;
+    if (!moveImage) return;
+    const QString target = ImageFileName();
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(oldImage).absoluteFilePath()) {
+        FTipImage = target;
+        return;
+    }
+    // Never over another file: when the move fails the picture stays where it was.
+    if (QFile::rename(oldImage, target)) FTipImage = target;
+    else qCWarning(lcStudioTemplates) << "Cannot move the preview" << oldImage << "to" << target;
+}
+
+bool TTooltipTemplateItem::IsSimilar(const TTooltipTemplateItem *Other) const
+{
+    return Other && FCategory == Other->FCategory && FTemplateName == Other->FTemplateName &&
+           FTipClassName == Other->FTipClassName && FTipImage == Other->FTipImage &&
+           FTipData->Text() == Other->FTipData->Text();
 }
 
 TTooltipTemplateItems::TTooltipTemplateItems(TTooltipTemplatesManager *Owner)
@@ -35,19 +95,72 @@ void TTooltipTemplatesManager::SaveToXMLFile(const QString &FileName)
     WritePublishedXMLFile(this, FileName, RootElement);
 }
 
+TTooltipTemplateItem *TTooltipTemplatesManager::AddTemplateItem(const TBaseToolTipObject *Tip,
+                                                                const QString &TemplateName, const QString &Category,
+                                                                const QString &Data, const QString &Description,
+                                                                const QImage &Image)
+{
+    if (TemplateName.trimmed().isEmpty()) throw ETemplateError(QStringLiteral("A template needs a name."));
+    if (IsTemplateNameUsed(TemplateName))
+        throw ETemplateError(QStringLiteral("A template named \"%1\" already exists.").arg(TemplateName));
+    TTooltipTemplateItem probe;
+    probe.SetTemplateName(TemplateName);
+    const QString image = probe.ImageFileName();
+    QDir().mkpath(QFileInfo(image).absolutePath());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "PNG");
+    QSaveFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !CommitSaveFile(file))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(image, file.errorString()));
+
+    TTooltipTemplateItem *item = FTemplates->Add();
+    if (Tip) item->SetTipClassName(GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject()));
+    item->SetTemplateName(TemplateName);
+    item->SetCategory(Category);
+    item->TipData()->SetText(Data);
+    item->SetTipImage(image);
+    item->SetDescription(Description);
+    return item;
+}
+
+void TTooltipTemplatesManager::DeleteTemplate(TTooltipTemplateItem *Item)
+{
+    for (int i = 0; i < FTemplates->Count(); ++i) {
+        if (FTemplates->Items(i) != Item) continue;
+        if (Item->OwnsTipImage() && QFileInfo::exists(Item->TipImage())) QFile::remove(Item->TipImage());
+        FTemplates->Delete(i);
+        return;
+    }
+}
+
 void TTooltipTemplatesManager::ListCategories(TStrings *Strings) const
 {
     Strings->Clear();
     for (int i = 0; i < FTemplates->Count(); ++i) {
-        const QString c = FTemplates->Items(i)->Category();
-        const QString name = c.isEmpty() ? StrNoCategory : c;
+        const QString name = FTemplates->Items(i)->CategoryDisplayName();
         if (!Strings->Lines().contains(name)) Strings->Add(name);
     }
 }
 
-bool TTooltipTemplatesManager::IsTemplateNameUsed(const QString &Name) const
+bool TTooltipTemplatesManager::IsTemplateNameUsed(const QString &Name, const TTooltipTemplateItem *Except) const
 {
-    for (int i = 0; i < FTemplates->Count(); ++i)
-        if (FTemplates->Items(i)->TemplateName().compare(Name, Qt::CaseInsensitive) == 0) return true;
+    const QString file = SafeTemplateFileName(Name);
+    for (int i = 0; i < FTemplates->Count(); ++i) {
+        const TTooltipTemplateItem *item = FTemplates->Items(i);
+        if (item == Except) continue;
+        if (item->TemplateName().compare(Name, Qt::CaseInsensitive) == 0 ||
+            SafeTemplateFileName(item->TemplateName()).compare(file, Qt::CaseInsensitive) == 0)
+            return true;
+    }
     return false;
+}
+
+TTooltipTemplateItem *TTooltipTemplatesManager::GetSimilarTemplate(const TTooltipTemplateItem *Item) const
+{
+    if (!Item) return nullptr;
+    for (int i = 0; i < FTemplates->Count(); ++i)
+        if (FTemplates->Items(i)->IsSimilar(Item)) return FTemplates->Items(i);
+    return nullptr;
 }

@@ -1,28 +1,58 @@
 #pragma once
 // The user's library of tooltip templates, kept in memory and in one XML file in the
-// per-user storage folder. The templates page and its dialogs work on it.
+// per-user storage folder, with one PNG preview per template beside it. The templates
+// page and its dialogs work on it.
 
 #include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
+
+class QImage;
+class TBaseToolTipObject;
+
+// A template name that is empty, in use, or otherwise refused.
+VELTORA_DECLARE_EXCEPTION(ETemplateError, Exception)
 
 class TTooltipTemplateItem : public TCollectionItem
 {
     Q_OBJECT
     Q_PROPERTY(QString Category MEMBER FCategory)
-    Q_PROPERTY(QString TemplateName MEMBER FTemplateName)
+    Q_PROPERTY(QString TemplateName READ TemplateName WRITE SetTemplateName)
     Q_PROPERTY(QString TipClassName MEMBER FTipClassName)
     Q_PROPERTY(QString TipImage MEMBER FTipImage)
     Q_PROPERTY(TStrings *TipData READ TipData WRITE SetTipData)
     Q_PROPERTY(QString Description MEMBER FDescription)
 public:
+    static inline const QString ImageSuffix = QStringLiteral("_TemplateImage.png");
+
     explicit TTooltipTemplateItem(TCollection *Collection = nullptr);
     QString Category() const { return FCategory; }
+    void SetCategory(const QString &v) { FCategory = v; }
     QString TemplateName() const { return FTemplateName; }
+    // Stores the name; the template's own preview file follows it to the new file name.
+    void SetTemplateName(const QString &v);
+    QString TipClassName() const { return FTipClassName; }
+    void SetTipClassName(const QString &v) { FTipClassName = v; }
+    QString TipImage() const { return FTipImage; }
+    void SetTipImage(const QString &v) { FTipImage = v; }
+    QString Description() const { return FDescription; }
+    void SetDescription(const QString &v) { FDescription = v; }
     TStrings *TipData() const { return FTipData; }
     // Copies the given list's text; a null list changes nothing.
     void SetTipData(TStrings *v)
     {
         if (v) FTipData->Assign(v);
     }
+
+    // Category, or StrNoCategory when it is empty.
+    QString CategoryDisplayName() const;
+    // Where this template's preview belongs: the storage folder, the name made safe
+    // for a file name, "_TemplateImage.png".
+    QString ImageFileName() const;
+    // TipImage names this template's own preview file (ImageFileName): only that file
+    // is ever moved or deleted with the template.
+    bool OwnsTipImage() const;
+    // Same category, name, class, picture and data (the description is not compared).
+    bool IsSimilar(const TTooltipTemplateItem *Other) const;
 
 private:
     QString FCategory, FTemplateName, FTipClassName, FTipImage, FDescription;
@@ -37,6 +67,7 @@ class TTooltipTemplateItems : public TCollection
 public:
     explicit TTooltipTemplateItems(TTooltipTemplatesManager *Owner);
     TTooltipTemplateItem *Items(int i) const { return static_cast<TTooltipTemplateItem *>(TCollection::Items(i)); }
+    TTooltipTemplateItem *Add() { return static_cast<TTooltipTemplateItem *>(TCollection::Add()); }
     TTooltipTemplatesManager *Owner() const { return FOwner; }
 
 private:
@@ -59,9 +90,21 @@ public:
     void LoadFromXMLFile(const QString &FileName);
     // Atomic; EFileError when the file cannot be written.
     void SaveToXMLFile(const QString &FileName);
+    // A template for Tip (its registered class name), with Data as its one-tooltip
+    // project text and Image saved as its preview PNG. ETemplateError for a name of
+    // blanks or one in use (IsTemplateNameUsed); EFileError when the preview cannot be
+    // written (nothing is added then).
+    TTooltipTemplateItem *AddTemplateItem(const TBaseToolTipObject *Tip, const QString &TemplateName,
+                                          const QString &Category, const QString &Data, const QString &Description,
+                                          const QImage &Image);
+    // Removes Item and its own preview file; an item not in the library changes nothing.
+    void DeleteTemplate(TTooltipTemplateItem *Item);
     // The distinct category display names, in the order they first occur.
     void ListCategories(TStrings *Strings) const;
-    bool IsTemplateNameUsed(const QString &Name) const;
+    // Some template other than Except has this name, or one whose preview file name
+    // would be the same (both compared without regard to case).
+    bool IsTemplateNameUsed(const QString &Name, const TTooltipTemplateItem *Except = nullptr) const;
+    TTooltipTemplateItem *GetSimilarTemplate(const TTooltipTemplateItem *Item) const;
 
 private:
     TTooltipTemplateItems *FTemplates;
@@ -69,3 +112,8 @@ private:
 
 // The display name of an empty category; replaced by its translation on a language change.
 extern QString StrNoCategory;
+
+// Name made fit to be part of a file name in the storage folder: path separators,
+// characters other systems refuse and control characters become "_", a leading "."
+// too, and it is held to 100 characters.
+QString SafeTemplateFileName(const QString &Name);

@@ -1,6 +1,7 @@
 #include "designer/DesignerSurface.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "app/StudioIcons.h"
 #include "common/_VeltoraUtils.h"
 #include "common/qvPlatformExtensions.h"
 #include "controls/FormWindow.h"
@@ -109,7 +110,7 @@ void TDesignerSurface::SetSelectionToActiveControl(TControl *Control)
     auto *glyph = new TqvMultiLayerGlyph(button);
     glyph->setObjectName(QStringLiteral("FOnControlTextEditBtnGlyph"));
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
-    glyph->SetImageIndex(77);
+    glyph->SetImageIndex(int(TStudioIcon::Pencil)); // the flat glyph layer's pencil
     glyph->SetPathData(InplaceEditPencilPath());
     if (FGlyphs) glyph->SetLayerManager(FGlyphs);
     FEditBtn = button;

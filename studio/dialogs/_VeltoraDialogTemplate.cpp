@@ -22,6 +22,8 @@ TfrmVLDialogTemplate::TfrmVLDialogTemplate(QWidget *parent) : QDialog(parent)
     buttonOK->setDefault(true);
     buttonCancel->setAutoDefault(false);
     HBox(LayoutButtons, {nullptr, buttonOK, buttonCancel, nullptr}, 0, 12);
+    // Spare height goes to the client area, never to the row of buttons.
+    LayoutButtons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     VBox(this, {LayoutClient, LayoutButtons}, 10, 10);
     connect(buttonOK, &QPushButton::clicked, this, [this] { done(mrOK); });
     connect(buttonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -53,6 +55,17 @@ void TfrmVLDialogTemplate::LoadDialogTranslations(bool CaptionSetInCode)
     LoadStudioFormTranslations(this, Lang);
     // The stored data may bring its own exclusion list.
     if (CaptionSetInCode) excludeOwnCaption();
+}
+
+void TfrmVLDialogTemplate::LoadDialogTranslations(bool CaptionSetInCode, const QStringList &Entries)
+{
+    const auto exclude = [this, &Entries] {
+        for (const QString &entry : Entries)
+            if (Lang->SmartExcludeProps()->IndexOf(entry) < 0) Lang->SmartExcludeProps()->Add(entry);
+    };
+    exclude();
+    LoadDialogTranslations(CaptionSetInCode);
+    exclude();
 }
 
 void TfrmVLDialogTemplate::reject()

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,9 @@ protected:
     // the form's classes (ancestors first). CaptionSetInCode keeps the form's own
     // caption out of translation, for forms whose every use sets it.
     void LoadDialogTranslations(bool CaptionSetInCode);
+    // The same for a form whose code sets the texts of Entries ("Component.Property")
+    // itself: they are kept out of its translation data.
+    void LoadDialogTranslations(bool CaptionSetInCode, const QStringList &Entries);
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:

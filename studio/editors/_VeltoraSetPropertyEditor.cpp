@@ -3,8 +3,10 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 #include "rtl/Classes.h"
+#include "rtl/TypInfo.h"
 
 #include <QAction>
 #include <QLabel>
@@ -78,4 +80,16 @@ bool EditSetPropertyValue(const TStrings *AllMembers, TStrings *Values, const QS
     Values->Clear();
     Values->AddStrings(form.CheckedMembers());
     return true;
+}
+
+void RegisterSetEditorForInspector()
+{
+    RegisterPropertyDialog(PropertyDialogKeys::Set, [](TPropertyDialogRequest &Request) {
+        TStringList members, values;
+        members.AddStrings(GetEnumMemberNames(Request.Prop));
+        values.SetCommaText(Request.Text);
+        if (!EditSetPropertyValue(&members, &values, Request.Prop.Name)) return false;
+        Request.Text = values.Lines().join(QLatin1Char(','));
+        return true;
+    });
 }

@@ -29,3 +29,5 @@ private:
 
 // True on OK; Values then holds the ticked members in the order of AllMembers.
 bool EditSetPropertyValue(const TStrings *AllMembers, TStrings *Values, const QString &PropName);
+// Makes the dialog the editor of the inspector's set rows.
+void RegisterSetEditorForInspector();

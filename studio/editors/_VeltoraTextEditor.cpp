@@ -1,5 +1,6 @@
 #include "editors/_VeltoraTextEditor.h"
 
+#include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
@@ -10,6 +11,7 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
+#include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -249,14 +252,12 @@ void TfrmVLTextEditor::build()
          6, 2);
     PanelTextSettings->hide();
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(0, 0, 0, 0);
+    // The groups wrap onto a second line in a narrow window rather than being squeezed.
+    auto *tools = new TFlowLayout(LayoutTools, 6, 4);
     for (QWidget *g : {static_cast<QWidget *>(groupFont), static_cast<QWidget *>(groupClipboard),
                        static_cast<QWidget *>(groupEditor), static_cast<QWidget *>(groupSearch),
                        static_cast<QWidget *>(PanelTextSettings)})
         tools->addWidget(g);
-    tools->addStretch(1);
-    LayoutTools->setLayout(tools);
 
     MemoProjectSource = NewNamed<TVLCodeMemo>(LayoutMainTextEditor, "MemoProjectSource");
     MemoProjectSource->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -520,8 +521,11 @@ void TfrmVLTextEditor::CodeEditorSettingsToUI()
         MemoProjectSource->SetLineNumbersVisible(FDocked && s->DisplayLineNumbers());
     }
     MemoProjectSource->setFont(f);
-    // A family the installed list lacks shows no selection; the memo keeps it.
-    ComboBoxEditorFontName->setCurrentIndex(ComboBoxEditorFontName->findText(f.family()));
+    // A generic family ("monospace") shows the installed family it resolves to; the memo keeps
+    // the family it was given.
+    int shown = ComboBoxEditorFontName->findText(f.family());
+    if (shown < 0) shown = ComboBoxEditorFontName->findText(QFontInfo(f).family());
+    ComboBoxEditorFontName->setCurrentIndex(shown);
     setColorButton(ColorButtonEditorBG, s->BackgroundColor());
     applyColors();
     updateActions();
@@ -694,4 +698,11 @@ bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *
     Text = form.Text();
     if (TextSettings) TextSettings->Assign(form.ControlTextSettings());
     return true;
+}
+
+void RegisterTextEditorForInspector()
+{
+    RegisterPropertyDialog(PropertyDialogKeys::Text, [](TPropertyDialogRequest &Request) {
+        return ShowTextEditorDialog(Request.Caption, Request.Text, qobject_cast<TTextSettings *>(Request.TextSettings));
+    });
 }

@@ -161,3 +161,5 @@ QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action)
 
 // Edits Text in a modal dialog (with TextSettings when given); true on OK.
 bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *TextSettings);
+// Makes the dialog the editor of the inspector's text rows and of the designer's text button.
+void RegisterTextEditorForInspector();

@@ -1,5 +1,6 @@
 #include "inspector/InspectorEditors.h"
 
+#include "app/StudioIcons.h"
 #include "common/qvPlatformExtensions.h"
 #include "controls/Brush.h"
 #include "rtl/Classes.h"
@@ -154,6 +155,20 @@ QPixmap swatch(const QSize &Size, const std::function<void(QPainter &, const QRe
     return pm;
 }
 
+// Runs the dialog registered for Key on the row's property; true when it accepted.
+bool runRowDialog(const QString &Key, const TInspectorEditorContext &C, QWidget *Parent,
+                  TPropertyDialogRequest &Request)
+{
+    const TPropertyDialog dialog = FindPropertyDialog(Key, C.Prop.Name);
+    if (!dialog) return false;
+    Request.Parent = Parent;
+    Request.Owner = C.Owner;
+    Request.Prop = C.Prop;
+    Request.Caption = C.RowText;
+    Request.Text = C.ValueText;
+    return dialog(Request);
+}
+
 // A button filling the cell that opens the dialog of Key; disabled while no dialog
 // is registered for it.
 QPushButton *dialogButton(const QString &Key, const TInspectorEditorContext &C, const QString &Text, QWidget *Parent,
@@ -164,15 +179,8 @@ QPushButton *dialogButton(const QString &Key, const TInspectorEditorContext &C, 
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
     button->setEnabled(bool(FindPropertyDialog(Key, C.Prop.Name)));
     QObject::connect(button, &QPushButton::clicked, button, [Key, C, button, Accepted] {
-        const TPropertyDialog dialog = FindPropertyDialog(Key, C.Prop.Name);
-        if (!dialog) return;
         TPropertyDialogRequest request;
-        request.Parent = button;
-        request.Owner = C.Owner;
-        request.Prop = C.Prop;
-        request.Caption = C.RowText;
-        request.Text = C.ValueText;
-        if (dialog(request)) Accepted(request);
+        if (runRowDialog(Key, C, button, request)) Accepted(request);
     });
     return button;
 }
@@ -270,14 +278,44 @@ QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditor
         button->setIcon(swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); }));
         return button;
     }
-    case K::Bitmap:
+    case K::Bitmap: {
+        // The size text at the left and a drop-down button at the right that opens the
+        // bitmap's popup (Clear, Load...).
+        auto *panel = new QWidget(Parent);
+        panel->setObjectName(QStringLiteral("InspectorBitmapPanel"));
+        panel->setAutoFillBackground(true);
+        auto *label = new QLabel(C.ValueText, panel);
+        label->setObjectName(QStringLiteral("InspectorBitmapSize"));
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QStringLiteral("InspectorBitmapButton"));
+        button->setArrowType(Qt::DownArrow);
+        button->setFixedSize(C.RowHeight, C.RowHeight);
+        button->setEnabled(bool(FindPropertyDialog(PropertyDialogKeys::Bitmap, C.Prop.Name)));
+        auto *box = new QHBoxLayout(panel);
+        box->setContentsMargins(3, 0, 0, 0);
+        box->setSpacing(0);
+        box->addWidget(label, 1);
+        box->addWidget(button);
+        QObject::connect(button, &QToolButton::clicked, panel, [C, button, label] {
+            TPropertyDialogRequest request;
+            if (!runRowDialog(PropertyDialogKeys::Bitmap, C, button, request)) return;
+            label->setText(InspectorValueText(C.Owner, C.Prop));
+            C.Written();
+        });
+        return panel;
+    }
     case K::MultiResBitmap:
     case K::Brush:
     case K::PathData: {
         const QString key = PropertyDialogKeyFor(Kind);
-        const QString text = Kind == K::Bitmap ? C.ValueText : QString();
+        const QString text = Kind == K::Brush ? QString() : C.ModifyText;
         auto *button = dialogButton(key, C, text, Parent, [C](TPropertyDialogRequest &) { C.Written(); });
         button->setObjectName(QStringLiteral("Inspector") + key + QStringLiteral("Button"));
+        if (Kind == K::PathData) {
+            // The designer's pencil, drawn for the look's text colour.
+            const bool dark = button->palette().color(QPalette::ButtonText).lightness() > 128;
+            button->setIcon(QIcon(StudioIconPixmap(TStudioIcon::Pencil, 32, dark)));
+        }
         if (Kind == K::Brush) {
             if (auto *brush = qobject_cast<TBrush *>(GetObjectProp(C.Owner, C.Prop))) {
                 button->setIconSize(QSize(60, 12));

@@ -73,6 +73,8 @@ struct TPropertyDialogRequest
     TPropInfo Prop;
     QString Caption;
     QString Text;
+    // A control's text edited from the designer: its text settings, edited with it.
+    QObject *TextSettings = nullptr;
 };
 using TPropertyDialog = std::function<bool(TPropertyDialogRequest &Request)>;
 

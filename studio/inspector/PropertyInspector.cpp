@@ -221,6 +221,7 @@ QWidget *TPropertyInspector::GetEditorControlByPropertyPath(const QString &Path,
     c.RowText = Row ? Row->text(0) : target->Prop.Name;
     c.ValueText = ValueText;
     c.TextDialogCaption = TextDialogCaption;
+    c.ModifyText = ModifyText;
     c.RowHeight = FRowHeight;
     QPointer<QObject> owner = target->Owner;
     c.Write = [this, owner, target, Row, Path](const QString &Text) {

@@ -19,10 +19,11 @@ std::function<int()> &themeSource()
     return source;
 }
 
-// The background textures: a soft vertical gradient with a faint diagonal grain.
-QPixmap backgroundTexture(bool Dark)
+} // namespace
+
+QPixmap FrameBackgroundTexture(bool Dark, const QSize &Size)
 {
-    QPixmap pixmap(TFrameTooltipLibraryItem::FrameWidth, TFrameTooltipLibraryItem::FrameHeight);
+    QPixmap pixmap(Size);
     QPainter p(&pixmap);
     QLinearGradient g(0, 0, 0, pixmap.height());
     g.setColorAt(0, Dark ? QColor(0x3A, 0x3F, 0x47) : QColor(0xFF, 0xFF, 0xFF));
@@ -32,9 +33,38 @@ QPixmap backgroundTexture(bool Dark)
     for (int x = -pixmap.height(); x < pixmap.width(); x += 6) p.drawLine(x, pixmap.height(), x + pixmap.height(), 0);
     return pixmap;
 }
+
+namespace {
+QPixmap backgroundTexture(bool Dark)
+{
+    return FrameBackgroundTexture(Dark, QSize(TFrameTooltipLibraryItem::FrameWidth, TFrameTooltipLibraryItem::FrameHeight));
+}
 } // namespace
 
+TLibraryItemBackground *NewFrameBackground(QFrame *Frame, QLabel *&ImageDarkBG, QLabel *&ImageLightBG,
+                                           QGraphicsDropShadowEffect *&Shadow)
+{
+    const QSize inner = Frame->size() - QSize(8, 8);
+    ImageDarkBG = NewNamed<QLabel>(Frame, "ImageDarkBG");
+    ImageDarkBG->setPixmap(FrameBackgroundTexture(true, inner));
+    ImageDarkBG->hide();
+    ImageLightBG = NewNamed<QLabel>(Frame, "ImageLightBG");
+    ImageLightBG->setPixmap(FrameBackgroundTexture(false, inner));
+    ImageLightBG->hide();
+    auto *background = NewNamed<TLibraryItemBackground>(Frame, "RectangleBackground");
+    background->setGeometry(QRect(QPoint(4, 4), inner));
+    Shadow = new QGraphicsDropShadowEffect(background);
+    Shadow->setBlurRadius(10);
+    Shadow->setOffset(2, 2);
+    Shadow->setColor(QColor(0, 0, 0, 110));
+    Shadow->setEnabled(false);
+    background->setGraphicsEffect(Shadow);
+    return background;
+}
+
 void SetLibraryThemeSource(std::function<int()> Source) { themeSource() = std::move(Source); }
+
+int LibraryThemeIndex() { return themeSource() ? themeSource()() : 0; }
 
 TLibraryItemBackground::TLibraryItemBackground(QWidget *Parent) : QWidget(Parent)
 {
@@ -152,6 +182,16 @@ void TFrameTooltipLibraryItem::hover(bool Inside)
         a->start();
     }
     ActionForGlyphUpdate();
+}
+
+void TFrameTooltipLibraryItem::hideEvent(QHideEvent *Event)
+{
+    // The popup closed under the pointer: no leave event comes, so the lift ends here.
+    for (QVariantAnimation *a : {FloatAnimationX, FloatAnimationY}) a->stop();
+    RectangleBackground->move(2, 2);
+    ShadowEffect3->setEnabled(false);
+    ActionForGlyphUpdate();
+    QFrame::hideEvent(Event);
 }
 
 void TFrameTooltipLibraryItem::ActionForGlyphUpdate()

@@ -68,9 +68,21 @@ public:
     QVariantAnimation *FloatAnimationX, *FloatAnimationY;
     QLabel *ImageDarkBG, *ImageLightBG;
 
+protected:
+    void hideEvent(QHideEvent *Event) override;
+
 private:
     void hover(bool Inside);
 };
 
 // The studio's theme index the library frames follow (0 light, 1 dark).
 void SetLibraryThemeSource(std::function<int()> Source);
+int LibraryThemeIndex();
+// The list frames' background textures: a soft vertical gradient with a faint diagonal grain.
+QPixmap FrameBackgroundTexture(bool Dark, const QSize &Size);
+
+class QGraphicsDropShadowEffect;
+// The list frames' common parts on Frame: the hidden dark and light textures of the
+// background's size, and the background at 4, 4 with a shadow that is off.
+TLibraryItemBackground *NewFrameBackground(QFrame *Frame, QLabel *&ImageDarkBG, QLabel *&ImageLightBG,
+                                           QGraphicsDropShadowEffect *&Shadow);

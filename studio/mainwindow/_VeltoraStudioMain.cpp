@@ -13,6 +13,7 @@
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "mainwindow/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 
@@ -69,6 +70,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildCodePage();
     buildSettingsPage();
     buildTemplatesPage();
+    buildReopenDropDown();
     buildUpdateCheckGlyphs();
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
@@ -187,54 +189,6 @@ QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, const char *ActionNa
     return button;
 }
 
-void TfrmVeltoraStudioMain::buildWelcomePage()
-{
-    auto *title = NewNamed<QLabel>(LayoutWelcome, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
-    title->setProperty("pageTitle", true);
-    struct TTile
-    {
-        const char *Name, *LabelName, *Text, *Action;
-        TStudioIcon Icon;
-    };
-    const TTile tiles[] = {
-        {"RectangleNewProject", "LabelTileNewProject", "New project", "actionFileNew", TStudioIcon::New},
-        {"RectangleOpenProject", "LabelTileOpenProject", "Open project", "actionFileOpen", TStudioIcon::Open},
-        {"RectangleIntro", "LabelTileIntro", "Quick intro", "ActionHelpQuickIntro", TStudioIcon::Play},
-        {"RectangleTooltipsIntro", "LabelTileTooltipsIntro", "Tooltips intro", "ActionHelpTooltipsIntro",
-         TStudioIcon::Preview},
-        {"RectangleExamples", "LabelTileExamples", "Examples", "ActionHelpOpenExamples", TStudioIcon::Examples},
-        {"RectangleForum", "LabelTileForum", "Forum", "ActionHelpForum", TStudioIcon::Forum},
-        {"RectangleSupport", "LabelTileSupport", "Support", "ActionHelpSupport", TStudioIcon::Support},
-        {"RectangleUpdates", "LabelTileUpdates", "Check for updates", "ActionHelpCheckUpdates", TStudioIcon::Updates},
-    };
-    auto *grid = new QWidget(LayoutWelcome);
-    auto *rows = new QVBoxLayout(grid);
-    QHBoxLayout *row = nullptr;
-    int n = 0;
-    for (const TTile &t : tiles) {
-        if (n++ % 4 == 0) {
-            row = new QHBoxLayout;
-            row->setSpacing(14);
-            rows->addLayout(row);
-        }
-        QFrame *tile = new QFrame(grid);
-        tile->setObjectName(QLatin1String(t.Name));
-        tile->setProperty("tile", true);
-        tile->setProperty("ActionName", QLatin1String(t.Action));
-        tile->setFixedSize(150, 120);
-        tile->setCursor(Qt::PointingHandCursor);
-        tile->installEventFilter(this);
-        QWidget *g = glyph(tile, QLatin1String(t.Name) + QStringLiteral("Glyph"), t.Icon, 48);
-        auto *label = new QLabel(QString::fromUtf8(t.Text), tile);
-        label->setObjectName(QLatin1String(t.LabelName));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        VBox(tile, {HBox(nullptr, {nullptr, g, nullptr}, 0), label}, 10, 6);
-        row->addWidget(tile);
-    }
-    VBox(LayoutWelcome, {title, grid, nullptr}, 24, 16);
-}
-
 void TfrmVeltoraStudioMain::buildDesignPage()
 {
     auto *toolbar = NewNamed<QWidget>(LayoutVisual, "LayoutDesignToolbar");
@@ -286,48 +240,6 @@ void TfrmVeltoraStudioMain::buildCodePage()
     VBox(LayoutCode, {background}, 4);
 }
 
-void TfrmVeltoraStudioMain::buildSettingsPage()
-{
-    auto *title = NewNamed<QLabel>(LayoutSettings, "LabelSettingsTitle", QStringLiteral("Settings"));
-    title->setProperty("pageTitle", true);
-    auto *labelTheme = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsTheme", QStringLiteral("Theme:"));
-    ComboBoxAppSettingsTheme = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsTheme");
-    ComboBoxAppSettingsTheme->addItems({QStringLiteral("Light"), QStringLiteral("Dark")});
-    auto *labelIcons = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsIcons", QStringLiteral("Icons:"));
-    ComboBoxAppSettingsIcons = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsIcons");
-    ComboBoxAppSettingsIcons->addItems(
-        {QStringLiteral("Flat glyphs"), QStringLiteral("Radial gradient"), QStringLiteral("Linear gradient")});
-    auto *labelLanguage = NewNamed<QLabel>(LayoutSettings, "LabelAppSettingsLanguage", QStringLiteral("Language:"));
-    ComboBoxAppSettingsLanguage = NewNamed<QComboBox>(LayoutSettings, "ComboBoxAppSettingsLanguage");
-    for (QComboBox *c : {ComboBoxAppSettingsTheme, ComboBoxAppSettingsIcons, ComboBoxAppSettingsLanguage})
-        c->setMinimumWidth(220);
-    auto *form = new QGridLayout;
-    form->setHorizontalSpacing(12);
-    form->addWidget(labelTheme, 0, 0);
-    form->addWidget(ComboBoxAppSettingsTheme, 0, 1);
-    form->addWidget(labelIcons, 1, 0);
-    form->addWidget(ComboBoxAppSettingsIcons, 1, 1);
-    form->addWidget(labelLanguage, 2, 0);
-    form->addWidget(ComboBoxAppSettingsLanguage, 2, 1);
-    form->setColumnStretch(2, 1);
-    VBox(LayoutSettings, {title, form, nullptr}, 24, 16);
-}
-
-void TfrmVeltoraStudioMain::buildTemplatesPage()
-{
-    auto *title = NewNamed<QLabel>(LayoutTemplates, "LabelTemplatesTitle", QStringLiteral("Templates"));
-    title->setProperty("pageTitle", true);
-    auto *categories = NewNamed<QListWidget>(LayoutTemplates, "PanelTemplatesCategories");
-    categories->setFixedWidth(200);
-    auto *list = NewNamed<QFrame>(LayoutTemplates, "LayoutTemplatesList");
-    list->setFrameShape(QFrame::StyledPanel);
-    auto *empty = NewNamed<QLabel>(list, "LabelTemplatesEmpty",
-                                   QStringLiteral("Tooltips you add to the templates appear here."));
-    empty->setAlignment(Qt::AlignCenter);
-    VBox(list, {empty});
-    VBox(LayoutTemplates, {title, HBox(nullptr, {categories, list}, 0, 8)}, 24, 16);
-}
-
 // ---- pages ------------------------------------------------------------------------
 
 int TfrmVeltoraStudioMain::VisibleTab() const
@@ -344,6 +256,7 @@ void TfrmVeltoraStudioMain::SwitchToTab(int Index, bool CallTabChanged)
     QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
     for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == Index);
     if (CallTabChanged) TabChanged();
+    else SynchNavButtonsWithTabs();
     ProgressVeltoraSplash(3);
     if (Index == 2) HideVeltoraSplash();
 }
@@ -421,8 +334,9 @@ void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 
 void TfrmVeltoraStudioMain::NotifyThemeChange()
 {
-    // The recent lists and the tooltip library take their backgrounds from the look;
-    // their pages rebuild them when they exist.
+    // The welcome lists and the template tiles take their backgrounds from the look.
+    RefreshWelcomeLists();
+    for (TFrameTemplateItem *tile : TemplateTiles()) tile->Adapt2AppSettings();
     update();
 }
 
@@ -498,6 +412,7 @@ void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
 
 bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == popupRecentFiles && Event->type() == QEvent::Hide) popupRecentFilesClosePopup();
     if (Event->type() == QEvent::MouseButtonRelease) {
         auto *frame = qobject_cast<QFrame *>(Watched);
         if (frame && FNavigationTags.contains(frame)) {
@@ -506,7 +421,7 @@ bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
             else SwitchToTab(tag, true);
             return true;
         }
-        if (frame && frame->property("tile").toBool()) {
+        if (frame && (frame->property("tile").toBool() || frame->property("clickable").toBool())) {
             if (QAction *a = Actions.value(frame->property("ActionName").toString())) a->trigger();
             return true;
         }

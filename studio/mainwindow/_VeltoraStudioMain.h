@@ -11,8 +11,17 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
+class QImage;
+class TDesignerSurface;
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -27,6 +36,9 @@ class QToolButton;
 class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
 class TFrameTooltipLibraryItem;
+class TFrameTemplateItem;
+class TqvPathDisplay;
+class TTooltipTemplateItem;
 class TControl;
 class TDesignerPage;
 class TqvGlyphsLayerManager;
@@ -111,6 +123,9 @@ public:
     void SetControlledObjProperty(const QString &Path, double Value);
     void OnControlTextEditBtnClick(TControl *Control);
     QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
+    // The bitmap row's popup (Clear, Load...) and the row it acts on (_VeltoraStudioMainBitmapEditor.cpp).
+    QMenu *PopupBitmapEditor = nullptr;
+    bool EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under);
 
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
@@ -188,6 +203,69 @@ public:
     QVariantAnimation *FA_UpdateProgress;
     void AutoCheckForAvailableVersion();
 
+    // ---- welcome page: recent files, favourites, examples (_VeltoraStudioMainWelcome.cpp)
+    void RebuildRecentFilesDropDown();
+    void RebuildFavoritesList();
+    void FillExamplesList();
+    void RefreshWelcomeLists();
+    void ExpandRecentFiles(bool Expand);
+    void ExpandFavorites(bool Expand);
+    bool IsRecentFilesExpanded() const;
+    bool IsFavoritesExpanded() const;
+    // Opens an entry of the recent list (or of the favourites); a missing file is
+    // offered for removal from that list.
+    void OpenRecentFile(const QString &FileName, bool FromFavorites = false);
+    void AddToFavorites(const QString &FileName);
+    void RemoveFromFavorites(const QString &FileName);
+    // The example projects of the resources folder, by name.
+    static QStringList ExampleProjects();
+    QScrollArea *ScrollRecentFiles, *VertScrollBoxFavorites, *ScrollExamples;
+    QWidget *GridPanelLayoutRecentFiles, *LayoutRecentTop, *LayoutFavorites, *LayoutFavoritesTop;
+    QToolButton *sbExpandLatestFiles, *sbExpandFavorites, *btDropDownReopen = nullptr;
+    QFrame *popupRecentFiles = nullptr, *PanelRecentFilesPopup = nullptr;
+
+    // ---- settings page (_VeltoraStudioMainSettingsPage.cpp)
+    void SettingsToPage();
+    void ReflectUpdatesSettingsChange();
+    void SetupAppLanguageFile();
+    void AppSettingsIconFillToIcons();
+    void AppSettingsIconStrokeToIcons();
+    QCheckBox *CheckBoxAppSettingMaximized, *CheckBoxAppSettingsReopenLast, *CheckBoxMinimizeOnClickEditor,
+        *ckbHideWindowOnPlay, *CheckBoxAutoUpdatesCheck;
+    QLineEdit *editLanguageFileName;
+    QPushButton *BAddLang, *btResetLanguageFile;
+    QDoubleSpinBox *SpinBoxStrokeWidth;
+    TqvPathDisplay *PathSampleIconEditSettings;
+    QComboBox *comboUpdatesInterval;
+    QSpinBox *spinUpdatesDays;
+    QLabel *LabelUpdatesInterval, *LabelUpdatesDays;
+
+    // ---- templates page (_VeltoraStudioMainTemplates.cpp)
+    void FillTemplatesCategories();
+    void FillTemplatesOfSelectedCategory();
+    void ClearTemplatesDisplay();
+    QString GetSelectedTemplatesCategory() const;
+    void SetSelectedTemplatesCategory(const QString &Category);
+    void AddNewTipFromTemplate(TTooltipTemplateItem *Item);
+    void AddSelectedToTemplates();
+    void EditTemplate(TFrameTemplateItem *Tile, TTooltipTemplateItem *Item);
+    void DeleteTemplateByFrame(TFrameTemplateItem *Tile, bool RefreshWhenEmpty);
+    void ClearSelectedTemplatesCategory();
+    // The tiles the page shows, in order.
+    QList<TFrameTemplateItem *> TemplateTiles() const;
+    // Writes the templates file (after every change of the library).
+    void SaveTemplatesFile();
+    // The designer's picture of the selected tooltip, without the selection frame.
+    QImage TooltipPreviewImage();
+    TDesignerSurface *DesignerSurface() const;
+    QListWidget *ListBoxCategories;
+    QWidget *PanelTemplatesCategories, *LayoutTemplatesList;
+    QToolButton *buttonClearTemplatesCategory;
+
+    // ---- about and update dialogs (_VeltoraStudioMainAbout.cpp)
+    void ShowAboutDialog();
+    void ShowCheckUpdatesDialog();
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
@@ -207,12 +285,19 @@ private:
     void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
+    void buildReopenDropDown();
+    void connectWelcomePage();
+    void connectSettingsPage();
+    void connectTemplatesPage();
+    void popupRecentFilesClosePopup();
+    void updateTemplateActions();
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
     void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
+    void buildBitmapEditorPopup();
     void applyInspectorSettings();
     void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
@@ -262,6 +347,7 @@ private:
     bool FFilling = false;
     bool FCreated = false;
     bool FBusy = false;
+    bool FFillingCategories = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
     QHash<QFrame *, int> FNavigationTags;

@@ -112,7 +112,8 @@ const char *const ScenarioMenu[] = {"actionPlayCurrentProject", "actionPlayWithP
 const char *const TooltipsMenu[] = {"actionAddNewTip", "actionDuplicateTip", "actionSelectedDelete",
                                     "actionUndeleteLastTip", "actionProjectClear", "", "actionMoveUp",
                                     "actionMoveDown", "", "actionSelectedCut", "actionSelectedCopy", "actionPaste",
-                                    "actionPasteStyle", "actionPasteControls", "", "actionPreviewSelected"};
+                                    "actionPasteStyle", "actionPasteControls", "", "actionPreviewSelected", "",
+                                    "ActionAddToTemplates", "ActionAddFromTemplates"};
 const char *const HelpMenu[] = {"ActionHelpContents", "ActionHelpProperties", "", "ActionHelpQuickIntro",
                                 "ActionHelpTooltipsIntro", "ActionHelpOpenExamples", "", "ActionHelpForum",
                                 "ActionHelpSupport", "ActionHelpCheckUpdates", "", "ActionHelpAbout"};

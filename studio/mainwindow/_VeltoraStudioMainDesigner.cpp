@@ -12,9 +12,11 @@
 #include "inspector/InspectorValues.h"
 #include "inspector/PropertyInspector.h"
 #include "project/_VeltoraDesignProject.h"
+#include "rtl/SysUtils.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "tooltips/_VeltoraDimmedDesktop.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -64,6 +66,11 @@ QString fmt(QString Pattern, const QStringList &Args)
     return Pattern;
 }
 } // namespace
+
+TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const
+{
+    return FDesigner ? FDesigner->Surface : nullptr;
+}
 
 void TfrmVeltoraStudioMain::buildDesignerPanel(QFrame *Designer, QLabel *Hint)
 {
@@ -142,6 +149,7 @@ void TfrmVeltoraStudioMain::UpdateDesignerTexts()
     FDesigner->tvOI->setHeaderLabels({Text("IDS_13", "Property"), Text("IDS_14", "Value")});
     FDesigner->tvOI->UnspecifiedCategoryText = Text("IDS_15", "(Unspecified)");
     FDesigner->tvOI->TextDialogCaption = Text("IDS_61", "Edit value for \"%s\"");
+    FDesigner->tvOI->ModifyText = Text("IDS_39", "Modify...");
     if (FDesigner->Tip) UpdateInfoOfSelected();
     else ResetDesignerSelectedInfo();
 }
@@ -194,6 +202,7 @@ void TfrmVeltoraStudioMain::buildInspectorPanel()
         FDesigner->tvOI->SetCategorized(On);
         comboSelectedControlChange();
     });
+    buildBitmapEditorPopup();
 }
 
 void TfrmVeltoraStudioMain::applyInspectorSettings()
@@ -428,6 +437,8 @@ void TfrmVeltoraStudioMain::OnControlTextEditBtnClick(TControl *Control)
     request.Prop = *textProp;
     request.Caption = fmt(Text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
     request.Text = tip->GetVisualControlText(Control);
+    if (const auto settings = GetPropInfo(Control, QStringLiteral("TextSettings")))
+        request.TextSettings = GetObjectProp(Control, *settings);
     if (!dialog(request)) return;
     RunCommand([&] { tip->SetVisualControlText(Control, request.Text); });
     comboSelectedControlChange();

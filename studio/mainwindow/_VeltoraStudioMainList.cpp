@@ -41,7 +41,12 @@ namespace {
 constexpr int DetailRole = Qt::UserRole + 1;
 constexpr int IconSize = 32;
 
+struct TKindRow;
+const TKindRow &kindRow(const QMetaObject *Meta);
+
 // A row of a tooltip list: the tooltip it shows, cleared when the tooltip is freed.
+// What follows from the tooltip's kind (detail line, registry index, icon) and its
+// hint are read from the tooltip when asked rather than stored in every row.
 class TProjectListItem final : public QListWidgetItem
 {
 public:
@@ -52,6 +57,7 @@ public:
         copy->Tip = Tip;
         return copy;
     }
+    QVariant data(int Role) const override;
     QPointer<TBaseToolTipObject> Tip;
 
 private:
@@ -331,21 +337,33 @@ const TKindRow &kindRow(const QMetaObject *Meta)
     return *it;
 }
 
+QVariant TProjectListItem::data(int Role) const
+{
+    if (TBaseToolTipObject *tip = Tip.data()) {
+        switch (Role) {
+        case Qt::ToolTipRole: return tip->TooltipName();
+        case DetailRole: return kindRow(tip->metaObject()).Kind;
+        case Qt::UserRole: return kindRow(tip->metaObject()).Index;
+        case Qt::DecorationRole: return kindRow(tip->metaObject()).Icon;
+        default: break;
+        }
+    }
+    return QListWidgetItem::data(Role);
+}
+
 // Sets what Item shows of Tip; only what differs, so refilling a row in a view is cheap.
 void fillRow(TProjectListItem *Item, TBaseToolTipObject *Tip)
 {
-    Item->Tip = Tip;
+    if (Item->Tip.data() != Tip) {
+        const QMetaObject *before = Item->Tip ? Item->Tip->metaObject() : nullptr;
+        Item->Tip = Tip;
+        // A row in a view shows another kind: tell the view (the text below tells it too).
+        if (before && before != Tip->metaObject() && Item->listWidget()) Item->setData(Qt::UserRole + 9, QVariant());
+    }
     Tip->InDesigner = true;
     const QString name = Tip->TooltipName();
     const QString text = name.isEmpty() ? QStringLiteral("<>") : name;
     if (Item->text() != text) Item->setText(text);
-    if (Item->toolTip() != name) Item->setToolTip(name);
-    const TKindRow &kind = kindRow(Tip->metaObject());
-    if (Item->data(DetailRole).toString() != kind.Kind) {
-        Item->setData(DetailRole, kind.Kind);
-        Item->setData(Qt::UserRole, kind.Index);
-        Item->setIcon(kind.Icon);
-    }
 }
 } // namespace
 
@@ -619,6 +637,9 @@ void TfrmVeltoraStudioMain::connectListCommands()
             return;
         }
         if (!ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>()) InitAvailableToolTips();
+        // The items were made under the look of their first showing; take the current one.
+        for (TFrameTooltipLibraryItem *frame : ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>())
+            frame->ThemeChanged();
         auto *anchor = findChild<QToolButton *>(QStringLiteral("btAddNewTip"));
         const QPoint at = anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height()))
                                                         : QCursor::pos();
@@ -695,6 +716,7 @@ void TfrmVeltoraStudioMain::UpdateListActions()
         {"actionProjectClear", tips},
         {"actionUndeleteLastTip", DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
         {"actionDuplicateTip", design && selected},
+        {"ActionAddToTemplates", design && selected},
         {"actionSelectAudioForTip", design && selected},
         {"actionEditTipAnimation", design && selected},
         {"actionPlayCurrentProject", tips && !FBusy},

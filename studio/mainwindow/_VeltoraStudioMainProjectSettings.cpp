@@ -2,6 +2,8 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "rtl/Geometry.h"
@@ -12,6 +14,8 @@
 void TfrmVeltoraStudioMain::connectProjectSettings()
 {
     RegisterSVGEditorForInspector();
+    RegisterTextEditorForInspector();
+    RegisterSetEditorForInspector();
     connect(action("actionProjectSettings"), &QAction::triggered, this,
             [this] { RunCommand([this] { actionProjectSettings(); }); });
 }

@@ -9,6 +9,7 @@
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
 #include "common/qvPlatformExtensions.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
@@ -19,10 +20,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QScreen>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
 
@@ -63,6 +63,12 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectCommands();
     connectProjectSettings();
     connectPlacementCommands();
+    connectWelcomePage();
+    connectSettingsPage();
+    connectTemplatesPage();
+    connect(action("ActionHelpAbout"), &QAction::triggered, this, [this] { RunCommand([this] { ShowAboutDialog(); }); });
+    connect(action("ActionHelpCheckUpdates"), &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
     connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
@@ -72,23 +78,6 @@ void TfrmVeltoraStudioMain::FormCreate()
     UpdateShortcutLabels(this);
     UpdateStrings();
 
-    connect(ComboBoxAppSettingsTheme, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        AppSettings->SetAppThemeIndex(Index);
-        ApplyActiveAppTheme();
-        NotifyThemeChange();
-    });
-    connect(ComboBoxAppSettingsIcons, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        AppSettings->SetIconsType(Index);
-        qvGlyphsLayerManager1->SetActiveLayer(Index);
-    });
-    connect(ComboBoxAppSettingsLanguage, &QComboBox::currentIndexChanged, this, [this](int Index) {
-        if (LoadingAppSettings || Index < 0) return;
-        if (ComboBoxAppSettingsLanguage->count() != VerbalixDispatcher1->NumOfLanguages()) return;
-        RunCommand([this, Index] { VerbalixDispatcher1->SetActiveLanguage(Index + 1); });
-        AppSettings->SetAppLanguageIndex(VerbalixDispatcher1->ActiveLanguage());
-    });
     FCreated = true;
 
     if (AppSettings->ReopenLastProject() && QFileInfo(AppSettings->LastProject()).isFile())
@@ -107,10 +96,9 @@ void TfrmVeltoraStudioMain::setupLanguages()
 void TfrmVeltoraStudioMain::languageChanged()
 {
     UpdateStrings();
-    if (TemplatesManager) {
-        TStringList categories;
-        TemplatesManager->ListCategories(&categories);
-    }
+    // "All" and the no-category name follow the language. The tiles are made again once
+    // the switch is over, so that they join the dispatcher in the new language.
+    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { FillTemplatesCategories(); });
 }
 
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
@@ -139,6 +127,9 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         moveAside(templatesFile);
         failed.append(e.Message());
     }
+    const QString lastCategory = AppSettings->LastSelectedTemplatesCategory();
+    FillTemplatesCategories();
+    SetSelectedTemplatesCategory(lastCategory);
     if (!failed.isEmpty())
         OurMessageDialog(Text("IDS_SettingsNotLoaded",
                               "Some settings could not be read and were set aside; the defaults are used.") +
@@ -172,16 +163,12 @@ void TfrmVeltoraStudioMain::applyStoredBounds()
     const TBounds *b = AppSettings->MainWindowBounds();
     const QRect stored(int(b->Left()), int(b->Top()), int(b->Right()), int(b->Bottom()));
     if (stored.width() <= 0 || stored.height() <= 0) return;
-    // Used only where it meets a screen now present, and clipped to it.
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect available = screen->availableGeometry();
-        if (!available.intersects(stored)) continue;
-        QRect placed = stored.intersected(available);
-        placed.setSize(placed.size().expandedTo(minimumSize()).boundedTo(available.size()));
-        resize(placed.size());
-        move(placed.topLeft());
-        return;
-    }
+    // Screens may have gone or changed since: the whole window is kept on one of the
+    // screens now present (moved, and shrunk where it is larger).
+    const QRect placed =
+        ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(minimumSize())), AvailableScreenRects());
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 void TfrmVeltoraStudioMain::LoadAppSettingsEx()
@@ -216,22 +203,25 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             AppSettings->SetIconsStroke(vector->SVGStroke());
         }
     }
+    // "Realistic" or "Simplified"; the third layer only keeps the default brushes.
+    AppSettings->SetIconsType(qBound(0, AppSettings->IconsType(), 1));
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
+    SettingsToPage();
     {
         const QSignalBlocker icons(ComboBoxAppSettingsIcons), theme(ComboBoxAppSettingsTheme);
         ComboBoxAppSettingsIcons->setCurrentIndex(AppSettings->IconsType());
         ComboBoxAppSettingsTheme->setCurrentIndex(AppSettings->AppThemeIndex());
     }
     ApplyActiveAppTheme();
-    {
-        const QSignalBlocker language(ComboBoxAppSettingsLanguage);
-        ComboBoxAppSettingsLanguage->clear();
-        ComboBoxAppSettingsLanguage->addItems(VerbalixDispatcher1->LangNames()->Lines());
-        ComboBoxAppSettingsLanguage->setCurrentIndex(AppSettings->AppLanguageIndex() - 1);
-    }
+    RunCommand([this] { SetupAppLanguageFile(); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    if (AppSettings->TemplatesCategoriesWidth() > 0)
+        PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(0, true);
+    RefreshWelcomeLists();
+    ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
+    ExpandRecentFiles(!AppSettings->WelcomePageFavoritesExpanded() && AppSettings->WelcomePageRecentExpanded());
 }
 
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()
@@ -254,5 +244,6 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
     AppSettings->SetLastProject(FCurrentProjectName == NonameProject ? QString() : FCurrentProjectName);
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
     AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
+    AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

@@ -4,6 +4,7 @@
 
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
+#include "app/StudioLook.h"
 #include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "rtl/DateUtils.h"
@@ -27,17 +28,7 @@ void TfrmVeltoraStudioMain::buildUpdateCheckGlyphs()
         g->hide();
         *glyphs[i].first = g;
     }
-    auto *pulse = new QGraphicsOpacityEffect(GlyphCheckUpdateProgress);
-    GlyphCheckUpdateProgress->setGraphicsEffect(pulse);
-    FA_UpdateProgress = new QVariantAnimation(this);
-    FA_UpdateProgress->setObjectName(QStringLiteral("FA_UpdateProgress"));
-    FA_UpdateProgress->setStartValue(1.0);
-    FA_UpdateProgress->setKeyValueAt(0.5, 0.25);
-    FA_UpdateProgress->setEndValue(1.0);
-    FA_UpdateProgress->setDuration(1200);
-    FA_UpdateProgress->setLoopCount(-1);
-    connect(FA_UpdateProgress, &QVariantAnimation::valueChanged, pulse,
-            [pulse](const QVariant &v) { pulse->setOpacity(v.toDouble()); });
+    FA_UpdateProgress = NewPulseAnimation(GlyphCheckUpdateProgress, 1200);
 }
 
 void TfrmVeltoraStudioMain::AutoCheckForAvailableVersion()

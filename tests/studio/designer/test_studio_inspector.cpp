@@ -2,14 +2,26 @@
 // values typed into it, paths, and the designer's control combo and edit button.
 #include "DesignerFixture.h"
 #include "TestSupport.h"
+#include "../list_and_play/StudioTestSupport.h"
 
 #include "designer/DesignerCatalog.h"
+#include "dialogs/_VeltoraClickEditor.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include "common/_VeltoraUtils.h"
+#include "rtl/Graphics.h"
+#include "app/_VeltoraSettings.h"
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -263,6 +275,14 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     EXPECT_FALSE(button->isHidden());
     EXPECT_LE(button->width(), 32);
     EXPECT_EQ(button->width(), button->height());
+    // The pencil is drawn in the active glyph layer.
+    QWidget *pencil = button->findChild<QWidget *>("FOnControlTextEditBtnGlyph");
+    ASSERT_TRUE(pencil);
+    const QImage drawn = pencil->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) inked += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 160;
+    EXPECT_GT(inked, 10);
     f.pick("Header Label");
     EXPECT_EQ(f.Surface->EditButton()->width(), qMin(32, int(f.Tip->TooltipForm()->labelHeader->Height())));
     f.pick("Tool-Tip Body");
@@ -284,6 +304,197 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     EXPECT_EQ(seen, "Edit value for \"labelDescription.Text\"");
     EXPECT_EQ(f.Tip->Description(), "Edited");
     EXPECT_TRUE(f.Main->ProjectChanged());
+}
+
+
+namespace {
+// A bitmap property; no tooltip control publishes one at the top of its rows.
+class TBitmapHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TBitmap *Picture READ Picture WRITE SetPicture)
+public:
+    TBitmap *Picture() const { return FPicture; }
+    void SetPicture(TBitmap *v) { FPicture->Assign(v); }
+    TBitmap *FPicture = new TBitmap(this);
+};
+
+// Opens the bitmap row's popup and, once it shows, triggers Action in it.
+void chooseInBitmapPopup(TfrmVeltoraStudioMain &Main, QWidget *Panel, const char *Action)
+{
+    QTimer::singleShot(0, &Main, [&Main, Action] {
+        EXPECT_TRUE(Main.PopupBitmapEditor->isVisible());
+        Main.action(Action)->trigger();
+    });
+    Panel->findChild<QToolButton *>(QStringLiteral("InspectorBitmapButton"))->click();
+}
+} // namespace
+
+TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
+{
+    DesignerFixture f;
+    MessageAnswers answers(1);
+    QTemporaryDir tmp;
+    const struct { QString Path; } dir{tmp.path()};
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.Path + "/red.png"));
+    QFile text(dir.Path + "/notes.png");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+    text.close();
+    // A header that claims a picture far larger than any tooltip needs.
+    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000100000001000008060000006c8430e3"
+                                                   "0000000c49444154789c6360a00c000000400001b7347cef0000000049454e44ae426082");
+    QFile hugeFile(dir.Path + "/huge.png");
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.write(huge) > 0);
+    hugeFile.close();
+
+    TBitmapHolder holder;
+    const auto prop = GetPropInfo(&holder, "Picture");
+    ASSERT_TRUE(prop);
+    ASSERT_EQ(InspectorEditorKindFor(&holder, *prop), TInspectorEditorKind::Bitmap);
+    int written = 0;
+    TInspectorEditorContext c;
+    c.Owner = &holder;
+    c.Prop = *prop;
+    c.ValueText = InspectorValueText(&holder, *prop);
+    c.Written = [&written] { ++written; };
+    std::unique_ptr<QWidget> panel(CreateInspectorEditor(TInspectorEditorKind::Bitmap, c, nullptr));
+    ASSERT_TRUE(panel);
+    auto *size = panel->findChild<QLabel *>(QStringLiteral("InspectorBitmapSize"));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(f.Main->action("actionBitmapEditorClear")->text(), "Clear");
+    EXPECT_EQ(f.Main->action("actionBitmapEditorLoadFile")->text(), "Load...");
+
+    struct Case
+    {
+        const char *File;
+        QSize Size;
+        bool Written, Reported;
+    };
+    for (const Case &k : {Case{"red.png", QSize(30, 20), true, false}, Case{"notes.png", QSize(30, 20), false, true},
+                          Case{"huge.png", QSize(30, 20), false, true}, Case{"", QSize(30, 20), false, false},
+                          Case{".", QSize(30, 20), false, true}}) {
+        SCOPED_TRACE(k.File);
+        FileAnswer file(*k.File ? dir.Path + "/" + k.File : QString());
+        const int before = written;
+        const qsizetype reports = answers.Texts.size();
+        f.Main->SetProjectChanged(false);
+        chooseInBitmapPopup(*f.Main, panel.get(), "actionBitmapEditorLoadFile");
+        ASSERT_EQ(file.Requests.size(), 1);
+        EXPECT_TRUE(file.Requests[0].Filter.contains("*.png"));
+        EXPECT_EQ(QSize(holder.Picture()->Width(), holder.Picture()->Height()), k.Size);
+        EXPECT_EQ(written - before, k.Written ? 1 : 0);
+        EXPECT_EQ(f.Main->ProjectChanged(), k.Written);
+        EXPECT_EQ(answers.Texts.size() - reports, k.Reported ? 1 : 0);
+        if (QLatin1String(k.File) == QLatin1String("huge.png") && answers.Texts.size() > reports)
+            EXPECT_TRUE(answers.Texts.last().contains("too large")) << answers.Texts.last().toStdString();
+        EXPECT_FALSE(f.Main->PopupBitmapEditor->isVisible());
+    }
+    EXPECT_EQ(size->text(), BitmapSizeAsString(holder.Picture()));
+    EXPECT_NE(size->text(), c.ValueText);
+
+    chooseInBitmapPopup(*f.Main, panel.get(), "actionBitmapEditorClear");
+    EXPECT_TRUE(holder.Picture()->IsEmpty());
+    EXPECT_EQ(size->text(), c.ValueText);
+    EXPECT_TRUE(f.Main->ProjectChanged());
+}
+
+TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
+{
+    DesignerFixture f;
+    f.Main->AppSettings->SetMinimizeOnClickEditor(true);
+    f.Main->show();
+    f.Main->setWindowState(Qt::WindowFullScreen);
+    MessageAnswers answers(1);
+    bool hiddenMeanwhile = false, notFullMeanwhile = false;
+    const TScreenClickRunner previous = SetScreenClickRunner([&](const QRectF &, QPointF &) -> bool {
+        hiddenMeanwhile = !f.Main->isVisible();
+        notFullMeanwhile = !f.Main->isFullScreen();
+        throw Exception("the screen could not be grabbed");
+    });
+    f.Main->action("actionClickEditor")->trigger();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(notFullMeanwhile);
+    EXPECT_TRUE(f.Main->isVisible());
+    EXPECT_TRUE(f.Main->isFullScreen());
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains("could not be grabbed"));
+
+    // A picked point becomes the pointer position.
+    SetScreenClickRunner([](const QRectF &, QPointF &P) {
+        P = QPointF(120.7, 45.2);
+        return true;
+    });
+    f.Main->SetProjectChanged(false);
+    f.Main->action("actionClickEditor")->trigger();
+    EXPECT_EQ(f.Tip->TipPointerLeft(), 120);
+    EXPECT_EQ(f.Tip->TipPointerTop(), 45);
+    EXPECT_TRUE(f.Main->ProjectChanged());
+    EXPECT_EQ(f.label("LabelTipXY")->text(), "Screen (120, 45)");
+    EXPECT_TRUE(f.Main->isVisible());
+    SetScreenClickRunner(previous);
+}
+
+TEST(Designer, SideBarMarksTheShownPage)
+{
+    DesignerFixture f;
+    EXPECT_TRUE(f.Main->NavigationDesign->property("navigationActive").toBool());
+    EXPECT_FALSE(f.Main->NavigationHome->property("navigationActive").toBool());
+    f.Main->SwitchToTab(3, false);
+    EXPECT_TRUE(f.Main->NavigationSettings->property("navigationActive").toBool());
+    EXPECT_FALSE(f.Main->NavigationDesign->property("navigationActive").toBool());
+}
+
+TEST(Designer, TextRowsAndTheTextButtonOpenTheTextEditor)
+{
+    DesignerFixture f;
+    QStringList captions;
+    const TStudioDialogRunner previous = SetStudioDialogRunner([&captions](QDialog *d) {
+        auto *editor = qobject_cast<TfrmVLTextEditor *>(d);
+        if (!editor) return 2;
+        captions << editor->windowTitle();
+        editor->MemoProjectSource->setPlainText(editor->ControlTextSettings() ? "Hello\nthere" : "Renamed");
+        return 1;
+    });
+    // The inspector's edit button of a text row: the text alone.
+    f.Inspector->setCurrentItem(f.row(".TooltipName"));
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(f.Inspector->InPlaceEditor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->EditBtn->isEnabled());
+    editor->EditBtn->click();
+    EXPECT_EQ(f.Tip->TooltipName(), "Renamed");
+    // The designer's text button: the control's text with its text settings.
+    TControl *header = f.Tip->TooltipForm()->labelHeader;
+    f.Main->OnControlTextEditBtnClick(header);
+    EXPECT_EQ(f.Tip->GetVisualControlText(header), "Hello\nthere");
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[1], "Edit value for \"labelHeader.Text\"");
+    SetStudioDialogRunner(previous);
+}
+
+TEST(Inspector, SetButtonEditsTheMembersInTheSetEditor)
+{
+    DesignerFixture f;
+    const TStudioDialogRunner previous = SetStudioDialogRunner([](QDialog *d) {
+        auto *editor = qobject_cast<TfrmVLSetPropertyEditor *>(d);
+        if (!editor) return 2;
+        for (int i = 0; i < editor->ListBoxSetValues->count(); ++i) {
+            QListWidgetItem *item = editor->ListBoxSetValues->item(i);
+            item->setCheckState(item->text() == "TopLeft" || item->text() == "BottomRight" ? Qt::Checked : Qt::Unchecked);
+        }
+        return 1;
+    });
+    f.Main->SetProjectChanged(false);
+    f.Inspector->setCurrentItem(f.row(".AllowedPointerPositions"));
+    auto *button = qobject_cast<QPushButton *>(f.Inspector->InPlaceEditor());
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(f.row(".AllowedPointerPositions")->text(1), "TopLeft,BottomRight");
+    EXPECT_EQ(button->text(), "   TopLeft,BottomRight");
+    EXPECT_TRUE(f.Main->ProjectChanged());
+    SetStudioDialogRunner(previous);
 }
 
 #include "test_studio_inspector.moc"

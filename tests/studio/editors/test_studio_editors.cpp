@@ -14,6 +14,8 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -307,6 +309,37 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_EQ(w.VisibleTab(), 2);
     EXPECT_EQ(w.MemoProjectSource->toPlainText(), "<broken");
     EXPECT_EQ(w.listProject->count(), 1);
+}
+
+TEST(CodePage, ToolbarIsReadableAtTheSmallestWindow)
+{
+    RegisterVeltoraEngineClasses();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    w.SwitchToTab(2, true);
+    w.show();
+    w.resize(w.minimumSize());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    TfrmVLTextEditor *editor = w.FBuiltInTextEditor;
+    // A generic family shows the installed family it stands for.
+    EXPECT_FALSE(editor->ComboBoxEditorFontName->currentText().isEmpty());
+    QWidget *tools = w.findChild<QWidget *>("LayoutTools");
+    ASSERT_TRUE(tools);
+    const QRect area = tools->rect();
+    QList<QWidget *> shown;
+    for (QWidget *c : tools->findChildren<QWidget *>())
+        if (c->isVisibleTo(tools) && (qobject_cast<QLabel *>(c) || qobject_cast<QAbstractButton *>(c) ||
+                                      qobject_cast<QComboBox *>(c) || qobject_cast<QGroupBox *>(c)))
+            shown << c;
+    ASSERT_GT(shown.size(), 10);
+    for (QWidget *c : shown) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        if (!qobject_cast<QComboBox *>(c)) EXPECT_GE(c->width(), c->sizeHint().width());
+        EXPECT_TRUE(area.contains(QRect(c->mapTo(tools, QPoint(0, 0)), c->size())));
+    }
+    // The memo starts below the tools.
+    EXPECT_GE(editor->MemoProjectSource->mapTo(&w, QPoint(0, 0)).y(), tools->mapTo(&w, QPoint(0, tools->height())).y());
 }
 
 TEST(SetPropertyEditor, TogglesMembersAndDropsUnknownNames)

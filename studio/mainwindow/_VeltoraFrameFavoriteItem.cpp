@@ -1,0 +1,8 @@
+#include "mainwindow/_VeltoraFrameFavoriteItem.h"
+
+#include "app/StudioIcons.h"
+
+TFrameFavoriteFileItem::TFrameFavoriteFileItem(QWidget *Parent) : TFrameFileItem(Parent)
+{
+    SetIcons(TStudioIcon::Favorite, TStudioIcon::Delete);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A favourite file on the welcome page: its action button removes it from the favourites.
+
+#include "mainwindow/_VeltoraFrameFileItem.h"
+
+class TFrameFavoriteFileItem final : public TFrameFileItem
+{
+    Q_OBJECT
+public:
+    explicit TFrameFavoriteFileItem(QWidget *Parent = nullptr);
+};

@@ -1,0 +1,11 @@
+#pragma once
+// A recent file on the welcome page: its action button adds the file to the favourites.
+
+#include "mainwindow/_VeltoraFrameFileItem.h"
+
+class TFrameRecentFileItemOnWelcome final : public TFrameFileItem
+{
+    Q_OBJECT
+public:
+    explicit TFrameRecentFileItemOnWelcome(QWidget *Parent = nullptr);
+};

@@ -1,0 +1,119 @@
+// The inspector's bitmap rows: a popup under the row's button that clears the bitmap or
+// loads it from an image file.
+#include "mainwindow/_VeltoraStudioMain.h"
+
+#include "app/FormBuilding.h"
+#include "app/StudioDialogs.h"
+#include "inspector/InspectorValues.h"
+#include "rtl/Graphics.h"
+#include "rtl/SysUtils.h"
+#include "rtl/TypInfo.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcBitmapRow, "veltora.studio.inspector.bitmap")
+
+namespace {
+// Larger pictures are refused before they are decoded: a tooltip's bitmap never needs
+// more, and a crafted file must not claim gigabytes.
+constexpr qint64 MaxBitmapPixels = qint64(8192) * 8192;
+
+// The bitmap a row edits while its popup is open.
+struct TBitmapTarget
+{
+    QPointer<QObject> Owner;
+    QString PropName;
+    bool Changed = false;
+};
+TBitmapTarget &bitmapTarget()
+{
+    static TBitmapTarget target;
+    return target;
+}
+
+TBitmap *targetBitmap()
+{
+    const TBitmapTarget &t = bitmapTarget();
+    if (!t.Owner) return nullptr;
+    const auto prop = GetPropInfo(t.Owner, t.PropName);
+    return prop ? qobject_cast<TBitmap *>(GetObjectProp(t.Owner, *prop)) : nullptr;
+}
+
+// Every image format Qt reads, as one "Description|*.a;*.b|All Files (*.*)|*.*" filter.
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const QString all = patterns.join(QLatin1Char(';'));
+    return QStringLiteral("Images (%1)|%1|All Files (*.*)|*.*").arg(all);
+}
+} // namespace
+
+void TfrmVeltoraStudioMain::buildBitmapEditorPopup()
+{
+    PopupBitmapEditor = NewNamed<QMenu>(this, "PopupBitmapEditor");
+    PopupBitmapEditor->addAction(action("actionBitmapEditorClear"));
+    PopupBitmapEditor->addAction(action("actionBitmapEditorLoadFile"));
+    connect(action("actionBitmapEditorClear"), &QAction::triggered, this, [this] {
+        PopupBitmapEditor->close();
+        if (TBitmap *bitmap = targetBitmap()) {
+            bitmap->Clear();
+            bitmapTarget().Changed = true;
+        }
+    });
+    connect(action("actionBitmapEditorLoadFile"), &QAction::triggered, this, [this] {
+        PopupBitmapEditor->close();
+        if (!targetBitmap()) return;
+        TFileDialogRequest request;
+        request.Kind = TFileDialogRequest::Open;
+        request.Parent = this;
+        request.Title = action("actionBitmapEditorLoadFile")->toolTip().section(QLatin1Char('|'), 0, 0);
+        request.Filter = imageFilter();
+        const QString file = RunFileDialog(request);
+        if (file.isEmpty()) return;
+        RunCommand([&] {
+            const QFileInfo info(file);
+            // Only a regular file is read: a device or pipe could block or never end.
+            if (!info.isFile()) throw Exception(QStringLiteral("\"%1\" is not a file.").arg(file));
+            QImageReader reader(file);
+            const QSize size = reader.size();
+            if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels)
+                throw Exception(QStringLiteral("The picture \"%1\" is too large (%2 x %3 pixels).")
+                                    .arg(file)
+                                    .arg(size.width())
+                                    .arg(size.height()));
+            QImage image = reader.read();
+            if (image.isNull())
+                throw Exception(QStringLiteral("The file \"%1\" could not be read as a picture: %2")
+                                    .arg(file, reader.errorString()));
+            if (qint64(image.width()) * image.height() > MaxBitmapPixels)
+                throw Exception(QStringLiteral("The picture \"%1\" is too large.").arg(file));
+            TBitmap *bitmap = targetBitmap();
+            if (!bitmap) return; // the row's object went away meanwhile
+            bitmap->SetImage(image);
+            bitmapTarget().Changed = true;
+            qCDebug(lcBitmapRow) << "loaded" << file << image.size();
+        });
+    });
+    QPointer<TfrmVeltoraStudioMain> self(this);
+    RegisterPropertyDialog(PropertyDialogKeys::Bitmap, [self](TPropertyDialogRequest &R) {
+        return self && self->EditBitmapProperty(R.Owner, R.Prop.Name, R.Parent);
+    });
+}
+
+bool TfrmVeltoraStudioMain::EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under)
+{
+    bitmapTarget() = TBitmapTarget{Owner, PropName, false};
+    const QPoint at = Under ? Under->mapToGlobal(QPoint(0, Under->height())) : QCursor::pos();
+    PopupBitmapEditor->exec(at);
+    const bool changed = bitmapTarget().Changed;
+    bitmapTarget() = TBitmapTarget();
+    if (changed) SetProjectChanged(true);
+    return changed;
+}

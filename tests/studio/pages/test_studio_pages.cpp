@@ -1,0 +1,730 @@
+// The studio's welcome, settings and templates pages, the template library with its
+// preview files, the example projects, and the about and update dialogs.
+#include "TestSupport.h"
+
+#include "PlatformFakes.h"
+#include "ServiceTestSupport.h"
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioDialogs.h"
+#include "app/StudioUpdateCheck.h"
+#include "app/_VeltoraSettings.h"
+#include "app/_VeltoraTemplates.h"
+#include "common/qvPlatformExtensions.h"
+#include "controls/FormWindow.h"
+#include "designer/DesignerSurface.h"
+#include "dialogs/_VeltoraAbout.h"
+#include "dialogs/_VeltoraCheckUpdates.h"
+#include "dialogs/_VeltoraMessageDlg.h"
+#include "dialogs/_VeltoraTemplateProperties.h"
+#include "mainwindow/_VeltoraFrameFileItem.h"
+#include "mainwindow/_VeltoraFrameTemplateItem.h"
+#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "mainwindow/_VeltoraStudioMain.h"
+#include "platform/PlatformServices.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "qvVerbalixDispatcher.h"
+#include "rtl/DateUtils.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLayout>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// Answers every message box with the next of Answers (Cancel when none is left) and
+// runs Fill on every other dialog before answering it with OK.
+struct DialogAnswers
+{
+    explicit DialogAnswers(QList<int> Answers, std::function<void(QDialog *)> Fill = {})
+        : FAnswers(std::move(Answers)), FFill(std::move(Fill))
+    {
+        FPrevious = SetStudioDialogRunner([this](QDialog *d) {
+            if (auto *box = qobject_cast<TFormOurMessageDlg *>(d)) {
+                Texts.append(box->LabelMessageText->text());
+                return FAnswers.isEmpty() ? int(mrCancel) : FAnswers.takeFirst();
+            }
+            Dialogs.append(QString::fromLatin1(d->metaObject()->className()));
+            if (FFill) FFill(d);
+            return int(mrOk);
+        });
+    }
+    ~DialogAnswers() { SetStudioDialogRunner(FPrevious); }
+    QStringList Texts, Dialogs;
+
+private:
+    QList<int> FAnswers;
+    std::function<void(QDialog *)> FFill;
+    TStudioDialogRunner FPrevious;
+};
+
+QImage picture(QColor Colour)
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Colour);
+    return image;
+}
+
+QString storage(const QString &Name)
+{
+    return QDir(GetAppStorageFolder()).filePath(Name);
+}
+
+QString oneTipProject()
+{
+    RegisterVeltoraEngineClasses();
+    TVeltoraDesignProject p;
+    p.AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")))->SetTooltipName("From template");
+    return p.SaveToXML("Chat Balloon_Template");
+}
+
+class Pages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterVeltoraEngineClasses();
+        QDir(GetAppStorageFolder()).removeRecursively();
+        QDir().mkpath(GetAppStorageFolder());
+        qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+    }
+    std::unique_ptr<TfrmVeltoraStudioMain> newWindow()
+    {
+        auto w = std::make_unique<TfrmVeltoraStudioMain>();
+        w->FormCreate();
+        return w;
+    }
+};
+
+QList<TFrameFileItem *> frames(QScrollArea *Box)
+{
+    QList<TFrameFileItem *> list;
+    QLayout *l = Box->widget()->layout();
+    for (int i = 0; i < l->count(); ++i)
+        if (auto *f = qobject_cast<TFrameFileItem *>(l->itemAt(i)->widget())) list.append(f);
+    return list;
+}
+
+QStringList names(const QList<TFrameFileItem *> &Frames)
+{
+    QStringList n;
+    for (const TFrameFileItem *f : Frames) n.append(QFileInfo(f->FileName()).fileName());
+    return n;
+}
+} // namespace
+
+// ---- the template library -----------------------------------------------------------------
+
+TEST_F(Pages, TemplatesAddRenameAndDeleteTheirPreviewFiles)
+{
+    TTooltipTemplatesManager m;
+    TTooltipTemplateItem *a = m.AddTemplateItem(nullptr, "Greeting", "Forms", oneTipProject(), "Says hello", picture(Qt::red));
+    EXPECT_EQ(a->TipImage(), storage("Greeting_TemplateImage.png"));
+    EXPECT_EQ(QImage(a->TipImage()).pixelColor(0, 0), QColor(Qt::red));
+
+    // A name in use is refused whatever its letter case, and so is a name that would
+    // give the same preview file; the library and the files stay as they were.
+    EXPECT_THROW(m.AddTemplateItem(nullptr, "GREETING", "", "", "", picture(Qt::blue)), ETemplateError);
+    m.AddTemplateItem(nullptr, "a/b", "", "", "", picture(Qt::green));
+    EXPECT_THROW(m.AddTemplateItem(nullptr, "a_b", "", "", "", picture(Qt::blue)), ETemplateError);
+    EXPECT_THROW(m.AddTemplateItem(nullptr, "   ", "", "", "", picture(Qt::blue)), ETemplateError);
+    EXPECT_EQ(m.Templates()->Count(), 2);
+    EXPECT_EQ(QImage(storage("a_b_TemplateImage.png")).pixelColor(0, 0), QColor(Qt::green));
+
+    // Renaming moves the preview with the name.
+    a->SetTemplateName("Welcome");
+    EXPECT_EQ(a->TipImage(), storage("Welcome_TemplateImage.png"));
+    EXPECT_TRUE(QFileInfo::exists(a->TipImage()));
+    EXPECT_FALSE(QFileInfo::exists(storage("Greeting_TemplateImage.png")));
+
+    // Deleting removes the template and its preview; a second delete changes nothing.
+    m.DeleteTemplate(a);
+    EXPECT_FALSE(QFileInfo::exists(storage("Welcome_TemplateImage.png")));
+    EXPECT_EQ(m.Templates()->Count(), 1);
+    m.DeleteTemplate(a);
+    EXPECT_EQ(m.Templates()->Count(), 1);
+}
+
+TEST_F(Pages, TemplateNamesAndStoredPathsNeverReachOutsideTheStorageFolder)
+{
+    const QString outside = TestSupport::NewTempDir();
+    TTooltipTemplatesManager m;
+    for (const QString &name : {QString("../../evil"), QString("/etc/x"), QString(".."), QString("sub\\..\\y")}) {
+        SCOPED_TRACE(name.toStdString());
+        TTooltipTemplateItem *t = m.AddTemplateItem(nullptr, name, "", "", "", picture(Qt::red));
+        EXPECT_EQ(QFileInfo(t->TipImage()).absolutePath(), QFileInfo(GetAppStorageFolder()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo::exists(t->TipImage()));
+    }
+    // A templates file may name any picture: renaming and deleting leave it alone.
+    const QString foreign = QDir(outside).filePath("keep.png");
+    picture(Qt::blue).save(foreign);
+    TTooltipTemplateItem *t = m.Templates()->Add();
+    t->SetTemplateName("Foreign");
+    t->SetTipImage(foreign);
+    t->SetTemplateName("Renamed");
+    EXPECT_EQ(t->TipImage(), foreign);
+    m.DeleteTemplate(t);
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+TEST_F(Pages, TemplatesFileCategoriesAndRoot)
+{
+    const QString file = storage("t.templates");
+    {
+        TTooltipTemplatesManager empty;
+        empty.SaveToXMLFile(file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        EXPECT_TRUE(xml.contains("<Templates Type=\"TTooltipTemplateItems\"")) << xml.toStdString();
+        EXPECT_FALSE(xml.contains("<o_0")) << xml.toStdString();
+    }
+    struct Case
+    {
+        QStringList Categories;
+        QStringList Listed;
+    } cases[] = {{{"", "Forms", ""}, {"<No Category>", "Forms"}}, {{"Forms", "", "Forms"}, {"Forms", "<No Category>"}}};
+    for (const Case &c : cases) {
+        TTooltipTemplatesManager m;
+        for (int i = 0; i < c.Categories.size(); ++i)
+            m.AddTemplateItem(nullptr, QString("T%1%2").arg(i).arg(c.Categories[i]), c.Categories[i], "", "", picture(Qt::red));
+        TStringList listed;
+        m.ListCategories(&listed);
+        EXPECT_EQ(listed.Lines(), c.Listed);
+        m.SaveToXMLFile(file);
+        // A root in lower case is read too.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray xml = f.readAll().replace("VeltoraTemplates", "veltoratemplates");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        TTooltipTemplatesManager read;
+        read.LoadFromXMLFile(file);
+        ASSERT_EQ(read.Templates()->Count(), c.Categories.size());
+        for (int i = 0; i < c.Categories.size(); ++i) EXPECT_TRUE(read.Templates()->Items(i)->IsSimilar(m.Templates()->Items(i)));
+    }
+}
+
+TEST_F(Pages, PropertiesDialogRefusesBlankAndUsedNames)
+{
+    TTooltipTemplatesManager m;
+    TTooltipTemplateItem *a = m.AddTemplateItem(nullptr, "Alpha", "", "", "", picture(Qt::red));
+    m.AddTemplateItem(nullptr, "Beta", "", "", "", picture(Qt::red));
+    TfrmVL_TemplateProperties d;
+    d.SetLibrary(&m, a);
+    for (const auto &[name, ok] : {std::pair{"   ", false}, {"beta", false}, {"ALPHA", true}, {"Gamma", true}}) {
+        d.edTemplateName->setText(QString::fromUtf8(name));
+        d.updateOK();
+        EXPECT_EQ(d.buttonOK->isEnabled(), ok) << name;
+        EXPECT_EQ(d.LabelNameInUse->isVisibleTo(&d), !ok && QString(name).trimmed().size() > 0) << name;
+    }
+}
+
+// ---- the templates page -------------------------------------------------------------------
+
+TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
+{
+    auto w = newWindow();
+    w->show();
+    w->SwitchToTab(1, true);
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Speech Balloon"));
+    ASSERT_TRUE(w->SelectedElement());
+    const auto addAs = [&](const QString &Name, const QString &Category) {
+        DialogAnswers answers({mrOk}, [&](QDialog *d) {
+            auto *p = qobject_cast<TfrmVL_TemplateProperties *>(d);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->edTemplateClass->text(), "Speech Balloon");
+            EXPECT_TRUE(p->memTemplateData->toPlainText().contains("Speech Balloon_Template"));
+            EXPECT_FALSE(p->Picture().isNull());
+            p->edTemplateName->setText(Name);
+            p->cbTemplateCategory->setCurrentText(Category);
+        });
+        w->action("ActionAddToTemplates")->trigger();
+        return answers.Texts;
+    };
+    addAs("Hello", "Forms");
+    addAs("Plain", "");
+    // A name in use is refused with a message; nothing is added.
+    EXPECT_EQ(addAs("hello", "Other").size(), 1);
+    ASSERT_EQ(w->TemplatesManager->Templates()->Count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(storage("Hello_TemplateImage.png")));
+    // Saved at once: a second library reads both.
+    TTooltipTemplatesManager saved;
+    saved.LoadFromXMLFile(GetTemplatesFileName());
+    EXPECT_EQ(saved.Templates()->Count(), 2);
+
+    QStringList categories;
+    for (int i = 0; i < w->ListBoxCategories->count(); ++i) categories << w->ListBoxCategories->item(i)->text();
+    EXPECT_EQ(categories, (QStringList{"All", "Forms", "<No Category>"}));
+    w->SwitchToTab(4, true);
+    EXPECT_EQ(w->TemplateTiles().size(), 2);
+    // "Clear" is never offered for "All".
+    EXPECT_FALSE(w->action("ActionTemplatesClearCategory")->isEnabled());
+    w->SetSelectedTemplatesCategory("Forms");
+    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    EXPECT_TRUE(w->action("ActionTemplatesClearCategory")->isEnabled());
+
+    // "Select" adds a tooltip made from the template and shows the design page.
+    const int before = w->CurrentProject->GetTipsCount();
+    w->TemplateTiles().first()->SpeedButtonSelect->click();
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), before + 1);
+    EXPECT_EQ(w->VisibleTab(), 1);
+    EXPECT_TRUE(w->ProjectChanged());
+
+    // Editing renames the preview and writes the file.
+    w->SwitchToTab(4, true);
+    {
+        DialogAnswers answers({}, [](QDialog *d) {
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Hi there");
+        });
+        w->TemplateTiles().first()->SpeedButtonProperties->click();
+    }
+    EXPECT_TRUE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
+    EXPECT_FALSE(QFileInfo::exists(storage("Hello_TemplateImage.png")));
+    saved.LoadFromXMLFile(GetTemplatesFileName());
+    EXPECT_EQ(saved.Templates()->Items(0)->TemplateName(), "Hi there");
+
+    // Deleting asks; No keeps it. Yes deletes it, the emptied category goes and
+    // "All" is selected; the tile is released once its click is over.
+    QPointer<TFrameTemplateItem> tile = w->TemplateTiles().first();
+    {
+        DialogAnswers no({mrNo});
+        tile->SpeedButtonDelete->click();
+        EXPECT_EQ(no.Texts, QStringList{"This will delete the selected template! Continue?"});
+    }
+    EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 2);
+    {
+        DialogAnswers yes({mrYes});
+        tile->SpeedButtonDelete->click();
+    }
+    EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
+    EXPECT_EQ(w->ListBoxCategories->currentRow(), 0);
+    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    QTRY_VERIFY(tile.isNull());
+
+    // Clearing one category deletes only its templates.
+    w->SetSelectedTemplatesCategory("<No Category>");
+    {
+        DialogAnswers yes({mrYes});
+        w->action("ActionTemplatesClearCategory")->trigger();
+        EXPECT_EQ(yes.Texts.size(), 1);
+    }
+    EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 0);
+    saved.LoadFromXMLFile(GetTemplatesFileName());
+    EXPECT_EQ(saved.Templates()->Count(), 0);
+}
+
+TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
+{
+    auto w = newWindow();
+    TTooltipTemplateItem *t = w->TemplatesManager->AddTemplateItem(nullptr, "Empty", "", TVeltoraDesignProject().SaveToXML("x"), "", picture(Qt::red));
+    w->SetProjectChanged(false);
+    const int before = w->CurrentProject->GetTipsCount();
+    w->AddNewTipFromTemplate(t);
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), before);
+    EXPECT_FALSE(w->ProjectChanged());
+}
+
+// ---- the welcome page ---------------------------------------------------------------------
+
+TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
+{
+    const QString dir = TestSupport::NewTempDir();
+    auto w = newWindow();
+    QStringList files;
+    for (int i = 0; i < 11; ++i) {
+        files << QDir(dir).filePath(QString("p%1.vlproj").arg(i));
+        QFile f(files.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TVeltoraDesignProject().SaveToXML("p").toUtf8());
+        f.close();
+        w->AddFileToRecent(files.last());
+    }
+    QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 10);
+    EXPECT_EQ(names(frames(w->ScrollRecentFiles)).first(), "p10.vlproj");
+    EXPECT_EQ(names(frames(w->ScrollRecentFiles)).last(), "p1.vlproj");
+
+    // A missing file asks; No keeps it, Yes takes it off the recent list.
+    QFile::remove(files[10]);
+    {
+        DialogAnswers no({mrNo});
+        w->OpenRecentFile(files[10]);
+        ASSERT_EQ(no.Texts.size(), 1);
+        EXPECT_TRUE(no.Texts[0].contains("p10.vlproj"));
+    }
+    EXPECT_EQ(w->AppSettings->RecentFiles()->IndexOf(files[10]), 0);
+    {
+        DialogAnswers yes({mrYes});
+        w->OpenRecentFile(files[10]);
+    }
+    EXPECT_EQ(w->AppSettings->RecentFiles()->IndexOf(files[10]), -1);
+    EXPECT_EQ(frames(w->ScrollRecentFiles).size(), 9);
+
+    // Favourites: the recent entry's button adds; adding again moves to the top.
+    frames(w->ScrollRecentFiles)[3]->SpeedButtonFrameAction->click();
+    frames(w->ScrollRecentFiles)[1]->SpeedButtonFrameAction->click();
+    frames(w->ScrollRecentFiles)[3]->SpeedButtonFrameAction->click();
+    EXPECT_EQ(names(frames(w->VertScrollBoxFavorites)), (QStringList{"p6.vlproj", "p8.vlproj"}));
+    // A missing favourite clicked leaves the favourites on Yes.
+    QFile::remove(files[6]);
+    {
+        DialogAnswers yes({mrYes});
+        frames(w->VertScrollBoxFavorites)[0]->OnClick(files[6]);
+        ASSERT_EQ(yes.Texts.size(), 1);
+        EXPECT_TRUE(yes.Texts[0].contains("favorites"));
+    }
+    EXPECT_EQ(names(frames(w->VertScrollBoxFavorites)), QStringList{"p8.vlproj"});
+    // A present one opens (after the delay of a deferred load).
+    frames(w->VertScrollBoxFavorites)[0]->OnClick(files[8]);
+    QTRY_COMPARE(w->CurrentProjectName(), files[8]);
+
+    // Expanding one list folds the other and is remembered.
+    w->action("ActionWelcomePageExpandRecentFiles")->trigger();
+    EXPECT_TRUE(w->IsRecentFilesExpanded());
+    w->action("ActionWelcomePageExpandFavorites")->trigger();
+    EXPECT_TRUE(w->IsFavoritesExpanded());
+    EXPECT_FALSE(w->IsRecentFilesExpanded());
+    EXPECT_TRUE(w->AppSettings->WelcomePageFavoritesExpanded());
+    EXPECT_FALSE(w->AppSettings->WelcomePageRecentExpanded());
+}
+
+TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
+{
+    const QStringList examples = TfrmVeltoraStudioMain::ExampleProjects();
+    ASSERT_GE(examples.size(), 8);
+    for (const QString &lang : {"EN", "DE", "RU", "ES"})
+        EXPECT_EQ(examples.filter(QString("_%1.vlproj").arg(lang)).size(), 2) << lang.toStdString();
+    for (const QString &file : examples) {
+        SCOPED_TRACE(file.toStdString());
+        TVeltoraDesignProject p;
+        ASSERT_TRUE(p.LoadFromXMLFile(file, false, false));
+        EXPECT_GE(p.GetTipsCount(), 3);
+        for (int i = 0; i < p.GetTipsCount(); ++i) EXPECT_FALSE(p.GetTips(i)->TooltipName().isEmpty());
+    }
+    auto w = newWindow();
+    const QList<TFrameFileItem *> shown = frames(w->ScrollExamples);
+    ASSERT_EQ(shown.size(), examples.size());
+    shown.first()->OnClick(shown.first()->FileName());
+    QTRY_COMPARE(w->CurrentProjectName(), examples.first());
+    EXPECT_GE(w->CurrentProject->GetTipsCount(), 3);
+}
+
+// ---- the settings page --------------------------------------------------------------------
+
+TEST_F(Pages, FirstStartOnADarkDesktopTakesTheDarkLookAndTheIconBrushes)
+{
+    for (const int theme : {2, 1}) {
+        SCOPED_TRACE(theme);
+        QFile::remove(GetAppSettingsFileName());
+        auto *appearance = new TFakeDesktopAppearance;
+        appearance->ThemeValue = theme;
+        auto previous = PlatformServices::SetAppearance(std::unique_ptr<IDesktopAppearance>(appearance));
+        auto w = newWindow();
+        EXPECT_EQ(w->AppSettings->AppThemeIndex(), theme == 2 ? 1 : 0);
+        EXPECT_EQ(w->ComboBoxAppSettingsTheme->currentIndex(), theme == 2 ? 1 : 0);
+        EXPECT_EQ(quint32(w->AppSettings->CodeEditorSettings()->TextColor()), theme == 2 ? 0xFFFFFFFFu : 0u);
+        const TGlyphLayerInfo *vector = w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1);
+        EXPECT_EQ(w->AppSettings->IconsFill()->Kind(), vector->SVGFill()->Kind());
+        EXPECT_EQ(w->AppSettings->IconsStroke()->Thickness(), vector->SVGStroke()->Thickness());
+        EXPECT_NEAR(w->SpinBoxStrokeWidth->value(), double(vector->SVGStroke()->Thickness()), 1e-6);
+        PlatformServices::SetAppearance(std::move(previous));
+    }
+}
+
+TEST_F(Pages, SettingsControlsWriteTheirSettings)
+{
+    auto w = newWindow();
+    w->CheckBoxAppSettingMaximized->setChecked(true);
+    w->ckbHideWindowOnPlay->setChecked(true);
+    EXPECT_TRUE(w->AppSettings->RunMaximized());
+    EXPECT_TRUE(w->AppSettings->MinimizeOnPlayback());
+
+    // Interval and days are offered only as the schedule allows.
+    w->CheckBoxAutoUpdatesCheck->setChecked(false);
+    EXPECT_FALSE(w->comboUpdatesInterval->isEnabled());
+    w->CheckBoxAutoUpdatesCheck->setChecked(true);
+    w->comboUpdatesInterval->setCurrentIndex(4);
+    EXPECT_TRUE(w->spinUpdatesDays->isEnabled());
+    w->spinUpdatesDays->setValue(3);
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->UpdatesCheckInterval(), TUpdatesCheckInterval::CustomDays);
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->CustomCheckDays(), 3);
+    w->comboUpdatesInterval->setCurrentIndex(2);
+    EXPECT_FALSE(w->spinUpdatesDays->isEnabled());
+
+    // The language combo switches every form and stores the language.
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
+    EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
+    QTRY_COMPARE(w->ListBoxCategories->item(0)->text(), "Alle");
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+
+    // The stroke width reaches the vector layers; Reset asks and brings the defaults.
+    w->SpinBoxStrokeWidth->setValue(1.5);
+    EXPECT_FLOAT_EQ(w->AppSettings->IconsStroke()->Thickness(), 1.5f);
+    EXPECT_FLOAT_EQ(w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SVGStroke()->Thickness(), 1.5f);
+    w->AppSettings->IconsFill()->SetColor(0xFF123456u);
+    {
+        DialogAnswers no({mrNo});
+        w->action("ActionResetIconBrushes")->trigger();
+    }
+    EXPECT_EQ(quint32(w->AppSettings->IconsFill()->Color()), 0xFF123456u);
+    {
+        DialogAnswers yes({mrYes});
+        w->action("ActionResetIconBrushes")->trigger();
+        EXPECT_EQ(yes.Texts.size(), 1);
+    }
+    EXPECT_EQ(w->AppSettings->IconsFill()->Color(), w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(2)->SVGFill()->Color());
+
+    // Resetting the translation file speaks only when a file was set.
+    {
+        DialogAnswers none({});
+        w->btResetLanguageFile->click();
+        EXPECT_TRUE(none.Texts.isEmpty());
+    }
+}
+
+TEST_F(Pages, StoredBoundsAreKeptOnTheScreensPresent)
+{
+    auto *metrics = new TFakeScreenMetrics;
+    metrics->List = {{QRect(0, 0, 1024, 768), 1.0, true}};
+    auto previous = PlatformServices::SetScreenMetrics(std::unique_ptr<IScreenMetrics>(metrics));
+    struct Case
+    {
+        QRect Stored;
+        QRect Placed;
+    } cases[] = {
+        {{100, 50, 800, 600}, {100, 50, 800, 600}},   // on screen: as stored
+        {{900, 700, 800, 600}, {224, 168, 800, 600}}, // half off: moved back
+        {{5000, 5000, 700, 600}, {324, 168, 700, 600}}, // a screen that is gone
+        {{-50, 0, 3000, 2000}, {0, 0, 1024, 768}},    // larger than the screen
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Stored.x());
+        {
+            TVeltoraAppSettings s;
+            // The bounds hold the size in Right and Bottom.
+            TBounds *b = s.MainWindowBounds();
+            b->SetLeft(c.Stored.x());
+            b->SetTop(c.Stored.y());
+            b->SetRight(c.Stored.width());
+            b->SetBottom(c.Stored.height());
+            s.SaveToFile(GetAppSettingsFileName());
+        }
+        auto w = newWindow();
+        EXPECT_EQ(QRect(w->pos(), w->size()), c.Placed);
+    }
+    PlatformServices::SetScreenMetrics(std::move(previous));
+}
+
+TEST(UpdateSchedule, DueOnBothSidesOfEveryBoundary)
+{
+    const QDate today(2025, 3, 1);
+    struct Case
+    {
+        TUpdatesCheckInterval Interval;
+        int DaysAgo; // -1: never checked
+        bool Due;
+    } cases[] = {
+        {TUpdatesCheckInterval::EveryStart, -1, true}, {TUpdatesCheckInterval::EveryStart, 0, true},
+        {TUpdatesCheckInterval::EveryDay, -1, true},   {TUpdatesCheckInterval::EveryDay, 0, false},
+        {TUpdatesCheckInterval::EveryDay, 1, true},    {TUpdatesCheckInterval::EveryWeek, -1, true},
+        {TUpdatesCheckInterval::EveryWeek, 6, false},  {TUpdatesCheckInterval::EveryWeek, 7, true},
+        {TUpdatesCheckInterval::EveryMonth, -1, true}, {TUpdatesCheckInterval::EveryMonth, 29, false},
+        {TUpdatesCheckInterval::EveryMonth, 30, true}, {TUpdatesCheckInterval::CustomDays, -1, true},
+        {TUpdatesCheckInterval::CustomDays, 2, false}, {TUpdatesCheckInterval::CustomDays, 3, true},
+    };
+    for (const bool on : {true, false})
+        for (const Case &c : cases) {
+            TUpdatesCheckSettings s;
+            s.SetAutoCheckUpdates(on);
+            s.SetUpdatesCheckInterval(c.Interval);
+            s.SetCustomCheckDays(3);
+            if (c.DaysAgo != -1) s.SetLastAutoUpdateCheckDate(DateToDays(today.addDays(-c.DaysAgo)));
+            EXPECT_EQ(NeedToCheckForUpdates(&s, today), on && c.Due) << int(c.Interval) << " " << c.DaysAgo;
+        }
+}
+
+// ---- about and update dialogs ---------------------------------------------------------------
+
+TEST(AboutBox, VersionFromTheBuild)
+{
+    TfrmVeltoraAbout about;
+    const QString version = TPlatformExtensions::AppVersionStr();
+    EXPECT_EQ(about.LabelAppVersion->text(), "Version: " + version);
+    EXPECT_TRUE(QString(VELTORA_PROJECT_VERSION).startsWith(version)) << version.toStdString();
+    EXPECT_EQ(about.LabelCopyright->text(), TPlatformExtensions::AppVersionCopyright());
+}
+
+TEST(UpdateDialog, AgainstTheVersionService)
+{
+    if (qEnvironmentVariableIsEmpty("VELTORA_SERVICE_BIN")) GTEST_SKIP() << "no version service program";
+    struct Case
+    {
+        QStringList Args; // empty: nothing listens
+        const char *Status;
+        const char *Glyph;
+        bool Download;
+    } cases[] = {
+        {{"--current-version", "99.1.2", "--version-date", "2030-04-05"}, "There is a newer version available!",
+         "GlyphNewVersion", true},
+        {{"--current-version", TPlatformExtensions::AppVersionStr()}, "You're using the latest version.", "GlyphUpToDate",
+         false},
+        {{}, "Unable to check for updates!", "GlyphError", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Status);
+        std::unique_ptr<ServiceProcess> service;
+        if (!c.Args.isEmpty()) {
+            service = std::make_unique<ServiceProcess>(c.Args);
+            ASSERT_FALSE(service->BaseUrl().isEmpty());
+            qputenv("VELTORA_SERVICE_URL", service->BaseUrl().toUtf8());
+        } else {
+            // A port that was just free: nothing answers there.
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            const quint16 port = probe.serverPort();
+            probe.close();
+            qputenv("VELTORA_SERVICE_URL", QString("http://127.0.0.1:%1/").arg(port).toUtf8());
+        }
+        TfrmVL_CheckUpdates d;
+        d.show();
+        EXPECT_TRUE(d.GlyphProgress->isVisibleTo(&d));
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Checking(), 15000);
+        EXPECT_FALSE(d.GlyphProgress->isVisibleTo(&d));
+        EXPECT_EQ(d.LabelChecking->text(), c.Status);
+        for (TqvMultiLayerGlyph *g : {d.GlyphError, d.GlyphNewVersion, d.GlyphUpToDate})
+            EXPECT_EQ(g->isVisibleTo(&d), g->objectName() == c.Glyph) << g->objectName().toStdString();
+        EXPECT_EQ(d.LayoutNewVersion->isVisibleTo(&d), c.Download);
+        if (c.Download) {
+            EXPECT_EQ(d.LabelWebVersion->text(), "99.1.2");
+            EXPECT_EQ(d.LabelWebDate->text(), QLocale().toString(QDate(2030, 4, 5), QLocale::ShortFormat));
+        }
+    }
+    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+}
+
+TEST(UpdateDialog, AMalformedReplyIsAFailureAndAClosedDialogGetsNothing)
+{
+    FakeHttpServer malformed(ServiceTest::HttpReply(200, "CurrentVersion=<b>new</b>\r\n"));
+    qputenv("VELTORA_SERVICE_URL", malformed.Url().toUtf8());
+    {
+        TfrmVL_CheckUpdates d;
+        d.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Checking(), 15000);
+        EXPECT_EQ(d.LabelChecking->text(), "Unable to check for updates!");
+        EXPECT_TRUE(d.GlyphError->isVisibleTo(&d));
+    }
+    {
+        // Freed while its request is still out: the outcome is dropped.
+        auto d = std::make_unique<TfrmVL_CheckUpdates>();
+        d->show();
+        d.reset();
+        QTest::qWait(300);
+    }
+    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+}
+
+TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
+{
+    auto w = newWindow();
+    w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
+    w->FillTemplatesCategories();
+    w->SwitchToTab(4, true);
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
+    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    DialogAnswers no({mrNo});
+    w->TemplateTiles().first()->SpeedButtonDelete->click();
+    EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
+    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+}
+
+TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
+{
+    auto w = newWindow();
+    const QStringList examples = TfrmVeltoraStudioMain::ExampleProjects();
+    w->AddFileToRecent(examples[0]);
+    w->AddToFavorites(examples[1]);
+    QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 1);
+    w->show();
+    w->SwitchToTab(1, true);
+    ASSERT_TRUE(w->btDropDownReopen->isVisible());
+    w->btDropDownReopen->click();
+    EXPECT_TRUE(w->popupRecentFiles->isVisible());
+    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->PanelRecentFilesPopup);
+    w->popupRecentFiles->hide();
+    // Back under its header, folded as the group was.
+    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->GridPanelLayoutRecentFiles);
+    EXPECT_FALSE(w->IsRecentFilesExpanded());
+
+    const QImage light = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
+    QPointer<TFrameFileItem> old = frames(w->VertScrollBoxFavorites)[0];
+    w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
+    QTRY_VERIFY(old.isNull());
+    ASSERT_EQ(frames(w->VertScrollBoxFavorites).size(), 1);
+    const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
+    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)), qGray(light.pixel(light.width() / 2, light.height() - 8)));
+    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+}
+
+TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
+{
+    auto w = newWindow();
+    w->show();
+    w->SwitchToTab(1, true);
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Rectangular"));
+    TDesignerSurface *surface = w->DesignerSurface();
+    ASSERT_TRUE(surface && surface->HostedForm());
+    TControl *control = surface->HostedForm()->findChild<TControl *>(QStringLiteral("labelHeader"));
+    ASSERT_TRUE(control);
+    surface->SetSelectionToActiveControl(control);
+    const QImage framed = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(nullptr);
+    const QImage plain = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(control);
+    ASSERT_NE(framed, plain);
+    EXPECT_EQ(w->TooltipPreviewImage(), plain);
+    EXPECT_EQ(surface->FramedControl(), control);
+}
+
+TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
+{
+    auto w = newWindow();
+    w->show();
+    w->SwitchToTab(1, true);
+    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    // A folder where the file goes fails for root too.
+    QFile::remove(GetTemplatesFileName());
+    ASSERT_TRUE(QDir().mkpath(GetTemplatesFileName()));
+    {
+        DialogAnswers answers({mrOk}, [](QDialog *d) {
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Kept");
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->cbTemplateCategory->setCurrentText("Forms");
+        });
+        w->action("ActionAddToTemplates")->trigger();
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts[0].contains(GetTemplatesFileName())) << answers.Texts[0].toStdString();
+    }
+    EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
+    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    QDir(GetTemplatesFileName()).removeRecursively();
+}
