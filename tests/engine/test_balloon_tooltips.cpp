@@ -513,13 +513,15 @@ TEST_F(BalloonTooltips, TheCountdownShowsTheSecondsLeftAndEndsWithTimerExpired)
         QStringList seen, before;
         const TNotifyEvent step = form->TimerDelay->OnTimer;
         form->TimerDelay->OnTimer = [&, step](QObject *Sender) {
+            // What the buttons said before the first tick (read here: on a busy machine
+            // the first tick can come before the display hands the window to the test).
+            if (seen.isEmpty())
+                for (TText *t : texts) before << t->Text();
             step(Sender);
             for (TText *t : texts) EXPECT_EQ(t->Text(), texts.first()->Text());
             seen << texts.first()->Text();
         };
-        const TTipClosedReason reason = display(tip.get(), [&](TformChatBalloonToolTip *) {
-            for (TText *t : texts) before << t->Text();
-        });
+        const TTipClosedReason reason = display(tip.get(), [](TformChatBalloonToolTip *) {});
         EXPECT_EQ(reason, TTipClosedReason::TimerExpired);
         EXPECT_EQ(seen, row.Texts);
         EXPECT_EQ(before, QStringList(texts.size(), "Next"));
