@@ -1,11 +1,15 @@
 // Decrypting and inflating playable files of 1 MiB and 50 MiB, reported as a ratio to
-// a bare OpenSSL AES-256-CBC decrypt plus zlib inflate of the same bytes in the same run.
+// a bare OpenSSL AES-256-CBC decrypt plus zlib inflate of the same bytes in the same run,
+// and the peak of resident memory while a file is read from disk, as a multiple of the
+// inflated size.
 #include "_VeltoraPlayableFile.h"
 #include "common/a_b.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -49,6 +53,30 @@ QByteArray bareDecryptInflate(const QByteArray &cipher, const QByteArray &iv, qi
     return out;
 }
 
+// A field of /proc/self/status in bytes, -1 when it cannot be read.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// How far resident memory rises above where it stood while Fn runs; -1 where the
+// kernel cannot reset its high-water mark.
+template <typename Fn>
+qint64 peakResidentGrowth(Fn fn)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) return -1;
+    reset.close();
+    const qint64 before = statusBytes("VmRSS:");
+    fn();
+    const qint64 peak = statusBytes("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
 void BM_PlayableFile(benchmark::State &state)
 {
     const qint64 inflatedSize = state.range(0) * 1024 * 1024;
@@ -56,6 +84,19 @@ void BM_PlayableFile(benchmark::State &state)
     const QByteArray file = EncString(zdata, kKey, "::");
     const QList<QByteArray> fields = file.split(':');
     const QByteArray cipher = QByteArray::fromBase64(fields[0]), iv = QByteArray::fromBase64(fields[2]);
+
+    // Memory first, while the allocator holds no pages freed by the timed runs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tour.vlplay"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size()) return state.SkipWithError("no temp file");
+    }
+    const qint64 peak = peakResidentGrowth([&] {
+        if (PlayFileToData(path, kKey).size() != inflatedSize) state.SkipWithError("wrong inflated size");
+    });
+    state.counters["peak_memory_vs_inflated"] = double(peak) / double(inflatedSize);
+
     qint64 ours = 0, bare = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -70,4 +111,4 @@ void BM_PlayableFile(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_PlayableFile)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayableFile)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -2,11 +2,17 @@
 
 #include "common/a_b.h"
 #include "project/_IntroPlayer.h"
+#include "rtl/HugePages.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <zlib.h>
+
+#include <exception>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <limits>
 
 void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 MaxSize)
 {
@@ -44,6 +50,90 @@ void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 
     }
 }
 
+namespace {
+// Inflates a zlib stream fed in pieces straight into one growing buffer.
+class TInflater
+{
+public:
+    TInflater(qint64 SizeHint, qint64 MaxSize) : FMaxSize(MaxSize)
+    {
+        if (inflateInit2(&FZ, 15) != Z_OK)
+            throw EPlayableFileError(QStringLiteral("The decompressor could not be initialized."));
+        // Pages the data does not reach are never touched, so a generous guess costs
+        // address space only.
+        FOut.resize(qsizetype(qBound<qint64>(65536, SizeHint, MaxSize + 1)));
+        adviseHugePages();
+    }
+    ~TInflater() { inflateEnd(&FZ); }
+    TInflater(const TInflater &) = delete;
+    TInflater &operator=(const TInflater &) = delete;
+
+    // Takes the next piece; false once the stream has ended.
+    bool Feed(const char *Data, qsizetype Size)
+    {
+        FZ.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Data));
+        FZ.avail_in = uInt(Size);
+        for (;;) {
+            if (FTotal == FOut.size()) grow();
+            if (FTotal + kPopulateStep / 2 > FPopulated) populate();
+            const uInt room = uInt(qMin<qint64>(FOut.size() - FTotal, std::numeric_limits<uInt>::max()));
+            FZ.next_out = reinterpret_cast<Bytef *>(FOut.data() + FTotal);
+            FZ.avail_out = room;
+            const int rc = inflate(&FZ, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                throw EPlayableFileError(QStringLiteral("The data is not a valid compressed stream."));
+            FTotal += room - FZ.avail_out;
+            if (FTotal > FMaxSize)
+                throw EPlayableFileError(QStringLiteral("The compressed data inflates beyond the allowed size."));
+            if (rc == Z_STREAM_END) {
+                FEnded = true;
+                return false;
+            }
+            // Room left over means the piece is used up; a full buffer may hold back more.
+            if (FZ.avail_out > 0) return true;
+        }
+    }
+
+    QByteArray Finish()
+    {
+        if (!FEnded) throw EPlayableFileError(QStringLiteral("The compressed data is truncated."));
+        FOut.resize(qsizetype(FTotal));
+        return std::move(FOut);
+    }
+
+private:
+    // Up to one byte beyond the cap, which inflating into reports.
+    void grow()
+    {
+        FOut.resize(qsizetype(qMin<qint64>(qint64(FOut.size()) * 2, FMaxSize + 1)));
+        FPopulated = FTotal;
+        adviseHugePages();
+    }
+
+    // Fresh pages are otherwise faulted in one at a time as inflate reaches them, and
+    // on some machines a fault costs more than inflating the page: the pages just
+    // ahead are asked for in one call. Advice only: a kernel without it faults as usual.
+    static constexpr qint64 kPopulateStep = 1048576;
+    void populate()
+    {
+        const qint64 end = qMin<qint64>(FTotal + kPopulateStep, FOut.size());
+#ifdef MADV_POPULATE_WRITE
+        const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr from = quintptr(FOut.data() + FPopulated) & ~(page - 1);
+        const quintptr to = quintptr(FOut.data() + end);
+        if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+        FPopulated = end;
+    }
+    void adviseHugePages() { AdviseHugePages(FOut.constData(), FOut.size()); }
+
+    z_stream FZ{};
+    QByteArray FOut;
+    qint64 FTotal = 0, FPopulated = 0, FMaxSize;
+    bool FEnded = false;
+};
+} // namespace
+
 QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
 {
     QFile file(FileName);
@@ -51,20 +141,33 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     if (file.size() > kMaxPlayableFileSize)
         throw EPlayableFileError(QStringLiteral("The file \"%1\" is too large to be a playable file.").arg(FileName));
+    // Read through a mapping where the file system allows one: no copy of the file.
+    if (file.size() > 0) {
+        if (uchar *mapped = file.map(0, file.size())) {
+            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size());
+            return DecodePlayableData(bytes, Base64Key);
+        }
+    }
     return DecodePlayableData(file.readAll(), Base64Key);
 }
 
 QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key)
 {
-    const QByteArray plain = DecString(FileBytes, Base64Key, "::");
-    QBuffer source;
-    source.setData(plain);
-    source.open(QIODevice::ReadOnly);
-    QByteArray inflated;
-    QBuffer dest(&inflated);
-    dest.open(QIODevice::WriteOnly);
-    ZLibDecompressStream(&source, &dest, false);
-    return inflated;
+    // Text compresses some four times; the Base64 file is a third larger than its data.
+    TInflater inflater(FileBytes.size() * 3, kMaxInflatedSize);
+    // Errors of inflation wait until the whole text is checked: a file that is not a
+    // valid cipher text reports that first.
+    std::exception_ptr inflateError;
+    DecStringPieces(FileBytes, Base64Key, "::", [&](const char *Data, qsizetype Size) {
+        try {
+            return inflater.Feed(Data, Size);
+        } catch (const EPlayableFileError &) {
+            inflateError = std::current_exception();
+            return false;
+        }
+    });
+    if (inflateError) std::rethrow_exception(inflateError);
+    return inflater.Finish();
 }
 
 std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data)

@@ -1,5 +1,7 @@
 #include "common/_VeltoraXMLTree.h"
 
+#include "rtl/HugePages.h"
+
 #include <QDomDocument>
 #include <QXmlStreamReader>
 
@@ -7,32 +9,6 @@ namespace {
 // Searching a short sibling list beats building an index for it.
 constexpr int kIndexedChildCount = 12;
 
-// The escapes QDomDocument writes: "<", "&" and the ">" of "]]>" always; in
-// attributes also quotes, tabs and line ends; in text a CR.
-void appendEscaped(QString &Out, const QString &Text, bool Attribute)
-{
-    const QChar *begin = Text.constData(), *end = begin + Text.size();
-    const QChar *plain = begin;
-    for (const QChar *p = begin; p != end; ++p) {
-        const char16_t c = p->unicode();
-        if (c > '>' ) continue;
-        QLatin1String escape;
-        if (c == '<') escape = QLatin1String("&lt;");
-        else if (c == '&') escape = QLatin1String("&amp;");
-        else if (c == '>' && p - begin >= 2 && p[-1] == u']' && p[-2] == u']') escape = QLatin1String("&gt;");
-        else if (c == '\r') escape = QLatin1String("&#xd;");
-        else if (Attribute && c == '"') escape = QLatin1String("&quot;");
-        else if (Attribute && c == '\n') escape = QLatin1String("&#xa;");
-        else if (Attribute && c == '\t') escape = QLatin1String("&#x9;");
-        else continue;
-        Out.append(plain, p - plain);
-        Out.append(escape);
-        plain = p + 1;
-    }
-    Out.append(plain, end - plain);
-}
-
-void appendIndent(QString &Out, int Depth) { Out.append(QString(Depth * 2, QLatin1Char(' '))); }
 } // namespace
 
 TVeltoraXMLTree::TVeltoraXMLTree()
@@ -201,16 +177,28 @@ QString TVeltoraXMLTree::Text(int Element) const
 bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
 {
     *this = TVeltoraXMLTree();
-    FNodes.reserve(size_t(Bytes.size() / 24));
+    FNodes.reserve(size_t(Bytes.size() / 16));
+    AdviseHugePages(FNodes.data(), qsizetype(FNodes.capacity() * sizeof(TNode)));
     QXmlStreamReader reader(Bytes);
     reader.setNamespaceProcessing(false);
+    // Names and short values repeat all over a document: each distinct one is held once
+    // and shared, instead of a string of its own per node.
+    QHash<QStringView, QString> shared;
+    const auto intern = [&](QStringView text) -> QString {
+        if (text.size() > 32) return text.toString();
+        const auto it = shared.constFind(text);
+        if (it != shared.cend()) return *it;
+        const QString kept = text.toString();
+        shared.insert(QStringView(kept), kept);
+        return kept;
+    };
     int current = Document;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            current = AppendElement(current, reader.qualifiedName().toString());
+            current = AppendElement(current, intern(reader.qualifiedName()));
             for (const QXmlStreamAttribute &a : reader.attributes())
-                SetAttribute(current, a.qualifiedName().toString(), a.value().toString());
+                SetAttribute(current, intern(a.qualifiedName()), intern(a.value()));
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -243,54 +231,29 @@ bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
     return true;
 }
 
-void TVeltoraXMLTree::writeElement(int Element, int Depth, QString &Out) const
+void TVeltoraXMLTree::writeElement(int Element, TVeltoraXMLWriter &Out) const
 {
     const TNode &e = FNodes[size_t(Element)];
-    if (!isTextNode(e.Prev)) appendIndent(Out, Depth);
-    Out += QLatin1Char('<');
-    Out += e.Name;
+    Out.StartElement(e.Name);
     // Attributes in the order they were set. (A DOM writes them in its hash order,
     // which changes from run to run; readers never depend on the order.)
-    for (int a = e.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next) {
-        Out += QLatin1Char(' ');
-        Out += FAttrs[size_t(a)].Name;
-        Out += QLatin1String("=\"");
-        appendEscaped(Out, FAttrs[size_t(a)].Value, true);
-        Out += QLatin1Char('"');
+    for (int a = e.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
+        Out.Attribute(FAttrs[size_t(a)].Name, FAttrs[size_t(a)].Value);
+    for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next) {
+        const TNode &child = FNodes[size_t(n)];
+        if (child.Kind == TKind::Element) writeElement(n, Out);
+        else if (child.Kind == TKind::Text || child.Kind == TKind::CData) Out.Characters(child.Name, child.Kind == TKind::CData);
+        else Out.UnwrittenNode();
     }
-    if (e.First == NoNode) {
-        Out += QLatin1String("/>");
-    } else {
-        Out += QLatin1Char('>');
-        if (!isTextNode(e.First)) Out += QLatin1Char('\n');
-        for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next) {
-            const TNode &child = FNodes[size_t(n)];
-            if (child.Kind == TKind::Element) writeElement(n, Depth + 1, Out);
-            else if (child.Kind == TKind::Text) appendEscaped(Out, child.Name, false);
-            else if (child.Kind == TKind::CData) {
-                Out += QLatin1String("<![CDATA[");
-                Out += QString(child.Name).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-                Out += QLatin1String("]]>");
-            }
-        }
-        if (!isTextNode(e.Last)) appendIndent(Out, Depth);
-        Out += QLatin1String("</");
-        Out += e.Name;
-        Out += QLatin1Char('>');
-    }
-    if (!isTextNode(e.Next)) Out += QLatin1Char('\n');
+    Out.EndElement();
 }
 
 QString TVeltoraXMLTree::ToString(const QString &Declaration) const
 {
-    QString out;
-    out.reserve(qsizetype(FNodes.size()) * 40);
-    out += QLatin1String("<?xml ");
-    out += Declaration;
-    out += QLatin1String("?>\n");
+    TVeltoraXMLWriter out(Declaration, qsizetype(FNodes.size()) * 40);
     for (int n = FNodes[0].First; n != NoNode; n = FNodes[size_t(n)].Next)
-        if (FNodes[size_t(n)].Kind == TKind::Element) writeElement(n, 0, out);
-    return out;
+        if (FNodes[size_t(n)].Kind == TKind::Element) writeElement(n, out);
+    return out.Finish();
 }
 
 // ---- DOM bridges ---------------------------------------------------------------------

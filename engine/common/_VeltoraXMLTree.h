@@ -6,6 +6,8 @@
 // byte but for the order of attributes, which a DOM leaves to its hash seed and
 // this tree keeps as set. Bridges copy subtrees to and from a DOM.
 
+#include "common/_VeltoraXMLWriter.h"
+
 #include <QDomElement>
 #include <QHash>
 #include <QString>
@@ -13,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class TVeltoraXMLTree
+class TVeltoraXMLTree final : public TVeltoraXMLOutput
 {
 public:
     static constexpr int NoNode = -1;
@@ -24,12 +26,11 @@ public:
     TVeltoraXMLTree &operator=(TVeltoraXMLTree &&) noexcept;
 
     // ---- building
-    // The document node is 0; its first element child is the document element.
-    static constexpr int Document = 0;
-    int AppendElement(int Parent, const QString &Name);
+    // The document node is Document; its first element child is the document element.
+    int AppendElement(int Parent, const QString &Name) override;
     // Replaces the element's content by one text (CDATA when AsCData) node.
-    void SetText(int Element, const QString &Text, bool AsCData = false);
-    void SetAttribute(int Element, const QString &Name, const QString &Value);
+    void SetText(int Element, const QString &Text, bool AsCData = false) override;
+    void SetAttribute(int Element, const QString &Name, const QString &Value) override;
     void RemoveAttribute(int Element, QStringView Name);
     void RemoveChildren(int Element);
 
@@ -94,7 +95,7 @@ private:
     int appendNode(int Parent, TKind Kind, const QString &Name);
     void appendText(int Parent, const QString &Text, bool CData);
     void textInto(int Node, QString &Out) const;
-    void writeElement(int Element, int Depth, QString &Out) const;
+    void writeElement(int Element, TVeltoraXMLWriter &Out) const;
     bool isTextNode(int Node) const;
     const QHash<QStringView, int> &childIndex(int Element) const;
 

@@ -9,6 +9,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QByteArray>
+#include <functional>
 
 VELTORA_DECLARE_EXCEPTION(ECipherError, Exception)
 
@@ -20,3 +21,12 @@ QByteArray EncString(const QByteArray &Data, const QByteArray &Base64Key, const 
 // three fields, bad Base64, a ciphertext that is not whole blocks, or a length that
 // is negative or longer than the decrypted data.
 QByteArray DecString(const QByteArray &Data, const QByteArray &Base64Key, const QByteArray &Sep);
+
+// Receives plain bytes in order; answers whether it wants more.
+using TPlainPieceSink = std::function<bool(const char *Data, qsizetype Size)>;
+// DecString without the whole plain text in memory: the plain bytes (the length
+// field's count of them) go to Sink piece by piece as they are decrypted. Raises what
+// DecString raises, for the whole text even after Sink has stopped taking bytes.
+// PlainSize, when given, holds the plain text's size before the first piece.
+void DecStringPieces(const QByteArray &Data, const QByteArray &Base64Key, const QByteArray &Sep,
+                     const TPlainPieceSink &Sink, qint64 *PlainSize = nullptr);

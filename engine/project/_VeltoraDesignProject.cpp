@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <limits>
 
@@ -183,40 +184,39 @@ int TVeltoraDesignProject::GetUpdatedPositionValue(int Value, int OriginalSize, 
 
 // ---- saving ---------------------------------------------------------------------------
 
-void TVeltoraDesignProject::SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName)
+void TVeltoraDesignProject::SaveToXMLOutput(TVeltoraXMLOutput &Out, const QString &ProjectName)
 {
-    const int root = Tree.AppendElement(TVeltoraXMLTree::Document, QStringLiteral("Veltora_Project"));
+    const int root = Out.AppendElement(TVeltoraXMLOutput::Document, QStringLiteral("Veltora_Project"));
     FVersion = QString::fromLatin1(CurrentVersion);
 
-    TqvVeltoraXMLSerializer serializer(Tree);
-    serializer.WriteInstance(this, root);
-    // The file carries the given name; the object keeps its own, so saving a copy or
-    // serializing for playback never renames the edited project.
-    const int nameElement = Tree.FirstChildElement(Tree.FirstChildElement(root, QStringLiteral("Properties")),
-                                                   QStringLiteral("ProjectName"));
-    if (nameElement != TVeltoraXMLTree::NoNode) TqvVeltoraXMLSerializer::SetElementText(Tree, nameElement, ProjectName);
-
-    const int elements = Tree.AppendElement(root, QStringLiteral("Elements"));
+    TqvVeltoraXMLSerializer serializer(Out);
+    {
+        // The file carries the given name; the object keeps its own, so saving a copy or
+        // serializing for playback never renames the edited project.
+        const QString ownName = FProjectName;
+        FProjectName = ProjectName;
+        const auto restore = qScopeGuard([&] { FProjectName = ownName; });
+        serializer.WriteInstance(this, root);
+    }
+    const int elements = Out.AppendElement(root, QStringLiteral("Elements"));
     for (TBaseToolTipObject *tip : FTipsList) serializer.WriteTopLevelElement(tip, elements);
-}
-
-static QString projectText(const TVeltoraXMLTree &Tree)
-{
-    return Tree.ToString(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""));
 }
 
 QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
 {
-    TVeltoraXMLTree tree;
-    SaveToXMLTree(tree, ProjectName);
-    return projectText(tree);
+    // Written straight into the text, which grows in place past the first guess.
+    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""),
+                             4096 + qsizetype(FTipsList.size()) * 8192);
+    SaveToXMLOutput(writer, ProjectName);
+    return writer.Finish();
 }
 
 void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
-    TVeltoraXMLTree tree;
-    SaveToXMLTree(tree, GetFriendlyProjectNameByFileName(FileName));
-    const QByteArray bytes = projectText(tree).toUtf8();
+    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""),
+                             4096 + qsizetype(FTipsList.size()) * 8192);
+    SaveToXMLOutput(writer, GetFriendlyProjectNameByFileName(FileName));
+    const QByteArray bytes = writer.Finish().toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))

@@ -18,6 +18,7 @@ class TFiler;
 class TReader;
 class TWriter;
 class TVeltoraXMLTree;
+class TVeltoraXMLOutput;
 
 VELTORA_DECLARE_EXCEPTION(EVeltoraProjectVersionError, Exception)
 VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
@@ -132,7 +133,7 @@ public:
     // ---- project file
     void SaveToXMLFile(const QString &FileName);
     QString SaveToXML(const QString &ProjectName);
-    void SaveToXMLTree(TVeltoraXMLTree &Tree, const QString &ProjectName);
+    void SaveToXMLOutput(TVeltoraXMLOutput &Out, const QString &ProjectName);
     bool LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);

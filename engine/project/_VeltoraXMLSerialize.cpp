@@ -102,17 +102,14 @@ bool isNumbered(const QString &Tag, QLatin1String Prefix, qsizetype Number)
     return value == Number;
 }
 
-// Publishes at least one property (counting inherited ones).
-bool hasPublishedProperties(const QObject *obj) { return !GetPropListDeclared(obj).isEmpty(); }
 } // namespace
 
-TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(QDomDocument) : T(&FOwnTree) {}
-TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(TVeltoraXMLTree &Tree) : T(&Tree) {}
+TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(QDomDocument) : T(&FOwnTree), O(&FOwnTree) {}
+TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(TVeltoraXMLTree &Tree) : T(&Tree), O(&Tree) {}
+TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(TVeltoraXMLOutput &Out) : T(&FOwnTree), O(&Out) {}
 
-void TqvVeltoraXMLSerializer::SetElementText(TVeltoraXMLTree &Tree, int Element, const QString &Text)
+void TqvVeltoraXMLSerializer::SetElementText(TVeltoraXMLOutput &Tree, int Element, const QString &Text)
 {
-    Tree.RemoveChildren(Element);
-    Tree.RemoveAttribute(Element, kEscapedAttr);
     QString text = Text;
     const bool blankWithCR = isWhitespaceOnly(Text) && Text.contains(QLatin1Char('\r'));
     if (needsEscape(Text) || blankWithCR) {
@@ -168,9 +165,53 @@ bool TqvVeltoraXMLSerializer::skipped(const QString &PropName) const
 
 bool TqvVeltoraXMLSerializer::skippedControlProperty(QObject *Instance, const QString &PropName) const
 {
+    return containsText(controlPropertySkips(Instance), PropName);
+}
+
+QStringList TqvVeltoraXMLSerializer::controlPropertySkips(QObject *Instance) const
+{
+    if (!CurrentTopLevelElement) return {};
     auto *control = qobject_cast<TControl *>(Instance);
-    if (!control || !CurrentTopLevelElement) return false;
-    return CurrentTopLevelElement->NoSaveControlProperties()->IndexOf(control->Name() + '.' + PropName) >= 0;
+    if (!control) return {};
+    // The tooltip's "Control.Property" entries, split once per tooltip and list.
+    const QStringList &lines = CurrentTopLevelElement->NoSaveControlProperties()->Lines();
+    if (FSkipsTip != CurrentTopLevelElement || !FSkipsLines.isSharedWith(lines)) {
+        FSkipsTip = CurrentTopLevelElement;
+        FSkipsLines = lines;
+        FControlSkips.clear();
+        for (const QString &line : lines) {
+            const qsizetype dot = line.indexOf(QLatin1Char('.'));
+            if (dot >= 0) FControlSkips.push_back({line.left(dot), line.mid(dot + 1)});
+        }
+    }
+    QStringList skips;
+    for (const auto &skip : FControlSkips)
+        if (SameText(skip.first, control->Name())) skips << skip.second;
+    return skips;
+}
+
+bool TqvVeltoraXMLSerializer::containsText(const QStringList &List, const QString &Text)
+{
+    for (const QString &s : List)
+        if (s.size() == Text.size() && SameText(s, Text)) return true;
+    return false;
+}
+
+const TqvVeltoraXMLSerializer::TClassProps &TqvVeltoraXMLSerializer::classProps(const QObject *Instance) const
+{
+    const QMetaObject *cls = Instance->metaObject();
+    auto &cache = FClassProps[NoSkipProperties ? 1 : 0];
+    auto it = cache.find(cls);
+    if (it != cache.end()) return *it;
+    // The global skip list is read once per class and serializer.
+    TClassProps props;
+    const QList<TPropInfo> declared = GetPropListDeclared(Instance), sorted = GetPropList(Instance);
+    props.Published = !declared.isEmpty();
+    for (const TPropInfo &p : declared)
+        if (!skipped(p.Name)) props.Read.append(p);
+    for (const TPropInfo &p : sorted)
+        if (!skipped(p.Name)) props.Write.append(p);
+    return *cache.insert(cls, props);
 }
 
 bool TqvVeltoraXMLSerializer::skippedControl(TControl *Control) const
@@ -183,22 +224,26 @@ bool TqvVeltoraXMLSerializer::skippedControl(TControl *Control) const
 
 void TqvVeltoraXMLSerializer::WriteInstance(QObject *Instance, int Node)
 {
-    if (!Instance || !hasPublishedProperties(Instance)) return;
-    const int props = T->AppendElement(Node, kProperties);
-    for (const TPropInfo &p : GetPropList(Instance))
-        if (!skipped(p.Name)) WriteProperty(props, Instance, p);
+    if (!Instance) return;
+    const TClassProps &cls = classProps(Instance);
+    if (!cls.Published) return;
+    const int props = O->AppendElement(Node, kProperties);
+    const QStringList skips = controlPropertySkips(Instance);
+    for (const TPropInfo &p : cls.Write)
+        if (!containsText(skips, p.Name)) writeProperty(props, Instance, p);
 }
 
 void TqvVeltoraXMLSerializer::ReadInstance(QObject *Instance, int Node)
 {
     if (!Instance) return;
-    for (const TPropInfo &p : GetPropListDeclared(Instance))
-        if (!skipped(p.Name)) ReadProperty(Node, Instance, p);
+    const QStringList skips = controlPropertySkips(Instance);
+    for (const TPropInfo &p : classProps(Instance).Read)
+        if (!containsText(skips, p.Name)) readProperty(Node, Instance, p);
 }
 
 void TqvVeltoraXMLSerializer::InternalWriteText(int Node, const QString &Name, const QString &Text)
 {
-    SetElementText(*T, T->AppendElement(Node, Name), Text);
+    SetElementText(*O, O->AppendElement(Node, Name), Text);
 }
 
 bool TqvVeltoraXMLSerializer::InternalReadText(int Node, const QString &Name, QString &Text)
@@ -215,7 +260,12 @@ bool TqvVeltoraXMLSerializer::InternalReadText(int Node, const QString &Name, QS
 
 void TqvVeltoraXMLSerializer::WriteProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
-    if (skippedControlProperty(Instance, PropInfo.Name) || !PropInfo.Readable()) return;
+    if (!skippedControlProperty(Instance, PropInfo.Name)) writeProperty(Node, Instance, PropInfo);
+}
+
+void TqvVeltoraXMLSerializer::writeProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
+{
+    if (!PropInfo.Readable()) return;
     const TPropInfo &p = PropInfo;
     switch (p.Kind) {
     case TTypeKind::tkInteger:
@@ -255,8 +305,13 @@ void TqvVeltoraXMLSerializer::WriteProperty(int Node, QObject *Instance, const T
 
 void TqvVeltoraXMLSerializer::ReadProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
+    if (!skippedControlProperty(Instance, PropInfo.Name)) readProperty(Node, Instance, PropInfo);
+}
+
+void TqvVeltoraXMLSerializer::readProperty(int Node, QObject *Instance, const TPropInfo &PropInfo)
+{
     const TPropInfo &p = PropInfo;
-    if (skippedControlProperty(Instance, p.Name) || !p.Readable()) return;
+    if (!p.Readable()) return;
     if (p.Kind == TTypeKind::tkClass) {
         readObjectProp(Node, Instance, p);
         return;
@@ -319,18 +374,42 @@ void TqvVeltoraXMLSerializer::ReadProperty(int Node, QObject *Instance, const TP
 
 // ---- object properties -----------------------------------------------------------
 
+namespace {
+QByteArray binaryBytes(QObject *Obj)
+{
+    if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) return m->SaveToBytes();
+    if (auto *b = qobject_cast<TBitmap *>(Obj)) return b->SaveToBytes();
+    return {};
+}
+} // namespace
+
 void TqvVeltoraXMLSerializer::writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
     auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
     if (!obj) return;
-    const int e = T->AppendElement(Node, PropInfo.Name);
-    T->SetAttribute(e, kType, obj->ClassName());
+    const int e = O->AppendElement(Node, PropInfo.Name);
+    O->SetAttribute(e, kType, obj->ClassName());
+    // Attributes come before any child element: an output that writes at once takes them only then.
+    const bool binary = qobject_cast<TFixedMultiResBitmap *>(obj) || qobject_cast<TBitmap *>(obj);
+    auto *collection = binary ? nullptr : qobject_cast<TCollection *>(obj);
+    auto *strings = binary || collection ? nullptr : qobject_cast<TStrings *>(obj);
+    QStringList lines;
+    if (binary) {
+        lines = EncodeBase64Lines(binaryBytes(obj));
+        O->SetAttribute(e, QStringLiteral("Base64DataCount"), QString::number(lines.size()));
+    } else if (strings) {
+        lines = strings->Lines();
+        O->SetAttribute(e, QStringLiteral("Count"), QString::number(lines.size()));
+    }
     WriteInstance(obj, e);
-    if (qobject_cast<TFixedMultiResBitmap *>(obj)) WriteBinaryObject(obj, e);
-    else if (auto *c = qobject_cast<TCollection *>(obj)) {
-        if (c->Count() > 0) WriteCollection(c, e);
-    } else if (qobject_cast<TStrings *>(obj)) writeStrings(obj, e);
-    else if (qobject_cast<TBitmap *>(obj)) WriteBinaryObject(obj, e);
+    if (binary) writeLines(e, QStringLiteral("b64_"), lines);
+    else if (collection && collection->Count() > 0) WriteCollection(collection, e);
+    else if (strings) writeLines(e, QStringLiteral("l"), lines);
+}
+
+void TqvVeltoraXMLSerializer::writeLines(int Node, const QString &Prefix, const QStringList &Lines)
+{
+    for (int i = 0; i < Lines.size(); ++i) InternalWriteText(Node, Prefix + QString::number(i), Lines.at(i));
 }
 
 void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
@@ -345,13 +424,6 @@ void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const 
     else if (auto *c = qobject_cast<TCollection *>(obj)) ReadCollection(c, e);
     else if (qobject_cast<TStrings *>(obj)) readStrings(obj, e);
     else if (qobject_cast<TBitmap *>(obj)) ReadBinaryObject(obj, e);
-}
-
-void TqvVeltoraXMLSerializer::writeStrings(QObject *Strings, int Node)
-{
-    auto *list = static_cast<TStrings *>(Strings);
-    T->SetAttribute(Node, QStringLiteral("Count"), QString::number(list->Count()));
-    for (int i = 0; i < list->Count(); ++i) InternalWriteText(Node, QStringLiteral("l%1").arg(i), list->Strings(i));
 }
 
 void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, int Node)
@@ -370,14 +442,14 @@ void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, int Node)
 void TqvVeltoraXMLSerializer::WriteCollection(TCollection *Collection, int Node)
 {
     for (int i = 0; i < Collection->Count(); ++i)
-        WriteInstance(Collection->Items(i), T->AppendElement(Node, QStringLiteral("o_%1").arg(i)));
+        WriteInstance(Collection->Items(i), O->AppendElement(Node, QLatin1String("o_") + QString::number(i)));
 }
 
 void TqvVeltoraXMLSerializer::ReadCollection(TCollection *Collection, int Node)
 {
     int i = 0;
     for (;; ++i) {
-        const int item = T->FirstChildElement(Node, QStringLiteral("o_%1").arg(i));
+        const int item = T->FirstChildElement(Node, QLatin1String("o_") + QString::number(i));
         if (item == TVeltoraXMLTree::NoNode) break;
         while (Collection->Count() <= i) Collection->Add();
         ReadInstance(Collection->Items(i), item);
@@ -388,12 +460,9 @@ void TqvVeltoraXMLSerializer::ReadCollection(TCollection *Collection, int Node)
 
 void TqvVeltoraXMLSerializer::WriteBinaryObject(QObject *Obj, int Node)
 {
-    QByteArray bytes;
-    if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) bytes = m->SaveToBytes();
-    else if (auto *b = qobject_cast<TBitmap *>(Obj)) bytes = b->SaveToBytes();
-    const QStringList lines = EncodeBase64Lines(bytes);
-    T->SetAttribute(Node, QStringLiteral("Base64DataCount"), QString::number(lines.size()));
-    for (int i = 0; i < lines.size(); ++i) InternalWriteText(Node, QStringLiteral("b64_%1").arg(i), lines.at(i));
+    const QStringList lines = EncodeBase64Lines(binaryBytes(Obj));
+    O->SetAttribute(Node, QStringLiteral("Base64DataCount"), QString::number(lines.size()));
+    writeLines(Node, QStringLiteral("b64_"), lines);
 }
 
 void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
@@ -441,30 +510,30 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
 void TqvVeltoraXMLSerializer::WriteTopLevelElement(TBaseToolTipObject *Tip, int ParentNode)
 {
     CurrentTopLevelElement = Tip;
-    const int e = T->AppendElement(ParentNode, QStringLiteral("IntroElement"));
+    const int e = O->AppendElement(ParentNode, QStringLiteral("IntroElement"));
     QString type = GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject());
     if (type.isEmpty()) type = Tip->ClassName();
-    T->SetAttribute(e, kType, type);
-    T->SetAttribute(e, kName, Tip->Name());
+    O->SetAttribute(e, kType, type);
+    O->SetAttribute(e, kName, Tip->Name());
     WriteInstance(Tip, e);
     TControl *container = Tip->TopLevelContainer();
     if (!container) return;
-    const int top = T->AppendElement(e, QStringLiteral("TopLevelContainer"));
-    T->SetAttribute(top, kType, container->ClassName());
-    T->SetAttribute(top, kName, container->Name());
+    const int top = O->AppendElement(e, QStringLiteral("TopLevelContainer"));
+    O->SetAttribute(top, kType, container->ClassName());
+    O->SetAttribute(top, kName, container->Name());
     WriteInstance(container, top);
-    if (!container->Controls().isEmpty()) WriteSubControl(container, T->AppendElement(top, kControls));
+    if (!container->Controls().isEmpty()) WriteSubControl(container, O->AppendElement(top, kControls));
 }
 
 void TqvVeltoraXMLSerializer::WriteSubControl(TControl *Control, int Node)
 {
     for (TControl *child : Control->Controls()) {
         if (skippedControl(child)) continue; // with its whole subtree
-        const int e = T->AppendElement(Node, child->Name());
-        T->SetAttribute(e, kType, child->ClassName());
-        T->SetAttribute(e, QStringLiteral("NodeType"), QStringLiteral("sub-control"));
+        const int e = O->AppendElement(Node, child->Name());
+        O->SetAttribute(e, kType, child->ClassName());
+        O->SetAttribute(e, QStringLiteral("NodeType"), QStringLiteral("sub-control"));
         WriteInstance(child, e);
-        if (!child->Controls().isEmpty()) WriteSubControl(child, T->AppendElement(e, kControls));
+        if (!child->Controls().isEmpty()) WriteSubControl(child, O->AppendElement(e, kControls));
     }
 }
 

@@ -11,6 +11,9 @@
 #include "rtl/TypInfo.h"
 
 #include <QDomDocument>
+#include <QHash>
+#include <utility>
+#include <vector>
 #include <QDomElement>
 
 class TBaseToolTipObject;
@@ -26,6 +29,8 @@ public:
     explicit TqvVeltoraXMLSerializer(QDomDocument Doc = QDomDocument());
     // Works on Tree, which must outlive the serializer.
     explicit TqvVeltoraXMLSerializer(TVeltoraXMLTree &Tree);
+    // Writes into Out (reads find nothing), which must outlive the serializer.
+    explicit TqvVeltoraXMLSerializer(TVeltoraXMLOutput &Out);
 
     // When set, the names of GlobalPropertiesToSkip are written and read as well.
     bool NoSkipProperties = false;
@@ -62,18 +67,37 @@ public:
 
     // Element text that survives the XML layer whatever it holds: characters XML 1.0
     // forbids are escaped (and the element marked), whitespace-only text goes into CDATA.
-    static void SetElementText(TVeltoraXMLTree &Tree, int Element, const QString &Text);
+    // Element is new: it has no text or attribute yet.
+    static void SetElementText(TVeltoraXMLOutput &Out, int Element, const QString &Text);
     static QString ElementText(const TVeltoraXMLTree &Tree, int Element);
 
 private:
     bool skipped(const QString &PropName) const;
     bool skippedControlProperty(QObject *Instance, const QString &PropName) const;
+    // The properties the current tooltip's lists leave out of Instance; usually none.
+    QStringList controlPropertySkips(QObject *Instance) const;
+    static bool containsText(const QStringList &List, const QString &Text);
+    void writeProperty(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    void readProperty(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    // A class's published properties less the global skip list: in name order for
+    // writing, in declaration order for reading.
+    struct TClassProps
+    {
+        bool Published = false;
+        QList<TPropInfo> Write, Read;
+    };
+    const TClassProps &classProps(const QObject *Instance) const;
     bool skippedControl(TControl *Control) const;
     void writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
     void readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
-    void writeStrings(QObject *Strings, int Node);
+    void writeLines(int Node, const QString &Prefix, const QStringList &Lines);
     void readStrings(QObject *Strings, int Node);
 
     TVeltoraXMLTree FOwnTree;
-    TVeltoraXMLTree *T;
+    TVeltoraXMLTree *T; // what reads read
+    TVeltoraXMLOutput *O; // where writes go
+    mutable QHash<const QMetaObject *, TClassProps> FClassProps[2]; // by NoSkipProperties
+    mutable const TBaseToolTipObject *FSkipsTip = nullptr;
+    mutable QStringList FSkipsLines;
+    mutable std::vector<std::pair<QString, QString>> FControlSkips;
 };

@@ -61,12 +61,22 @@ QList<TComponent *> TComponent::GetChildren() const
     return out;
 }
 
+TComponent *TComponent::findOwned(const QObject *node, const QString &AName) const
+{
+    for (QObject *child : node->children()) {
+        auto *c = qobject_cast<TComponent *>(child);
+        // Names differ in length far more often than in letters (the compare ignores ASCII case only).
+        if (c && c->FName.size() == AName.size() && SameText(c->FName, AName)) return c;
+        if (!c || !c->OwnsComponents())
+            if (TComponent *found = findOwned(child, AName)) return found;
+    }
+    return nullptr;
+}
+
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
-    if (AName.isEmpty()) return nullptr;
-    for (TComponent *c : Components())
-        if (SameText(c->Name(), AName)) return c;
-    return nullptr;
+    // The first in creation order, as Components() lists them, without making the list.
+    return AName.isEmpty() ? nullptr : findOwned(this, AName);
 }
 
 void TComponent::SetName(const QString &NewName)

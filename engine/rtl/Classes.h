@@ -83,6 +83,7 @@ public:
 
 private:
     void collectOwned(const QObject *node, QList<TComponent *> &out) const;
+    TComponent *findOwned(const QObject *node, const QString &AName) const;
     QString FName;
     qint64 FTag = 0;
     bool FSubComponent = false;

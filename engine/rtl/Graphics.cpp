@@ -2,7 +2,70 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+
+#include <optional>
+
+namespace {
+// Pictures repeat across tooltips (every tooltip of a kind carries the same one, and a
+// file holds the same bytes for each): PNG bytes are kept per image and decoded images
+// per bytes, so each distinct picture is encoded and decoded once. An image's cache key
+// changes with its content, so a kept encoding never outlives what it encodes.
+class TPictureCodecCache
+{
+public:
+    static TPictureCodecCache &Instance()
+    {
+        static TPictureCodecCache cache;
+        return cache;
+    }
+    QByteArray Encode(const QImage &Image)
+    {
+        {
+            QMutexLocker lock(&FLock);
+            const auto it = FEncoded.constFind(Image.cacheKey());
+            if (it != FEncoded.cend()) return *it;
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Image.save(&buffer, "PNG");
+        QMutexLocker lock(&FLock);
+        keep(bytes.size());
+        FEncoded.insert(Image.cacheKey(), bytes);
+        return bytes;
+    }
+    std::optional<QImage> Decoded(const QByteArray &Bytes)
+    {
+        QMutexLocker lock(&FLock);
+        const auto it = FDecoded.constFind(Bytes);
+        return it == FDecoded.cend() ? std::nullopt : std::optional<QImage>(*it);
+    }
+    void KeepDecoded(const QByteArray &Bytes, const QImage &Image)
+    {
+        QMutexLocker lock(&FLock);
+        keep(Bytes.size() + Image.sizeInBytes());
+        FDecoded.insert(Bytes, Image);
+    }
+
+private:
+    // A bound on what is kept; past it the cache starts again.
+    void keep(qint64 Bytes)
+    {
+        FKept += Bytes;
+        if (FKept <= 32LL * 1024 * 1024) return;
+        FEncoded.clear();
+        FDecoded.clear();
+        FKept = Bytes;
+    }
+    QMutex FLock;
+    QHash<qint64, QByteArray> FEncoded;
+    QHash<QByteArray, QImage> FDecoded;
+    qint64 FKept = 0;
+};
+} // namespace
 
 void TBitmap::Assign(const TPersistent *Source)
 {
@@ -22,15 +85,15 @@ void TBitmap::SetImage(const QImage &image)
 QByteArray TBitmap::SaveToBytes() const
 {
     if (IsEmpty()) return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    FImage.save(&buffer, "PNG");
-    return bytes;
+    return TPictureCodecCache::Instance().Encode(FImage);
 }
 
 bool TBitmap::LoadFromBytes(const QByteArray &bytes)
 {
+    if (auto image = TPictureCodecCache::Instance().Decoded(bytes)) {
+        SetImage(*image);
+        return true;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -40,6 +103,7 @@ bool TBitmap::LoadFromBytes(const QByteArray &bytes)
     if (size.isValid() && qint64(size.width()) * size.height() > 64LL * 1024 * 1024) return false;
     QImage image = reader.read();
     if (image.isNull()) return false;
+    TPictureCodecCache::Instance().KeepDecoded(bytes, image);
     SetImage(image);
     return true;
 }

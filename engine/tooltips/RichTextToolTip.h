@@ -77,9 +77,8 @@ template <typename BaseKind, typename Window>
 class TRichTextToolTip : public BaseKind
 {
 public:
-    explicit TRichTextToolTip(TComponent *AOwner) : BaseKind(AOwner)
+    explicit TRichTextToolTip(TComponent *AOwner) : BaseKind(AOwner, &BaseKind::template MakeForm<Window>)
     {
-        this->ReplaceTooltipForm(TRichTextToolTip::CreateTooltipForm(this));
         ExcludeRichTextControlsFromSaving(this);
         ShowRichTextPlaceholders(RichTextForm()->RTFDisplayHeader, RichTextForm()->RTFDisplayDescription);
     }

@@ -437,9 +437,15 @@ void TformChatBalloonToolTip::WidthAnimationProcess(QObject *)
 
 // ---- the tooltip ------------------------------------------------------------------------------
 
-TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner) : TBaseToolTipObject(AOwner)
+TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner)
+    : TVeltoraToolTipCustomBalloon(AOwner, &MakeForm<TformChatBalloonToolTip>)
 {
-    ReplaceTooltipForm(CreateTooltipForm(this));
+}
+
+TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner, TFormFactory MakeWindow)
+    : TBaseToolTipObject(AOwner)
+{
+    ReplaceTooltipForm(MakeWindow(this));
     FNextOnTimerString = QStringLiteral("Next (%d)");
     FShowTimer = false;
     FShape = TChatToolTipShape::Balloon;

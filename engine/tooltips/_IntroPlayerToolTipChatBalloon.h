@@ -185,6 +185,16 @@ public:
     void SetVisualControlText(TControl *Control, const QString &Text) override;
 
 protected:
+    // Each kind's constructor passes its window class on, so that the tooltip makes the
+    // window of its own kind once instead of one per class on the way down.
+    using TFormFactory = TformChatBalloonToolTip *(*)(TComponent *AOwner);
+    template <typename Form>
+    static TformChatBalloonToolTip *MakeForm(TComponent *AOwner)
+    {
+        return new Form(AOwner);
+    }
+    TVeltoraToolTipCustomBalloon(TComponent *AOwner, TFormFactory MakeWindow);
+
     // A new window of the kind's class; each kind with its own window class answers it.
     virtual TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner);
     // Frees the current window and takes NewForm (owned by this tooltip) in its place.

@@ -8,8 +8,9 @@
 namespace {
 using P = TTipPointerPosition;
 
-// The picture in the top-left corner: an information sign.
-QImage informationSign()
+// The picture in the top-left corner: an information sign, drawn once and shared by
+// every window (so its encoding in files is made once too).
+QImage drawInformationSign()
 {
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -23,6 +24,12 @@ QImage informationSign()
     p.drawEllipse(QRectF(21, 10, 6, 6));
     p.drawRoundedRect(QRectF(21, 20, 6, 18), 2, 2);
     return image;
+}
+
+const QImage &informationSign()
+{
+    static const QImage sign = drawInformationSign();
+    return sign;
 }
 } // namespace
 
@@ -162,10 +169,9 @@ void TformRectangularToolTip::WidthAnimationProcess(QObject *Sender)
 
 // ---- the tooltip ------------------------------------------------------------------------------
 
-TVeltoraToolTipRectangleCustom::TVeltoraToolTipRectangleCustom(TComponent *AOwner)
-    : TVeltoraToolTipCustomBalloon(AOwner)
+TVeltoraToolTipRectangleCustom::TVeltoraToolTipRectangleCustom(TComponent *AOwner, TFormFactory MakeWindow)
+    : TVeltoraToolTipCustomBalloon(AOwner, MakeWindow)
 {
-    ReplaceTooltipForm(CreateTooltipForm(this));
     SupportedTipPointerPositions = TTipPointerPositions{P::Top,     P::Left,     P::Right,      P::Bottom,
                                                         P::TopLeft, P::TopRight, P::BottomLeft, P::BottomRight};
     SetAllowedPointerPositions(SupportedTipPointerPositions);

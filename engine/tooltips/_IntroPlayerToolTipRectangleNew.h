@@ -45,7 +45,10 @@ class TVeltoraToolTipRectangleCustom : public TVeltoraToolTipCustomBalloon
     Q_OBJECT
     Q_PROPERTY(bool NoTipPointer READ NoTipPointer WRITE SetNoTipPointer)
 public:
-    explicit TVeltoraToolTipRectangleCustom(TComponent *AOwner = nullptr);
+    explicit TVeltoraToolTipRectangleCustom(TComponent *AOwner = nullptr)
+        : TVeltoraToolTipRectangleCustom(AOwner, &MakeForm<TformRectangularToolTip>)
+    {
+    }
     static int GetActualImageIndex() { return 3; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Rectangular"); }
 
@@ -58,6 +61,7 @@ public:
     TShapesArray GetShapesArray() override;
 
 protected:
+    TVeltoraToolTipRectangleCustom(TComponent *AOwner, TFormFactory MakeWindow);
     TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner) override;
     TformRectangularToolTip *RectangularForm() const;
 

@@ -22,10 +22,10 @@ TformRoundedRectangularToolTip::TformRoundedRectangularToolTip(TComponent *AOwne
     }
 }
 
-TVeltoraToolTipRoundedRectangleCustom::TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner)
-    : TVeltoraToolTipRectangleCustom(AOwner)
+TVeltoraToolTipRoundedRectangleCustom::TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner,
+                                                                             TFormFactory MakeWindow)
+    : TVeltoraToolTipRectangleCustom(AOwner, MakeWindow)
 {
-    ReplaceTooltipForm(CreateTooltipForm(this));
     for (P p : {P::LeftTop, P::LeftBottom, P::RightTop, P::RightBottom}) SupportedTipPointerPositions.Include(p);
     SetAllowedPointerPositions(SupportedTipPointerPositions);
 }

@@ -15,7 +15,10 @@ class TVeltoraToolTipRoundedRectangleCustom : public TVeltoraToolTipRectangleCus
 {
     Q_OBJECT
 public:
-    explicit TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner = nullptr);
+    explicit TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner = nullptr)
+        : TVeltoraToolTipRoundedRectangleCustom(AOwner, &MakeForm<TformRoundedRectangularToolTip>)
+    {
+    }
     static int GetActualImageIndex() { return 4; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Rounded Rectangular"); }
 
@@ -25,6 +28,7 @@ public:
     TShapesArray GetShapesArray() override;
 
 protected:
+    TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner, TFormFactory MakeWindow);
     TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner) override;
 };
 

@@ -15,12 +15,6 @@ TformSpeechBalloonToolTip::TformSpeechBalloonToolTip(TComponent *AOwner) : Tform
     labelDescription->Margins()->SetBottom(64);
 }
 
-TVeltoraToolTipCustomSpeechBalloon::TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner)
-    : TVeltoraToolTipCustomBalloon(AOwner)
-{
-    ReplaceTooltipForm(CreateTooltipForm(this));
-}
-
 TformChatBalloonToolTip *TVeltoraToolTipCustomSpeechBalloon::CreateTooltipForm(TComponent *AOwner)
 {
     return new TformSpeechBalloonToolTip(AOwner);

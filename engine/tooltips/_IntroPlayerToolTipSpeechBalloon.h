@@ -15,7 +15,10 @@ class TVeltoraToolTipCustomSpeechBalloon : public TVeltoraToolTipCustomBalloon
 {
     Q_OBJECT
 public:
-    explicit TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner = nullptr);
+    explicit TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner = nullptr)
+        : TVeltoraToolTipCustomSpeechBalloon(AOwner, &MakeForm<TformSpeechBalloonToolTip>)
+    {
+    }
     static int GetActualImageIndex() { return 2; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Speech Balloon"); }
 
@@ -23,6 +26,10 @@ public:
     TShapesArray GetShapesArray() override;
 
 protected:
+    TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner, TFormFactory MakeWindow)
+        : TVeltoraToolTipCustomBalloon(AOwner, MakeWindow)
+    {
+    }
     TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner) override;
 };
 

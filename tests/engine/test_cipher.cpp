@@ -89,3 +89,50 @@ TEST(Cipher, CorruptInputFailsCleanly)
     EXPECT_THROW(EncString("x", "not base64!", "::"), ECipherError);
     EXPECT_THROW(EncString("x", QByteArray(7, 'k').toBase64(), "::"), ECipherError);
 }
+
+TEST(Cipher, CiphertextBase64IsAsStrictAsQt)
+{
+    // The ciphertext is decoded piece by piece by our own decoder: it must take and
+    // refuse what QByteArray's strict decoder takes and refuses.
+    const QByteArray iv = QByteArray(16, 'v').toBase64();
+    const QByteArray block = QByteArray(16, 'c').toBase64(); // "Y2Nj...Yw==", one block
+    const QByteArray texts[] = {
+        block, block.left(block.size() - 2), block.left(block.size() - 1), block.left(20) + "=" + block.mid(21),
+        block.left(21) + " " + block.mid(22), block + "=", "=" + block, block.left(22) + "=A",
+    };
+    for (const QByteArray &text : texts) {
+        const bool qtTakes = bool(QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors));
+        bool weTake = true;
+        try {
+            DecString(text + "::" + iv + "::1", kKey, "::");
+        } catch (const ECipherError &e) {
+            weTake = !e.Message().contains("Base64");
+        }
+        EXPECT_EQ(weTake, qtTakes) << text.constData();
+    }
+}
+
+TEST(Cipher, PiecesGiveThePlainTextAndTheTextIsCheckedWhole)
+{
+    QByteArray data(300000, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i) data[i] = char(i * 13 + (i >> 8));
+    const QByteArray text = EncString(data, kKey, "::");
+    QByteArray joined;
+    qint64 size = -1;
+    int pieces = 0;
+    DecStringPieces(
+        text, kKey, "::",
+        [&](const char *p, qsizetype n) {
+            joined.append(p, n);
+            return ++pieces < 100;
+        },
+        &size);
+    EXPECT_EQ(joined, data);
+    EXPECT_EQ(size, data.size());
+    EXPECT_GT(pieces, 1);
+
+    // A sink that stops early still gets a damaged tail reported.
+    QByteArray damaged = text;
+    damaged[text.indexOf("::") - 10] = '!';
+    EXPECT_THROW(DecStringPieces(damaged, kKey, "::", [](const char *, qsizetype) { return false; }), ECipherError);
+}

@@ -21,6 +21,23 @@ TEST(Classes, ComponentNamesAreValidAndUniquePerOwner)
     EXPECT_THROW(owner.InsertComponent(c), EComponentError);
 }
 
+TEST(Classes, FindComponentLooksBelowPlainObjectsButNotIntoOtherOwners)
+{
+    TComponent owner;
+    QObject holder(&owner); // not a component: what lies below it belongs to owner
+    auto *below = new TComponent(nullptr);
+    below->setParent(&holder);
+    below->SetName("Below");
+    auto *inner = new TComponent(&owner); // owns its own components
+    auto *hidden = new TComponent(inner);
+    hidden->SetName("Hidden");
+    EXPECT_EQ(owner.FindComponent("below"), below);
+    EXPECT_EQ(owner.FindComponent("Hidden"), nullptr);
+    EXPECT_EQ(inner->FindComponent("HIDDEN"), hidden);
+    EXPECT_EQ(owner.FindComponent("Belo"), nullptr);
+    EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
 TEST(Classes, StringListTextAndCommaText)
 {
     TStringList l;
@@ -75,4 +92,26 @@ TEST(Classes, MultiResBitmapStreamRoundTripsAndRejectsDamage)
     EXPECT_EQ(back.Count(), 1); // a damaged stream changes nothing
     back.LoadFromBytes(QByteArray());
     EXPECT_EQ(back.Count(), 0);
+}
+
+TEST(Classes, BitmapBytesFollowTheImage)
+{
+    // Encodings and decodings are kept per picture: a changed image writes its new bytes.
+    QImage red(4, 4, QImage::Format_ARGB32), blue(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    TBitmap a, b;
+    a.SetImage(red);
+    const QByteArray redBytes = a.SaveToBytes();
+    ASSERT_TRUE(b.LoadFromBytes(redBytes));
+    ASSERT_TRUE(b.LoadFromBytes(redBytes)); // the same bytes again
+    EXPECT_EQ(b.Image().pixel(0, 0), red.pixel(0, 0));
+    EXPECT_EQ(b.SaveToBytes(), redBytes);
+    b.SetImage(blue);
+    const QByteArray blueBytes = b.SaveToBytes();
+    EXPECT_NE(blueBytes, redBytes);
+    TBitmap c;
+    ASSERT_TRUE(c.LoadFromBytes(blueBytes));
+    EXPECT_EQ(c.Image().pixel(0, 0), blue.pixel(0, 0));
+    EXPECT_FALSE(c.LoadFromBytes("not an image"));
 }

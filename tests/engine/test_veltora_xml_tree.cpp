@@ -20,6 +20,12 @@ QStringList treeTexts(const TVeltoraXMLTree &t, int e)
     for (int c = t.FirstChildElement(e); c != TVeltoraXMLTree::NoNode; c = t.NextSiblingElement(c)) out += treeTexts(t, c);
     return out;
 }
+void parseBoth(const char *xml, QDomDocument &doc, TVeltoraXMLTree &tree)
+{
+    ASSERT_TRUE(doc.setContent(QByteArray(xml))) << xml;
+    TVeltoraXMLTree::ParseError error;
+    ASSERT_TRUE(tree.Parse(QByteArray(xml), error)) << xml;
+}
 } // namespace
 
 TEST(XmlTree, ReadsTextAsADomDoes)
@@ -32,10 +38,8 @@ TEST(XmlTree, ReadsTextAsADomDoes)
     };
     for (const char *xml : cases) {
         QDomDocument doc;
-        ASSERT_TRUE(doc.setContent(QByteArray(xml))) << xml;
         TVeltoraXMLTree tree;
-        TVeltoraXMLTree::ParseError error;
-        ASSERT_TRUE(tree.Parse(QByteArray(xml), error)) << xml;
+        ASSERT_NO_FATAL_FAILURE(parseBoth(xml, doc, tree));
         EXPECT_EQ(treeTexts(tree, tree.DocumentElement()), domTexts(doc.documentElement())) << xml;
         // The first of two same-named children is found, as with firstChildElement.
         const int b = tree.FirstChildElement(tree.DocumentElement(), u"b");
@@ -67,22 +71,58 @@ TEST(XmlTree, WritesWhatADomWrites)
     doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"utf-8\""));
     QDomElement droot = doc.createElement("Root");
     doc.appendChild(droot);
+    // The tree and the writer that keeps nothing take the same calls.
     TVeltoraXMLTree tree;
-    const int troot = tree.AppendElement(TVeltoraXMLTree::Document, "Root");
+    TVeltoraXMLWriter writer("version=\"1.0\" encoding=\"utf-8\"");
+    for (TVeltoraXMLOutput *out : {static_cast<TVeltoraXMLOutput *>(&tree), static_cast<TVeltoraXMLOutput *>(&writer)}) {
+        const int troot = out->AppendElement(TVeltoraXMLOutput::Document, "Root");
+        for (const QString &text : texts) {
+            const bool blank = !text.isEmpty() && text.trimmed().isEmpty();
+            const int t = out->AppendElement(troot, "Item");
+            out->SetAttribute(t, "Value", text);
+            if (!text.isEmpty()) out->SetText(t, text, blank);
+            // Nested and empty elements.
+            out->AppendElement(t, "Empty");
+        }
+        out->AppendElement(out->AppendElement(troot, "Nested"), "Inner");
+    }
     for (const QString &text : texts) {
         const bool blank = !text.isEmpty() && text.trimmed().isEmpty();
         QDomElement d = doc.createElement("Item");
         d.setAttribute("Value", text);
         droot.appendChild(d);
         if (!text.isEmpty()) d.appendChild(blank ? doc.createCDATASection(text) : doc.createTextNode(text));
-        const int t = tree.AppendElement(troot, "Item");
-        tree.SetAttribute(t, "Value", text);
-        if (!text.isEmpty()) tree.SetText(t, text, blank);
-        // Nested and empty elements.
         d.appendChild(doc.createElement("Empty"));
-        tree.AppendElement(t, "Empty");
     }
     droot.appendChild(doc.createElement("Nested")).appendChild(doc.createElement("Inner"));
-    tree.AppendElement(tree.AppendElement(troot, "Nested"), "Inner");
     EXPECT_EQ(tree.ToString("version=\"1.0\" encoding=\"utf-8\""), doc.toString(2));
+    EXPECT_EQ(writer.Finish(), doc.toString(2));
+}
+
+TEST(XmlTree, WritesMixedContentAsADomDoes)
+{
+    const char *cases[] = {
+        "<r>x<b/>y<c><d/>z</c><e>t<f>u</f></e></r>",
+        "<r><a><b><c/></b></a>tail</r>",
+    };
+    for (const char *xml : cases) {
+        QDomDocument doc;
+        TVeltoraXMLTree tree;
+        ASSERT_NO_FATAL_FAILURE(parseBoth(xml, doc, tree));
+        EXPECT_EQ(tree.ToString("version=\"1.0\""), "<?xml version=\"1.0\"?>\n" + doc.toString(2)) << xml;
+    }
+}
+
+TEST(XmlTree, WriterRefusesContentOutOfOrder)
+{
+    TVeltoraXMLWriter writer("version=\"1.0\"");
+    const int root = writer.AppendElement(TVeltoraXMLOutput::Document, "r");
+    const int a = writer.AppendElement(root, "a");
+    writer.AppendElement(a, "b");
+    // a's start tag is written with its first child: it takes no attribute or text now.
+    EXPECT_THROW(writer.SetAttribute(a, "k", "v"), std::logic_error);
+    EXPECT_THROW(writer.SetText(a, "t"), std::logic_error);
+    writer.AppendElement(root, "c"); // closes b and a
+    EXPECT_THROW(writer.AppendElement(a, "d"), std::logic_error);
+    EXPECT_EQ(writer.Finish(), "<?xml version=\"1.0\"?>\n<r>\n  <a>\n    <b/>\n  </a>\n  <c/>\n</r>\n");
 }

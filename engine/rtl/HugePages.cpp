@@ -1,0 +1,17 @@
+#include "rtl/HugePages.h"
+
+#include <sys/mman.h>
+
+void AdviseHugePages(const void *Data, qsizetype Size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    if (Size < qsizetype(2 * huge)) return;
+    const quintptr from = (quintptr(Data) + huge - 1) & ~(huge - 1);
+    const quintptr to = (quintptr(Data) + quintptr(Size)) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Data);
+    Q_UNUSED(Size);
+#endif
+}
