@@ -1,5 +1,8 @@
 #include "rtl/Classes.h"
 
+#include <QChildEvent>
+#include <QHash>
+
 #include <algorithm>
 
 // ---- TPersistent -------------------------------------------------------------
@@ -23,17 +26,69 @@ void TPersistent::AssignError(const TPersistent *Source) const
 
 // ---- TComponent --------------------------------------------------------------
 
+namespace {
+// Names compare ignoring ASCII case only (CompareText); the index keys on that fold.
+QString NameKey(const QString &Name)
+{
+    QString key = Name;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t ch = key.at(i).unicode();
+        if (ch >= u'a' && ch <= u'z') key[i] = QChar(char16_t(ch - 32));
+    }
+    return key;
+}
+} // namespace
+
+// The components an owner has, by folded name. Entries are hints: a lookup checks each
+// against the component's present name and owner, so renames, removals and deletions
+// that the owner does not hear of leave only entries that drop out on the next lookup.
+struct TComponentNameIndex
+{
+    QHash<QString, QList<QPointer<TComponent>>> Entries;
+    // Objects below the owner that are no persistents (or were still under construction
+    // when they came): components arriving below a bare QObject go unheard, so lookups
+    // search below these as well.
+    QList<QPointer<QObject>> Bare;
+
+    void Add(TComponent *c)
+    {
+        if (c->Name().isEmpty()) return;
+        QList<QPointer<TComponent>> &bucket = Entries[NameKey(c->Name())];
+        if (!bucket.contains(c)) bucket.append(c);
+    }
+    void Remove(TComponent *c, const QString &Name)
+    {
+        auto it = Entries.find(NameKey(Name));
+        if (it == Entries.end()) return;
+        it->removeIf([c](const QPointer<TComponent> &p) { return p == c; });
+        if (it->isEmpty()) Entries.erase(it);
+    }
+};
+
 TComponent::TComponent(TComponent *AOwner) : TPersistent(AOwner) {}
+
+void TPersistent::childEvent(QChildEvent *event)
+{
+    QObject::childEvent(event);
+    if (event->type() != QEvent::ChildAdded) return;
+    const TComponent *owner = TComponent::OwnerFrom(this);
+    if (owner && owner->FNameIndex) owner->indexArrived(event->child());
+}
 
 TComponent::~TComponent() = default;
 
-TComponent *TComponent::Owner() const
+TComponent *TComponent::OwnerFrom(const QObject *node)
 {
-    for (QObject *p = parent(); p; p = p->parent()) {
-        auto *c = qobject_cast<TComponent *>(p);
+    for (const QObject *p = node; p; p = p->parent()) {
+        auto *c = qobject_cast<TComponent *>(const_cast<QObject *>(p));
         if (c && c->OwnsComponents()) return c;
     }
     return nullptr;
+}
+
+TComponent *TComponent::Owner() const
+{
+    return OwnerFrom(parent());
 }
 
 void TComponent::collectOwned(const QObject *node, QList<TComponent *> &out) const
@@ -75,8 +130,58 @@ TComponent *TComponent::findOwned(const QObject *node, const QString &AName) con
 
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
+    if (AName.isEmpty()) return nullptr;
     // The first in creation order, as Components() lists them, without making the list.
-    return AName.isEmpty() ? nullptr : findOwned(this, AName);
+    if (!OwnsComponents()) return findOwned(this, AName);
+    if (!FNameIndex) {
+        FNameIndex = std::make_unique<TComponentNameIndex>();
+        for (QObject *child : children()) indexArrived(child);
+    }
+    TComponentNameIndex &index = *FNameIndex;
+    // Constructed persistents are heard from now on; what is left of the bare objects is
+    // searched, usually a few with nothing below them.
+    index.Bare.removeIf([this](const QPointer<QObject> &node) {
+        return !node || qobject_cast<TPersistent *>(node.data()) || TComponent::OwnerFrom(node.data()) != this;
+    });
+    TComponent *bareFound = nullptr;
+    int bareHits = 0;
+    for (const QPointer<QObject> &node : std::as_const(index.Bare))
+        if (TComponent *c = findOwned(node.data(), AName)) {
+            bareFound = c;
+            ++bareHits;
+        }
+    TComponent *indexed = nullptr;
+    int indexHits = 0;
+    auto it = index.Entries.find(NameKey(AName));
+    if (it != index.Entries.end()) {
+        it->removeIf([&](const QPointer<TComponent> &c) {
+            return !c || c->Owner() != this || c->FName.size() != AName.size() || !SameText(c->FName, AName);
+        });
+        indexHits = int(it->size());
+        if (indexHits == 0)
+            index.Entries.erase(it);
+        else
+            indexed = it->first();
+    }
+    if (indexHits + bareHits == 0) return nullptr;
+    if (indexHits + bareHits == 1) return indexed ? indexed : bareFound;
+    // Named while below a bare object: indexed and found there both.
+    if (indexHits == 1 && bareHits == 1 && indexed == bareFound) return indexed;
+    // Equal names get here only by reparenting past the checks; creation order decides.
+    return findOwned(this, AName);
+}
+
+void TComponent::indexArrived(QObject *node) const
+{
+    // A child still under construction is no component yet; it is indexed when named.
+    if (!qobject_cast<TPersistent *>(node)) {
+        FNameIndex->Bare.append(node);
+        return;
+    }
+    auto *c = qobject_cast<TComponent *>(node);
+    if (c) FNameIndex->Add(c);
+    if (!c || !c->OwnsComponents())
+        for (QObject *child : node->children()) indexArrived(child);
 }
 
 void TComponent::SetName(const QString &NewName)
@@ -84,13 +189,19 @@ void TComponent::SetName(const QString &NewName)
     if (NewName == FName) return;
     if (!NewName.isEmpty() && !IsValidIdent(NewName))
         throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
-    if (TComponent *owner = Owner()) {
+    TComponent *owner = Owner();
+    if (owner) {
         TComponent *other = owner->FindComponent(NewName);
         if (other && other != this)
             throw EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
     }
+    const QString OldName = FName;
     FName = NewName;
     setObjectName(NewName);
+    if (owner && owner->FNameIndex) {
+        owner->FNameIndex->Remove(this, OldName);
+        owner->FNameIndex->Add(this);
+    }
 }
 
 void TComponent::InsertComponent(TComponent *AComponent)

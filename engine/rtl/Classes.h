@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TFiler;
+struct TComponentNameIndex;
 
 // An event handler is a plain callback; Sender is the object that raised the event.
 using TNotifyEvent = std::function<void(QObject *Sender)>;
@@ -37,6 +39,8 @@ public:
     }
 
 protected:
+    // Keeps the name index of the owner above in step with components arriving here.
+    void childEvent(QChildEvent *event) override;
     virtual void AssignTo(TPersistent *Dest) const;
     [[noreturn]] void AssignError(const TPersistent *Source) const;
 };
@@ -82,12 +86,18 @@ public:
     virtual QList<TComponent *> GetChildren() const;
 
 private:
+    friend class TPersistent;
+    static TComponent *OwnerFrom(const QObject *node);
+    void indexArrived(QObject *node) const;
     void collectOwned(const QObject *node, QList<TComponent *> &out) const;
     TComponent *findOwned(const QObject *node, const QString &AName) const;
     QString FName;
     qint64 FTag = 0;
     bool FSubComponent = false;
     bool FLoading = false;
+    // Built on an owner's first FindComponent and kept in step from then on, so name
+    // checks do not search every sibling (loading N components would cost N^2).
+    mutable std::unique_ptr<TComponentNameIndex> FNameIndex;
 };
 
 // A list of lines. Text joins with CR LF; the lines may carry objects (not owned).

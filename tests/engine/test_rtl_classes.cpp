@@ -38,6 +38,55 @@ TEST(Classes, FindComponentLooksBelowPlainObjectsButNotIntoOtherOwners)
     EXPECT_EQ(owner.FindComponent(""), nullptr);
 }
 
+// Owners answer name lookups from an index; every way a name comes or goes must reach it.
+TEST(Classes, NameLookupsFollowRenamesRemovalsAndMoves)
+{
+    TComponent owner;
+    auto *a = new TComponent(&owner);
+    a->SetName("First");
+    EXPECT_EQ(owner.FindComponent("first"), a);
+
+    a->SetName("Renamed"); // the old name is free again, the new one taken
+    EXPECT_EQ(owner.FindComponent("FIRST"), nullptr);
+    EXPECT_EQ(owner.FindComponent("renamed"), a);
+    auto *b = new TComponent(&owner);
+    b->SetName("First");
+    EXPECT_THROW(b->SetName("RENAMED"), EComponentError);
+    a->SetName("RENAMED"); // a case change of one's own name is no clash
+    EXPECT_EQ(owner.FindComponent("Renamed"), a);
+
+    owner.RemoveComponent(a);
+    EXPECT_EQ(owner.FindComponent("Renamed"), nullptr);
+    b->SetName("Renamed");
+    EXPECT_EQ(owner.FindComponent("renamed"), b);
+    delete b;
+    EXPECT_EQ(owner.FindComponent("Renamed"), nullptr);
+    a->SetName("First");
+    owner.InsertComponent(a);
+    EXPECT_EQ(owner.FindComponent("first"), a);
+
+    // A named component moved in by its parent, alone or below a component that owns none.
+    TComponent elsewhere;
+    auto *moved = new TComponent(&elsewhere);
+    moved->SetName("Moved");
+    moved->setParent(&owner);
+    EXPECT_EQ(owner.FindComponent("moved"), moved);
+    EXPECT_THROW((new TComponent(&owner))->SetName("Moved"), EComponentError);
+    TComponent *other = owner.FindComponent("Moved");
+    moved->setParent(&elsewhere);
+    EXPECT_EQ(owner.FindComponent("moved"), nullptr);
+    EXPECT_EQ(other, moved);
+
+    // Below a bare QObject the owner hears of no arrivals: lookups there still find them.
+    auto *holder = new QObject(&owner);
+    moved->setParent(holder);
+    EXPECT_EQ(owner.FindComponent("Moved"), moved);
+    auto *late = new TComponent(&elsewhere);
+    late->SetName("Late");
+    late->setParent(holder);
+    EXPECT_EQ(owner.FindComponent("late"), late);
+}
+
 TEST(Classes, StringListTextAndCommaText)
 {
     TStringList l;
