@@ -53,6 +53,62 @@ click() {
 key() { xdotool key --window "$1" "$2"; }
 
 MAIN=$(window "Veltora Studio")
-xdotool windowmove "$MAIN" 0 0 windowsize "$MAIN" 1180 760
+xdotool windowmove "$MAIN" 0 0 windowsize "$MAIN" 1260 820
 settle 2
 shot "$MAIN" welcome.png
+
+# The side bar's pages, from the top (the bar is laid out from the window's top left).
+SIDE_X=63
+page_y() { case $1 in home) echo 62 ;; design) echo 142 ;; code) echo 218 ;; settings) echo 294 ;; templates) echo 370 ;; esac; }
+go() { click "$MAIN" $SIDE_X "$(page_y "$1")"; settle; }
+
+# The spotlight example (second in the welcome page's examples), then the design page.
+click "$MAIN" 970 278
+settle 3
+go design
+
+# A dialog opened by the key or click before: its picture, then Escape closes it.
+dialog() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | tail -1) || { echo "no window \"$1\"" >&2; return 1; }
+    settle 1.5
+    shot "$id" "$2" "${3:-700}"
+    xdotool key Escape
+    settle
+}
+
+# The first tooltip picked; the design page with it, then its editors from the tool bar.
+click "$MAIN" 217 140
+settle 2
+shot "$MAIN" design.png
+key "$MAIN" F10
+dialog "Configure project settings" project-settings.png
+key "$MAIN" F11
+dialog "Configure Audio Settings" audio-settings.png
+click "$MAIN" 563 39
+dialog "^Location$" pointer-editor.png
+click "$MAIN" 633 39
+dialog "Configure tooltip animation" animation-settings.png
+click "$MAIN" 671 39
+dialog "Dimmed background settings" dimmed-editor.png 900
+
+# Tooltips > Add to Templates (the menu's second entry from the bottom).
+click "$MAIN" 134 8
+settle 0.5
+xdotool key Up Up Return
+dialog "Template Properties" template-properties.png
+
+go code
+shot "$MAIN" code.png
+go settings
+shot "$MAIN" settings.png
+# Appearance > Fill... opens the brush designer on the simplified icons' fill.
+click "$MAIN" 259 371
+dialog "fill settings for icons" brush-designer.png
+go templates
+shot "$MAIN" templates.png
+
+# The rich-text editor needs a rich-text tooltip, which the examples open through the
+# inspector; its picture is the one taken for the README from the same studio.
+convert "$ROOT/docs/studio/rich-text-editor.png" -crop 1312x518+298+280 +repage -resize "900x>" -strip "$OUT/rich-text-editor.png"
+echo "made $OUT/rich-text-editor.png (from docs/studio)"

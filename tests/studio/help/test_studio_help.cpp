@@ -35,7 +35,7 @@ QString ReadText(const QString &Path)
 // The href and src values of a page, as written.
 QStringList References(const QString &Html)
 {
-    static const QRegularExpression attribute(QStringLiteral(R"(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))"),
+    static const QRegularExpression attribute(QStringLiteral(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList refs;
     for (auto it = attribute.globalMatch(Html); it.hasNext();) {
@@ -122,7 +122,7 @@ TEST(HelpPages, EveryLinkAndPictureResolvesInsideTheFolder)
     const QDir folder(GetHelpBaseFolder());
     int pictures = 0;
     for (const QString &page : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
-        static const QRegularExpression src(QStringLiteral(R"(<img\b[^>]*\bsrc\s*=\s*"([^"]*)")"));
+        static const QRegularExpression src(QStringLiteral(R"re(<img\b[^>]*\bsrc\s*=\s*"([^"]*)")re"));
         for (auto it = src.globalMatch(ReadText(folder.filePath(page))); it.hasNext(); ++pictures) {
             const QString file = folder.filePath(QUrl(it.next().captured(1)).path(QUrl::FullyDecoded));
             QImageReader reader(file);
