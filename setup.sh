@@ -16,7 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xcompmgr xdotool x11-utils pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-liberation2 locales
-  pandoc python3-docx
+  pandoc python3-docx poppler-utils
 )
 
 missing=()

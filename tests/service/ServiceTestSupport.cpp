@@ -1,5 +1,8 @@
 #include "ServiceTestSupport.h"
+#include "common/_VeltoraWebRequests.h"
+#include "project/_VeltoraDesignProject.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpSocket>
@@ -15,6 +18,31 @@ QByteArray ServiceTest::HttpReply(int Status, const QByteArray &Body, const QByt
 {
     return "HTTP/1.1 " + QByteArray::number(Status) + " Status\r\nContent-Length: " + QByteArray::number(Body.size()) +
            "\r\nConnection: close\r\n" + ExtraHeaders + "\r\n" + Body;
+}
+
+QString ServiceTest::PublishAndPlay(TVeltoraDesignProject &Project, const QString &Player, const QString &Dir,
+                                    int TimeoutMs)
+{
+    QByteArray text;
+    QBuffer stream(&text);
+    stream.open(QIODevice::WriteOnly);
+    Project.WriteToPlayerFormatStream(&stream);
+    const QByteArray reply = SendOurScript(QString::fromUtf8(text));
+    if (reply.startsWith("ERROR: ")) return QString::fromUtf8(reply);
+    CreatePlayFile(reply, Dir + "/tour.vlplay");
+
+    QProcess p;
+    p.start(Player, {Dir + "/tour.vlplay"});
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("the player did not end");
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("the player failed (%1): %2")
+                .arg(p.exitCode())
+                .arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString();
 }
 
 ServiceProcess::ServiceProcess(const QStringList &Args)

@@ -9,11 +9,19 @@
 #include <QStringList>
 #include <QTcpServer>
 
+class TVeltoraDesignProject;
+
 namespace ServiceTest {
 // The player's key this build uses; empty when the build names none.
 QByteArray PlayerKey();
 // A raw HTTP/1.1 response that closes the connection.
 QByteArray HttpReply(int Status, const QByteArray &Body, const QByteArray &ExtraHeaders = QByteArray());
+// Publishes Project through the service at VELTORA_SERVICE_URL, stores the reply as
+// Dir/tour.vlplay and plays it with the player program (whose log, when the project
+// logs to a relative file, lands in Dir). Empty when the player ended well, else what
+// went wrong.
+QString PublishAndPlay(TVeltoraDesignProject &Project, const QString &Player, const QString &Dir,
+                       int TimeoutMs = 60000);
 } // namespace ServiceTest
 
 // veltora-compile-service started with --port 0 and Args; stopped when destroyed.
