@@ -171,28 +171,21 @@ void TfrmVLTextEditor::build()
     LayoutMainTextEditor = NewNamed<QWidget>(LayoutClient, "LayoutMainTextEditor");
     LayoutTools = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutTools");
 
-    const auto newAction = [this](const char *Name, const char *Caption, const char *Shortcut) {
-        QAction *a = NewNamed<QAction>(LayoutMainTextEditor, Name, QString::fromUtf8(Caption));
-        if (*Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(Shortcut)));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        LayoutMainTextEditor->addAction(a);
-        return a;
-    };
-    ActionClipboardCutText = newAction("ActionClipboardCutText", "Cut", "");
-    ActionClipboardCopyText = newAction("ActionClipboardCopyText", "Copy", "");
-    ActionClipboardPasteText = newAction("ActionClipboardPasteText", "Paste", "");
-    ActionSelectAll = newAction("ActionSelectAll", "Select All", "");
+    ActionClipboardCutText = NewEditorAction("ActionClipboardCutText", "Cut", "", "");
+    ActionClipboardCopyText = NewEditorAction("ActionClipboardCopyText", "Copy", "", "");
+    ActionClipboardPasteText = NewEditorAction("ActionClipboardPasteText", "Paste", "", "");
+    ActionSelectAll = NewEditorAction("ActionSelectAll", "Select All", "", "");
     // The memo answers the clipboard keys itself.
-    ActionCodeEditorFind = newAction("ActionCodeEditorFind", "Find", "Ctrl+F");
-    ActionCodeEditorFindNext = newAction("ActionCodeEditorFindNext", "Next", "F3");
-    ActionCodeEditorReplace = newAction("ActionCodeEditorReplace", "Replace", "Ctrl+H");
-    ActionAlignLeft = newAction("ActionAlignLeft", "Left", "");
-    ActionAlignCenter = newAction("ActionAlignCenter", "Center", "");
-    ActionAlignRight = newAction("ActionAlignRight", "Right", "");
-    ActionAlignTop = newAction("ActionAlignTop", "Top", "");
-    ActionAlignMiddle = newAction("ActionAlignMiddle", "Middle", "");
-    ActionAlignBottom = newAction("ActionAlignBottom", "Bottom", "");
-    ActionWordWrap = newAction("ActionWordWrap", "Word Wrap", "");
+    ActionCodeEditorFind = NewEditorAction("ActionCodeEditorFind", "Find", "", "Ctrl+F");
+    ActionCodeEditorFindNext = NewEditorAction("ActionCodeEditorFindNext", "Next", "", "F3");
+    ActionCodeEditorReplace = NewEditorAction("ActionCodeEditorReplace", "Replace", "", "Ctrl+H");
+    ActionAlignLeft = NewEditorAction("ActionAlignLeft", "Left", "", "");
+    ActionAlignCenter = NewEditorAction("ActionAlignCenter", "Center", "", "");
+    ActionAlignRight = NewEditorAction("ActionAlignRight", "Right", "", "");
+    ActionAlignTop = NewEditorAction("ActionAlignTop", "Top", "", "");
+    ActionAlignMiddle = NewEditorAction("ActionAlignMiddle", "Middle", "", "");
+    ActionAlignBottom = NewEditorAction("ActionAlignBottom", "Bottom", "", "");
+    ActionWordWrap = NewEditorAction("ActionWordWrap", "Word Wrap", "", "");
     for (QAction *a : {ActionAlignLeft, ActionAlignCenter, ActionAlignRight, ActionAlignTop, ActionAlignMiddle,
                        ActionAlignBottom, ActionWordWrap})
         a->setCheckable(true);
@@ -348,6 +341,19 @@ void TfrmVLTextEditor::build()
 TfrmVLTextEditor *TfrmVLTextEditor::DockedEditor()
 {
     return dockedEditor();
+}
+
+QAction *TfrmVLTextEditor::NewEditorAction(const char *Name, const char *Caption, const char *Hint,
+                                          const char *Shortcut, bool Checkable)
+{
+    // Shortcuts work while the focus is anywhere in the editing area, docked or not.
+    QAction *a = NewNamed<QAction>(LayoutMainTextEditor, Name, QString::fromUtf8(Caption));
+    if (*Hint) a->setToolTip(QString::fromUtf8(Hint));
+    if (*Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(Shortcut)));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setCheckable(Checkable);
+    LayoutMainTextEditor->addAction(a);
+    return a;
 }
 
 void TfrmVLTextEditor::DockInto(QWidget *Host)

@@ -131,6 +131,9 @@ protected:
     };
     // For derived forms, whose own constructor loads the translation data.
     TfrmVLTextEditor(QWidget *parent, TDerivedForm);
+    // An action of the editing area (Hint "Short|Long" or ""; Shortcut "" for none).
+    QAction *NewEditorAction(const char *Name, const char *Caption, const char *Hint, const char *Shortcut,
+                             bool Checkable = false);
     void showEvent(QShowEvent *Event) override;
     // The memo's change handler; derived editors replace it.
     virtual void memoChanged();

@@ -188,61 +188,51 @@ void TfrmVLRTFEditor::build()
     ComboBoxEditorFontName->setInsertPolicy(QComboBox::NoInsert);
 
     rve = NewNamed<TRichTextEdit>(LayoutMainTextEditor, "rve");
-    const auto newAction = [this](const char *Name, const char *Caption, const char *Hint, const char *Shortcut,
-                                  bool Checkable = false) {
-        QAction *a = NewNamed<QAction>(LayoutMainTextEditor, Name, QString::fromUtf8(Caption));
-        a->setToolTip(QString::fromUtf8(Hint));
-        if (*Shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(Shortcut)));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        a->setCheckable(Checkable);
-        LayoutMainTextEditor->addAction(a);
-        return a;
-    };
-    acUndo = newAction("acUndo", "Undo", "Undo|Undo the last change in the editor.", "Ctrl+Z");
-    acRedo = newAction("acRedo", "Redo", "Redo|Redo the last canceled changes.", "Ctrl+Y");
-    acRTFEditorLoadFile = newAction("acRTFEditorLoadFile", "Load...",
+    acUndo = NewEditorAction("acUndo", "Undo", "Undo|Undo the last change in the editor.", "Ctrl+Z");
+    acRedo = NewEditorAction("acRedo", "Redo", "Redo|Redo the last canceled changes.", "Ctrl+Y");
+    acRTFEditorLoadFile = NewEditorAction("acRTFEditorLoadFile", "Load...",
                                     "Load from file|Load content of the editor from the file on disk", "");
-    acRTFEditorSaveToFile = newAction("acRTFEditorSaveToFile", "Save...",
+    acRTFEditorSaveToFile = NewEditorAction("acRTFEditorSaveToFile", "Save...",
                                       "Save to file|Save the content of editor to the file on disk", "");
-    acFormatBold = newAction("acFormatBold", "B", "Bold|Change formatting to a heavier font", "Ctrl+B", true);
-    acFormatItalic = newAction("acFormatItalic", "I", "Italic|Change formatting to an italic font", "Ctrl+I", true);
-    acFormatUnderline = newAction("acFormatUnderline", "U", "Underline|Draw a line below the text", "Ctrl+U", true);
-    acFormatStrikeOut = newAction("acFormatStrikeOut", "S", "Strikeout|Draw a line through the text", "", true);
-    acFormatSubScript = newAction("acFormatSubScript", "x\u2090",
+    acFormatBold = NewEditorAction("acFormatBold", "B", "Bold|Change formatting to a heavier font", "Ctrl+B", true);
+    acFormatItalic = NewEditorAction("acFormatItalic", "I", "Italic|Change formatting to an italic font", "Ctrl+I", true);
+    acFormatUnderline = NewEditorAction("acFormatUnderline", "U", "Underline|Draw a line below the text", "Ctrl+U", true);
+    acFormatStrikeOut = NewEditorAction("acFormatStrikeOut", "S", "Strikeout|Draw a line through the text", "", true);
+    acFormatSubScript = NewEditorAction("acFormatSubScript", "x\u2090",
                                   "Subscript|Draw the text smaller and lower than regular text", "", true);
-    acFormatSupScript = newAction("acFormatSupScript", "x\u1d43",
+    acFormatSupScript = NewEditorAction("acFormatSupScript", "x\u1d43",
                                   "Superscript|Draw the text smaller and higher than regular text", "", true);
-    acTextAlignLeft = newAction("acTextAlignLeft", "Left", "Left|Align text on left side", "", true);
-    acTextAlignCenter = newAction("acTextAlignCenter", "Center", "Center|Align text on center", "", true);
-    acTextAlignRight = newAction("acTextAlignRight", "Right", "Right|Align text on right side", "", true);
-    acTextAlignWidth = newAction(
+    acTextAlignLeft = NewEditorAction("acTextAlignLeft", "Left", "Left|Align text on left side", "", true);
+    acTextAlignCenter = NewEditorAction("acTextAlignCenter", "Center", "Center|Align text on center", "", true);
+    acTextAlignRight = NewEditorAction("acTextAlignRight", "Right", "Right|Align text on right side", "", true);
+    acTextAlignWidth = NewEditorAction(
         "acTextAlignWidth", "Justify",
         "Justify|Align text to both left and right margin, adding extra space between words as necessary", "", true);
-    acIndentIncrease = newAction("acIndentIncrease", "Increase",
+    acIndentIncrease = NewEditorAction("acIndentIncrease", "Increase",
                                  "Increase indent|Increase the indent level of the paragraph", "");
-    acIndentDecrease = newAction("acIndentDecrease", "Decrease",
+    acIndentDecrease = NewEditorAction("acIndentDecrease", "Decrease",
                                  "Decrease indent|Decrease the indent level of the paragraph", "");
-    acEditParaStyle = newAction("acEditParaStyle", "Customize...",
+    acEditParaStyle = NewEditorAction("acEditParaStyle", "Customize...",
                                 "Edit paragraph style|Show the Paragraph Style dialog", "");
-    acRTFListNone = newAction("acRTFListNone", "None", "", "", true);
-    acRTFListBullets = newAction("acRTFListBullets", "Bullets", "", "", true);
-    acRTFListNumbers = newAction("acRTFListNumbers", "Numbers", "", "", true);
-    acRTFListSmallLetters = newAction("acRTFListSmallLetters", "Small Alpha", "", "", true);
-    acRTFListCapsLetters = newAction("acRTFListCapsLetters", "Upper Alpha", "", "", true);
-    acRTFListSmallRoman = newAction("acRTFListSmallRoman", "Small Roman", "", "", true);
-    acRTFListCapsRoman = newAction("acRTFListCapsRoman", "Upper Roman", "", "", true);
-    acRTFListQuckAction = newAction("acRTFListQuckAction", "List",
+    acRTFListNone = NewEditorAction("acRTFListNone", "None", "", "", true);
+    acRTFListBullets = NewEditorAction("acRTFListBullets", "Bullets", "", "", true);
+    acRTFListNumbers = NewEditorAction("acRTFListNumbers", "Numbers", "", "", true);
+    acRTFListSmallLetters = NewEditorAction("acRTFListSmallLetters", "Small Alpha", "", "", true);
+    acRTFListCapsLetters = NewEditorAction("acRTFListCapsLetters", "Upper Alpha", "", "", true);
+    acRTFListSmallRoman = NewEditorAction("acRTFListSmallRoman", "Small Roman", "", "", true);
+    acRTFListCapsRoman = NewEditorAction("acRTFListCapsRoman", "Upper Roman", "", "", true);
+    acRTFListQuckAction = NewEditorAction("acRTFListQuckAction", "List",
                                     "Start a list|Click the arrow to choose different list styles", "", true);
-    acRTFListEditStyle = newAction("acRTFListEditStyle", "Customize...", "", "");
-    acInsertURL = newAction("acInsertURL", "URL", "Insert or Edit URL|Insert or edit the URL for the selected object", "");
-    acInsertImage = newAction("acInsertImage", "Image", "Insert Image|Insert an image from the file on disk", "");
-    acImageVAlign = newAction("acImageVAlign", "Vertical Align",
+    acRTFListEditStyle = NewEditorAction("acRTFListEditStyle", "Customize...", "", "");
+    acInsertURL = NewEditorAction("acInsertURL", "URL", "Insert or Edit URL|Insert or edit the URL for the selected object", "");
+    acInsertImage = NewEditorAction("acInsertImage", "Image", "Insert Image|Insert an image from the file on disk", "");
+    acImageVAlign = NewEditorAction("acImageVAlign", "Vertical Align",
                               "Vertical align|Change vertical alignment for the selected image", "");
     const char *const valign[][2] = {{"acImageVAlignBaseline", "Baseline"},   {"acImageVAlignMiddle", "Middle"},
                                      {"acImageVAlignAbsTop", "Absolute Top"}, {"acImageVAlignAbsBottom", "Absolute Bottom"},
                                      {"acImageVAlignAbsMiddle", "Absolute Middle"}, {"acImageVAlignLeft", "Left"},
                                      {"acImageVAlignRight", "Right"}};
-    for (const auto &v : valign) VAlignActions.append(newAction(v[0], v[1], "", "", true));
+    for (const auto &v : valign) VAlignActions.append(NewEditorAction(v[0], v[1], "", "", true));
 
     // ---- toolbars -------------------------------------------------------------------------------
     auto *row = LayoutRTFTools = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutRTFTools");
