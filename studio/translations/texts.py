@@ -153,7 +153,9 @@ def main(exported, out):
         elif section not in ("[OPTIONS]",) and "=" in raw:
             key, value = raw.split("=", 1)
             english = value.split(D)[0]
-            if section == "[Multilines]":
+            if key in T:  # this one text translated apart from its twins elsewhere
+                raw = key + "=" + D.join([english, *T[key]]) + D
+            elif section == "[Multilines]":
                 items = [i.strip('"') for i in re.findall(r'"[^"]*"|[^,]+', english)]
                 cols = [",".join('"%s"' % x if " " in x else x for x in (T[i][n] for i in items)) for n in range(3)]
                 raw = key + "=" + D.join([english, *cols]) + D

@@ -78,6 +78,11 @@ T = {
  "This will delete the selected template! Continue?": ("Die ausgewählte Vorlage wird gelöscht! Fortfahren?", "Выбранный шаблон будет удалён! Продолжить?", "¡Se eliminará la plantilla seleccionada! ¿Continuar?"),
  "Unable to check for updates!": ("Suche nach Updates nicht möglich!", "Не удалось проверить обновления!", "¡No se pudo buscar actualizaciones!"),
  "There is a newer version available!": ("Eine neuere Version ist verfügbar!", "Доступна более новая версия!", "¡Hay una versión más reciente disponible!"),
+ # "Custom" is a custom interval here, not the custom shape it is elsewhere.
+ "TfrmVeltoraStudioMain.comboUpdatesInterval.Items": (
+  "\"Bei jedem Start\",Täglich,Wöchentlich,Monatlich,Benutzerdefiniert",
+  "\"При каждом запуске\",\"Каждый день\",\"Каждую неделю\",\"Каждый месяц\",\"Свой интервал\"",
+  "\"En cada inicio\",\"Cada día\",\"Cada semana\",\"Cada mes\",Personalizado"),
  "Configure the fill settings for icons": ("Füllung der Symbole einstellen", "Настройка заливки значков", "Configurar el relleno de los iconos"),
  "Configure the stroke settings for icons": ("Kontur der Symbole einstellen", "Настройка контура значков", "Configurar el contorno de los iconos"),
  "You're using the latest version.": ("Sie verwenden die neueste Version.", "Вы используете последнюю версию.", "Está usando la versión más reciente."),
