@@ -31,6 +31,9 @@ void BM_ProjectSave(benchmark::State &state)
     const QString text = project.SaveToXML(QStringLiteral("Bench"));
     QDomDocument doc;
     doc.setContent(text);
+    // Both once untimed, so neither pays for first touching memory the other has warmed.
+    benchmark::DoNotOptimize(doc.toString(2));
+    benchmark::DoNotOptimize(project.SaveToXML(QStringLiteral("Bench")));
     qint64 domWrite = 0, save = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -48,6 +51,13 @@ void BM_ProjectSave(benchmark::State &state)
 void BM_ProjectLoad(benchmark::State &state)
 {
     const QString text = projectText(int(state.range(0)));
+    {
+        // Both once untimed, as for saving.
+        QDomDocument doc;
+        doc.setContent(text);
+        TVeltoraDesignProject project;
+        project.LoadFromXML(text, false, false);
+    }
     qint64 domParse = 0, load = 0;
     for (auto _ : state) {
         QElapsedTimer t;

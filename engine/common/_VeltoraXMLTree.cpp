@@ -1,5 +1,6 @@
 #include "common/_VeltoraXMLTree.h"
 
+#include "common/_VeltoraXMLScanner.h"
 #include "rtl/HugePages.h"
 
 #include <QDomDocument>
@@ -13,7 +14,6 @@ constexpr int kIndexedChildCount = 12;
 
 TVeltoraXMLTree::TVeltoraXMLTree()
 {
-    FNodes.reserve(1024);
     FNodes.emplace_back();
     FNodes.back().Kind = TKind::Document;
 }
@@ -179,6 +179,14 @@ bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
     *this = TVeltoraXMLTree();
     FNodes.reserve(size_t(Bytes.size() / 16));
     AdviseHugePages(FNodes.data(), qsizetype(FNodes.capacity() * sizeof(TNode)));
+    if (TVeltoraXMLScanner::Scan(Bytes, *this)) return true;
+    return ParseWithStreamReader(Bytes, Error);
+}
+
+bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error)
+{
+    *this = TVeltoraXMLTree();
+    FNodes.reserve(size_t(Bytes.size() / 16));
     QXmlStreamReader reader(Bytes);
     reader.setNamespaceProcessing(false);
     // Names and short values repeat all over a document: each distinct one is held once

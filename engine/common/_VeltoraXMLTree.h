@@ -1,8 +1,8 @@
 #pragma once
 // A compact element tree for project-sized XML: nodes live in one array and refer to
 // each other by index, so building, searching and writing it costs a fraction of a
-// DOM. It reads what QDomDocument reads (the same parser, the same dropped blank text,
-// the same error texts) and writes what QDomDocument::toString(2) writes, byte for
+// DOM. It reads what QDomDocument reads (the same dropped blank text, the same error
+// texts: what the quick scanner declines goes through the DOM's own stream reader) and writes what QDomDocument::toString(2) writes, byte for
 // byte but for the order of attributes, which a DOM leaves to its hash seed and
 // this tree keeps as set. Bridges copy subtrees to and from a DOM.
 
@@ -66,6 +66,9 @@ public:
     // Parses Bytes as QDomDocument::setContent does without namespace processing.
     // False with Error filled on malformed XML.
     bool Parse(const QByteArray &Bytes, ParseError &Error);
+    // The same through QXmlStreamReader alone: what Parse falls back on for documents
+    // the quick scanner declines, and the reference it is compared with.
+    bool ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error);
     // The document as QDomDocument::toString(2) writes it; Declaration is the xml
     // processing instruction's data written first ("version=... encoding=...").
     QString ToString(const QString &Declaration) const;
@@ -77,6 +80,7 @@ public:
     void ExportChildren(int Element, QDomElement Target) const;
 
 private:
+    friend class TVeltoraXMLScanner;
     enum class TKind : quint8 { Document, Element, Text, CData, Other };
     struct TAttr
     {

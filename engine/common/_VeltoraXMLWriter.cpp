@@ -140,6 +140,8 @@ QString TVeltoraXMLWriter::Finish()
 {
     while (!FOpen.empty()) EndElement();
     flushNewline();
+    // The room reserved past a generous guess is given back.
+    if (FOut.capacity() > FOut.size() + FOut.size() / 4 + 4096) FOut.squeeze();
     return std::move(FOut);
 }
 

@@ -4,15 +4,25 @@
 #include <charconv>
 #include <cmath>
 
-QString PathNumberText(double Value)
+namespace {
+// Appends Value as path data writes it to Out.
+void appendPathNumber(QByteArray &Out, double Value)
 {
     if (!std::isfinite(Value)) Value = 0;
-    char buf[64];
+    // Room for the largest double written out in full (309 digits and the decimals).
+    char buf[400];
     // to_chars never consults the C library's locale.
-    auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 3);
-    QString text = QString::fromLatin1(buf, int(res.ptr - buf));
-    if (text == QLatin1String("-0.000")) text = QStringLiteral("0.000");
-    return text;
+    const auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 3);
+    const QByteArrayView text(buf, res.ptr - buf);
+    Out += text == "-0.000" ? QByteArrayView("0.000") : text;
+}
+} // namespace
+
+QString PathNumberText(double Value)
+{
+    QByteArray text;
+    appendPathNumber(text, Value);
+    return QString::fromLatin1(text);
 }
 
 namespace {
@@ -301,19 +311,31 @@ void TPathData::Assign(const TPersistent *Source)
 
 QString TPathData::Data() const
 {
-    QStringList parts;
-    auto pt = [](const QPointF &p) { return PathNumberText(p.x()) + ',' + PathNumberText(p.y()); };
+    // Built in one buffer: every saved tooltip writes its outline.
+    QByteArray out;
+    out.reserve(FPoints.size() * 56);
+    const auto point = [&](char Command, const QPointF &P) {
+        if (Command) out += Command;
+        appendPathNumber(out, P.x());
+        out += ',';
+        appendPathNumber(out, P.y());
+    };
     for (const TPathPoint &p : FPoints) {
+        if (!out.isEmpty()) out += ' ';
         switch (p.Kind) {
-        case TPathPointKind::MoveTo: parts << 'M' + pt(p.Point); break;
-        case TPathPointKind::LineTo: parts << 'L' + pt(p.Point); break;
+        case TPathPointKind::MoveTo: point('M', p.Point); break;
+        case TPathPointKind::LineTo: point('L', p.Point); break;
         case TPathPointKind::CurveTo:
-            parts << 'C' + pt(p.Control1) + ' ' + pt(p.Control2) + ' ' + pt(p.Point);
+            point('C', p.Control1);
+            out += ' ';
+            point(0, p.Control2);
+            out += ' ';
+            point(0, p.Point);
             break;
-        case TPathPointKind::Close: parts << QStringLiteral("Z"); break;
+        case TPathPointKind::Close: out += 'Z'; break;
         }
     }
-    return parts.join(' ');
+    return QString::fromLatin1(out);
 }
 
 void TPathData::SetData(const QString &Text)

@@ -202,21 +202,35 @@ void TVeltoraDesignProject::SaveToXMLOutput(TVeltoraXMLOutput &Out, const QStrin
     for (TBaseToolTipObject *tip : FTipsList) serializer.WriteTopLevelElement(tip, elements);
 }
 
+qsizetype TVeltoraDesignProject::xmlSizeHint() const
+{
+    // A chat balloon with all its window controls takes about 48,000 characters.
+    const qsizetype perTip = FXMLCharsPerTip > 0 ? FXMLCharsPerTip : 48 * 1024;
+    return 4096 + qsizetype(FTipsList.size()) * (perTip + perTip / 8);
+}
+
+void TVeltoraDesignProject::noteXMLSize(qsizetype Chars)
+{
+    if (!FTipsList.isEmpty()) FXMLCharsPerTip = Chars / FTipsList.size();
+}
+
 QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
 {
-    // Written straight into the text, which grows in place past the first guess.
-    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""),
-                             4096 + qsizetype(FTipsList.size()) * 8192);
+    // Written straight into the text.
+    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""), xmlSizeHint());
     SaveToXMLOutput(writer, ProjectName);
-    return writer.Finish();
+    QString text = writer.Finish();
+    noteXMLSize(text.size());
+    return text;
 }
 
 void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
-    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""),
-                             4096 + qsizetype(FTipsList.size()) * 8192);
+    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""), xmlSizeHint());
     SaveToXMLOutput(writer, GetFriendlyProjectNameByFileName(FileName));
-    const QByteArray bytes = writer.Finish().toUtf8();
+    const QString text = writer.Finish();
+    noteXMLSize(text.size());
+    const QByteArray bytes = text.toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
@@ -252,21 +266,28 @@ static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const std::function<QByt
 
 bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck)
 {
+    qsizetype size = 0;
     const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
         if (file.size() > kMaxProjectFileSize)
             throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
-        return file.readAll();
+        QByteArray bytes = file.readAll();
+        size = bytes.size();
+        return bytes;
     });
-    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
+    const bool loaded = LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
+    noteXMLSize(size);
+    return loaded;
 }
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
     const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
-    return LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
+    const bool loaded = LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
+    noteXMLSize(XMLText.size());
+    return loaded;
 }
 
 bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)

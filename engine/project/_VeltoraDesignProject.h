@@ -168,6 +168,10 @@ private:
     void WriteOurDFMData(TWriter &Writer);
     void ReadOurDFMData(TReader &Reader);
     void checkTipIndex(int Index) const;
+    // Room for the project's XML text: as large as its last save or load per tooltip,
+    // so the text is not moved while it grows.
+    qsizetype xmlSizeHint() const;
+    void noteXMLSize(qsizetype Chars);
 
     QString FVersion;
     QString FFileName;
@@ -182,6 +186,7 @@ private:
     QFile *LogWriter = nullptr;
     bool FLogRefused = false;
     std::unique_ptr<IMediaPlayer> FMediaPlayer;
+    qsizetype FXMLCharsPerTip = 0;
 };
 
 bool IsOurFile(const QString &FileName);

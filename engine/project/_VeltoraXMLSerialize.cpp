@@ -8,6 +8,9 @@
 #include "rtl/LogCategories.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
+#include <QMutex>
+#include <algorithm>
+
 namespace {
 const QString kProperties = QStringLiteral("Properties");
 const QString kEscapedAttr = QStringLiteral("Escaped");
@@ -24,13 +27,6 @@ bool isLoneSurrogate(const QString &s, qsizetype i)
     const QChar c = s.at(i);
     if (c.isHighSurrogate()) return i + 1 >= s.size() || !s.at(i + 1).isLowSurrogate();
     if (c.isLowSurrogate()) return i == 0 || !s.at(i - 1).isHighSurrogate();
-    return false;
-}
-
-bool needsEscape(const QString &s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (isForbiddenInXml(s.at(i).unicode()) || isLoneSurrogate(s, i)) return true;
     return false;
 }
 
@@ -76,14 +72,6 @@ QString unescapeText(const QString &s)
     return out;
 }
 
-bool isWhitespaceOnly(const QString &s)
-{
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
-    return true;
-}
-
 const QString kType = QStringLiteral("Type");
 const QString kName = QStringLiteral("Name");
 const QString kControls = QStringLiteral("Controls");
@@ -110,15 +98,29 @@ TqvVeltoraXMLSerializer::TqvVeltoraXMLSerializer(TVeltoraXMLOutput &Out) : T(&FO
 
 void TqvVeltoraXMLSerializer::SetElementText(TVeltoraXMLOutput &Tree, int Element, const QString &Text)
 {
-    QString text = Text;
-    const bool blankWithCR = isWhitespaceOnly(Text) && Text.contains(QLatin1Char('\r'));
-    if (needsEscape(Text) || blankWithCR) {
-        text = escapeText(Text, blankWithCR);
-        Tree.SetAttribute(Element, kEscapedAttr, QStringLiteral("1"));
+    if (Text.isEmpty()) return;
+    // One look at the text finds what the XML layer cannot carry as it is: forbidden
+    // characters, and text made only of white space (in Unicode's wide sense, as the
+    // reader drops it), which goes into CDATA; there a CR would come back as LF.
+    bool forbidden = false, blank = true, cr = false;
+    const char16_t *chars = reinterpret_cast<const char16_t *>(Text.constData());
+    for (qsizetype i = 0, n = Text.size(); i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c > 0x20 && c < 0x7F) {
+            blank = false;
+            continue;
+        }
+        if (c == '\r') cr = true;
+        if (isForbiddenInXml(c) || (QChar::isSurrogate(c) && isLoneSurrogate(Text, i))) forbidden = true;
+        if (blank && !QChar::isSpace(c)) blank = false;
     }
-    if (text.isEmpty()) return;
-    // The XML layer drops text nodes made only of blanks; CDATA keeps them.
-    Tree.SetText(Element, text, isWhitespaceOnly(text));
+    if (forbidden || (blank && cr)) {
+        // Escaped text holds a "\\u" sequence: never blank.
+        Tree.SetAttribute(Element, kEscapedAttr, QStringLiteral("1"));
+        Tree.SetText(Element, escapeText(Text, blank && cr), false);
+        return;
+    }
+    Tree.SetText(Element, Text, blank);
 }
 
 QString TqvVeltoraXMLSerializer::ElementText(const TVeltoraXMLTree &Tree, int Element)
@@ -158,11 +160,6 @@ void TqvVeltoraXMLSerializer::ReadTopLevelElement(TBaseToolTipObject *Tip, QDomE
     ReadTopLevelElement(Tip, T->ImportElement(TVeltoraXMLTree::Document, ElementNode));
 }
 
-bool TqvVeltoraXMLSerializer::skipped(const QString &PropName) const
-{
-    return !NoSkipProperties && GlobalPropertiesToSkip()->IndexOf(PropName) >= 0;
-}
-
 bool TqvVeltoraXMLSerializer::skippedControlProperty(QObject *Instance, const QString &PropName) const
 {
     return containsText(controlPropertySkips(Instance), PropName);
@@ -185,6 +182,7 @@ QStringList TqvVeltoraXMLSerializer::controlPropertySkips(QObject *Instance) con
         }
     }
     QStringList skips;
+    if (FControlSkips.empty()) return skips;
     for (const auto &skip : FControlSkips)
         if (SameText(skip.first, control->Name())) skips << skip.second;
     return skips;
@@ -201,17 +199,42 @@ const TqvVeltoraXMLSerializer::TClassProps &TqvVeltoraXMLSerializer::classProps(
 {
     const QMetaObject *cls = Instance->metaObject();
     auto &cache = FClassProps[NoSkipProperties ? 1 : 0];
-    auto it = cache.find(cls);
-    if (it != cache.end()) return *it;
-    // The global skip list is read once per class and serializer.
+    const auto it = cache.constFind(cls);
+    if (it != cache.cend()) return *it;
+    return *cache.insert(cls, sharedClassProps(cls, NoSkipProperties));
+}
+
+TqvVeltoraXMLSerializer::TClassProps TqvVeltoraXMLSerializer::sharedClassProps(const QMetaObject *Class, bool NoSkip)
+{
+    // Learnt once for all serializers (a save or load meets each class hundreds of
+    // times), and learnt again when the global skip list changes.
+    static QMutex lock;
+    static QHash<std::pair<const QMetaObject *, bool>, TClassProps> known;
+    static QStringList knownSkips;
+    QMutexLocker guard(&lock);
+    const QStringList &skips = GlobalPropertiesToSkip()->Lines();
+    if (!knownSkips.isSharedWith(skips)) {
+        known.clear();
+        knownSkips = skips;
+    }
+    const auto it = known.constFind({Class, NoSkip});
+    if (it != known.cend()) return *it;
+    const auto skipped = [&](const QString &Name) { return !NoSkip && GlobalPropertiesToSkip()->IndexOf(Name) >= 0; };
     TClassProps props;
-    const QList<TPropInfo> declared = GetPropListDeclared(Instance), sorted = GetPropList(Instance);
+    const QList<TPropInfo> declared = GetPropList(Class);
     props.Published = !declared.isEmpty();
     for (const TPropInfo &p : declared)
         if (!skipped(p.Name)) props.Read.append(p);
-    for (const TPropInfo &p : sorted)
-        if (!skipped(p.Name)) props.Write.append(p);
-    return *cache.insert(cls, props);
+    // Written in name order, as GetPropList orders an object's properties.
+    props.Write = props.Read;
+    std::stable_sort(props.Write.begin(), props.Write.end(),
+                     [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
+    const auto is = [&](const QMetaObject &Base) { return Class->inherits(&Base); };
+    // TFixedMultiResBitmap is a collection too: pictures first.
+    if (is(TFixedMultiResBitmap::staticMetaObject) || is(TBitmap::staticMetaObject)) props.Shape = TShape::Binary;
+    else if (is(TCollection::staticMetaObject)) props.Shape = TShape::Collection;
+    else if (is(TStrings::staticMetaObject)) props.Shape = TShape::Strings;
+    return *known.insert({Class, NoSkip}, props);
 }
 
 bool TqvVeltoraXMLSerializer::skippedControl(TControl *Control) const
@@ -390,9 +413,10 @@ void TqvVeltoraXMLSerializer::writeObjectProp(int Node, QObject *Instance, const
     const int e = O->AppendElement(Node, PropInfo.Name);
     O->SetAttribute(e, kType, obj->ClassName());
     // Attributes come before any child element: an output that writes at once takes them only then.
-    const bool binary = qobject_cast<TFixedMultiResBitmap *>(obj) || qobject_cast<TBitmap *>(obj);
-    auto *collection = binary ? nullptr : qobject_cast<TCollection *>(obj);
-    auto *strings = binary || collection ? nullptr : qobject_cast<TStrings *>(obj);
+    const TShape shape = classProps(obj).Shape;
+    const bool binary = shape == TShape::Binary;
+    auto *collection = shape == TShape::Collection ? static_cast<TCollection *>(obj) : nullptr;
+    auto *strings = shape == TShape::Strings ? static_cast<TStrings *>(obj) : nullptr;
     QStringList lines;
     if (binary) {
         lines = EncodeBase64Lines(binaryBytes(obj));
@@ -420,10 +444,12 @@ void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const 
     if (e == TVeltoraXMLTree::NoNode) return; // the object keeps its state
     // The object is read into, never replaced; its "Type" is not consulted.
     ReadInstance(obj, e);
-    if (qobject_cast<TFixedMultiResBitmap *>(obj)) ReadBinaryObject(obj, e);
-    else if (auto *c = qobject_cast<TCollection *>(obj)) ReadCollection(c, e);
-    else if (qobject_cast<TStrings *>(obj)) readStrings(obj, e);
-    else if (qobject_cast<TBitmap *>(obj)) ReadBinaryObject(obj, e);
+    switch (classProps(obj).Shape) {
+    case TShape::Binary: ReadBinaryObject(obj, e); break;
+    case TShape::Collection: ReadCollection(static_cast<TCollection *>(obj), e); break;
+    case TShape::Strings: readStrings(obj, e); break;
+    case TShape::Plain: break;
+    }
 }
 
 void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, int Node)

@@ -72,7 +72,6 @@ public:
     static QString ElementText(const TVeltoraXMLTree &Tree, int Element);
 
 private:
-    bool skipped(const QString &PropName) const;
     bool skippedControlProperty(QObject *Instance, const QString &PropName) const;
     // The properties the current tooltip's lists leave out of Instance; usually none.
     QStringList controlPropertySkips(QObject *Instance) const;
@@ -81,12 +80,16 @@ private:
     void readProperty(int Node, QObject *Instance, const TPropInfo &PropInfo);
     // A class's published properties less the global skip list: in name order for
     // writing, in declaration order for reading.
+    // How an object property's object is stored besides its properties.
+    enum class TShape : quint8 { Plain, Binary, Collection, Strings };
     struct TClassProps
     {
         bool Published = false;
+        TShape Shape = TShape::Plain;
         QList<TPropInfo> Write, Read;
     };
     const TClassProps &classProps(const QObject *Instance) const;
+    static TClassProps sharedClassProps(const QMetaObject *Class, bool NoSkip);
     bool skippedControl(TControl *Control) const;
     void writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
     void readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);

@@ -39,37 +39,54 @@ QString FloatToStrG(double value, int precision)
     if (value == 0) return QStringLiteral("0");
     precision = qBound(1, precision, 18);
 
-    // Round to `precision` significant digits through the scientific form.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
-    const std::string sci(buf, res.ptr);
-    const auto ePos = sci.find('e');
-    std::string mant = sci.substr(0, ePos);
-    const int exponent = std::stoi(sci.substr(ePos + 1));
-    const bool negative = mant[0] == '-';
-    if (negative) mant.erase(0, 1);
-    std::string digits;
-    for (char c : mant)
-        if (c != '.') digits += c;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    // Round to `precision` significant digits through the scientific form "d.ddde-x".
+    char sci[64];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, precision - 1);
+    char digits[24];
+    int count = 0;
+    const char *p = sci;
+    for (; p != res.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0') --count;
 
-    std::string out;
+    // Written in place: this runs for every number of every saved project.
+    char out[64];
+    int length = 0;
+    const auto put = [&](const char *from, int n) {
+        memcpy(out + length, from, size_t(n));
+        length += n;
+    };
+    const auto zeros = [&](int n) {
+        memset(out + length, '0', size_t(n));
+        length += n;
+    };
+    if (value < 0) out[length++] = '-';
     if (exponent >= precision || std::fabs(value) < 0.00001) {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        put(digits, 1);
+        if (count > 1) {
+            out[length++] = '.';
+            put(digits + 1, count - 1);
+        }
+        out[length++] = 'E';
+        length = int(std::to_chars(out + length, out + sizeof out, exponent).ptr - out);
     } else if (exponent < 0) {
-        out = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        put("0.", 2);
+        zeros(-exponent - 1);
+        put(digits, count);
     } else {
-        const size_t intLen = size_t(exponent) + 1;
-        if (digits.size() <= intLen) {
-            out = digits + std::string(intLen - digits.size(), '0');
+        const int intLength = exponent + 1;
+        if (count <= intLength) {
+            put(digits, count);
+            zeros(intLength - count);
         } else {
-            out = digits.substr(0, intLen) + "." + digits.substr(intLen);
+            put(digits, intLength);
+            out[length++] = '.';
+            put(digits + intLength, count - intLength);
         }
     }
-    if (negative) out.insert(0, "-");
-    return QString::fromLatin1(out.c_str());
+    return QString::fromLatin1(out, length);
 }
 
 std::optional<double> TryStrToFloat(const QString &text)
@@ -157,7 +174,15 @@ qint64 StrToInt64(const QString &text)
 
 QString IntToHex(quint64 value, int digits)
 {
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    char buffer[32];
+    char *end = buffer + sizeof buffer, *p = end;
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    const int width = qBound(0, digits, int(sizeof buffer));
+    while (end - p < width) *--p = '0';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString FormatText(const QString &format, const QStringList &args)

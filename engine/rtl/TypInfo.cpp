@@ -223,44 +223,86 @@ void SetPropValue(QObject *obj, const TPropInfo &p, const QVariant &v)
     p.Meta.write(obj, value);
 }
 
-static qint64 enumOrdinal(const QVariant &v)
+namespace {
+// Straight reads and writes through the property's own accessors, with a value of the
+// property's own type: what QMetaProperty::read and write do inside, without a QVariant
+// around the value. Saving or loading a project makes tens of thousands of them.
+void readInto(const QObject *obj, const TPropInfo &p, void *Value)
 {
-    qint64 out = 0;
-    const int size = v.metaType().sizeOf();
-    if (size == 1) out = *static_cast<const qint8 *>(v.constData());
-    else if (size == 2) out = *static_cast<const qint16 *>(v.constData());
-    else if (size == 4) out = *static_cast<const qint32 *>(v.constData());
-    else if (size == 8) out = *static_cast<const qint64 *>(v.constData());
-    return out;
+    int status = -1;
+    QVariant unused;
+    void *argv[] = {Value, &unused, &status};
+    QMetaObject::metacall(const_cast<QObject *>(obj), QMetaObject::ReadProperty, p.Meta.propertyIndex(), argv);
 }
 
-static QVariant makeEnum(QMetaType t, qint64 ordinal)
+void writeFrom(QObject *obj, const TPropInfo &p, const void *Value)
 {
-    QVariant v(t);
-    const int size = t.sizeOf();
-    if (size == 1) *static_cast<qint8 *>(v.data()) = qint8(ordinal);
-    else if (size == 2) *static_cast<qint16 *>(v.data()) = qint16(ordinal);
-    else if (size == 4) *static_cast<qint32 *>(v.data()) = qint32(ordinal);
-    else if (size == 8) *static_cast<qint64 *>(v.data()) = ordinal;
-    return v;
+    if (!p.Meta.isWritable()) throw EPropertyError(QStringLiteral("Property %1 is read-only").arg(p.Name));
+    if (!obj) return;
+    int status = -1, flags = 0;
+    QVariant unused;
+    void *argv[] = {const_cast<void *>(Value), &unused, &status, &flags};
+    QMetaObject::metacall(obj, QMetaObject::WriteProperty, p.Meta.propertyIndex(), argv);
 }
+
+template <typename T> T readAs(const QObject *obj, const TPropInfo &p)
+{
+    T value{};
+    if (obj) readInto(obj, p, &value);
+    return value;
+}
+
+template <typename T> void writeAs(QObject *obj, const TPropInfo &p, T Value) { writeFrom(obj, p, &Value); }
+
+// Enumeration and set types are known by their metatype only: their value lives in a
+// buffer of its size, read as a signed ordinal (set bits are all 64).
+struct TOrdinalBuffer
+{
+    explicit TOrdinalBuffer(QMetaType Type) : Type(Type) { Type.construct(Bytes); }
+    ~TOrdinalBuffer() { Type.destruct(Bytes); }
+    qint64 Get() const
+    {
+        switch (Type.sizeOf()) {
+        case 1: return *reinterpret_cast<const qint8 *>(Bytes);
+        case 2: return *reinterpret_cast<const qint16 *>(Bytes);
+        case 4: return *reinterpret_cast<const qint32 *>(Bytes);
+        case 8: return *reinterpret_cast<const qint64 *>(Bytes);
+        default: return 0;
+        }
+    }
+    void Set(qint64 Ordinal)
+    {
+        switch (Type.sizeOf()) {
+        case 1: *reinterpret_cast<qint8 *>(Bytes) = qint8(Ordinal); break;
+        case 2: *reinterpret_cast<qint16 *>(Bytes) = qint16(Ordinal); break;
+        case 4: *reinterpret_cast<qint32 *>(Bytes) = qint32(Ordinal); break;
+        case 8: *reinterpret_cast<qint64 *>(Bytes) = Ordinal; break;
+        default: break;
+        }
+    }
+    QMetaType Type;
+    alignas(8) unsigned char Bytes[8];
+};
+} // namespace
 
 qint64 GetOrdProp(const QObject *obj, const TPropInfo &p)
 {
-    const QVariant v = p.Meta.read(obj);
     switch (p.Kind) {
     case TTypeKind::tkEnumeration:
-        return p.IsBoolean ? (v.toBool() ? 1 : 0) : enumOrdinal(v);
-    case TTypeKind::tkSet:
-        return qint64(*static_cast<const quint64 *>(v.constData()));
+    case TTypeKind::tkSet: {
+        if (p.IsBoolean) return readAs<bool>(obj, p) ? 1 : 0;
+        TOrdinalBuffer value(p.Meta.metaType());
+        if (obj) readInto(obj, p, value.Bytes);
+        return value.Get();
+    }
     case TTypeKind::tkWChar:
     case TTypeKind::tkChar:
-        return v.value<QChar>().unicode();
+        return readAs<QChar>(obj, p).unicode();
     case TTypeKind::tkInteger:
-        if (p.IsColor) return qint32(v.value<TAlphaColor>().Value);
-        return p.IsUnsigned ? qint64(v.toUInt()) : qint64(v.toInt());
+        if (p.IsColor) return qint32(readAs<TAlphaColor>(obj, p).Value);
+        return p.IsUnsigned ? qint64(readAs<uint>(obj, p)) : qint64(readAs<int>(obj, p));
     case TTypeKind::tkInt64:
-        return v.toLongLong();
+        return GetInt64Prop(obj, p);
     default:
         throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
     }
@@ -268,63 +310,78 @@ qint64 GetOrdProp(const QObject *obj, const TPropInfo &p)
 
 void SetOrdProp(QObject *obj, const TPropInfo &p, qint64 v)
 {
-    QVariant value;
     switch (p.Kind) {
     case TTypeKind::tkEnumeration:
-        value = p.IsBoolean ? QVariant(v != 0) : makeEnum(p.Meta.metaType(), v);
-        break;
     case TTypeKind::tkSet: {
-        const quint64 bits = quint64(v);
-        value = QVariant(p.Meta.metaType(), &bits);
-        break;
+        if (p.IsBoolean) return writeAs<bool>(obj, p, v != 0);
+        TOrdinalBuffer value(p.Meta.metaType());
+        value.Set(v);
+        return writeFrom(obj, p, value.Bytes);
     }
     case TTypeKind::tkWChar:
     case TTypeKind::tkChar:
-        value = QVariant::fromValue(QChar(char16_t(v)));
-        break;
+        return writeAs(obj, p, QChar(char16_t(v)));
     case TTypeKind::tkInteger:
-        if (p.IsColor) value = QVariant::fromValue(TAlphaColor(quint32(v)));
-        else if (p.IsUnsigned) value = QVariant(uint(v));
-        else value = QVariant(int(v));
-        break;
+        if (p.IsColor) return writeAs(obj, p, TAlphaColor(quint32(v)));
+        if (p.IsUnsigned) return writeAs(obj, p, uint(v));
+        return writeAs(obj, p, int(v));
     case TTypeKind::tkInt64:
-        value = QVariant(v);
-        break;
+        return SetInt64Prop(obj, p, v);
     default:
         throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
     }
-    SetPropValue(obj, p, value);
 }
 
 double GetFloatProp(const QObject *obj, const TPropInfo &p)
 {
-    const QVariant v = p.Meta.read(obj);
-    if (p.IsDateTime) return v.value<TDateTime>().Value;
-    if (p.FloatType == TFloatType::ftSingle) return double(v.toFloat());
-    return v.toDouble();
+    if (p.Kind != TTypeKind::tkFloat) return p.Meta.read(obj).toDouble();
+    if (p.IsDateTime) return readAs<TDateTime>(obj, p).Value;
+    if (p.FloatType == TFloatType::ftSingle) return double(readAs<float>(obj, p));
+    return readAs<double>(obj, p);
 }
 
 void SetFloatProp(QObject *obj, const TPropInfo &p, double v)
 {
-    if (p.IsDateTime) SetPropValue(obj, p, QVariant::fromValue(TDateTime(v)));
-    else if (p.FloatType == TFloatType::ftSingle) SetPropValue(obj, p, QVariant(float(v)));
+    if (p.Kind != TTypeKind::tkFloat) SetPropValue(obj, p, QVariant(v));
+    else if (p.IsDateTime) writeAs(obj, p, TDateTime(v));
+    else if (p.FloatType == TFloatType::ftSingle) writeAs(obj, p, float(v));
+    else writeAs(obj, p, v);
+}
+
+qint64 GetInt64Prop(const QObject *obj, const TPropInfo &p)
+{
+    switch (p.Meta.metaType().id()) {
+    case QMetaType::LongLong: return readAs<qint64>(obj, p);
+    case QMetaType::ULongLong: return qint64(readAs<quint64>(obj, p));
+    default: return p.Meta.read(obj).toLongLong();
+    }
+}
+
+void SetInt64Prop(QObject *obj, const TPropInfo &p, qint64 v)
+{
+    switch (p.Meta.metaType().id()) {
+    case QMetaType::LongLong: return writeAs(obj, p, v);
+    case QMetaType::ULongLong: return writeAs(obj, p, quint64(v));
+    default: return SetPropValue(obj, p, QVariant(v));
+    }
+}
+
+QString GetStrProp(const QObject *obj, const TPropInfo &p)
+{
+    if (p.Meta.metaType().id() == QMetaType::QString) return readAs<QString>(obj, p);
+    return p.Meta.read(obj).toString();
+}
+
+void SetStrProp(QObject *obj, const TPropInfo &p, const QString &v)
+{
+    if (p.Meta.metaType().id() == QMetaType::QString) writeFrom(obj, p, &v);
     else SetPropValue(obj, p, QVariant(v));
 }
 
-qint64 GetInt64Prop(const QObject *obj, const TPropInfo &p) { return p.Meta.read(obj).toLongLong(); }
-void SetInt64Prop(QObject *obj, const TPropInfo &p, qint64 v)
-{
-    SetPropValue(obj, p, p.Meta.metaType().id() == QMetaType::ULongLong ? QVariant(quint64(v)) : QVariant(v));
-}
-
-QString GetStrProp(const QObject *obj, const TPropInfo &p) { return p.Meta.read(obj).toString(); }
-void SetStrProp(QObject *obj, const TPropInfo &p, const QString &v) { SetPropValue(obj, p, QVariant(v)); }
-
 QObject *GetObjectProp(const QObject *obj, const TPropInfo &p)
 {
-    const QVariant v = p.Meta.read(obj);
-    if (!(v.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
-    return *static_cast<QObject *const *>(v.constData());
+    if (!(p.Meta.metaType().flags() & QMetaType::PointerToQObject)) return nullptr;
+    return readAs<QObject *>(obj, p);
 }
 
 void SetObjectProp(QObject *obj, const TPropInfo &p, QObject *v)
@@ -340,19 +397,41 @@ QString GetEnumName(const TPropInfo &p, int ordinal)
 {
     if (p.IsBoolean) return ordinal ? QStringLiteral("True") : QStringLiteral("False");
     const char *key = p.Members.valueToKey(ordinal);
-    return key ? QString::fromLatin1(key) : QString::number(ordinal);
+    if (!key) return QString::number(ordinal);
+    // Member names live in the meta-object's string table for good: each is turned
+    // into a string once per thread (saving writes one for every enumeration property).
+    thread_local QHash<const char *, QString> names;
+    auto it = names.constFind(key);
+    if (it == names.cend()) it = names.insert(key, QString::fromLatin1(key));
+    return *it;
 }
+
+namespace {
+// SameText between a string and a member name, without making a string of the name.
+bool sameMemberName(QStringView Text, const char *Key)
+{
+    const QLatin1String key(Key);
+    if (Text.size() != key.size()) return false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        char16_t a = Text[i].unicode(), b = key[i].unicode();
+        if (a >= 'a' && a <= 'z') a -= 32;
+        if (b >= 'a' && b <= 'z') b -= 32;
+        if (a != b) return false;
+    }
+    return true;
+}
+} // namespace
 
 int GetEnumValue(const TPropInfo &p, const QString &name)
 {
-    const QString n = name.trimmed();
+    const QStringView n = QStringView(name).trimmed();
     if (p.IsBoolean) {
-        if (SameText(n, QStringLiteral("False"))) return 0;
-        if (SameText(n, QStringLiteral("True"))) return 1;
+        if (sameMemberName(n, "False")) return 0;
+        if (sameMemberName(n, "True")) return 1;
         return -1;
     }
     for (int i = 0; i < p.Members.keyCount(); ++i)
-        if (SameText(QString::fromLatin1(p.Members.key(i)), n)) return p.Members.value(i);
+        if (sameMemberName(n, p.Members.key(i))) return p.Members.value(i);
     return -1;
 }
 

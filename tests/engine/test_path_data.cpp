@@ -146,6 +146,14 @@ TEST(PathData, WritesAbsoluteCommandsWithThreeDecimalsWhateverTheLocale)
     EXPECT_EQ(reread.Data(), expected);
     EXPECT_EQ(PathNumberText(-0.0001), "0.000");
     EXPECT_EQ(PathNumberText(1234567.8916), "1234567.892");
+    // Numbers of any size are written out in full, never cut off.
+    const QString huge = PathNumberText(-1e300);
+    EXPECT_EQ(huge.size(), 1 + 301 + 4);
+    EXPECT_TRUE(huge.endsWith(".000"));
+    EXPECT_EQ(huge.toDouble(), -1e300);
+    TPathData outline;
+    outline.SetData("M1e300,0 L0,0");
+    EXPECT_EQ(outline.Data(), 'M' + huge.mid(1) + ",0.000 L0.000,0.000");
     QLocale::setDefault(saved);
     std::setlocale(LC_NUMERIC, "C");
 }

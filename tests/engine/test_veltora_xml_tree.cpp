@@ -1,9 +1,11 @@
 // The compact element tree must read and write what a DOM reads and writes.
+#include "common/_VeltoraXMLScanner.h"
 #include "common/_VeltoraXMLTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
+#include <QRandomGenerator>
 
 namespace {
 // Every element's text, depth first, as a DOM reports it.
@@ -20,6 +22,32 @@ QStringList treeTexts(const TVeltoraXMLTree &t, int e)
     for (int c = t.FirstChildElement(e); c != TVeltoraXMLTree::NoNode; c = t.NextSiblingElement(c)) out += treeTexts(t, c);
     return out;
 }
+// Every node below n, text and comments too, then the whole tree as written: two
+// trees with the same picture hold the same nodes, texts and attributes.
+QString nodes(const TVeltoraXMLTree &t, int n)
+{
+    QString out;
+    for (int c = t.FirstChild(n); c != TVeltoraXMLTree::NoNode; c = t.NextSibling(c))
+        out += t.IsElement(c) ? '<' + t.TagName(c) + '>' + nodes(t, c) + "</>" : '[' + t.TagName(c) + ']';
+    return out;
+}
+QString picture(const TVeltoraXMLTree &t) { return nodes(t, TVeltoraXMLOutput::Document) + '\n' + t.ToString("v"); }
+
+enum class TScanned { Declined, Accepted };
+// Scans Xml; when the scanner takes it, the stream reader must take it too and build
+// the same tree.
+TScanned scanAndCompare(const QByteArray &Xml)
+{
+    TVeltoraXMLTree scanned;
+    if (!TVeltoraXMLScanner::Scan(Xml, scanned)) return TScanned::Declined;
+    TVeltoraXMLTree reference;
+    TVeltoraXMLTree::ParseError error;
+    EXPECT_TRUE(reference.ParseWithStreamReader(Xml, error)) << "accepted, but the stream reader says " << error.Message.toStdString()
+                                                             << " at " << error.Line << ':' << error.Column << " in " << Xml.toStdString();
+    EXPECT_EQ(picture(scanned), picture(reference)) << Xml.toStdString();
+    return TScanned::Accepted;
+}
+
 void parseBoth(const char *xml, QDomDocument &doc, TVeltoraXMLTree &tree)
 {
     ASSERT_TRUE(doc.setContent(QByteArray(xml))) << xml;
@@ -125,4 +153,118 @@ TEST(XmlTree, WriterRefusesContentOutOfOrder)
     writer.AppendElement(root, "c"); // closes b and a
     EXPECT_THROW(writer.AppendElement(a, "d"), std::logic_error);
     EXPECT_EQ(writer.Finish(), "<?xml version=\"1.0\"?>\n<r>\n  <a>\n    <b/>\n  </a>\n  <c/>\n</r>\n");
+}
+
+TEST(XmlScanner, BuildsTheStreamReadersTree)
+{
+    const QByteArray longText = QByteArray("ab&amp;\xc3\xa9 ").repeated(40000);
+    const struct
+    {
+        QByteArray Xml;
+        TScanned Expected;
+    } cases[] = {
+        // What project files hold.
+        {"<r/>", TScanned::Accepted},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r a=\"1\" b='2'>t</r>\n", TScanned::Accepted},
+        {"<?xml version='1.0' encoding='UTF-8' ?><r/>", TScanned::Accepted},
+        {"\xef\xbb\xbf<?xml version=\"1.0\"?><r/>", TScanned::Accepted},
+        {"<r>\n  <a>x</a>\n  <b/>\n\t<c></c>\n</r>", TScanned::Accepted},
+        {"<r><a>a &lt; b &amp;&amp; c &gt; d &quot;q&quot; &apos;s&apos;</a></r>", TScanned::Accepted},
+        {"<r><a>&#x41;&#66;&#x1F600;&#xd;&#x9;&#xA;</a></r>", TScanned::Accepted},
+        {"<r><a>&#32;&#x20;</a><b> &#xa0; </b><c>\xc2\xa0</c><d>&#xd;</d></r>", TScanned::Accepted},
+        {"<r><a>one<!-- note -->two</a><b><!----></b></r>", TScanned::Accepted},
+        {"<!-- before --><r/><!-- after -->\n", TScanned::Accepted},
+        {"<r><a><![CDATA[  ]]></a><b>x<![CDATA[<y>&]]]]>z</b><c>\n  <![CDATA[ \n ]]>\n</c></r>", TScanned::Accepted},
+        {"<r a=\"x&#xa;y&#x9;z&#xd;\" b=\"&lt;&quot;'\" c='\"&apos;'/>", TScanned::Accepted},
+        {"<r>\xc3\xa9 \xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\xad\xef\xbf\xbd</r>", TScanned::Accepted},
+        {"<r>a]b]]c&gt;>x</r>", TScanned::Accepted},
+        {"<r><a\n  k = \"v\"\tl='w'  >t</a >\n</r  >", TScanned::Accepted},
+        {"<r><a.b-c_d9/><A_1 x.y=\"\"/></r>", TScanned::Accepted},
+        {"<r>" + longText + "</r>", TScanned::Accepted},
+        {"<r><![CDATA[" + longText + "]]></r>", TScanned::Accepted},
+        {"<r a=\"" + longText + "\"/>", TScanned::Accepted},
+        // Valid, but the stream reader's to read.
+        {"<!DOCTYPE r><r/>", TScanned::Declined},
+        {"<r><?pi data?></r>", TScanned::Declined},
+        {"<?pi data?><r/>", TScanned::Declined},
+        {"<r>a\r\nb</r>", TScanned::Declined},
+        {"<a:b xmlns:a=\"urn:x\"/>", TScanned::Declined},
+        {"<r a=\"x\ny\"/>", TScanned::Declined},
+        {"<r><![CDATA[]]></r>", TScanned::Declined},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", TScanned::Declined},
+        {"<?xml version=\"1.0\" standalone=\"yes\"?><r/>", TScanned::Declined},
+        {"<r>\x7f</r>", TScanned::Declined},
+        {"<r>\xc2\x85</r>", TScanned::Declined},
+        {"<\xc3\xa9/>", TScanned::Declined},
+        // Malformed: always the stream reader's, for its error texts.
+        {"<r><a></r>", TScanned::Declined},
+        {"<r>&undeclared;</r>", TScanned::Declined},
+        {"<r a=\"1\" a=\"2\"/>", TScanned::Declined},
+        {"<r a=\"1\"b=\"2\"/>", TScanned::Declined},
+        {"<r/><s/>", TScanned::Declined},
+        {"<r/>text", TScanned::Declined},
+        {"", TScanned::Declined},
+        {"  <?xml version=\"1.0\"?><r/>", TScanned::Declined},
+        {"<r>]]></r>", TScanned::Declined},
+        {"<r><!-- a -- b --></r>", TScanned::Declined},
+        {"<r><!-- a ---></r>", TScanned::Declined},
+        {"<r>&#0;</r>", TScanned::Declined},
+        {"<r>&#xD800;</r>", TScanned::Declined},
+        {"<r>&#x110000;</r>", TScanned::Declined},
+        {"<r>&#X41;</r>", TScanned::Declined},
+        {"<r>\x01</r>", TScanned::Declined},
+        {"<r>\xed\xa0\x80</r>", TScanned::Declined},
+        {"<r>\xef\xbf\xbe</r>", TScanned::Declined},
+        {"<r>\xc3</r>", TScanned::Declined},
+        {"<r>\xc0\xaf</r>", TScanned::Declined},
+        {"<r a=\"<\"/>", TScanned::Declined},
+        {"<r a=1/>", TScanned::Declined},
+        {"<1r/>", TScanned::Declined},
+        {"<r", TScanned::Declined},
+        {"<r>", TScanned::Declined},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(scanAndCompare(c.Xml), c.Expected) << c.Xml.left(200).toStdString();
+        // Parse reads every valid one, whoever reads it.
+        TVeltoraXMLTree viaParse, viaReader;
+        TVeltoraXMLTree::ParseError e1, e2;
+        EXPECT_EQ(viaParse.Parse(c.Xml, e1), viaReader.ParseWithStreamReader(c.Xml, e2)) << c.Xml.left(200).toStdString();
+        EXPECT_EQ(picture(viaParse), picture(viaReader)) << c.Xml.left(200).toStdString();
+        EXPECT_EQ(e1.Message, e2.Message);
+    }
+}
+
+TEST(XmlScanner, AgreesWithTheStreamReaderOnDamagedProjects)
+{
+    const QByteArray project =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project>\n  <Properties>\n"
+        "    <ProjectName>Tour &amp; more</ProjectName>\n    <Version>1.1.0.0</Version>\n  </Properties>\n"
+        "  <Elements>\n    <IntroElement Type=\"Chat &quot;Balloon&quot;\" Name='Tip0'>\n      <Properties>\n"
+        "        <Header>Caf\xc3\xa9 &lt;b&gt;&#xd;</Header>\n        <Blank><![CDATA[  ]]></Blank>\n"
+        "        <Content Type=\"TStringList\" Count=\"2\">\n          <l0>AAAA</l0>\n          <l1>BB&#9;B</l1>\n"
+        "        </Content>\n        <!-- kept -->\n        <Empty/>\n      </Properties>\n    </IntroElement>\n"
+        "  </Elements>\n</Veltora_Project>\n";
+    ASSERT_EQ(scanAndCompare(project), TScanned::Accepted);
+    const QByteArray pieces[] = {"<", ">", "&", ";", "&amp;", "&#x0;", "&#xD800;", "&#65;", "&#xa0;", "]]>", "<!--",
+                                 "-->", "--", "<![CDATA[", "\"", "'", "=", " ", "\n", "\t", "\r", "\xc3", "\xa9",
+                                 "\xc3\xa9", "\xef\xbf\xbe", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\xc2\xa0", "\x01",
+                                 "/", "</a>", "<a>", "<a/>", "x", ":", "?>", "<?x?>", "&lt", "&#x;", "a=\"1\"", "]"};
+    QRandomGenerator random(20261214);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray xml = project;
+        for (int edits = 1 + random.bounded(3); edits > 0; --edits) {
+            const int at = random.bounded(int(xml.size()) + 1);
+            switch (random.bounded(3)) {
+            case 0: xml.insert(at, pieces[random.bounded(int(std::size(pieces)))]); break;
+            case 1: xml.remove(at, 1 + random.bounded(4)); break;
+            default:
+                if (at < xml.size()) xml[at] = char(random.bounded(256));
+            }
+        }
+        if (scanAndCompare(xml) == TScanned::Accepted) ++accepted;
+        if (HasFailure()) break;
+    }
+    // Most edits land in text and leave a document the scanner reads itself.
+    EXPECT_GT(accepted, 1000) << accepted;
 }

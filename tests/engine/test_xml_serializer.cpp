@@ -224,6 +224,8 @@ TEST(XmlSerializer, TextsSurviveWhateverTheyHold)
         "   ",           "\t\r\n",       QString("a") + QChar(1) + "b" + QChar(0xB), "back\\slash \\u0041",
         "line\r\nbreak", " padded ",     QString(QChar(0xD800)) + "x",               "<tag> & \"quotes\"",
         "]]>",           QString(QChar(0x1F)),
+        // White space beyond ASCII only: no-break, ideographic and em spaces, with a CR.
+        QString(QChar(0xA0)), QString(QChar(0x3000)) + QChar(0x2003), QString(QChar(0xA0)) + "\r\n",
     };
     for (const QString &text : texts) {
         TEveryKind o, back;
