@@ -2,17 +2,51 @@
 
 #include "rtl/HugePages.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
-namespace {
+// ---- the text ---------------------------------------------------------------------
+
+void TVeltoraXMLWriter::grow(qsizetype Chars)
+{
+    const qsizetype used = FCursor ? FCursor - reinterpret_cast<const char16_t *>(FOut.constData()) : 0;
+    FOut.resize(used);
+    FOut.reserve(qMax(used + Chars, FOut.capacity() * 2));
+    // Extended without being filled: what lies past the cursor is written before it is read.
+    FOut.resize(FOut.capacity());
+    FCursor = reinterpret_cast<char16_t *>(FOut.data()) + used;
+    FEnd = reinterpret_cast<char16_t *>(FOut.data()) + FOut.size();
+    AdviseHugePages(FOut.constData(), FOut.capacity() * qsizetype(sizeof(QChar)));
+}
+
+void TVeltoraXMLWriter::put(QStringView Text)
+{
+    reserveFor(Text.size());
+    memcpy(FCursor, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+    FCursor += Text.size();
+}
+
+void TVeltoraXMLWriter::put(QLatin1String Text)
+{
+    reserveFor(Text.size());
+    for (const char c : Text) *FCursor++ = uchar(c);
+}
+
+void TVeltoraXMLWriter::putIndent(qsizetype Depth)
+{
+    reserveFor(Depth * 2);
+    FCursor = std::fill_n(FCursor, Depth * 2, u' ');
+}
+
 // The escapes QDomDocument writes: "<", "&" and the ">" of "]]>" always; in
 // attributes also quotes, tabs and line ends; in text a CR.
-void appendEscaped(QString &Out, const QString &Text, bool Attribute)
+void TVeltoraXMLWriter::putEscaped(QStringView Text, bool Attribute)
 {
-    const QChar *begin = Text.constData(), *end = begin + Text.size();
-    const QChar *plain = begin;
-    for (const QChar *p = begin; p != end; ++p) {
-        const char16_t c = p->unicode();
+    const char16_t *begin = Text.utf16(), *end = begin + Text.size();
+    const char16_t *plain = begin;
+    for (const char16_t *p = begin; p != end; ++p) {
+        const char16_t c = *p;
         if (c > '>') continue;
         QLatin1String escape;
         if (c == '<') escape = QLatin1String("&lt;");
@@ -23,27 +57,19 @@ void appendEscaped(QString &Out, const QString &Text, bool Attribute)
         else if (Attribute && c == '\n') escape = QLatin1String("&#xa;");
         else if (Attribute && c == '\t') escape = QLatin1String("&#x9;");
         else continue;
-        Out.append(plain, p - plain);
-        Out.append(escape);
+        put(QStringView(plain, p - plain));
+        put(escape);
         plain = p + 1;
     }
-    Out.append(plain, end - plain);
+    put(QStringView(plain, end - plain));
 }
-
-void appendIndent(QString &Out, qsizetype Depth)
-{
-    static const QString spaces(128, QLatin1Char(' '));
-    for (qsizetype n = Depth * 2; n > 0; n -= spaces.size()) Out.append(spaces.constData(), qMin(n, spaces.size()));
-}
-} // namespace
 
 TVeltoraXMLWriter::TVeltoraXMLWriter(const QString &Declaration, qsizetype SizeHint)
 {
-    FOut.reserve(qMax<qsizetype>(SizeHint, 256));
-    adviseHugePages();
-    FOut += QLatin1String("<?xml ");
-    FOut += Declaration;
-    FOut += QLatin1String("?>\n");
+    grow(qMax<qsizetype>(SizeHint, 256));
+    put(QLatin1String("<?xml "));
+    put(Declaration);
+    put(QLatin1String("?>\n"));
     FOpen.reserve(32);
 }
 
@@ -52,7 +78,7 @@ TVeltoraXMLWriter::TVeltoraXMLWriter(const QString &Declaration, qsizetype SizeH
 void TVeltoraXMLWriter::flushNewline()
 {
     if (!FNewlinePending) return;
-    FOut += QLatin1Char('\n');
+    put(u'\n');
     FNewlinePending = false;
 }
 
@@ -61,41 +87,33 @@ void TVeltoraXMLWriter::beginChild(bool Text)
     if (FOpen.empty()) return;
     TOpen &parent = FOpen.back();
     if (!parent.HasChildren) {
-        FOut += QLatin1Char('>');
+        put(u'>');
         // A first child that is not text starts on a line of its own.
-        if (!Text) FOut += QLatin1Char('\n');
+        if (!Text) put(u'\n');
         parent.HasChildren = true;
     }
     parent.LastChildIsText = Text;
 }
 
-void TVeltoraXMLWriter::adviseHugePages()
-{
-    FAdvisedCapacity = FOut.capacity();
-    AdviseHugePages(FOut.constData(), FAdvisedCapacity * qsizetype(sizeof(QChar)));
-}
-
 void TVeltoraXMLWriter::StartElement(const QString &Name)
 {
-    // The text moved when it grew: the advice goes with it.
-    if (FOut.capacity() != FAdvisedCapacity) adviseHugePages();
     flushNewline();
     const bool afterText = !FOpen.empty() && FOpen.back().LastChildIsText;
     beginChild(false);
     // An element right after text goes on in its line.
-    if (!afterText) appendIndent(FOut, qsizetype(FOpen.size()));
-    FOut += QLatin1Char('<');
-    FOut += Name;
+    if (!afterText) putIndent(qsizetype(FOpen.size()));
+    put(u'<');
+    put(Name);
     FOpen.push_back({FNextHandle++, Name});
 }
 
 void TVeltoraXMLWriter::Attribute(const QString &Name, const QString &Value)
 {
-    FOut += QLatin1Char(' ');
-    FOut += Name;
-    FOut += QLatin1String("=\"");
-    appendEscaped(FOut, Value, true);
-    FOut += QLatin1Char('"');
+    put(u' ');
+    put(Name);
+    put(QLatin1String("=\""));
+    putEscaped(Value, true);
+    put(u'"');
 }
 
 void TVeltoraXMLWriter::Characters(const QString &Text, bool CData)
@@ -105,12 +123,12 @@ void TVeltoraXMLWriter::Characters(const QString &Text, bool CData)
     FNewlinePending = false;
     beginChild(true);
     if (!CData) {
-        appendEscaped(FOut, Text, false);
+        putEscaped(Text, false);
         return;
     }
-    FOut += QLatin1String("<![CDATA[");
-    FOut += QString(Text).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-    FOut += QLatin1String("]]>");
+    put(QLatin1String("<![CDATA["));
+    put(QString(Text).replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>")));
+    put(QLatin1String("]]>"));
 }
 
 void TVeltoraXMLWriter::UnwrittenNode()
@@ -122,17 +140,17 @@ void TVeltoraXMLWriter::UnwrittenNode()
 void TVeltoraXMLWriter::EndElement()
 {
     if (FOpen.empty()) return;
-    const TOpen e = std::move(FOpen.back());
-    FOpen.pop_back();
+    TOpen &e = FOpen.back();
     if (!e.HasChildren) {
-        FOut += QLatin1String("/>");
+        put(QLatin1String("/>"));
     } else {
         flushNewline();
-        if (!e.LastChildIsText) appendIndent(FOut, qsizetype(FOpen.size()));
-        FOut += QLatin1String("</");
-        FOut += e.Name;
-        FOut += QLatin1Char('>');
+        if (!e.LastChildIsText) putIndent(qsizetype(FOpen.size()) - 1);
+        put(QLatin1String("</"));
+        put(e.Name);
+        put(u'>');
     }
+    FOpen.pop_back();
     FNewlinePending = true;
 }
 
@@ -140,6 +158,8 @@ QString TVeltoraXMLWriter::Finish()
 {
     while (!FOpen.empty()) EndElement();
     flushNewline();
+    FOut.resize(FCursor - reinterpret_cast<const char16_t *>(FOut.constData()));
+    FCursor = FEnd = nullptr;
     // The room reserved past a generous guess is given back.
     if (FOut.capacity() > FOut.size() + FOut.size() / 4 + 4096) FOut.squeeze();
     return std::move(FOut);

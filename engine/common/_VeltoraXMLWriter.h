@@ -56,12 +56,28 @@ private:
     // The element's start tag ends when its first child comes.
     void beginChild(bool Text);
     void flushNewline();
-    void adviseHugePages();
+
+    // The text is written through a cursor straight into FOut's storage, which is kept
+    // longer than what is written so far; Finish cuts it to length.
+    void reserveFor(qsizetype Chars)
+    {
+        if (FEnd - FCursor < Chars) grow(Chars);
+    }
+    void grow(qsizetype Chars);
+    void put(char16_t C)
+    {
+        reserveFor(1);
+        *FCursor++ = C;
+    }
+    void put(QStringView Text);
+    void put(QLatin1String Text);
+    void putIndent(qsizetype Depth);
+    void putEscaped(QStringView Text, bool Attribute);
 
     QString FOut;
+    char16_t *FCursor = nullptr, *FEnd = nullptr;
     std::vector<TOpen> FOpen;
     int FNextHandle = Document + 1;
-    qsizetype FAdvisedCapacity = 0;
     // An element just ended: its line ends unless text follows it.
     bool FNewlinePending = false;
 };

@@ -1,10 +1,13 @@
 // The compact element tree must read and write what a DOM reads and writes.
 #include "common/_VeltoraXMLScanner.h"
 #include "common/_VeltoraXMLTree.h"
+#include "XmlTreePicture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QDomDocument>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace {
@@ -22,17 +25,6 @@ QStringList treeTexts(const TVeltoraXMLTree &t, int e)
     for (int c = t.FirstChildElement(e); c != TVeltoraXMLTree::NoNode; c = t.NextSiblingElement(c)) out += treeTexts(t, c);
     return out;
 }
-// Every node below n, text and comments too, then the whole tree as written: two
-// trees with the same picture hold the same nodes, texts and attributes.
-QString nodes(const TVeltoraXMLTree &t, int n)
-{
-    QString out;
-    for (int c = t.FirstChild(n); c != TVeltoraXMLTree::NoNode; c = t.NextSibling(c))
-        out += t.IsElement(c) ? '<' + t.TagName(c) + '>' + nodes(t, c) + "</>" : '[' + t.TagName(c) + ']';
-    return out;
-}
-QString picture(const TVeltoraXMLTree &t) { return nodes(t, TVeltoraXMLOutput::Document) + '\n' + t.ToString("v"); }
-
 enum class TScanned { Declined, Accepted };
 // Scans Xml; when the scanner takes it, the stream reader must take it too and build
 // the same tree.
@@ -44,7 +36,7 @@ TScanned scanAndCompare(const QByteArray &Xml)
     TVeltoraXMLTree::ParseError error;
     EXPECT_TRUE(reference.ParseWithStreamReader(Xml, error)) << "accepted, but the stream reader says " << error.Message.toStdString()
                                                              << " at " << error.Line << ':' << error.Column << " in " << Xml.toStdString();
-    EXPECT_EQ(picture(scanned), picture(reference)) << Xml.toStdString();
+    EXPECT_EQ(XmlTreePicture(scanned), XmlTreePicture(reference)) << Xml.toStdString();
     return TScanned::Accepted;
 }
 
@@ -229,9 +221,26 @@ TEST(XmlScanner, BuildsTheStreamReadersTree)
         TVeltoraXMLTree viaParse, viaReader;
         TVeltoraXMLTree::ParseError e1, e2;
         EXPECT_EQ(viaParse.Parse(c.Xml, e1), viaReader.ParseWithStreamReader(c.Xml, e2)) << c.Xml.left(200).toStdString();
-        EXPECT_EQ(picture(viaParse), picture(viaReader)) << c.Xml.left(200).toStdString();
+        EXPECT_EQ(XmlTreePicture(viaParse), XmlTreePicture(viaReader)) << c.Xml.left(200).toStdString();
         EXPECT_EQ(e1.Message, e2.Message);
     }
+}
+
+TEST(XmlScanner, ReadsEveryShippedProjectAsTheStreamReaderDoes)
+{
+    const QString tests = qEnvironmentVariable("VELTORA_TEST_SOURCE_DIR");
+    ASSERT_FALSE(tests.isEmpty());
+    int shipped = 0;
+    QDirIterator it(tests + "/../resources", {"*.vlproj"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        // What the studio wrote never needs the stream reader.
+        EXPECT_EQ(scanAndCompare(file.readAll()), TScanned::Accepted) << path.toStdString();
+        ++shipped;
+    }
+    EXPECT_GE(shipped, 16);
 }
 
 TEST(XmlScanner, AgreesWithTheStreamReaderOnDamagedProjects)
