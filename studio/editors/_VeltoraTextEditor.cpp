@@ -15,6 +15,7 @@
 #include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 
+#include <QKeyEvent>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -360,10 +361,24 @@ void TfrmVLTextEditor::DockInto(QWidget *Host)
 {
     FDocked = true;
     dockedEditor() = this;
-    LayoutMainTextEditor->setParent(Host);
-    if (Host->layout()) Host->layout()->addWidget(LayoutMainTextEditor);
-    else VBox(Host, {LayoutMainTextEditor}, 0);
-    LayoutMainTextEditor->show();
+    // The whole form moves into the page, not just its editing area: its translation
+    // finds its controls among its own children, so the page follows the language.
+    // Without its buttons and margins it shows the editing area alone.
+    LayoutButtons->hide();
+    layout()->setContentsMargins(0, 0, 0, 0);
+    layout()->setSpacing(0);
+    setParent(Host); // a child widget from now on, no longer a window
+    if (Host->layout()) Host->layout()->addWidget(this);
+    else VBox(Host, {this}, 0);
+    show();
+}
+
+void TfrmVLTextEditor::keyPressEvent(QKeyEvent *Event)
+{
+    // Docked, Escape and Enter are the page's keys, not a dialog's answers (and F1 is
+    // the main window's): the keys go on to the window.
+    if (FDocked) return QWidget::keyPressEvent(Event);
+    TfrmVLDialogTemplate::keyPressEvent(Event);
 }
 
 TFindInCodeFunction TfrmVLTextEditor::SearchFunction()
@@ -405,6 +420,8 @@ QString TfrmVLTextEditor::Text() const
 
 void TfrmVLTextEditor::showEvent(QShowEvent *Event)
 {
+    // Docked, the page shows and hides it: no dialog placement, and the selection stays.
+    if (FDocked) return QWidget::showEvent(Event);
     if (FStandAlone) {
         LayoutShowNumbers->hide();
         MemoProjectSource->SetLineNumbersVisible(false);

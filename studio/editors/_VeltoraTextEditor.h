@@ -135,6 +135,7 @@ protected:
     QAction *NewEditorAction(const char *Name, const char *Caption, const char *Hint, const char *Shortcut,
                              bool Checkable = false);
     void showEvent(QShowEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
     // The memo's change handler; derived editors replace it.
     virtual void memoChanged();
 

@@ -10,6 +10,7 @@
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraTextEditor.h"
 #include "mainwindow/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -516,6 +517,20 @@ TEST_F(MainWindow, MenuTitlesFollowTheLanguage)
     EXPECT_EQ(w->miMainFile->title(), "Файл");
     w->VerbalixDispatcher1->SetActiveLanguage(1);
     EXPECT_EQ(w->miMainHelp->title(), "Help");
+}
+
+TEST_F(MainWindow, TheCodePageFollowsTheLanguage)
+{
+    // The code page's editing area lives in the main window, apart from its editor form.
+    auto w = newMainWindow();
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    TfrmVLTextEditor *editor = w->FBuiltInTextEditor;
+    EXPECT_EQ(editor->ActionCodeEditorFind->text(), "Suchen");
+    EXPECT_EQ(editor->ActionWordWrap->text(), "Zeilenumbruch");
+    w->VerbalixDispatcher1->SetActiveLanguage(4);
+    EXPECT_EQ(editor->ActionCodeEditorReplace->text(), "Reemplazar");
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    EXPECT_EQ(editor->ActionCodeEditorFind->text(), "Find");
 }
 
 TEST(Exports, TheProgramListsTheNineFunctions)
