@@ -144,10 +144,10 @@ bool TApplicationDelegate2::OpenFile(const QString &FileName)
 
 int TApplicationDelegate2::ShouldTerminate()
 {
-    if (FMainForm)
-        FMainForm->close();
-    else
-        QApplication::closeAllWindows();
+    if (FMainForm) return FMainForm->close() ? TerminateNow : TerminateCancel;
+    QApplication::closeAllWindows();
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return TerminateCancel;
     return TerminateNow;
 }
 

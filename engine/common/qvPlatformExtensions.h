@@ -64,13 +64,16 @@ class TApplicationDelegate2 : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int TerminateCancel = 0;
     static constexpr int TerminateNow = 1;
 
     TApplicationDelegate2(TOpenFileEvent OnOpenFile, QWidget *MainForm, QObject *parent = nullptr);
     // Passes FileName to the handler; false when there is none.
     bool OpenFile(const QString &FileName);
     // Closes the main form (every window when none was named) and answers
-    // TerminateNow; the caller then ends the event loop.
+    // TerminateNow when it closed; the caller then ends the event loop. A form that
+    // stays open (its user kept an unsaved project) answers TerminateCancel, and the
+    // program goes on.
     int ShouldTerminate();
 
 private:

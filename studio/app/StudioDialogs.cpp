@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 namespace {
 TStudioDialogRunner &dialogRunner()
@@ -21,6 +23,12 @@ int &nestedWaits()
 {
     static int n = 0;
     return n;
+}
+// What waits for the nested waits to end.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> &afterNestedWaits()
+{
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> requests;
+    return requests;
 }
 } // namespace
 
@@ -101,5 +109,19 @@ void Delay(int Milliseconds)
 }
 
 TNestedWait::TNestedWait() { ++nestedWaits(); }
-TNestedWait::~TNestedWait() { --nestedWaits(); }
+
+TNestedWait::~TNestedWait()
+{
+    if (--nestedWaits() > 0) return;
+    // Posted: they run once the code that waited has gone on, from the event loop.
+    for (auto &[context, request] : std::exchange(afterNestedWaits(), {}))
+        if (context) QTimer::singleShot(0, context, std::move(request));
+}
+
 bool TNestedWait::Active() { return nestedWaits() > 0; }
+
+void TNestedWait::WhenDone(QObject *Context, std::function<void()> Request)
+{
+    if (!Active()) QTimer::singleShot(0, Context, std::move(Request));
+    else afterNestedWaits().emplace_back(Context, std::move(Request));
+}

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 class QWidget;
 
 // Runs Dialog modally and returns its result; the installed runner when there is one.
@@ -60,6 +61,9 @@ public:
     TNestedWait(const TNestedWait &) = delete;
     TNestedWait &operator=(const TNestedWait &) = delete;
     static bool Active();
+    // Runs Request from the event loop once the last nested wait has ended (at once
+    // when none runs), unless Context is gone by then.
+    static void WhenDone(QObject *Context, std::function<void()> Request);
 };
 
 // Waits while processing events (a nested wait: closing the window is refused meanwhile).

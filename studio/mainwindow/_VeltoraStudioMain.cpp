@@ -502,8 +502,21 @@ void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
-    // A nested wait (a dialog, the splash, playback, Delay) still uses the window.
-    if (TNestedWait::Active() || !CanCreateNewProject()) {
+    // A nested wait (a dialog, the splash, playback, Delay) still uses the window: the
+    // window closes when it has ended (a terminate request at session end must neither
+    // be lost nor end the program before the project's question is asked).
+    if (TNestedWait::Active()) {
+        Event->ignore();
+        if (!FCloseAfterNestedWaits) {
+            FCloseAfterNestedWaits = true;
+            TNestedWait::WhenDone(this, [this] {
+                FCloseAfterNestedWaits = false;
+                close();
+            });
+        }
+        return;
+    }
+    if (!CanCreateNewProject()) {
         Event->ignore();
         return;
     }

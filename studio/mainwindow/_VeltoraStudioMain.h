@@ -347,6 +347,8 @@ private:
     bool FFilling = false;
     bool FCreated = false;
     bool FBusy = false;
+    // A close came during a nested wait: the window closes once the wait has ended.
+    bool FCloseAfterNestedWaits = false;
     bool FFillingCategories = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;

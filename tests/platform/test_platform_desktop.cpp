@@ -139,12 +139,13 @@ class MainForm : public QWidget
 {
 public:
     int Closed = 0;
+    bool Refuse = false;
 
 protected:
     void closeEvent(QCloseEvent *e) override
     {
         ++Closed;
-        e->accept();
+        e->setAccepted(!Refuse);
     }
 };
 } // namespace
@@ -165,6 +166,15 @@ TEST(DesktopRequests, OpenFileGoesToTheInstalledHandlerAndTerminateClosesTheMain
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(form.Closed, 1);
     EXPECT_FALSE(form.isVisible());
+
+    // A form that stays open (its user kept unsaved work) keeps the program running.
+    form.Refuse = true;
+    form.show();
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(1000, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 3);
+    EXPECT_EQ(form.Closed, 2);
+    EXPECT_TRUE(form.isVisible());
 }
 
 // ---- one running copy --------------------------------------------------------------------------

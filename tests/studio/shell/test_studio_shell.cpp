@@ -39,6 +39,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 // Answers every message box with the button whose result is Answer; records them.
 struct MessageAnswers
@@ -531,6 +533,42 @@ TEST_F(MainWindow, TheCodePageFollowsTheLanguage)
     EXPECT_EQ(editor->ActionCodeEditorReplace->text(), "Reemplazar");
     w->VerbalixDispatcher1->SetActiveLanguage(1);
     EXPECT_EQ(editor->ActionCodeEditorFind->text(), "Find");
+}
+
+TEST_F(MainWindow, ATerminateRequestKeepsAProjectItsUserKeeps)
+{
+    // Session end sends SIGTERM: the changed project's question comes first, and Cancel
+    // keeps the studio running with the project.
+    auto w = newMainWindow();
+    w->show();
+    w->SetProjectChanged(true);
+    MessageAnswers answers({mrCancel});
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(1500, [] { QCoreApplication::exit(7); }); // still running by then
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_EQ(answers.Texts, QStringList{"The current project was changed! Save changes?"});
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindow, ATerminateRequestDuringANestedWaitClosesTheStudioAfterIt)
+{
+    auto w = newMainWindow();
+    w->show();
+    w->SetProjectChanged(true);
+    MessageAnswers answers({mrNo});
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+        Delay(400);
+        // Neither ended nor asked while the wait lasted.
+        EXPECT_TRUE(answers.Texts.isEmpty());
+        waited = true;
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(answers.Texts.size(), 1);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST(Exports, TheProgramListsTheNineFunctions)
