@@ -533,6 +533,17 @@ TEST_F(MainWindow, TheCodePageFollowsTheLanguage)
     EXPECT_EQ(editor->ActionCodeEditorReplace->text(), "Reemplazar");
     w->VerbalixDispatcher1->SetActiveLanguage(1);
     EXPECT_EQ(editor->ActionCodeEditorFind->text(), "Find");
+
+    // Keys typed in the page are the page's: Escape leaves it in place, F1 opens its help.
+    FakeOpener fake;
+    w->SwitchToTab(2, true);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(editor->MemoProjectSource, Qt::Key_Escape);
+    EXPECT_TRUE(editor->MemoProjectSource->isVisible());
+    QTest::keyClick(editor->MemoProjectSource, Qt::Key_F1);
+    ASSERT_EQ(fake.Opener->OpenedUrls.size(), 1);
+    EXPECT_TRUE(fake.Opener->OpenedUrls.last().toLocalFile().endsWith("/Help/Code_page.html"));
 }
 
 TEST_F(MainWindow, ATerminateRequestKeepsAProjectItsUserKeeps)
