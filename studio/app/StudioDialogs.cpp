@@ -1,12 +1,12 @@
 #include "app/StudioDialogs.h"
 
+#include "app/DeferredRequests.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
-#include <utility>
-#include <vector>
 
 namespace {
 TStudioDialogRunner &dialogRunner()
@@ -24,10 +24,9 @@ int &nestedWaits()
     static int n = 0;
     return n;
 }
-// What waits for the nested waits to end.
-std::vector<std::pair<QPointer<QObject>, std::function<void()>>> &afterNestedWaits()
+TDeferredRequests &afterNestedWaits()
 {
-    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> requests;
+    static TDeferredRequests requests;
     return requests;
 }
 } // namespace
@@ -112,16 +111,14 @@ TNestedWait::TNestedWait() { ++nestedWaits(); }
 
 TNestedWait::~TNestedWait()
 {
-    if (--nestedWaits() > 0) return;
-    // Posted: they run once the code that waited has gone on, from the event loop.
-    for (auto &[context, request] : std::exchange(afterNestedWaits(), {}))
-        if (context) QTimer::singleShot(0, context, std::move(request));
+    if (--nestedWaits() == 0) afterNestedWaits().PostAll();
 }
 
 bool TNestedWait::Active() { return nestedWaits() > 0; }
 
-void TNestedWait::WhenDone(QObject *Context, std::function<void()> Request)
+bool TNestedWait::Defer(QObject *Context, std::function<void()> Request)
 {
-    if (!Active()) QTimer::singleShot(0, Context, std::move(Request));
-    else afterNestedWaits().emplace_back(Context, std::move(Request));
+    if (!Active()) return false;
+    afterNestedWaits().Add(Context, std::move(Request));
+    return true;
 }

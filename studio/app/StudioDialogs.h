@@ -61,9 +61,9 @@ public:
     TNestedWait(const TNestedWait &) = delete;
     TNestedWait &operator=(const TNestedWait &) = delete;
     static bool Active();
-    // Runs Request from the event loop once the last nested wait has ended (at once
-    // when none runs), unless Context is gone by then.
-    static void WhenDone(QObject *Context, std::function<void()> Request);
+    // While a nested wait runs: keeps Request for the end of the last one (dropped when
+    // Context is gone by then) and answers true. Otherwise false, and the caller goes on.
+    static bool Defer(QObject *Context, std::function<void()> Request);
 };
 
 // Waits while processing events (a nested wait: closing the window is refused meanwhile).

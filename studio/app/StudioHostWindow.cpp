@@ -1,6 +1,7 @@
 #include "app/StudioHostWindow.h"
 
-#include <QList>
+#include "app/DeferredRequests.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -11,7 +12,7 @@ struct THost
     QPointer<QWidget> Window;
     std::function<void(bool)> Disable;
     int Sessions = 0;
-    QList<QPair<QPointer<QObject>, std::function<void()>>> Deferred;
+    TDeferredRequests Deferred;
 };
 THost &host()
 {
@@ -43,9 +44,7 @@ TStudioEditSession::~TStudioEditSession()
         h.Window->show();
     }
     // Run from the event loop, after the editor has returned to its caller.
-    const auto deferred = std::exchange(h.Deferred, {});
-    for (const auto &[context, request] : deferred)
-        if (context) QTimer::singleShot(0, context.data(), request);
+    h.Deferred.PostAll();
 }
 
 bool TStudioEditSession::Active() { return host().Sessions > 0; }
@@ -53,6 +52,6 @@ bool TStudioEditSession::Active() { return host().Sessions > 0; }
 bool TStudioEditSession::Defer(QObject *Context, std::function<void()> Request)
 {
     if (!Active()) return false;
-    host().Deferred.append({QPointer<QObject>(Context), std::move(Request)});
+    host().Deferred.Add(Context, std::move(Request));
     return true;
 }

@@ -507,13 +507,11 @@ void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
     // be lost nor end the program before the project's question is asked).
     if (TNestedWait::Active()) {
         Event->ignore();
-        if (!FCloseAfterNestedWaits) {
-            FCloseAfterNestedWaits = true;
-            TNestedWait::WhenDone(this, [this] {
+        if (!FCloseAfterNestedWaits)
+            FCloseAfterNestedWaits = TNestedWait::Defer(this, [this] {
                 FCloseAfterNestedWaits = false;
                 close();
             });
-        }
         return;
     }
     if (!CanCreateNewProject()) {
