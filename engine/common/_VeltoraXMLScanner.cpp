@@ -158,7 +158,8 @@ private:
         }
         // "--" may only end a comment.
         if (end - p < 3 || p[2] != '>') return false;
-        if (!plainCharacters(start, p)) return false;
+        bool ascii;
+        if (!plainCharacters(start, p, ascii)) return false;
         p += 3;
         return true;
     }
@@ -189,21 +190,20 @@ private:
         return true;
     }
 
-    // Characters of a comment or CDATA section: no references, tab and LF the only controls.
-    static bool plainCharacters(const char *q, const char *e)
+    // Characters of a comment or CDATA section: no references, tab and LF the only
+    // controls. Ascii tells whether they were all ASCII.
+    static bool plainCharacters(const char *q, const char *e, bool &Ascii)
     {
+        Ascii = true;
         while (q != e) {
             const uchar c = uchar(*q);
-            if (c >= 0x20 && c < 0x7F) ++q;
-            else if (c == '\t' || c == '\n') ++q;
-            else if (c < 0x80 || !utf8Character(q, e)) return false;
+            if ((c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n') {
+                ++q;
+                continue;
+            }
+            if (c < 0x80 || !utf8Character(q, e)) return false;
+            Ascii = false;
         }
-        return true;
-    }
-    static bool isAscii(const char *q, const char *e)
-    {
-        for (; q != e; ++q)
-            if (uchar(*q) >= 0x80) return false;
         return true;
     }
 
@@ -375,8 +375,9 @@ private:
             ++p;
         }
         // An empty section is left to the stream reader, whose token for it may differ.
-        if (p == start || !plainCharacters(start, p)) return false;
-        const QString text = isAscii(start, p) ? QString::fromLatin1(start, p - start) : QString::fromUtf8(start, p - start);
+        bool ascii;
+        if (p == start || !plainCharacters(start, p, ascii)) return false;
+        const QString text = ascii ? QString::fromLatin1(start, p - start) : QString::fromUtf8(start, p - start);
         T.appendNode(Parent, TVeltoraXMLTree::TKind::CData, text);
         p += 3;
         return true;

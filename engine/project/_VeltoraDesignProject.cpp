@@ -226,11 +226,7 @@ QString TVeltoraDesignProject::SaveToXML(const QString &ProjectName)
 
 void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
-    TVeltoraXMLWriter writer(QStringLiteral("version=\"1.0\" encoding=\"utf-8\""), xmlSizeHint());
-    SaveToXMLOutput(writer, GetFriendlyProjectNameByFileName(FileName));
-    const QString text = writer.Finish();
-    noteXMLSize(text.size());
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = SaveToXML(GetFriendlyProjectNameByFileName(FileName)).toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))

@@ -9,7 +9,6 @@
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QMutex>
-#include <algorithm>
 
 namespace {
 const QString kProperties = QStringLiteral("Properties");
@@ -201,11 +200,12 @@ const TqvVeltoraXMLSerializer::TClassProps &TqvVeltoraXMLSerializer::classProps(
     auto &cache = FClassProps[NoSkipProperties ? 1 : 0];
     const auto it = cache.constFind(cls);
     if (it != cache.cend()) return *it;
-    return *cache.insert(cls, sharedClassProps(cls, NoSkipProperties));
+    return *cache.insert(cls, sharedClassProps(Instance, NoSkipProperties));
 }
 
-TqvVeltoraXMLSerializer::TClassProps TqvVeltoraXMLSerializer::sharedClassProps(const QMetaObject *Class, bool NoSkip)
+TqvVeltoraXMLSerializer::TClassProps TqvVeltoraXMLSerializer::sharedClassProps(const QObject *Instance, bool NoSkip)
 {
+    const QMetaObject *Class = Instance->metaObject();
     // Learnt once for all serializers (a save or load meets each class hundreds of
     // times), and learnt again when the global skip list changes.
     static QMutex lock;
@@ -221,14 +221,13 @@ TqvVeltoraXMLSerializer::TClassProps TqvVeltoraXMLSerializer::sharedClassProps(c
     if (it != known.cend()) return *it;
     const auto skipped = [&](const QString &Name) { return !NoSkip && GlobalPropertiesToSkip()->IndexOf(Name) >= 0; };
     TClassProps props;
-    const QList<TPropInfo> declared = GetPropList(Class);
+    // Read in declaration order, written in name order.
+    const QList<TPropInfo> declared = GetPropListDeclared(Instance), sorted = GetPropList(Instance);
     props.Published = !declared.isEmpty();
     for (const TPropInfo &p : declared)
         if (!skipped(p.Name)) props.Read.append(p);
-    // Written in name order, as GetPropList orders an object's properties.
-    props.Write = props.Read;
-    std::stable_sort(props.Write.begin(), props.Write.end(),
-                     [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
+    for (const TPropInfo &p : sorted)
+        if (!skipped(p.Name)) props.Write.append(p);
     const auto is = [&](const QMetaObject &Base) { return Class->inherits(&Base); };
     // TFixedMultiResBitmap is a collection too: pictures first.
     if (is(TFixedMultiResBitmap::staticMetaObject) || is(TBitmap::staticMetaObject)) props.Shape = TShape::Binary;

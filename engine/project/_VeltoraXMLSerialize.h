@@ -89,7 +89,7 @@ private:
         QList<TPropInfo> Write, Read;
     };
     const TClassProps &classProps(const QObject *Instance) const;
-    static TClassProps sharedClassProps(const QMetaObject *Class, bool NoSkip);
+    static TClassProps sharedClassProps(const QObject *Instance, bool NoSkip);
     bool skippedControl(TControl *Control) const;
     void writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
     void readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);

@@ -8,16 +8,26 @@
 
 Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
 
+namespace {
+char16_t foldedAscii(char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; }
+} // namespace
+
 int CompareText(const QString &a, const QString &b)
 {
     const qsizetype n = qMin(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        ushort ca = a.at(i).unicode(), cb = b.at(i).unicode();
-        if (ca >= 'a' && ca <= 'z') ca -= 32;
-        if (cb >= 'a' && cb <= 'z') cb -= 32;
+        const char16_t ca = foldedAscii(a.at(i).unicode()), cb = foldedAscii(b.at(i).unicode());
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameTextLatin1(QStringView a, QLatin1String b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldedAscii(a[i].unicode()) != foldedAscii(b[i].unicode())) return false;
+    return true;
 }
 
 bool IsValidIdent(const QString &text)

@@ -42,6 +42,8 @@ VELTORA_DECLARE_EXCEPTION(EOSError, Exception) // the operating system or displa
 // one comparator used for every sort and search by name in the system.
 int CompareText(const QString &a, const QString &b);
 inline bool SameText(const QString &a, const QString &b) { return CompareText(a, b) == 0; }
+// The same against a Latin-1 name (a meta-object's member names), without making a string of it.
+bool SameTextLatin1(QStringView a, QLatin1String b);
 
 class QSaveFile;
 // Flushes File and commits it only when every byte reached the disk. QSaveFile's own

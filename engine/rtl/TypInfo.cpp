@@ -406,32 +406,16 @@ QString GetEnumName(const TPropInfo &p, int ordinal)
     return *it;
 }
 
-namespace {
-// SameText between a string and a member name, without making a string of the name.
-bool sameMemberName(QStringView Text, const char *Key)
-{
-    const QLatin1String key(Key);
-    if (Text.size() != key.size()) return false;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        char16_t a = Text[i].unicode(), b = key[i].unicode();
-        if (a >= 'a' && a <= 'z') a -= 32;
-        if (b >= 'a' && b <= 'z') b -= 32;
-        if (a != b) return false;
-    }
-    return true;
-}
-} // namespace
-
 int GetEnumValue(const TPropInfo &p, const QString &name)
 {
     const QStringView n = QStringView(name).trimmed();
     if (p.IsBoolean) {
-        if (sameMemberName(n, "False")) return 0;
-        if (sameMemberName(n, "True")) return 1;
+        if (SameTextLatin1(n, QLatin1String("False"))) return 0;
+        if (SameTextLatin1(n, QLatin1String("True"))) return 1;
         return -1;
     }
     for (int i = 0; i < p.Members.keyCount(); ++i)
-        if (sameMemberName(n, p.Members.key(i))) return p.Members.value(i);
+        if (SameTextLatin1(n, QLatin1String(p.Members.key(i)))) return p.Members.value(i);
     return -1;
 }
 

@@ -12,6 +12,10 @@ TEST(SysUtils, CompareTextFoldsOnlyAsciiLetters)
     // "_" sorts after the upper-case letters once a-z fold to A-Z.
     EXPECT_LT(CompareText("Z", "_"), 0);
     EXPECT_NE(CompareText(QString::fromUtf8("ä"), QString::fromUtf8("Ä")), 0);
+    // The same rule against a Latin-1 name.
+    EXPECT_TRUE(SameTextLatin1(u"topLEFT", QLatin1String("TopLeft")));
+    EXPECT_FALSE(SameTextLatin1(u"TopLef", QLatin1String("TopLeft")));
+    EXPECT_FALSE(SameTextLatin1(QString::fromUtf8("Ã¤"), QLatin1String("Ä")));
 }
 
 TEST(SysUtils, GeneralFloatFormat)
