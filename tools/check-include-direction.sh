@@ -26,6 +26,7 @@ engine_prefixes="rtl richtext controls common tooltips project platform CommonCl
 folder_of() {
   case "$1" in
     engine/*/*) local rest="${1#engine/}"; echo "${rest%%/*}" ;;
+    rtl/*) echo rtl ;;
     platform/*) echo platform ;;
     CommonClasses/*) echo CommonClasses ;;
     localization/*) echo localization ;;
@@ -46,6 +47,6 @@ while IFS= read -r file; do
          status=1 ;;
     esac
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" | sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
-done < <(find engine platform CommonClasses localization -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+done < <(find rtl engine platform CommonClasses localization -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 [ $status -eq 0 ] && echo "include direction: ok"
 exit $status
