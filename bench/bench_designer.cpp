@@ -5,7 +5,7 @@
 #include "controls/Selection.h"
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"

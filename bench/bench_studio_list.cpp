@@ -1,7 +1,7 @@
 // The design page's list over a project of 1,000 tooltips, filled and then with one
 // tooltip moved to the end, against a bare QListWidget filled with the same texts in
 // the same run. Read the ratio of the two times; the goal is within 3x.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"

@@ -1,7 +1,7 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
 // QMainWindow with a menu started the same way in the same run; and a language switch
 // of the whole window, as a ratio to that same bare start (its time is reported too).
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
 

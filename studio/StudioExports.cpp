@@ -1,7 +1,7 @@
 // Functions VeltoraStudio exports by name. The first argument is the main window; a
 // pointer that is not the live main window does nothing (and answers -1 where there
 // is an answer). File names are UTF-8. Failures are shown in the studio's message box.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"

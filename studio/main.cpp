@@ -1,6 +1,6 @@
 // VeltoraStudio: the authoring program's entry. A second start hands its file to the
 // running copy and ends.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
 
 #include "dialogs/_VeltoraMessageDlg.h"

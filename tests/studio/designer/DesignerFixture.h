@@ -2,7 +2,7 @@
 // A main window with one chat balloon selected on the design page.
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/SysUtils.h"

@@ -8,7 +8,7 @@
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 #include <QAction>

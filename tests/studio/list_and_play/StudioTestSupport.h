@@ -3,7 +3,7 @@
 
 #include "app/StudioDialogs.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
 
 #include <QAction>

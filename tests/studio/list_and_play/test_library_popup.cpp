@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "app/GlyphsLayerManager.h"
-#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QComboBox>
 #include <QGraphicsDropShadowEffect>

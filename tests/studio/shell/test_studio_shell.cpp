@@ -11,7 +11,7 @@
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"

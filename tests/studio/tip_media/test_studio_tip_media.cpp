@@ -15,7 +15,7 @@
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "inspector/InspectorValues.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/Graphics.h"

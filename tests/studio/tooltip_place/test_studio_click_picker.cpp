@@ -3,7 +3,7 @@
 #include "app/StudioDialogs.h"
 #include "common/_VeltoraUtils.h"
 #include "dialogs/_VeltoraClickEditor.h"
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraRegistration.h"
 #include "tooltips/_VeltoraTargetWinHelper.h"

@@ -1,6 +1,6 @@
 // The main window's project workflow: new, open, save, save as, merge, the changed
 // mark and the caption, the tooltip list, and the failure net of every command.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/_VeltoraFrameRecentFileItemOnWelcome.h"
+#include "pages/welcome/_VeltoraFrameRecentFileItemOnWelcome.h"
 
 #include "app/StudioIcons.h"
 

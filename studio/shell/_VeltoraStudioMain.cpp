@@ -1,5 +1,5 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -13,7 +13,7 @@
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "mainwindow/_VeltoraFrameTemplateItem.h"
+#include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 

@@ -1,6 +1,6 @@
 // The main window's start-up and shut-down: the settings and templates files, the
 // window's place on screen, the look and the language.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioLook.h"

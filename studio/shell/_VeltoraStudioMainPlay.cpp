@@ -2,7 +2,7 @@
 // copy read back from the project's own XML, so playback never changes the edited
 // objects; the main window comes back, the splash goes and the copy is freed on every
 // path.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"

@@ -2,7 +2,7 @@
 // selected category on the right; adding the selected tooltip as a template, adding a
 // tooltip from a template, editing, deleting and clearing a category. The templates
 // file is written after every change of the library.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
@@ -12,7 +12,7 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "app/FlowLayout.h"
-#include "mainwindow/_VeltoraFrameTemplateItem.h"
+#include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 

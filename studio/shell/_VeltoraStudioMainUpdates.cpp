@@ -1,6 +1,6 @@
 // The main window's automatic update check: the three state glyphs on the welcome
 // page's updates tile, the check started at the first show, and its outcome.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"

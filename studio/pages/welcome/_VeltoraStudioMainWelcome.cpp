@@ -1,7 +1,7 @@
 // The welcome page: the command tiles, the recent files and the favourites (each a
 // list of file frames that a header button folds away), the example projects, and the
 // reopen drop-down beside the design page's Open button.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -9,8 +9,8 @@
 #include "app/_VeltoraSettings.h"
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "mainwindow/_VeltoraFrameFavoriteItem.h"
-#include "mainwindow/_VeltoraFrameRecentFileItemOnWelcome.h"
+#include "pages/welcome/_VeltoraFrameFavoriteItem.h"
+#include "pages/welcome/_VeltoraFrameRecentFileItemOnWelcome.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The design page's placement commands: the pointer position by a click on the
 // desktop, the pointer position dialog and the dimmed background editor; and the
 // requests that wait while an editor works on a live part of the project.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/StudioHostWindow.h"
 #include "dialogs/_VeltoraClickEditor.h"

@@ -1,8 +1,8 @@
-#include "mainwindow/_VeltoraFrameFileItem.h"
+#include "pages/welcome/_VeltoraFrameFileItem.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
-#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>

@@ -1,4 +1,4 @@
-#include "mainwindow/_VeltoraFrameFavoriteItem.h"
+#include "pages/welcome/_VeltoraFrameFavoriteItem.h"
 
 #include "app/StudioIcons.h"
 

@@ -1,6 +1,6 @@
 // The settings page: behaviour, look and icons, language and translation file, and
 // the automatic update check. Every control writes its setting when it changes.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"

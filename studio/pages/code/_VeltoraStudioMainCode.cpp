@@ -1,5 +1,5 @@
 // The main window's code page: the docked code editor, its menu and its search.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraTextEditor.h"

@@ -1,6 +1,6 @@
 // The Help menu's about box and update dialog: each created, shown modally and freed,
 // after which the main window comes to the front again.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/StudioDialogs.h"
 #include "dialogs/_VeltoraAbout.h"

@@ -2,14 +2,14 @@
 // (commands and drag), delete and undelete, clear, duplicate, the tooltip clipboard and
 // paste style. The list is a view over the project: its rows are always the project's
 // play order, and each row holds a guarded pointer to its tooltip.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
 #include "app/StudioTooltipIcons.h"
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "mainwindow/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 #include "project/_IntroPlayer.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"

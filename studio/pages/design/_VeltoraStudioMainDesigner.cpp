@@ -1,7 +1,7 @@
 // The design page's centre and right side: the designer surface with the selected
 // tooltip's window, the selection frame and its summary labels, the control combo
 // and the property inspector.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/_VeltoraSettings.h"

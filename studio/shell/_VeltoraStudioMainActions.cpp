@@ -1,6 +1,6 @@
 // The main window's action list: every command with its caption, shortcut and
 // two-part hint ("short|long"; the long part shows in the status bar), and the menu.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"

@@ -1,6 +1,6 @@
 // The inspector's bitmap rows: a popup under the row's button that clears the bitmap or
 // loads it from an image file.
-#include "mainwindow/_VeltoraStudioMain.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
