@@ -155,7 +155,9 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
 
     std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
     // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadingNewTooltip = true;
     tip->ReadContainerFormFromString(formText);
+    tip->ReadingNewTooltip = false;
     TextToComponent(tipText, tip.get());
     Tip = tip.release();
 }
