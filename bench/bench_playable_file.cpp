@@ -3,6 +3,7 @@
 // zlib inflate of the same bytes in the same run, interleaved,
 // and the peak of resident memory while a file is read from disk, as a multiple of the
 // inflated size.
+#include "BenchMemory.h"
 #include "BenchProjects.h"
 #include "_VeltoraPlayableFile.h"
 #include "common/a_b.h"
@@ -61,30 +62,6 @@ QByteArray bareDecryptInflate(const QByteArray &cipherBase64, const QByteArray &
     uncompress(reinterpret_cast<Bytef *>(out.data()), &outSize, reinterpret_cast<const Bytef *>(plain.constData()),
                uLong(plainSize));
     return out;
-}
-
-// A field of /proc/self/status in bytes, -1 when it cannot be read.
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// How far resident memory rises above where it stood while Fn runs; -1 where the
-// kernel cannot reset its high-water mark.
-template <typename Fn>
-qint64 peakResidentGrowth(Fn fn)
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) return -1;
-    reset.close();
-    const qint64 before = statusBytes("VmRSS:");
-    fn();
-    const qint64 peak = statusBytes("VmHWM:");
-    return before < 0 || peak < 0 ? -1 : peak - before;
 }
 
 void BM_PlayableFile(benchmark::State &state)
