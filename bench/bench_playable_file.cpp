@@ -1,12 +1,16 @@
-// Decrypting and inflating playable files of 1 MiB and 50 MiB, reported as a ratio to
-// a bare OpenSSL AES-256-CBC decrypt plus zlib inflate of the same bytes in the same run,
+// Decrypting and inflating playable files of real player-format text of 1 MiB and
+// 50 MiB, reported as a ratio to a bare Base64 decode, OpenSSL AES-256-CBC decrypt and
+// zlib inflate of the same bytes in the same run, interleaved,
 // and the peak of resident memory while a file is read from disk, as a multiple of the
 // inflated size.
+#include "BenchMemory.h"
+#include "BenchProjects.h"
 #include "_VeltoraPlayableFile.h"
 #include "common/a_b.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,25 +20,32 @@
 namespace {
 const QByteArray kKey = QByteArray(32, '\x42').toBase64();
 
+// Real player-format text between the markers, as the compile service wraps it: a
+// project of every kind in turn, its text repeated to the size asked for (farther
+// apart than the compressor's window, so it compresses as the text itself, ~10:1).
 QByteArray compressed(qint64 size)
 {
-    QByteArray plain(size, Qt::Uninitialized);
-    quint32 x = 12345;
-    for (qint64 i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        plain[i] = char('a' + (x >> 24) % 16); // text-like, compresses about 2:1
-    }
+    TVeltoraDesignProject project;
+    FillBenchProject(project, 100);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    project.WriteToPlayerFormatStream(&text);
+    QByteArray plain = "-!-" + text.data() + "-!-";
+    while (plain.size() < size) plain += plain.left(size - plain.size());
+    plain.truncate(size);
     uLongf n = compressBound(uLong(size));
-    QByteArray out(int(n), Qt::Uninitialized);
+    QByteArray out(qsizetype(n), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef *>(out.data()), &n, reinterpret_cast<const Bytef *>(plain.constData()),
               uLong(size), 6);
-    out.truncate(int(n));
+    out.truncate(qsizetype(n));
     return out;
 }
 
 // The baseline: what any reader must do at least.
-QByteArray bareDecryptInflate(const QByteArray &cipher, const QByteArray &iv, qint64 plainSize, qint64 inflatedSize)
+QByteArray bareDecryptInflate(const QByteArray &cipherBase64, const QByteArray &iv, qint64 plainSize,
+                              qint64 inflatedSize)
 {
+    const QByteArray cipher = QByteArray::fromBase64(cipherBase64);
     const QByteArray key = QByteArray::fromBase64(kKey);
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
@@ -53,37 +64,14 @@ QByteArray bareDecryptInflate(const QByteArray &cipher, const QByteArray &iv, qi
     return out;
 }
 
-// A field of /proc/self/status in bytes, -1 when it cannot be read.
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// How far resident memory rises above where it stood while Fn runs; -1 where the
-// kernel cannot reset its high-water mark.
-template <typename Fn>
-qint64 peakResidentGrowth(Fn fn)
-{
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) return -1;
-    reset.close();
-    const qint64 before = statusBytes("VmRSS:");
-    fn();
-    const qint64 peak = statusBytes("VmHWM:");
-    return before < 0 || peak < 0 ? -1 : peak - before;
-}
-
 void BM_PlayableFile(benchmark::State &state)
 {
     const qint64 inflatedSize = state.range(0) * 1024 * 1024;
     const QByteArray zdata = compressed(inflatedSize);
     const QByteArray file = EncString(zdata, kKey, "::");
     const QList<QByteArray> fields = file.split(':');
-    const QByteArray cipher = QByteArray::fromBase64(fields[0]), iv = QByteArray::fromBase64(fields[2]);
+    const QByteArray &cipher = fields[0];
+    const QByteArray iv = QByteArray::fromBase64(fields[2]);
 
     // Memory first, while the allocator holds no pages freed by the timed runs.
     QTemporaryDir dir;
@@ -108,6 +96,7 @@ void BM_PlayableFile(benchmark::State &state)
         ours += t.nsecsElapsed();
     }
     state.counters["ratio_vs_bare_decrypt_inflate"] = double(ours) / double(qMax<qint64>(bare, 1));
+    state.counters["compression"] = double(inflatedSize) / double(zdata.size());
 }
 } // namespace
 

@@ -1,48 +1,102 @@
-// Writing and reading the player format of projects of 1,000 and 10,000 tooltips,
-// each reported as a ratio against the XML save and load of the same project,
-// measured in the same run.
+// Writing and reading the player format of projects of 10 to 1,000 tooltips (10,000
+// with VELTORA_BENCH_LARGE=1), each reported as a ratio against a bare DOM write and a
+// bare DOM parse of the same project's XML, measured in the same run, interleaved. The
+// time per byte of the player-format text shows whether time grows with the text alone.
 #include "BenchProjects.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QElapsedTimer>
 
 namespace {
-void BM_PlayerFormat(benchmark::State &state)
+QByteArray playerText(TVeltoraDesignProject &project)
+{
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    project.WriteToPlayerFormatStream(&text);
+    return text.data();
+}
+
+void report(benchmark::State &state, const char *ratioName, qint64 ours, qint64 baseline, qint64 bytes)
+{
+    state.counters[ratioName] = double(ours) / double(qMax<qint64>(baseline, 1));
+    state.counters["text_MiB"] = double(bytes) / 1048576.0;
+    state.counters["ns_per_byte"] = double(ours) / double(state.iterations()) / double(qMax<qint64>(bytes, 1));
+}
+
+void BM_PlayerFormatWrite(benchmark::State &state)
 {
     TVeltoraDesignProject project;
     FillBenchProject(project, int(state.range(0)));
-    qint64 xmlSave = 0, xmlLoad = 0, write = 0, read = 0;
+    QDomDocument doc;
+    doc.setContent(project.SaveToXML(QStringLiteral("Bench")));
+    // Both once untimed, so neither pays for first touching memory the other has warmed.
+    benchmark::DoNotOptimize(doc.toString(2));
+    const qint64 bytes = playerText(project).size();
+    qint64 domWrite = 0, write = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const QString xml = project.SaveToXML(QStringLiteral("Bench"));
-        xmlSave += t.nsecsElapsed();
+        benchmark::DoNotOptimize(doc.toString(2));
+        domWrite += t.nsecsElapsed();
 
+        t.restart();
+        benchmark::DoNotOptimize(playerText(project));
+        write += t.nsecsElapsed();
+    }
+    report(state, "write_vs_dom_write", write, domWrite, bytes);
+}
+
+void BM_PlayerFormatRead(benchmark::State &state)
+{
+    QByteArray text;
+    QString xml;
+    int tips = 0;
+    {
+        TVeltoraDesignProject project;
+        FillBenchProject(project, int(state.range(0)));
+        text = playerText(project);
+        xml = project.SaveToXML(QStringLiteral("Bench"));
+        tips = project.GetTipsCount();
+    }
+    auto read = [&] {
+        QBuffer stream(&text);
+        stream.open(QIODevice::ReadOnly);
+        TVeltoraDesignProject played;
+        played.ReadFromPlayerFormatStream(&stream);
+        return played.GetTipsCount();
+    };
+    {
+        // Both once untimed, as for writing.
+        QDomDocument doc;
+        doc.setContent(xml);
+        if (read() != tips) return state.SkipWithError("tooltips lost");
+    }
+    qint64 domParse = 0, ours = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         {
-            TVeltoraDesignProject loaded;
-            t.restart();
-            loaded.LoadFromXML(xml, false, false);
-            xmlLoad += t.nsecsElapsed();
+            QDomDocument doc;
+            doc.setContent(xml);
+            domParse += t.nsecsElapsed();
         }
 
-        QBuffer text;
-        text.open(QIODevice::ReadWrite);
         t.restart();
-        project.WriteToPlayerFormatStream(&text);
-        write += t.nsecsElapsed();
-
-        text.seek(0);
-        TVeltoraDesignProject played;
-        t.restart();
-        played.ReadFromPlayerFormatStream(&text);
-        read += t.nsecsElapsed();
-        if (played.GetTipsCount() != project.GetTipsCount()) state.SkipWithError("tooltips lost");
+        benchmark::DoNotOptimize(read());
+        ours += t.nsecsElapsed();
     }
-    state.counters["write_vs_xml_save"] = double(write) / double(qMax<qint64>(xmlSave, 1));
-    state.counters["read_vs_xml_load"] = double(read) / double(qMax<qint64>(xmlLoad, 1));
+    report(state, "read_vs_dom_parse", ours, domParse, text.size());
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (int tips : {10, 100, 1000}) b->Arg(tips);
+    if (qEnvironmentVariableIntValue("VELTORA_BENCH_LARGE")) b->Arg(10000);
 }
 } // namespace
 
-BENCHMARK(BM_PlayerFormat)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlayerFormatWrite)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlayerFormatRead)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -153,8 +153,11 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
 
 QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key)
 {
-    // Text compresses some four times; the Base64 file is a third larger than its data.
-    TInflater inflater(FileBytes.size() * 3, kMaxInflatedSize);
+    // Player-format text compresses about ten times and the Base64 file is a third
+    // larger than its data: room for twice that is reserved at once, so that the
+    // buffer is not moved while it fills. Pages the data does not reach are never
+    // touched and cost address space only.
+    TInflater inflater(FileBytes.size() * 16, kMaxInflatedSize);
     // Errors of inflation wait until the whole text is checked: a file that is not a
     // valid cipher text reports that first.
     std::exception_ptr inflateError;

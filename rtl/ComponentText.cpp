@@ -13,6 +13,7 @@
 #include "rtl/ComponentStream.h"
 #include "rtl/ComponentStreamPrivate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,10 +27,18 @@ bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 // An identifier, or identifiers joined by dots ("Margins.Left").
 bool isDottedIdent(const QString &text)
 {
-    const QStringList parts = text.split('.');
-    for (const QString &part : parts)
-        if (!IsValidIdent(part)) return false;
-    return true;
+    bool partStart = true;
+    for (const QChar c : text) {
+        if (c == u'.') {
+            if (partStart) return false;
+            partStart = true;
+        } else if (partStart ? isIdentStart(c) : isIdentChar(c)) {
+            partStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !partStart;
 }
 
 // Ten-thousandths as an exact decimal text.
@@ -43,43 +52,120 @@ QString currencyText(qint64 value)
     return value < 0 ? '-' + text : text;
 }
 
-// One quoted piece: printable ASCII between quotes, everything else as #code. "!"
-// is a code as well: a playable file marks the start and end of its scenario text
-// with "-!-", which a string of the text must never spell.
-QString quotePiece(const QString &piece)
+// The text being made, written through a cursor: one allocation per doubling instead
+// of one per appended piece. Grows no further than the limit needs to be told apart.
+class TextSink
 {
-    QString out;
-    bool quoted = false;
-    for (QChar c : piece) {
-        const ushort u = c.unicode();
-        if (u >= 32 && u <= 126 && u != '!') {
-            if (!quoted) out += '\'';
-            quoted = true;
-            out += c;
-            if (c == '\'') out += '\'';
-        } else {
-            if (quoted) out += '\'';
-            quoted = false;
-            out += '#' + QString::number(u);
+public:
+    explicit TextSink(qsizetype Limit) : FLimit(Limit) {}
+
+    void room(qsizetype n)
+    {
+        if (FEnd - FCur < n) grow(n);
+    }
+    void put(char16_t c)
+    {
+        room(1);
+        *FCur++ = c;
+    }
+    void put(QLatin1StringView text)
+    {
+        room(text.size());
+        for (const char c : text) *FCur++ = char16_t(uchar(c));
+    }
+    void put(const QString &text)
+    {
+        room(text.size());
+        std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), FCur);
+        FCur += text.size();
+    }
+    void putNumber(qint64 value)
+    {
+        char digits[24];
+        char *end = digits + sizeof digits, *p = end;
+        quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+        do {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (value < 0) *--p = '-';
+        put(QLatin1StringView(p, end - p));
+    }
+    void newLine(int indent)
+    {
+        room(1 + 2 * qsizetype(indent));
+        *FCur++ = u'\n';
+        FCur = std::fill_n(FCur, 2 * qsizetype(indent), u' ');
+    }
+    // One quoted piece: printable ASCII between quotes, everything else as #code. "!"
+    // is a code as well: a playable file marks the start and end of its scenario text
+    // with "-!-", which a string of the text must never spell.
+    void quotePiece(const char16_t *piece, qsizetype size)
+    {
+        room(size * 7 + 2); // "#65535" and its closing quote at most per character
+        bool quoted = false;
+        for (const char16_t *c = piece, *end = piece + size; c != end; ++c) {
+            const char16_t u = *c;
+            if (u >= 32 && u <= 126 && u != '!') {
+                if (!quoted) *FCur++ = u'\'';
+                quoted = true;
+                *FCur++ = u;
+                if (u == '\'') *FCur++ = u'\'';
+            } else {
+                if (quoted) *FCur++ = u'\'';
+                quoted = false;
+                *FCur++ = u'#';
+                char16_t digits[5];
+                int n = 0;
+                for (unsigned v = u; n == 0 || v; v /= 10) digits[n++] = char16_t(u'0' + v % 10);
+                while (n) *FCur++ = digits[--n];
+            }
+        }
+        if (quoted) *FCur++ = u'\'';
+        if (size == 0) {
+            *FCur++ = u'\'';
+            *FCur++ = u'\'';
         }
     }
-    if (quoted) out += '\'';
-    return out.isEmpty() ? QStringLiteral("''") : out;
-}
-
-// Pieces of at most PieceLength characters; a piece also ends after a line feed.
-QStringList splitPieces(const QString &text)
-{
-    QStringList pieces;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = qMin(start + PieceLength, text.size());
-        const qsizetype lf = text.indexOf('\n', start);
-        if (lf >= 0 && lf + 1 < end) end = lf + 1;
-        pieces << text.mid(start, end - start);
-        start = end;
+    qsizetype size() const { return FCur - FBegin; }
+    // Deep nesting indents every line: the text may grow much faster than the stream.
+    void checkLimit() const
+    {
+        if (size() > FLimit) throw EReadError(QStringLiteral("Component text too large"));
     }
-    return pieces;
+    QString take()
+    {
+        checkLimit();
+        FText.truncate(size());
+        FCur = FBegin = FEnd = nullptr;
+        return std::move(FText);
+    }
+
+private:
+    void grow(qsizetype n)
+    {
+        checkLimit();
+        const qsizetype used = size();
+        qsizetype capacity = qMax(qMax(used * 2, used + n), qsizetype(4096));
+        capacity = qMin(capacity, qMax(FLimit + 1, used + n));
+        FText.resize(capacity);
+        FBegin = reinterpret_cast<char16_t *>(FText.data());
+        FCur = FBegin + used;
+        FEnd = FBegin + capacity;
+    }
+    QString FText;
+    char16_t *FBegin = nullptr, *FCur = nullptr, *FEnd = nullptr;
+    qsizetype FLimit;
+};
+
+// The end of the first piece of text from Start: at most PieceLength characters, and
+// a piece also ends after a line feed.
+qsizetype pieceEnd(const QString &text, qsizetype start)
+{
+    const qsizetype end = qMin(start + PieceLength, text.size());
+    for (qsizetype i = start; i + 1 < end; ++i)
+        if (text.at(i) == u'\n') return i + 1;
+    return end;
 }
 
 // ---- binary -> text --------------------------------------------------------------
@@ -87,8 +173,8 @@ QStringList splitPieces(const QString &text)
 class TextMaker
 {
 public:
-    TextMaker(TReader &Reader, const TStreamLimits &Limits) : r(Reader), limits(Limits) {}
-    QString out;
+    TextMaker(TReader &Reader, const TStreamLimits &Limits) : out(Limits.MaxInputSize), r(Reader), limits(Limits) {}
+    TextSink out;
 
     void object(int indent)
     {
@@ -99,18 +185,27 @@ public:
         const QString className = name(r.ReadStr(), false);
         const QString componentName = r.ReadStr();
         if (!componentName.isEmpty()) name(componentName, false);
-        append((flags & ffInherited) ? QStringLiteral("inherited ") : (flags & ffInline) ? QStringLiteral("inline ")
-                                                                                         : QStringLiteral("object "));
-        append(componentName.isEmpty() ? className : componentName + QStringLiteral(": ") + className);
-        if (flags & ffChildPos) append(QStringLiteral(" [%1]").arg(childPos));
+        out.put((flags & ffInherited) ? QLatin1StringView("inherited ")
+                : (flags & ffInline)  ? QLatin1StringView("inline ")
+                                      : QLatin1StringView("object "));
+        if (!componentName.isEmpty()) {
+            out.put(componentName);
+            out.put(QLatin1StringView(": "));
+        }
+        out.put(className);
+        if (flags & ffChildPos) {
+            out.put(QLatin1StringView(" ["));
+            out.putNumber(childPos);
+            out.put(u']');
+        }
         properties(indent + 1);
         while (!r.EndOfList()) {
-            newLine(indent + 1);
+            out.newLine(indent + 1);
             object(indent + 1);
         }
         r.ReadListEnd();
-        newLine(indent);
-        append(QStringLiteral("end"));
+        out.newLine(indent);
+        out.put(QLatin1StringView("end"));
         --depth;
     }
 
@@ -120,15 +215,8 @@ private:
         if (++depth > limits.MaxDepth)
             throw EReadError(QStringLiteral("Component stream nested deeper than %1 levels").arg(limits.MaxDepth));
     }
-    void append(const QString &text)
-    {
-        out += text;
-        // Deep nesting indents every line: the text may grow much faster than the stream.
-        if (out.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
-    }
-    void newLine(int indent) { append('\n' + QString(indent * 2, ' ')); }
 
-    QString name(const QString &text, bool dotted)
+    const QString &name(const QString &text, bool dotted)
     {
         if (!(dotted ? isDottedIdent(text) : IsValidIdent(text)))
             throw EReadError(QStringLiteral("Invalid name '%1' in component stream").arg(text));
@@ -138,8 +226,9 @@ private:
     void properties(int indent)
     {
         while (!r.EndOfList()) {
-            newLine(indent);
-            append(name(r.ReadStr(), true) + QStringLiteral(" ="));
+            out.newLine(indent);
+            out.put(name(r.ReadStr(), true));
+            out.put(QLatin1StringView(" ="));
             value(indent, false);
         }
         r.ReadListEnd();
@@ -147,62 +236,73 @@ private:
 
     void string(const QString &text, int indent, bool asItem)
     {
-        const QStringList pieces = splitPieces(text);
-        if (pieces.size() <= 1) {
-            append((asItem ? QString() : QStringLiteral(" ")) + quotePiece(text));
+        const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype first = pieceEnd(text, 0);
+        if (first == text.size()) {
+            if (!asItem) out.put(u' ');
+            out.quotePiece(chars, text.size());
+            out.checkLimit();
             return;
         }
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            // A property's pieces start on the next line; a list item's on its own line.
-            if (!asItem || i > 0) newLine(asItem ? indent : indent + 1);
-            append(quotePiece(pieces.at(i)));
-            if (i + 1 < pieces.size()) append(QStringLiteral(" +"));
+        // A property's pieces start on the next line; a list item's on its own line.
+        for (qsizetype start = 0, end = first; start < text.size(); start = end, end = pieceEnd(text, start)) {
+            if (!asItem || start > 0) out.newLine(asItem ? indent : indent + 1);
+            out.quotePiece(chars + start, end - start);
+            if (end < text.size()) out.put(QLatin1StringView(" +"));
+            out.checkLimit();
         }
     }
 
     void value(int indent, bool asItem)
     {
-        const QString space = asItem ? QString() : QStringLiteral(" ");
-        switch (r.NextValue()) {
+        const TValueType type = r.NextValue();
+        // A string puts its own space: a value of several pieces starts on the next line.
+        const bool isString = type == TValueType::vaString || type == TValueType::vaLString ||
+                              type == TValueType::vaWString || type == TValueType::vaUTF8String;
+        if (!asItem && !isString) out.put(u' ');
+        switch (type) {
         case TValueType::vaList:
             r.ReadListBegin();
             enter();
-            append(space + '(');
+            out.put(u'(');
             while (!r.EndOfList()) {
-                newLine(indent + 1);
+                out.newLine(indent + 1);
                 value(indent + 1, true);
             }
             r.ReadListEnd();
-            append(QStringLiteral(")"));
+            out.put(u')');
             --depth;
             break;
         case TValueType::vaInt8:
         case TValueType::vaInt16:
         case TValueType::vaInt32:
         case TValueType::vaInt64:
-            append(space + QString::number(r.ReadInt64()));
+            out.putNumber(r.ReadInt64());
             break;
         case TValueType::vaExtended:
         case TValueType::vaDouble: {
             // A float keeps a decimal point so that it reads back as a float, not an integer.
             const double v = r.ReadFloat();
-            QString text = ShortestFloatText(v, false);
-            if (std::isfinite(v) && !text.contains('.') && !text.contains('E')) text += QStringLiteral(".0");
-            append(space + text);
+            const QString text = ShortestFloatText(v, false);
+            out.put(text);
+            if (std::isfinite(v) && !text.contains('.') && !text.contains('E')) out.put(QLatin1StringView(".0"));
             break;
         }
         case TValueType::vaSingle: {
             const float v = r.ReadSingle();
-            append(space + ShortestFloatText(v, true) + (std::isfinite(v) ? QStringLiteral("s") : QString()));
+            out.put(ShortestFloatText(v, true));
+            if (std::isfinite(v)) out.put(u's');
             break;
         }
         case TValueType::vaDate: {
             const double v = r.ReadDate();
-            append(space + ShortestFloatText(v, false) + (std::isfinite(v) ? QStringLiteral("d") : QString()));
+            out.put(ShortestFloatText(v, false));
+            if (std::isfinite(v)) out.put(u'd');
             break;
         }
         case TValueType::vaCurrency:
-            append(space + currencyText(r.ReadCurrency()) + 'c');
+            out.put(currencyText(r.ReadCurrency()));
+            out.put(u'c');
             break;
         case TValueType::vaString:
         case TValueType::vaLString:
@@ -217,42 +317,50 @@ private:
         case TValueType::vaFalse:
         case TValueType::vaTrue:
         case TValueType::vaNil:
-            append(space + name(r.ReadIdent(), true));
+            out.put(name(r.ReadIdent(), true));
             break;
         case TValueType::vaBinary: {
             const QByteArray data = r.ReadBinary();
-            append(space + '{');
+            out.put(u'{');
             for (qsizetype i = 0; i < data.size(); i += HexBytesPerLine) {
-                newLine(indent + 1);
-                append(QString::fromLatin1(data.mid(i, HexBytesPerLine).toHex().toUpper()));
+                out.newLine(indent + 1);
+                out.put(QLatin1StringView(data.mid(i, HexBytesPerLine).toHex().toUpper()));
+                out.checkLimit();
             }
-            append(QStringLiteral("}"));
+            out.put(u'}');
             break;
         }
         case TValueType::vaSet: {
             QStringList members = r.ReadSet();
             for (const QString &m : members) name(m, false);
-            append(space + '[' + members.join(QStringLiteral(", ")) + ']');
+            out.put(u'[');
+            out.put(members.join(QStringLiteral(", ")));
+            out.put(u']');
             break;
         }
         case TValueType::vaCollection:
             r.ReadValue();
             enter();
-            append(space + '<');
+            out.put(u'<');
             while (!r.EndOfList()) {
-                newLine(indent + 1);
-                append(QStringLiteral("item"));
-                if (r.NextValue() != TValueType::vaList) append(QStringLiteral(" [%1]").arg(r.ReadInt64()));
+                out.newLine(indent + 1);
+                out.put(QLatin1StringView("item"));
+                if (r.NextValue() != TValueType::vaList) {
+                    out.put(QLatin1StringView(" ["));
+                    out.putNumber(r.ReadInt64());
+                    out.put(u']');
+                }
                 r.ReadListBegin();
                 properties(indent + 2);
-                newLine(indent + 1);
-                append(QStringLiteral("end"));
+                out.newLine(indent + 1);
+                out.put(QLatin1StringView("end"));
             }
             r.ReadListEnd();
-            append(QStringLiteral(">"));
+            out.put(u'>');
             --depth;
             break;
         }
+        out.checkLimit();
     }
 
     TReader &r;
@@ -392,37 +500,56 @@ private:
     QString scanString()
     {
         QString out;
+        const char16_t *const chars = reinterpret_cast<const char16_t *>(s.constData());
         while (pos < s.size()) {
             if (s.at(pos) == '\'') {
                 ++pos;
                 for (;;) {
+                    // The run up to the next quote is taken whole.
+                    const qsizetype run = pos;
+                    while (pos < s.size() && chars[pos] != '\'' && chars[pos] != '\n' && chars[pos] != '\r') ++pos;
+                    out.append(s.constData() + run, pos - run);
                     if (pos >= s.size() || s.at(pos) == '\n' || s.at(pos) == '\r') error(QStringLiteral("unterminated string"));
-                    if (s.at(pos) == '\'') {
-                        if (pos + 1 < s.size() && s.at(pos + 1) == '\'') {
-                            out += '\'';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
+                    if (pos + 1 < s.size() && s.at(pos + 1) == '\'') {
+                        out += '\'';
+                        pos += 2;
+                        continue;
                     }
-                    out += s.at(pos++);
+                    ++pos;
+                    break;
                 }
             } else if (s.at(pos) == '#') {
                 ++pos;
                 const qsizetype start = pos;
                 if (pos < s.size() && s.at(pos) == '$') ++pos;
                 while (pos < s.size() && pos - start < 12 && isIdentChar(s.at(pos))) ++pos;
-                const auto code = TryStrToInt(s.mid(start, pos - start));
-                if (!code || *code < 0 || *code > 0x10FFFF) error(QStringLiteral("invalid character code"));
-                if (*code > 0xFFFF) out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&*code), 1);
-                else out += QChar(char16_t(*code));
+                const qint64 code = characterCode(start, pos);
+                if (code < 0 || code > 0x10FFFF) error(QStringLiteral("invalid character code"));
+                if (code > 0xFFFF) {
+                    const char32_t c = char32_t(code);
+                    out += QString::fromUcs4(&c, 1);
+                } else {
+                    out += QChar(char16_t(code));
+                }
             } else {
                 break;
             }
             checkStringSize(out);
         }
         return out;
+    }
+    // The code of "#" Start..End; -1 when it is none. Plain decimal codes, by far the
+    // most common, are read in place.
+    qint64 characterCode(qsizetype start, qsizetype end) const
+    {
+        if (end > start && end - start <= 9) {
+            qint64 code = 0;
+            qsizetype i = start;
+            for (; i < end && s.at(i) >= '0' && s.at(i) <= '9'; ++i) code = code * 10 + (s.at(i).unicode() - '0');
+            if (i == end) return code;
+        }
+        const auto code = TryStrToInt(s.mid(start, end - start));
+        return code ? qint64(*code) : -1;
     }
     void checkStringSize(const QString &text) const
     {
@@ -692,7 +819,8 @@ QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits
     reader.ReadSignature();
     TextMaker maker(reader, Limits);
     maker.object(0);
-    return maker.out + '\n';
+    maker.out.put(u'\n');
+    return maker.out.take();
 }
 
 QByteArray ObjectTextToBinary(const QString &Text, const TStreamLimits &Limits)

@@ -6,6 +6,7 @@
 #include "rtl/Graphics.h"
 #include "rtl/TypInfo.h"
 
+#include <QHash>
 #include <QtEndian>
 #include <cmath>
 #include <limits>
@@ -42,7 +43,7 @@ qint32 checkedLength(qsizetype length)
 }
 
 // The declared default of an ordinal property (Q_CLASSINFO "Default.<Prop>"), if any.
-std::optional<qint64> declaredDefault(const QObject *Instance, const TPropInfo &p)
+std::optional<qint64> findDeclaredDefault(const QObject *Instance, const TPropInfo &p)
 {
     const QMetaObject *meta = Instance->metaObject();
     const int index = meta->indexOfClassInfo(("Default." + p.Name).toLatin1().constData());
@@ -67,6 +68,17 @@ std::optional<qint64> declaredDefault(const QObject *Instance, const TPropInfo &
     default:
         return TryStrToInt64(text);
     }
+}
+
+// The same, looked up once per class and property: a project writes it for every
+// ordinal property of every object.
+std::optional<qint64> declaredDefault(const QObject *Instance, const TPropInfo &p)
+{
+    thread_local QHash<QPair<const QMetaObject *, int>, std::optional<qint64>> cache;
+    const QPair<const QMetaObject *, int> key(Instance->metaObject(), p.Meta.propertyIndex());
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) it = cache.insert(key, findDeclaredDefault(Instance, p));
+    return *it;
 }
 
 bool isOrdinal(TTypeKind kind)
@@ -117,6 +129,15 @@ void TWriter::WritePrefix(quint8 Flags, int ChildPos)
 
 void TWriter::WriteStr(const QString &Text)
 {
+    if (Text.size() <= 255 && isAscii(Text)) {
+        // Names are ASCII: their UTF-8 is their characters.
+        FData.append(char(quint8(Text.size())));
+        const qsizetype start = FData.size();
+        FData.resize(start + Text.size());
+        char *out = FData.data() + start;
+        for (QChar c : Text) *out++ = char(c.unicode());
+        return;
+    }
     const QByteArray bytes = Text.toUtf8();
     if (bytes.size() > 255) throw EWriteError(QStringLiteral("Name too long for a component stream: %1").arg(Text));
     FData.append(char(quint8(bytes.size())));
@@ -366,7 +387,7 @@ void TWriter::writeProperties(const QObject *Instance, const QObject *Ancestor, 
 void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const QObject *Ancestor, const QString &Prefix)
 {
     if (!p.Readable() || !p.IsStored(Instance)) return;
-    const QString name = Prefix + p.Name;
+    const QString name = Prefix.isEmpty() ? p.Name : Prefix + p.Name;
     if (p.Kind == TTypeKind::tkClass) {
         const QObject *value = GetObjectProp(Instance, p);
         if (!value) return;

@@ -155,6 +155,9 @@ namespace {
 struct ClassProps
 {
     QList<TPropInfo> declared, sorted;
+    // Each declared name as written, to the first declared property of that name
+    // without regard to case: what a search of the declared list would find.
+    QHash<QString, qsizetype> byName;
 };
 const ClassProps &classProps(const QMetaObject *cls)
 {
@@ -168,6 +171,11 @@ const ClassProps &classProps(const QMetaObject *cls)
     for (int i = QObject::staticMetaObject.propertyCount(); i < cls->propertyCount(); ++i) {
         TPropInfo p = classify(cls->property(i));
         if (p.Kind != TTypeKind::tkUnknown) props.declared.append(p);
+    }
+    for (qsizetype i = 0; i < props.declared.size(); ++i) {
+        qsizetype first = 0;
+        while (!SameText(props.declared.at(first).Name, props.declared.at(i).Name)) ++first;
+        props.byName.insert(props.declared.at(i).Name, first);
     }
     props.sorted = props.declared;
     std::stable_sort(props.sorted.begin(), props.sorted.end(),
@@ -203,6 +211,12 @@ QList<TPropInfo> GetPropList(const QObject *obj, const TTypeKinds &kinds)
 std::optional<TPropInfo> GetPropInfo(const QObject *obj, const QString &name, const TTypeKinds &kinds)
 {
     if (!obj) return std::nullopt;
+    // Streams and files name properties as they are declared: found without a search.
+    const ClassProps &props = classProps(obj->metaObject());
+    if (const auto it = props.byName.constFind(name); it != props.byName.constEnd()) {
+        const TPropInfo &p = props.declared.at(*it);
+        if (kinds.Contains(p.Kind)) return p;
+    }
     for (const TPropInfo &p : GetPropListDeclared(obj, kinds))
         if (SameText(p.Name, name)) return p;
     return std::nullopt;

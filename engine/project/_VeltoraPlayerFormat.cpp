@@ -14,12 +14,35 @@ namespace {
 const QString TooltipClassNameKey = QStringLiteral("TooltipClassName");
 const QString BlockSeparator = QStringLiteral("~!@#$%^&");
 
-// The lines of a component text, without the empty line after its last line end.
-QStringList textLines(const QString &Text)
+// Appends a component text (lines ended by LF) with every line ended by CR LF, as the
+// lines of a string list's text stand.
+void appendLines(QString &Out, const QString &Text)
 {
-    QStringList lines = Text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    qsizetype start = 0;
+    for (qsizetype lf = Text.indexOf(QLatin1Char('\n')); lf >= 0; lf = Text.indexOf(QLatin1Char('\n'), start)) {
+        Out.append(QStringView(Text).sliced(start, lf - start));
+        Out.append(QLatin1StringView("\r\n"));
+        start = lf + 1;
+    }
+    if (start < Text.size()) {
+        Out.append(QStringView(Text).sliced(start));
+        Out.append(QLatin1StringView("\r\n"));
+    }
+}
+
+// One tooltip block, its lines ended by CR LF.
+void appendTipBlock(QString &Out, TBaseToolTipObject *Tip)
+{
+    // The class's own registered name, also for a kind this program does not register:
+    // a reader that lacks the kind then skips just this block.
+    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
+    if (name.isEmpty()) name = Tip->ClassName();
+    const QString separatorLine = BlockSeparator + QLatin1StringView("\r\n");
+    Out += TooltipClassNameKey + QLatin1Char('=') + name + QLatin1StringView("\r\n");
+    appendLines(Out, ComponentToText(Tip));
+    Out += separatorLine;
+    if (TCommonCustomForm *form = Tip->ContainerForm()) appendLines(Out, ComponentToText(form));
+    Out += separatorLine;
 }
 
 // Consumes the lines from Index up to the next separator line (trimmed) or the end,
@@ -64,9 +87,11 @@ void TVeltoraDesignProject::ReadTipsCount(TReader &Reader) { ATipsCount = Reader
 
 void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
 {
-    TStringList list;
-    for (TBaseToolTipObject *tip : FTipsList) WriteTipToDFMList(&list, tip);
-    Writer.WriteString(list.Text());
+    // The text of the blocks is made in one piece: the same as the string list's text
+    // WriteTipToDFMList fills, without a list of every line.
+    QString data;
+    for (TBaseToolTipObject *tip : FTipsList) appendTipBlock(data, tip);
+    Writer.WriteString(data);
 }
 
 void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
@@ -97,16 +122,11 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
 
 void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObject *Tip)
 {
-    QStringList block;
-    block << textLines(ComponentToText(Tip)) << BlockSeparator;
-    if (TCommonCustomForm *form = Tip->ContainerForm()) block << textLines(ComponentToText(form));
-    block << BlockSeparator;
-    // The class's own registered name, also for a kind this program does not register:
-    // a reader that lacks the kind then skips just this block.
-    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
-    if (name.isEmpty()) name = Tip->ClassName();
-    Strings->Add(TooltipClassNameKey + QLatin1Char('=') + name);
-    Strings->AddStrings(block);
+    QString block;
+    appendTipBlock(block, Tip);
+    QStringList lines = block.split(QStringLiteral("\r\n"));
+    lines.removeLast(); // after the last line end
+    Strings->AddStrings(lines);
 }
 
 void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines)
@@ -135,7 +155,9 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
 
     std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
     // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadingNewTooltip = true;
     tip->ReadContainerFormFromString(formText);
+    tip->ReadingNewTooltip = false;
     TextToComponent(tipText, tip.get());
     Tip = tip.release();
 }

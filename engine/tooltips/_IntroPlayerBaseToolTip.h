@@ -142,6 +142,9 @@ public:
     virtual TCommonCustomForm *ContainerForm() = 0;
     virtual void HideIntroTip() = 0;
     virtual void ReadContainerFormFromString(const QString &Text) = 0;
+    // Set by a reader that has just made this tooltip and throws it away when reading
+    // fails: the window may then be read in place instead of beside the one it has.
+    bool ReadingNewTooltip = false;
     virtual TShapesArray GetShapesArray() = 0;
     virtual bool UsedTextFormat(TControl *Control) { return false; }
     virtual QString GetVisualControlText(TControl *Control) = 0;

@@ -644,15 +644,30 @@ void TVeltoraToolTipCustomBalloon::ReadContainerFormFromString(const QString &Te
     if (!form) return;
     if (IsDisplaying()) throw ETipConfigurationError(QStringLiteral("The tooltip window cannot be rebuilt while it is shown."));
 
+    auto checkClasses = [](const TformChatBalloonToolTip *Read) {
+        for (TComponent *c : Read->Components())
+            if (!IsControlClassName(c->ClassName()))
+                throw EReadError(QStringLiteral("Class %1 is not allowed in a tooltip window.").arg(c->ClassName()));
+    };
+    if (ReadingNewTooltip) {
+        // A new tooltip whose reader drops it on failure: its own window takes the text,
+        // as a window of its class would, with the name it has.
+        const QString name = form->Name();
+        for (TComponent *c : form->GetChildren()) delete c;
+        TextToComponent(Text, form);
+        checkClasses(form);
+        form->SetName(name);
+        form->BindControls();
+        return;
+    }
+
     // The text is read into a window of the same class first: only when it holds
     // nothing but control classes and every control the window needs does it replace
     // the window's content.
     std::unique_ptr<TformChatBalloonToolTip> read(CreateTooltipForm(nullptr));
     for (TComponent *c : read->GetChildren()) delete c;
     TextToComponent(Text, read.get());
-    for (TComponent *c : read->Components())
-        if (!IsControlClassName(c->ClassName()))
-            throw EReadError(QStringLiteral("Class %1 is not allowed in a tooltip window.").arg(c->ClassName()));
+    checkClasses(read.get());
     read->BindControls();
 
     for (TComponent *c : form->GetChildren()) delete c;
