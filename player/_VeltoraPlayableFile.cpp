@@ -10,15 +10,16 @@
 #include <zlib.h>
 
 #include <exception>
+#include <limits>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <limits>
 
 void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 MaxSize)
 {
     constexpr qint64 kPiece = 1048576;
     z_stream z{};
-    if (inflateInit2(&z, GZip ? 31 : 15) != Z_OK) throw EPlayableFileError(QStringLiteral("The decompressor could not be initialized."));
+    if (inflateInit2(&z, GZip ? 31 : 15) != Z_OK)
+        throw EPlayableFileError(QStringLiteral("The decompressor could not be initialized."));
     struct End
     {
         z_stream *z;
@@ -42,7 +43,8 @@ void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 
             throw EPlayableFileError(QStringLiteral("The data is not a valid compressed stream."));
         const qint64 produced = out.size() - z.avail_out;
         total += produced;
-        if (total > MaxSize) throw EPlayableFileError(QStringLiteral("The compressed data inflates beyond the allowed size."));
+        if (total > MaxSize)
+            throw EPlayableFileError(QStringLiteral("The compressed data inflates beyond the allowed size."));
         if (Dest->write(out.constData(), produced) != produced)
             throw EPlayableFileError(QStringLiteral("The inflated data could not be written."));
         if (rc == Z_STREAM_END) return;
@@ -184,8 +186,8 @@ std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data)
     return Data.mid(start, second - start);
 }
 
-void PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
-              QWidget *Form)
+int PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
+             QWidget *Form)
 {
     const auto text = ExtractPlayerFormatText(PlayFileToData(FileName, Base64Key));
     if (!text) throw EPlayableFileError(QStringLiteral("The file \"%1\" holds no scenario.").arg(FileName));
@@ -198,4 +200,5 @@ void PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlaya
     // The file comes from elsewhere: it must not choose where its log is written.
     project.RestrictLogToPlayingFolder = true;
     TIntroPlayer::PlayProjectProj(&project, OnProgress, Form);
+    return project.GetTipsCount();
 }

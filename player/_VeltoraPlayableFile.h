@@ -36,6 +36,7 @@ using TPlayableProgressEvent = std::function<void(int Index, int Count, bool &Ca
 // Reads the playable file, plays the project between its markers and returns when the
 // scenario has ended. The project may write its log only inside the file's folder.
 // EPlayableFileError when the data holds no project between two markers; errors of
-// reading, decrypting, inflating and of the project text propagate.
-void PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
-              QWidget *Form);
+// reading, decrypting, inflating and of the project text propagate. Returns how many
+// tooltips the project held.
+int PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
+             QWidget *Form);

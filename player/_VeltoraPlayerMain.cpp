@@ -37,15 +37,22 @@ void TfrmVeltoraPlayer::DoPlayFile(const QString &FileName)
 {
     // A request that arrives during playback is handled after it; by then we end.
     if (FPlaying) return;
-    if (!QFileInfo(FileName).isFile()) {
-        CloseWithStatus(2, QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
+    const QFileInfo info(FileName);
+    if (!info.isFile()) {
+        // A folder or a named pipe is there, but is nothing we could read a scenario from.
+        CloseWithStatus(2, info.exists() ? QStringLiteral("\"%1\" is not a regular file.").arg(FileName)
+                                         : QStringLiteral("The file \"%1\" does not exist.").arg(FileName));
         return;
     }
     FTimerAutoClose->stop();
     FPlaying = true;
     try {
-        PlayFile(FileName, FKey, {}, this);
-        CloseWithStatus(0);
+        if (PlayFile(FileName, FKey, {}, this) == 0)
+            CloseWithStatus(0,
+                            QStringLiteral("\"%1\" holds no tooltips this player can show: there is nothing to play.")
+                                    .arg(FileName));
+        else
+            CloseWithStatus(0);
     } catch (const Exception &e) {
         CloseWithStatus(1, QStringLiteral("Cannot play \"%1\": %2").arg(FileName, e.Message()));
     } catch (const std::exception &e) {

@@ -3,6 +3,8 @@
 // into a playable file that only the player's key opens; the version request
 // answers the newest released version as name=value lines.
 
+#include "_VeltoraPlayableFile.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -23,7 +25,8 @@ public:
     static constexpr const char *VersionPath = "/api/current_version.php";
     // Caps on what a request may make us hold.
     static constexpr qint64 MaxRequestSize = 32LL * 1024 * 1024;
-    static constexpr qint64 MaxScriptSize = 64LL * 1024 * 1024;
+    // As much as the player inflates, less the two markers around the script.
+    static constexpr qint64 MaxScriptSize = kMaxInflatedSize - 6;
 
     // Base64Key: the player's key. VersionReply: the body of the version request.
     TVeltoraCompileService(const QByteArray &Base64Key, const QByteArray &VersionReply);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 using PlayerRun::PlayerBin;
@@ -47,7 +49,10 @@ RunResult runPlayer(const QStringList &args, const QString &workDir = QString())
     return r;
 }
 
-QString writePlayable(const QString &dir, const QByteArray &inflated) { return PlayerRun::WritePlayable(dir, inflated); }
+QString writePlayable(const QString &dir, const QByteArray &inflated)
+{
+    return PlayerRun::WritePlayable(dir, inflated);
+}
 
 QByteArray projectText(TVeltoraDesignProject &project) { return PlayerRun::ProjectText(project); }
 
@@ -83,6 +88,19 @@ TEST_F(PlayerProcess, MissingFileQuitsAtOnceAndNoFileAfterTwoSeconds)
     EXPECT_GE(wrongExt.elapsedMs, 1900);
 }
 
+TEST_F(PlayerProcess, AFolderOrANamedPipeIsNotARegularFile)
+{
+    const QString dir = TestSupport::NewTempDir();
+    ASSERT_TRUE(QDir(dir).mkdir("folder.vlplay"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe.vlplay").constData(), 0600), 0);
+    for (const char *name : {"folder.vlplay", "pipe.vlplay"}) {
+        const RunResult r = runPlayer({"-play", dir + '/' + name});
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_TRUE(r.stderrText.contains("is not a regular file")) << name << ": " << r.stderrText.constData();
+        EXPECT_LT(r.elapsedMs, 20000) << name; // never waits on the pipe
+    }
+}
+
 TEST_F(PlayerProcess, CorruptFilesEndWithAMessageAndNonZeroStatus)
 {
     const QString dir = TestSupport::NewTempDir();
@@ -109,6 +127,8 @@ TEST_F(PlayerProcess, PlaysAScenarioAndWritesItsLogBesideTheFile)
     const QString path = writePlayable(dir, "junk-!-" + projectText(project) + "-!-trailer");
     const RunResult r = runPlayer({path});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
+    // A scenario without tooltips plays nothing, and the player says why.
+    EXPECT_TRUE(r.stderrText.contains("holds no tooltips this player can show")) << r.stderrText.constData();
     QFile log(dir + "/play.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "Starting to play the scenario.\n");
@@ -209,7 +229,8 @@ TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
     ASSERT_TRUE(PlayerRun::WaitUntil([] { return !visiblePlayerWindows().isEmpty(); }, 20000)) << "no tooltip window";
     const QString window = visiblePlayerWindows().first();
     xdotool({"windowminimize", "--sync", window});
-    EXPECT_TRUE(PlayerRun::WaitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000)) << "the tooltip stays away";
+    EXPECT_TRUE(PlayerRun::WaitUntil([&] { return visiblePlayerWindows().contains(window); }, 10000))
+            << "the tooltip stays away";
     EXPECT_FALSE(player.waitForFinished(500)) << "the minimise ended the tour";
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", "--window", window, "Return"});

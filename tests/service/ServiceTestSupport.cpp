@@ -6,7 +6,12 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 QByteArray ServiceTest::PlayerKey()
 {
@@ -129,4 +134,74 @@ FakeHttpServer::FakeHttpServer(const QByteArray &AReply) : Reply(AReply)
 QString FakeHttpServer::Url(const QString &Path) const
 {
     return QStringLiteral("http://127.0.0.1:%1/%2").arg(FServer.serverPort()).arg(Path);
+}
+
+ServiceTest::RawConnection::RawConnection(quint16 Port, int ReceiveBuffer)
+{
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (ReceiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof ReceiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+ServiceTest::RawConnection::~RawConnection()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+bool ServiceTest::RawConnection::send(const QByteArray &Bytes) const
+{
+    for (qsizetype done = 0; done < Bytes.size();) {
+        const ssize_t n = ::send(fd, Bytes.constData() + done, size_t(Bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool ServiceTest::RawConnection::answerWaiting(int TimeoutMs) const
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, TimeoutMs) > 0;
+}
+
+QByteArray ServiceTest::RawConnection::answer(int TimeoutMs) const
+{
+    QByteArray all;
+    char buffer[65536];
+    while (answerWaiting(TimeoutMs)) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        all.append(buffer, n);
+    }
+    return all;
+}
+
+qint64
+ServiceTest::RawConnection::sendBodyUntilAnswered(qint64 Total,
+                                                  const std::function<QByteArray(const QByteArray &)> &Piece) const
+{
+    const QByteArray block(1024 * 1024, 'x');
+    qint64 sent = 0;
+    while (sent < Total && !answerWaiting() && send(Piece(block))) sent += block.size();
+    return sent;
+}
+
+ServiceTest::ParsedReply ServiceTest::ParseReply(const QByteArray &Raw)
+{
+    ParsedReply r;
+    const qsizetype end = Raw.indexOf("\r\n\r\n");
+    if (!Raw.startsWith("HTTP/1.1 ") || end < 0) return r;
+    r.Head = Raw.left(end);
+    r.Body = Raw.mid(end + 4);
+    r.Status = Raw.mid(9, 3).toInt();
+    for (const QByteArray &line : r.Head.split('\n'))
+        if (line.toLower().startsWith("content-length:")) r.ContentLength = line.mid(15).trimmed().toLongLong();
+    return r;
 }

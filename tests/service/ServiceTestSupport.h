@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTcpServer>
 
+#include <functional>
+
 class TVeltoraDesignProject;
 
 namespace ServiceTest {
@@ -22,6 +24,33 @@ QByteArray HttpReply(int Status, const QByteArray &Body, const QByteArray &Extra
 // went wrong.
 QString PublishAndPlay(TVeltoraDesignProject &Project, const QString &Player, const QString &Dir,
                        int TimeoutMs = 60000);
+
+// A blocking loopback connection, for speaking to the service byte by byte.
+struct RawConnection
+{
+    int fd = -1;
+    // ReceiveBuffer, when given, is set before connecting: a small one makes the
+    // service wait for the reader.
+    explicit RawConnection(quint16 Port, int ReceiveBuffer = 0);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+    bool send(const QByteArray &Bytes) const;
+    bool answerWaiting(int TimeoutMs = 0) const;
+    // Everything the service answers until it closes (or TimeoutMs pass without a byte).
+    QByteArray answer(int TimeoutMs = 20000) const;
+    // Sends Total bytes of body, made by Piece, until the service answers early.
+    qint64 sendBodyUntilAnswered(qint64 Total, const std::function<QByteArray(const QByteArray &)> &Piece) const;
+};
+
+// A response split into its status, Content-Length (-1 when absent) and body.
+struct ParsedReply
+{
+    int Status = 0;
+    qint64 ContentLength = -1;
+    QByteArray Head, Body;
+};
+ParsedReply ParseReply(const QByteArray &Raw);
 } // namespace ServiceTest
 
 // veltora-compile-service started with --port 0 and Args; stopped when destroyed.
