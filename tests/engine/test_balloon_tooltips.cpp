@@ -955,6 +955,11 @@ TEST(BalloonTooltipPictures, EachKindOnTheDesktop)
         tip->SetTipPointerLeft(mark.x());
         tip->SetTipPointerTop(mark.y());
         tip->SetAllowedPointerPositions(TTipPointerPositions{row.Position});
+        // The rounded kind's tail at the end of a side takes room: a larger box.
+        if (row.K == Kind::Rounded) {
+            tip->SetWidth(440);
+            tip->SetHeight(250);
+        }
         tip->SetAutoCloseSecs(row.K == Kind::Rectangle ? 9 : 0);
         tip->SetShowTimer(true);
         display(tip.get(), [&](TformChatBalloonToolTip *f) {
