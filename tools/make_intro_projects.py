@@ -30,6 +30,9 @@ QUICK = {
         ("Reproducir y publicar", "F9 reproduce el escenario. Publicar crea un archivo que Veltora Player reproduce por sí solo.")],
 }
 KINDS = ["Chat Balloon", "Speech Balloon", "Rectangular", "Rounded Rectangular"]
+# Window sizes (width, height) where a kind's default size leaves too little room for
+# the texts of every language; test_tooltip_fit checks that each text fits.
+SIZES = {"Speech Balloon": (400, 240), "Rounded Rectangular": (460, 300)}
 TYPES = {
  "MAC": [("Chat balloon", "A rounded balloon with a pointer at one corner, for short remarks."),
          ("Speech balloon", "An oval balloon with a curved tail, as in a comic."),
@@ -58,8 +61,10 @@ def project(name, tips):
                 "        <TooltipID>IntroTip%d</TooltipID>" % i,
                 "        <TooltipName>%s</TooltipName>" % escape(header),
                 "        <Header>%s</Header>" % escape(header),
-                "        <Description>%s</Description>" % escape(text),
-                "        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>true</ShowTimer>",
+                "        <Description>%s</Description>" % escape(text)]
+        if kind in SIZES:
+            out += ["        <Width>%d</Width>" % SIZES[kind][0], "        <Height>%d</Height>" % SIZES[kind][1]]
+        out += ["        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>true</ShowTimer>",
                 "        <ScreenCenter>true</ScreenCenter>", "      </Properties>", "    </IntroElement>"]
     out += ["  </Elements>", "</Veltora_Project>", ""]
     return "\n".join(out)

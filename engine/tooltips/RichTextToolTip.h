@@ -85,7 +85,11 @@ public:
 
     // The texts as Base64 rich-text streams; setting one loads it into its view.
     QString HeaderRTF() const { return FHeaderRTF; }
-    void SetHeaderRTF(const QString &v) { setText(FHeaderRTF, v, header()); }
+    void SetHeaderRTF(const QString &v)
+    {
+        setText(FHeaderRTF, v, header());
+        this->RequestLayout();
+    }
     QString DescriptionRTF() const { return FDescriptionRTF; }
     void SetDescriptionRTF(const QString &v) { setText(FDescriptionRTF, v, description()); }
 

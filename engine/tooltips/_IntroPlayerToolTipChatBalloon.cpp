@@ -5,6 +5,7 @@
 #include "rtl/ComponentStream.h"
 #include "rtl/LogCategories.h"
 #include "rtl/TypInfo.h"
+#include "tooltips/_ToolTipLayout.h"
 #include "tooltips/_ToolTipOutlines.h"
 
 #include <QCoreApplication>
@@ -485,13 +486,25 @@ void TVeltoraToolTipCustomBalloon::ReplaceTooltipForm(TformChatBalloonToolTip *N
 // Header, Description, Height, Width and ShadowEnabled have no storage of their own:
 // the kind's window always exists while the tooltip does.
 QString TVeltoraToolTipCustomBalloon::Header() const { return FTooltipForm->labelHeader->Text(); }
-void TVeltoraToolTipCustomBalloon::SetHeader(const QString &v) { FTooltipForm->labelHeader->SetText(v); }
+void TVeltoraToolTipCustomBalloon::SetHeader(const QString &v)
+{
+    FTooltipForm->labelHeader->SetText(v);
+    RequestLayout();
+}
 QString TVeltoraToolTipCustomBalloon::Description() const { return FTooltipForm->labelDescription->Text(); }
 void TVeltoraToolTipCustomBalloon::SetDescription(const QString &v) { FTooltipForm->labelDescription->SetText(v); }
 int TVeltoraToolTipCustomBalloon::Height() const { return FTooltipForm->ClientHeight(); }
-void TVeltoraToolTipCustomBalloon::SetHeight(int v) { FTooltipForm->SetClientHeight(v); }
+void TVeltoraToolTipCustomBalloon::SetHeight(int v)
+{
+    FTooltipForm->SetClientHeight(v);
+    RequestLayout();
+}
 int TVeltoraToolTipCustomBalloon::Width() const { return FTooltipForm->ClientWidth(); }
-void TVeltoraToolTipCustomBalloon::SetWidth(int v) { FTooltipForm->SetClientWidth(v); }
+void TVeltoraToolTipCustomBalloon::SetWidth(int v)
+{
+    FTooltipForm->SetClientWidth(v);
+    RequestLayout();
+}
 bool TVeltoraToolTipCustomBalloon::ShadowEnabled() const { return FTooltipForm->ShadowEffect1->Enabled(); }
 void TVeltoraToolTipCustomBalloon::SetShadowEnabled(bool v) { FTooltipForm->ShadowEffect1->SetEnabled(v); }
 
@@ -548,33 +561,106 @@ void TVeltoraToolTipCustomBalloon::AdjustControlsByPointerPosition()
 {
     TformChatBalloonToolTip *f = FTooltipForm;
     if (!f) return;
-    const double H = f->Height(), W = f->Width();
     const bool balloon = FShape == TChatToolTipShape::Balloon;
     const bool adjust = TryToAdjustControlsOnShapeChange();
-    if (adjust) {
-        f->layoutManageTip->SetAlign(TAlignLayout::Top); // the buttons above the text
-        if (balloon) {
-            f->labelHeader->Margins()->SetTop(float(H * 8 / 192));
-            f->labelDescription->Margins()->SetBottom(float(H * 48 / 192));
-            f->labelDescription->Margins()->SetLeft(float(W * 32 / 368));
-            f->labelDescription->Margins()->SetRight(float(W * 32 / 368));
-        } else {
-            f->labelHeader->Margins()->SetTop(f->pathToolTip->Stroke()->Thickness() * 8);
-            f->labelDescription->Margins()->SetBottom(float(H * 48 / 192));
-        }
-    }
+    if (adjust) f->layoutManageTip->SetAlign(TAlignLayout::Top); // the buttons above the text
     const P pos = CalculatedTipPointerPosition;
     const TShapesArray &table = balloon ? SVGPathsOnTipPositionChatBalloon() : SVGPathsOnTipPositionChatRectangle();
     // A position the outline cannot draw leaves the outline as it is.
-    if (!SupportedTipPointerPositions.Contains(pos) || table[int(pos)].isEmpty()) return;
-    SetOutline(table[int(pos)]);
-    if (adjust && (pos == P::TopLeft || pos == P::TopRight)) {
+    if (SupportedTipPointerPositions.Contains(pos) && !table[int(pos)].isEmpty()) {
+        SetOutline(table[int(pos)]);
         // The tail at the top: the buttons go below the text.
-        f->layoutManageTip->SetAlign(TAlignLayout::Bottom);
-        f->labelHeader->Margins()->SetTop(float(H * (balloon ? 24 : 32) / 192));
-        f->labelDescription->Margins()->SetBottom(float(H * (balloon ? 32 : 16) / 192));
+        if (adjust && (pos == P::TopLeft || pos == P::TopRight)) f->layoutManageTip->SetAlign(TAlignLayout::Bottom);
+        LayOutControls();
+        RefreshShadow();
+        return;
     }
-    RefreshShadow();
+    LayOutControls();
+}
+
+namespace {
+// Room kept between the outline's edge and what lies inside it, and between the
+// button row and the texts.
+constexpr qreal OutlineInset = 5;
+constexpr float RowGap = 4;
+// The design widths of the buttons and the height of the header.
+constexpr float ButtonDesignWidth = 81;
+constexpr float HeaderDesignHeight = 25;
+} // namespace
+
+void TVeltoraToolTipCustomBalloon::RequestLayout()
+{
+    FLayoutPending = true;
+    if (InDesigner) layOutIfPending();
+}
+
+void TVeltoraToolTipCustomBalloon::layOutIfPending()
+{
+    if (!FLayoutPending || !FTooltipForm || IsDisplaying()) return;
+    FLayoutPending = false;
+    // The window as a display at the current pointer position shows it.
+    AdjustControlsByPointerPosition();
+}
+
+void TVeltoraToolTipCustomBalloon::FitButtonsAndHeader()
+{
+    using namespace VeltoraToolTipLayout;
+    TformChatBalloonToolTip *f = FTooltipForm;
+    if (!f) return;
+    f->Realign();
+    // Every text the Next button shows: its own and each step of the countdown.
+    const auto nextTexts = [this](const QString &Own) {
+        QStringList texts{Own};
+        const int secs = AutoCloseSecs();
+        if (FShowTimer && !FNextOnTimerString.isEmpty() && secs > 0)
+            for (int s = secs - 1; s >= 0 && s >= secs - 100; --s) texts << NextOnTimerText(s);
+        return texts;
+    };
+    const auto fit = [](TText *Label, const QStringList &Texts) {
+        if (auto *button = Label ? Label->ParentControl() : nullptr)
+            button->SetWidth(float(ButtonWidthFor(button, Label, Texts, ButtonDesignWidth)));
+    };
+    for (TText *t : f->NextButtonTexts()) fit(t, nextTexts(t->Text()));
+    for (TText *t : f->CancelButtonTexts()) fit(t, {t->Text()});
+    f->Realign();
+    TText *header = f->labelHeader;
+    header->SetHeight(float(qMax<qreal>(HeaderDesignHeight, std::ceil(ContentHeight(header)))));
+}
+
+void TVeltoraToolTipCustomBalloon::LayOutControls()
+{
+    FLayoutPending = false;
+    if (!FTooltipForm || !TryToAdjustControlsOnShapeChange()) return;
+    PlaceControlsInOutline();
+    FitButtonsAndHeader();
+}
+
+void TVeltoraToolTipCustomBalloon::PlaceControlsInOutline()
+{
+    TformChatBalloonToolTip *f = FTooltipForm;
+    // The outline takes the whole tooltip; the button row lies on it.
+    TPath *path = f->pathToolTip;
+    path->SetAlign(TAlignLayout::Contents);
+    f->Realign();
+    const QRectF inside = VeltoraToolTipLayout::LargestRectInside(path->ShapePath(), path->LocalRect(),
+                                                                  OutlineInset + path->Stroke()->Thickness());
+    if (inside.isEmpty()) return;
+
+    // The room inside the outline, from the top: buttons (tail below), header,
+    // description, buttons (tail above).
+    TRectangle *row = f->layoutManageTip;
+    const bool rowBelow = row->Align() == TAlignLayout::Bottom;
+    const float rowRoom = row->Visible() ? row->Height() + RowGap : 0;
+    const float W = path->Width(), H = path->Height();
+    const float left = float(inside.left()), right = W - float(inside.right());
+    const float top = float(inside.top()), bottom = H - float(inside.bottom());
+    const TBounds *pad = path->Padding();
+    row->Margins()->SetRect(QRectF(QPointF(left, rowBelow ? 0 : top), QPointF(right, rowBelow ? bottom : 0)));
+    f->labelHeader->Margins()->SetRect(QRectF(QPointF(left - pad->Left(), top - pad->Top() + (rowBelow ? 0 : rowRoom)),
+                                              QPointF(right - pad->Right(), 0)));
+    const float descriptionBottom = bottom - pad->Bottom() + (rowBelow ? rowRoom : 0);
+    f->labelDescription->Margins()->SetRect(
+        QRectF(QPointF(left - pad->Left(), 0), QPointF(right - pad->Right(), descriptionBottom)));
 }
 
 QPoint TVeltoraToolTipCustomBalloon::GetRelativePointerPosition(TTipPointerPosition Position)
@@ -608,6 +694,9 @@ TControl *TVeltoraToolTipCustomBalloon::TopLevelContainer()
 
 TCommonCustomForm *TVeltoraToolTipCustomBalloon::ContainerForm()
 {
+    // Whoever takes the window (the designer, a display) finds it laid out for what
+    // changed since.
+    layOutIfPending();
     return FTooltipForm;
 }
 
@@ -629,6 +718,7 @@ void TVeltoraToolTipCustomBalloon::SetVisualControlText(TControl *Control, const
     if (!f || !Control) return;
     if (Control == f->labelHeader) {
         f->labelHeader->SetText(Text);
+        RequestLayout();
     } else if (Control == f->labelDescription) {
         f->labelDescription->SetText(Text);
     } else if (const std::optional<TPropInfo> prop =
@@ -674,6 +764,7 @@ void TVeltoraToolTipCustomBalloon::ReadContainerFormFromString(const QString &Te
     for (TComponent *c : read->GetChildren()) c->setParent(form);
     CopyPublishedProperties(read.get(), form, [](const QString &Name) { return SameText(Name, QStringLiteral("Name")); });
     form->BindControls();
+    FLayoutPending = true;
 }
 
 // ---- showing ---------------------------------------------------------------------------------------

@@ -71,6 +71,8 @@ public:
     virtual void BindControls();
     // The texts that show the countdown ("Next (2)").
     virtual QList<TText *> NextButtonTexts() const { return {NextButtonText}; }
+    // The texts of the Cancel buttons, in the same way.
+    virtual QList<TText *> CancelButtonTexts() const { return {CancelButtonText}; }
 
     // Without a compositor the window is cut to what its controls draw, shadows left out.
     QRegion WindowShape(const QImage &Rendered) const override;
@@ -143,11 +145,19 @@ public:
     void SetWidth(int v);
     // The Next button counts the remaining seconds down.
     bool ShowTimer() const { return FShowTimer; }
-    void SetShowTimer(bool v) { FShowTimer = v; }
+    void SetShowTimer(bool v)
+    {
+        FShowTimer = v;
+        RequestLayout();
+    }
     // The Next button's text during the countdown; only "%d" (the seconds) and "%%"
     // are substituted, anything else is shown as it stands.
     QString NextOnTimerString() const { return FNextOnTimerString; }
-    void SetNextOnTimerString(const QString &v) { FNextOnTimerString = v; }
+    void SetNextOnTimerString(const QString &v)
+    {
+        FNextOnTimerString = v;
+        RequestLayout();
+    }
     bool ShadowEnabled() const;
     void SetShadowEnabled(bool v);
     TChatToolTipShape Shape() const { return FShape; }
@@ -202,6 +212,18 @@ protected:
     // Disables and enables the outline's shadow so that it follows a new outline.
     void RefreshShadow();
     void SetOutline(const QString &PathText);
+    // With the adjust flag: places the texts and buttons for the current outline so
+    // that they lie inside it, with room for their texts.
+    void LayOutControls();
+    // The chat and speech kinds find the room inside their outline; the rectangular
+    // kinds keep the margins of their pointer position.
+    virtual void PlaceControlsInOutline();
+    // The buttons as wide as their texts (the countdown's too) need; the header as
+    // high as its text needs at its width.
+    void FitButtonsAndHeader();
+    // A text, the size or the countdown changed: lays out again when next shown, at
+    // once in the designer.
+    void RequestLayout();
 
 private:
     bool FShowTimer = false;
@@ -209,7 +231,9 @@ private:
     TChatToolTipShape FShape = TChatToolTipShape::Balloon;
     TDimmedDesktopBackground *FDimmedBG = nullptr;
     QPointer<TformChatBalloonToolTip> FTooltipForm;
+    void layOutIfPending();
     QEventLoop *FDisplayLoop = nullptr;
+    bool FLayoutPending = true;
 };
 
 class TVeltoraToolTipChatBalloon : public TVeltoraToolTipCustomBalloon

@@ -214,6 +214,7 @@ void TVeltoraToolTipRectangleCustom::AdjustControlsByPointerPosition()
     if (!f) return;
     if (FNoTipPointer) {
         SetOutline(SVGPathRectangleNoTip());
+        LayOutControls();
         RefreshShadow();
         return;
     }
@@ -221,55 +222,62 @@ void TVeltoraToolTipRectangleCustom::AdjustControlsByPointerPosition()
     const QString &outline = SVGPathsOnTipPositionRectangle()[int(pos)];
     if (outline.isEmpty()) return; // no margin change, no shadow refresh
     SetOutline(outline);
-    if (TryToAdjustControlsOnShapeChange()) {
-        const float W = f->Width(), H = f->Height();
-        TBounds *bar = f->RectangleBottom->Margins();
-        TBounds *header = f->labelHeader->Margins();
-        TBounds *description = f->labelDescription->Margins();
-        bar->SetLeft(0);
-        bar->SetRight(0);
-        bar->SetBottom(0);
-        header->SetLeft(0.125f * W);
-        header->SetRight(0.125f * W);
-        header->SetTop(0.125f * H);
-        switch (pos) {
-        case P::Left:
-            bar->SetLeft(0.045f * W);
-            header->SetLeft(0.1f * W);
-            break;
-        case P::Right:
-            bar->SetRight(0.045f * W);
-            header->SetRight(0.125f * W);
-            break;
-        case P::Bottom:
-            bar->SetBottom(0.07f * H);
-            break;
-        case P::TopLeft:
-            bar->SetLeft(0.06f * W);
-            header->SetTop(0.125f * H);
-            header->SetLeft(0.09f * W);
-            break;
-        case P::TopRight:
-            bar->SetRight(0.06f * W);
-            header->SetTop(0.125f * H);
-            header->SetRight(0.09f * W);
-            break;
-        case P::BottomLeft:
-            bar->SetLeft(0.06f * W);
-            bar->SetBottom(0.06f * H);
-            header->SetLeft(0.09f * W);
-            break;
-        case P::BottomRight:
-            bar->SetRight(0.06f * W);
-            bar->SetBottom(0.06f * H);
-            break;
-        default: // Top: the defaults
-            break;
-        }
-        description->SetLeft(header->Left());
-        description->SetRight(header->Right());
-    }
+    if (TryToAdjustControlsOnShapeChange()) SetMarginsForPosition(pos);
+    LayOutControls();
     RefreshShadow();
+}
+
+void TVeltoraToolTipRectangleCustom::SetMarginsForPosition(TTipPointerPosition Position)
+{
+    TformRectangularToolTip *f = RectangularForm();
+    if (!f) return;
+    const P pos = Position;
+    const float W = f->Width(), H = f->Height();
+    TBounds *bar = f->RectangleBottom->Margins();
+    TBounds *header = f->labelHeader->Margins();
+    TBounds *description = f->labelDescription->Margins();
+    bar->SetLeft(0);
+    bar->SetRight(0);
+    bar->SetBottom(0);
+    header->SetLeft(0.125f * W);
+    header->SetRight(0.125f * W);
+    header->SetTop(0.125f * H);
+    switch (pos) {
+    case P::Left:
+        bar->SetLeft(0.045f * W);
+        header->SetLeft(0.1f * W);
+        break;
+    case P::Right:
+        bar->SetRight(0.045f * W);
+        header->SetRight(0.125f * W);
+        break;
+    case P::Bottom:
+        bar->SetBottom(0.07f * H);
+        break;
+    case P::TopLeft:
+        bar->SetLeft(0.06f * W);
+        header->SetTop(0.125f * H);
+        header->SetLeft(0.09f * W);
+        break;
+    case P::TopRight:
+        bar->SetRight(0.06f * W);
+        header->SetTop(0.125f * H);
+        header->SetRight(0.09f * W);
+        break;
+    case P::BottomLeft:
+        bar->SetLeft(0.06f * W);
+        bar->SetBottom(0.06f * H);
+        header->SetLeft(0.09f * W);
+        break;
+    case P::BottomRight:
+        bar->SetRight(0.06f * W);
+        bar->SetBottom(0.06f * H);
+        break;
+    default: // Top: the defaults
+        break;
+    }
+    description->SetLeft(header->Left());
+    description->SetRight(header->Right());
 }
 
 QPoint TVeltoraToolTipRectangleCustom::GetRelativePointerPosition(TTipPointerPosition Position)

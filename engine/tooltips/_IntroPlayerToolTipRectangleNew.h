@@ -29,6 +29,7 @@ public:
     void BindControls() override;
     // The bar's Next button and the hidden button row's.
     QList<TText *> NextButtonTexts() const override { return {NextButtonText, TextForNextButton}; }
+    QList<TText *> CancelButtonTexts() const override { return {CancelButtonText, TextForCancelButton}; }
 
     void RRectButtonNextClick(QObject *Sender) { buttonNextClick(Sender); }
     void RRectButtonCancelClick(QObject *Sender) { buttonCloseClick(Sender); }
@@ -64,6 +65,10 @@ protected:
     TVeltoraToolTipRectangleCustom(TComponent *AOwner, TFormFactory MakeWindow);
     TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner) override;
     TformRectangularToolTip *RectangularForm() const;
+    // The box's margins come from the pointer position.
+    void PlaceControlsInOutline() override {}
+    // The bar's, header's and description's margins for a tail at Position.
+    void SetMarginsForPosition(TTipPointerPosition Position);
 
 private:
     bool FNoTipPointer = false;

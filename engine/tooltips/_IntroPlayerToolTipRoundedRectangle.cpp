@@ -52,6 +52,7 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
     if (!f) return;
     if (NoTipPointer()) {
         SetOutline(SVGPathRoundedRectangleNoTip());
+        LayOutControls();
         RefreshShadow();
         return;
     }
@@ -63,6 +64,9 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
     SetOutline(outline);
     if (TryToAdjustControlsOnShapeChange()) {
         const float H = f->Height();
+        // A tail at an end of a side takes that side's room as a tail in its middle does.
+        if (pos == P::LeftTop || pos == P::LeftBottom) SetMarginsForPosition(P::Left);
+        else if (pos == P::RightTop || pos == P::RightBottom) SetMarginsForPosition(P::Right);
         switch (pos) {
         case P::LeftBottom:
         case P::RightBottom:
@@ -81,6 +85,7 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
         }
         f->Image->Position()->SetY(TformRectangularToolTip::ImageDesignTop + f->Image->Margins()->Top());
     }
+    LayOutControls();
     RefreshShadow();
 }
 

@@ -29,24 +29,17 @@ void TVeltoraToolTipCustomSpeechBalloon::AdjustControlsByPointerPosition()
 {
     TformChatBalloonToolTip *f = TooltipForm();
     if (!f) return;
-    const double H = f->Height(), W = f->Width();
     const bool adjust = TryToAdjustControlsOnShapeChange();
-    if (adjust) {
-        f->labelHeader->Margins()->SetTop(float(H * 8 / 192));
-        f->labelDescription->Margins()->SetBottom(float(H * 64 / 192));
-        f->labelDescription->Margins()->SetLeft(float(W * 32 / 368));
-        f->labelDescription->Margins()->SetRight(float(W * 32 / 368));
-        f->layoutManageTip->SetAlign(TAlignLayout::Top);
-    }
+    if (adjust) f->layoutManageTip->SetAlign(TAlignLayout::Top);
     const P pos = CalculatedTipPointerPosition;
     const QString &outline = SVGPathsOnTipPositionSpeechBalloon()[int(pos)];
-    if (!SupportedTipPointerPositions.Contains(pos) || outline.isEmpty()) return;
-    SetOutline(outline);
-    if (adjust && (pos == P::TopLeft || pos == P::TopRight)) {
-        // The puffs above the cloud: the text moves down, the buttons go below it.
-        f->labelHeader->Margins()->SetTop(float(H * 64 / 192));
-        f->labelDescription->Margins()->SetBottom(float(H * 8 / 192));
-        f->layoutManageTip->SetAlign(TAlignLayout::Bottom);
+    if (!SupportedTipPointerPositions.Contains(pos) || outline.isEmpty()) {
+        LayOutControls();
+        return;
     }
+    SetOutline(outline);
+    // The puffs above the cloud: the buttons go below the text.
+    if (adjust && (pos == P::TopLeft || pos == P::TopRight)) f->layoutManageTip->SetAlign(TAlignLayout::Bottom);
+    LayOutControls();
     RefreshShadow();
 }

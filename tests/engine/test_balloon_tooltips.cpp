@@ -249,24 +249,22 @@ TEST_F(BalloonTooltips, MarginsFollowThePointerPosition)
     };
     auto rectangular = [](TformChatBalloonToolTip *f) { return qobject_cast<TformRectangularToolTip *>(f); };
     const Row rows[] = {
+        // The chat and speech kinds: the button row above the texts with the tail below,
+        // below them with the tail above; the texts keep clear of the row.
         {Kind::Chat, P::BottomLeft,
          [&](TformChatBalloonToolTip *f) {
              EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Top);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), H * 8 / 192);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Bottom(), H * 48 / 192);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), W * 32 / 368);
+             EXPECT_GE(f->labelHeader->AbsoluteRect().top(), f->layoutManageTip->AbsoluteRect().bottom());
          }},
         {Kind::Chat, P::TopRight,
          [&](TformChatBalloonToolTip *f) {
              EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), H * 24 / 192);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Bottom(), H * 32 / 192);
+             EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
          }},
         {Kind::Speech, P::TopLeft,
          [&](TformChatBalloonToolTip *f) {
              EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), H * 64 / 192);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Bottom(), H * 8 / 192);
+             EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
          }},
         {Kind::Rectangle, P::Left,
          [&](TformChatBalloonToolTip *f) {
@@ -294,6 +292,9 @@ TEST_F(BalloonTooltips, MarginsFollowThePointerPosition)
         {Kind::Rounded, P::LeftTop,
          [&](TformChatBalloonToolTip *f) {
              EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H + 0.1f * H);
+             // The tail at the top of the left side takes that side's room.
+             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.045f * W);
+             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.1f * W);
              EXPECT_FLOAT_EQ(rectangular(f)->Image->Margins()->Top(), 0.05f * H);
              // The picture itself moves down by its margin.
              EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop + 0.05f * H);
@@ -321,12 +322,11 @@ TEST_F(BalloonTooltips, MarginsFollowThePointerPosition)
     EXPECT_FLOAT_EQ(tip->TooltipForm()->labelHeader->Margins()->Left(), 16);
     EXPECT_EQ(outline(tip.get()), normalized(SVGPathsOnTipPositionRectangle()[int(P::Left)]));
 
-    // The chat kinds' Rectangle shape has its own outline and header margin.
+    // The chat kinds' Rectangle shape has its own outline.
     auto chat = newTip(Kind::Chat);
     chat->CalculatedTipPointerPosition = P::BottomRight;
     chat->SetShape(TChatToolTipShape::Rectangle);
     EXPECT_EQ(outline(chat.get()), normalized(SVGPathsOnTipPositionChatRectangle()[int(P::BottomRight)]));
-    EXPECT_FLOAT_EQ(chat->TooltipForm()->labelHeader->Margins()->Top(), 8);
     EXPECT_EQ(chat->GetShapesArray(), SVGPathsOnTipPositionChatBalloon());
 }
 
@@ -955,6 +955,11 @@ TEST(BalloonTooltipPictures, EachKindOnTheDesktop)
         tip->SetTipPointerLeft(mark.x());
         tip->SetTipPointerTop(mark.y());
         tip->SetAllowedPointerPositions(TTipPointerPositions{row.Position});
+        // The rounded kind's tail at the end of a side takes room: a larger box.
+        if (row.K == Kind::Rounded) {
+            tip->SetWidth(440);
+            tip->SetHeight(250);
+        }
         tip->SetAutoCloseSecs(row.K == Kind::Rectangle ? 9 : 0);
         tip->SetShowTimer(true);
         display(tip.get(), [&](TformChatBalloonToolTip *f) {

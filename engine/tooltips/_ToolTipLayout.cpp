@@ -1,0 +1,110 @@
+#include "tooltips/_ToolTipLayout.h"
+
+#include "controls/RichTextView.h"
+#include "controls/Text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace VeltoraToolTipLayout {
+
+namespace {
+// Room left on each side of a button's text.
+constexpr qreal ButtonTextGap = 4;
+
+TRichTextView *richTextIn(const TText *Label)
+{
+    for (TControl *c : Label->Controls())
+        if (auto *view = qobject_cast<TRichTextView *>(c); view && view->Visible()) return view;
+    return nullptr;
+}
+} // namespace
+
+QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qreal Inset)
+{
+    const int w = int(std::floor(Bounds.width())), h = int(std::floor(Bounds.height()));
+    if (w <= 0 || h <= 0 || Outline.isEmpty()) return QRectF();
+
+    // The inside as a mask: a grid cell counts when its centre lies inside the
+    // outline and at least Inset away from its edge.
+    QImage mask(w, h, QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.translate(-Bounds.topLeft());
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(Outline);
+        if (Inset > 0) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::black, 2 * Inset, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(Outline);
+        }
+    }
+
+    // The largest rectangle of set cells: row by row, the heights of the columns of
+    // set cells ending in that row, and the largest rectangle under that histogram.
+    std::vector<int> heights(size_t(w) + 1, 0), stack;
+    stack.reserve(size_t(w) + 1);
+    long bestArea = 0;
+    QRect best;
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x) heights[size_t(x)] = row[x] > 127 ? heights[size_t(x)] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int hx = heights[size_t(x)]; // heights[w] stays 0 and empties the stack
+            while (!stack.empty() && heights[size_t(stack.back())] >= hx) {
+                const int top = heights[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = long(top) * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = QRect(left, y - top + 1, x - left, top);
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    if (bestArea == 0) return QRectF();
+    return QRectF(best).translated(Bounds.topLeft());
+}
+
+QSizeF TextExtent(const TText *Label, const QString &Text, qreal Width)
+{
+    const TTextSettings *settings = Label->TextSettings();
+    const QFontMetricsF fm(settings->Font()->ToQFont());
+    if (Text.isEmpty()) return QSizeF(0, fm.height());
+    const bool wrap = settings->WordWrap();
+    const int flags = settings->TextFlags() & ~(Qt::AlignVCenter | Qt::AlignBottom);
+    const QRectF need = fm.boundingRect(QRectF(0, 0, wrap ? qMax<qreal>(Width, 1) : 1e6, 1e6), flags, Text);
+    return QSizeF(need.width(), qMax(need.height(), fm.height()));
+}
+
+qreal ContentHeight(const TText *Label)
+{
+    if (TRichTextView *view = richTextIn(Label)) {
+        QTextDocument *doc = view->Document();
+        doc->setTextWidth(view->Width());
+        return doc->documentLayout()->documentSize().height() + view->Margins()->Top() + view->Margins()->Bottom();
+    }
+    return TextExtent(Label, Label->Text(), Label->Width()).height();
+}
+
+qreal ButtonWidthFor(const TControl *Button, const TText *Label, const QStringList &Texts, qreal MinWidth)
+{
+    qreal widest = 0;
+    for (const QString &t : Texts) widest = qMax(widest, TextExtent(Label, t, 1e6).width());
+    // What the button's padding, its icon and the text's margins take now stays theirs.
+    const qreal others = Button->Width() - Label->Width();
+    return qMax(MinWidth, std::ceil(others + widest + 2 * ButtonTextGap));
+}
+
+} // namespace VeltoraToolTipLayout
