@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the repository's include-direction check on a temporary copy with a planted
-# fault each, and expects each fault to fail with file:line and the rule.
-# Usage: test_check_scripts.sh <source root> include-direction
+# Runs the repository's include-direction and format checks on a temporary copy with a
+# planted fault each, and expects each fault to fail with file:line (or the file) and
+# the rule (or the fixing command).
+# Usage: test_check_scripts.sh <source root> include-direction|format
 set -uo pipefail
 src="$(cd "$1" && pwd)"
 mode="$2"
@@ -56,8 +57,35 @@ include_direction() {
   output="$("$check" "$work" 2>&1)" || fail "the shell may include a page: $output"
 }
 
+format() {
+  local check="$src/tools/check-format.sh" formatter="${CLANG_FORMAT:-}" output status
+  if [ -z "$formatter" ]; then
+    formatter="$(command -v clang-format-14 || command -v clang-format || true)"
+  fi
+  output="$(CLANG_FORMAT=/nonexistent/clang-format "$check" "$src" 2>&1)"
+  [ $? -eq 0 ] && grep -q "skipped" <<<"$output" || fail "without clang-format the check does not skip: $output"
+  if [ -z "$formatter" ] || ! "$formatter" --version | grep -q 'version 14\.'; then
+    echo "clang-format 14 is not installed; the rest is skipped"
+    return 77
+  fi
+  cp "$src/.clang-format" "$work/"
+  mkdir -p "$work/a"
+  printf 'int twice(int x) { return 2 * x; }\n' >"$work/a/good.cpp"
+  printf '#pragma once\nint twice(int x);\n' >"$work/a/good.h"
+  output="$("$check" "$work" 2>&1)" || fail "formatted files fail: $output"
+  printf 'int   twice( int x ){return 2*x;}\n' >"$work/a/good.cpp"
+  output="$("$check" "$work" 2>&1)"
+  status=$?
+  expect_failure "planted change" "$status" "$output" "a/good.cpp: differs from .clang-format" "-i a/good.cpp"
+  grep -q "a/good.h" <<<"$output" && fail "an unchanged file is named: $output"
+  # The fixing command it names does fix the file.
+  (cd "$work" && "$formatter" -i a/good.cpp)
+  output="$("$check" "$work" 2>&1)" || fail "the named fix does not fix it: $output"
+}
+
 case "$mode" in
   include-direction) include_direction ;;
+  format) format || exit $? ;;
   *) echo "unknown mode: $mode" >&2; exit 2 ;;
 esac
 [ $failures -eq 0 ] && echo "ok" || exit 1
