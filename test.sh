@@ -37,4 +37,10 @@ if command -v pulseaudio >/dev/null && ! pactl info >/dev/null 2>&1; then
 fi
 
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300 "$@" || exit
-QT_QPA_PLATFORM=offscreen "$BUILD/bin/qvlang-tool" check # every form's translation lists match its code
+QT_QPA_PLATFORM=offscreen "$BUILD/bin/qvlang-tool" check || exit # every form's translation lists match its code
+# studio.qvl has the texts the forms' code sets now (else: the update-translations target)
+if command -v python3 >/dev/null; then
+  tools/qvlang/studio-translations.sh check "$BUILD/bin/qvlang-tool" studio/translations/texts.py studio/translations/studio.qvl
+else
+  echo "studio.qvl check skipped: python3 is not installed"
+fi

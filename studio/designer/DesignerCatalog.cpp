@@ -1,6 +1,6 @@
 #include "designer/DesignerCatalog.h"
 
-#include "inspector/InspectorCatalog.h"
+#include "common/InspectorCatalog.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "inspector/PropertyInspector.h"
 
-#include "inspector/InspectorCatalog.h"
+#include "common/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # The German, Russian and Spanish texts of the studio's forms, by English text (or by
-# "Form.Key" where one English text needs different translations). Writes studio.qvl,
-# which `qvlang-tool import studio/translations/studio.qvl --write` merges into the
-# forms' data after `qvlang-tool build --write` has taken the English texts from code.
+# "Form.Key" where one English text needs different translations). Writes studio.qvl
+# from the lists qvlang-tool exports (`cmake --build build --target update-translations`);
+# the build merges studio.qvl into the lists it builds from the forms' code.
 import re, subprocess, sys, os
 
 T = {

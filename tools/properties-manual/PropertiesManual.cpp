@@ -1,6 +1,6 @@
 #include "PropertiesManual.h"
 
-#include "inspector/InspectorCatalog.h"
+#include "common/InspectorCatalog.h"
 #include "rtl/TypInfo.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The folder of the forms' stored translation data in the source tree, one file per
+// The folder of the forms' stored translation data (the build makes it), one file per
 // form class (named as qvFormTranslationResource names them). New data is staged
 // first and read back from the stage, so an inherited form is built on its ancestor's
 // new data; nothing reaches the disk until Commit, and then every file is saved

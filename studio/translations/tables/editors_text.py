@@ -29,6 +29,9 @@ T = {
 }
 STRINGS = {
  "TfrmVLTextEditor": {"IDS_0": "The search text \"%s\" not found!", "IDS_1": "Replace this occurrence of \"%s\"?"},
+ # A form's keyed texts replace its ancestor's, so the editors built on the text
+ # editor list its search texts again.
+ "TfrmVLSVGPathEditor": {"IDS_0": "The search text \"%s\" not found!", "IDS_1": "Replace this occurrence of \"%s\"?"},
  "TfrmVeltoraFindDialog": {"IDS_0": "The search text \"%s\" not found!"},
  "TfrmVLSetPropertyEditor": {"IDS_0": "Edit the %s property value"},
 }

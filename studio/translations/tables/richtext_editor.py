@@ -84,6 +84,9 @@ STRINGS = {
   "IDS_4": "The file \"%s\" cannot be loaded.",
   "IDS_5": "The file \"%s\" cannot be saved.",
   "IDS_6": "The picture \"%s\" cannot be read.",
+  # the text editor's search texts, which this form's keyed texts replace
+  "IDS_0": "The search text \"%s\" not found!",
+  "IDS_1": "Replace this occurrence of \"%s\"?",
  },
  "TfrmVeltoraEditListStyle": {"IDS_0": "Sample list item 1", "IDS_1": "Sample list item 2"},
  "TfrmVeltoraInsertURL": {"IDS_0": "Edit URL"},

@@ -8,7 +8,7 @@
 #include "dialogs/_VeltoraClickEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "inspector/InspectorCatalog.h"
+#include "common/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
 

@@ -1,4 +1,4 @@
-#include "inspector/InspectorCatalog.h"
+#include "common/InspectorCatalog.h"
 
 const QStringList &PropertiesToSkipInGrid()
 {
