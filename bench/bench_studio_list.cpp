@@ -21,7 +21,7 @@ TfrmVeltoraStudioMain &window()
         RegisterVeltoraEngineClasses();
         auto *main = new TfrmVeltoraStudioMain;
         main->FormCreate();
-        main->SwitchToTab(1, true);
+        main->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
         const TBaseToolTipObjectClass kind = GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular"));
         for (int i = 0; i < Tips; ++i) main->CurrentProject->AddTip(kind)->SetTooltipName(QStringLiteral("Tip %1").arg(i));
         return main;

@@ -23,17 +23,17 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QStyle>
 #include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -78,12 +78,12 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     TimerRebuildRecent = NewNamed<QTimer>(this, "TimerRebuildRecent");
     TimerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
     const std::pair<QTimer *, int> intervals[] = {
-        {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerRebuildRecent, 100}, {TimerBringBackToFront, 200}};
+            {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerRebuildRecent, 100}, {TimerBringBackToFront, 200}};
     for (const auto &[timer, ms] : intervals) {
         timer->setInterval(ms);
         timer->setSingleShot(true);
     }
-    SwitchToTab(0, false);
+    SwitchToTab(Page::Welcome, false);
 
     Lang = new TVerbalix(this);
     Lang->SetName(QStringLiteral("Verbalix_frmVeltoraStudioMain"));
@@ -122,7 +122,7 @@ TqvMultiLayerGlyph *TfrmVeltoraStudioMain::glyph(QWidget *Parent, const QString 
 }
 
 QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *LabelName, QLabel **Label,
-                                               const char *Text, TStudioIcon Icon, int Tag)
+                                               const char *Text, TStudioIcon Icon, std::optional<Page> Target)
 {
     QFrame *panel = NewNamed<QFrame>(MultiView1, Name);
     panel->setProperty("navigation", true);
@@ -136,7 +136,7 @@ QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *Lab
         *Label = label;
     }
     VBox(panel, {HBox(nullptr, {nullptr, g, nullptr}, 0), label ? TLayoutItem(label) : TLayoutItem(nullptr)}, 6, 2);
-    FNavigationTags.insert(panel, Tag);
+    if (Target) FNavigationTags.insert(panel, *Target);
     return panel;
 }
 
@@ -144,14 +144,16 @@ void TfrmVeltoraStudioMain::buildSideBar()
 {
     MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
     MultiView1->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
-    NavigationHome = navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, 0);
-    NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design, 1);
-    NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, 2);
-    NavigationSettings =
-        navigationPanel("NavigationSettings", "LabelSettings", &LabelSettings, "SETTINGS", TStudioIcon::Settings, 3);
+    NavigationHome =
+            navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, Page::Welcome);
+    NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design,
+                                       Page::Design);
+    NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, Page::Code);
+    NavigationSettings = navigationPanel("NavigationSettings", "LabelSettings", &LabelSettings, "SETTINGS",
+                                         TStudioIcon::Settings, Page::Settings);
     NavigationTemplates = navigationPanel("NavigationTemplates", "LabelTemplates", &LabelTemplates, "TEMPLATES",
-                                          TStudioIcon::Templates, 4);
-    NavigationExit = navigationPanel("NavigationExit", nullptr, nullptr, "", TStudioIcon::Exit, -1);
+                                          TStudioIcon::Templates, Page::Templates);
+    NavigationExit = navigationPanel("NavigationExit", nullptr, nullptr, "", TStudioIcon::Exit, std::nullopt);
     const std::pair<QFrame *, const char *> glows[] = {{NavigationHome, "GlowHome"},
                                                        {NavigationDesign, "GlowDesign"},
                                                        {NavigationCode, "GlowCode"},
@@ -172,11 +174,11 @@ void TfrmVeltoraStudioMain::buildSideBar()
          8, 8);
 }
 
-QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, const char *ActionName, TStudioIcon Icon)
+QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, Command Id, TStudioIcon Icon)
 {
-    QAction *a = action(ActionName);
+    QAction *a = action(Id);
     auto *button = new QToolButton(Parent);
-    button->setObjectName(QStringLiteral("bt") + QLatin1String(ActionName).mid(6));
+    button->setObjectName(QStringLiteral("bt") + QLatin1String(Veltora::Studio::commandObjectName(Id)).mid(6));
     button->setAutoRaise(true);
     button->setFixedSize(34, 34);
     TqvMultiLayerGlyph *g = glyph(button, button->objectName() + QStringLiteral("Glyph"), Icon, 26);
@@ -184,7 +186,7 @@ QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, const char *ActionNa
     connect(button, &QToolButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
     button->setEnabled(a->isEnabled());
-    button->setProperty("ActionName", QLatin1String(ActionName));
+    setCommandOf(button, Id);
     button->installEventFilter(this);
     return button;
 }
@@ -193,20 +195,21 @@ void TfrmVeltoraStudioMain::buildDesignPage()
 {
     auto *toolbar = NewNamed<QWidget>(LayoutVisual, "LayoutDesignToolbar");
     HBox(toolbar,
-         {toolButton(toolbar, "actionFileNew", TStudioIcon::New), toolButton(toolbar, "actionFileOpen", TStudioIcon::Open),
-          toolButton(toolbar, "actionFileSave", TStudioIcon::Save),
-          toolButton(toolbar, "actionPlayCurrentProject", TStudioIcon::Play),
-          toolButton(toolbar, "actionPublish", TStudioIcon::Publish),
-          toolButton(toolbar, "actionAddNewTip", TStudioIcon::Add),
-          toolButton(toolbar, "actionSelectedDelete", TStudioIcon::Delete),
-          toolButton(toolbar, "actionUndeleteLastTip", TStudioIcon::Undelete),
-          toolButton(toolbar, "actionMoveUp", TStudioIcon::MoveUp),
-          toolButton(toolbar, "actionMoveDown", TStudioIcon::MoveDown),
-          toolButton(toolbar, "actionClickEditor", TStudioIcon::Pointer),
-          toolButton(toolbar, "actionDisplayXYPopup", TStudioIcon::Design),
-          toolButton(toolbar, "actionSelectAudioForTip", TStudioIcon::Audio),
-          toolButton(toolbar, "actionEditTipAnimation", TStudioIcon::Animation),
-          toolButton(toolbar, "actionEditDimming", TStudioIcon::Dimming), nullptr},
+         {toolButton(toolbar, Command::FileNew, TStudioIcon::New),
+          toolButton(toolbar, Command::FileOpen, TStudioIcon::Open),
+          toolButton(toolbar, Command::FileSave, TStudioIcon::Save),
+          toolButton(toolbar, Command::PlayCurrentProject, TStudioIcon::Play),
+          toolButton(toolbar, Command::Publish, TStudioIcon::Publish),
+          toolButton(toolbar, Command::AddNewTip, TStudioIcon::Add),
+          toolButton(toolbar, Command::SelectedDelete, TStudioIcon::Delete),
+          toolButton(toolbar, Command::UndeleteLastTip, TStudioIcon::Undelete),
+          toolButton(toolbar, Command::MoveUp, TStudioIcon::MoveUp),
+          toolButton(toolbar, Command::MoveDown, TStudioIcon::MoveDown),
+          toolButton(toolbar, Command::ClickEditor, TStudioIcon::Pointer),
+          toolButton(toolbar, Command::DisplayXYPopup, TStudioIcon::Design),
+          toolButton(toolbar, Command::SelectAudioForTip, TStudioIcon::Audio),
+          toolButton(toolbar, Command::EditTipAnimation, TStudioIcon::Animation),
+          toolButton(toolbar, Command::EditDimming, TStudioIcon::Dimming), nullptr},
          4, 2);
     LayoutCurrentProject = NewNamed<QWidget>(LayoutVisual, "LayoutCurrentProject");
     LayoutCurrentProject->setFixedWidth(240);
@@ -227,9 +230,8 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
     LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
     statusVisualPage->addWidget(LabelLongHint, 1);
-    VBox(LayoutVisual, {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4),
-                        statusVisualPage},
-         0, 0);
+    VBox(LayoutVisual,
+         {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4), statusVisualPage}, 0, 0);
     buildListAndLibrary();
 }
 
@@ -242,23 +244,36 @@ void TfrmVeltoraStudioMain::buildCodePage()
 
 // ---- pages ------------------------------------------------------------------------
 
-int TfrmVeltoraStudioMain::VisibleTab() const
+std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
 {
-    const QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
-    for (int i = 0; i < 5; ++i)
-        if (!pages[i]->isHidden()) return i;
-    return -1;
+    return {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
 }
 
-void TfrmVeltoraStudioMain::SwitchToTab(int Index, bool CallTabChanged)
+void TfrmVeltoraStudioMain::showOnlyPage(Page Shown)
 {
-    if (Index == 2) ShowVeltoraSplash(TVeltoraActionType::SavingScript, Text("IDS_4", "Preparing the script..."), 0, 3);
-    QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
-    for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == Index);
-    if (CallTabChanged) TabChanged();
-    else SynchNavButtonsWithTabs();
+    const auto pages = pageWidgets();
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->setVisible(Page(i) == Shown);
+}
+
+std::optional<TfrmVeltoraStudioMain::Page> TfrmVeltoraStudioMain::VisibleTab() const
+{
+    const auto pages = pageWidgets();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!pages[i]->isHidden()) return Page(i);
+    return std::nullopt;
+}
+
+void TfrmVeltoraStudioMain::SwitchToTab(Page Index, bool CallTabChanged)
+{
+    const bool code = Index == Page::Code;
+    if (code) ShowVeltoraSplash(TVeltoraActionType::SavingScript, Text("IDS_4", "Preparing the script..."), 0, 3);
+    showOnlyPage(Index);
+    if (CallTabChanged)
+        TabChanged();
+    else
+        SynchNavButtonsWithTabs();
     ProgressVeltoraSplash(3);
-    if (Index == 2) HideVeltoraSplash();
+    if (code) HideVeltoraSplash();
 }
 
 void TfrmVeltoraStudioMain::TabChanged()
@@ -267,7 +282,8 @@ void TfrmVeltoraStudioMain::TabChanged()
     if (!LayoutCode->isHidden()) {
         const QSignalBlocker filling(MemoProjectSource);
         ProgressVeltoraSplash(1);
-        MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
+        MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName())
+                                                       : QString());
         ProgressVeltoraSplash(2);
         updateCodeLineNumbers();
         FCodeEditorChanged = false;
@@ -297,8 +313,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         } else {
             // Back to the code page with the text kept for correction.
             const QSignalBlocker blocker(MemoProjectSource);
-            QWidget *pages[] = {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
-            for (int i = 0; i < 5; ++i) pages[i]->setVisible(i == 2);
+            showOnlyPage(Page::Code);
         }
     }
     SynchNavButtonsWithTabs();
@@ -307,10 +322,10 @@ void TfrmVeltoraStudioMain::TabChanged()
 
 void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
 {
-    const int visible = VisibleTab();
+    const std::optional<Page> visible = VisibleTab();
     for (auto it = FNavigationTags.constBegin(); it != FNavigationTags.constEnd(); ++it) {
         QFrame *panel = it.key();
-        const bool active = it.value() == visible && visible >= 0;
+        const bool active = visible == it.value();
         panel->setProperty("navigationActive", active);
         panel->style()->unpolish(panel);
         panel->style()->polish(panel);
@@ -354,15 +369,16 @@ void TfrmVeltoraStudioMain::applyHints()
 {
     // Tool buttons show the short part of their action's hint; the status bar the long one.
     for (QToolButton *b : findChildren<QToolButton *>()) {
-        const QAction *a = Actions.value(b->property("ActionName").toString());
+        const QAction *a = commandActionOf(b);
         if (!a) continue;
         const QStringList parts = a->toolTip().split(QLatin1Char('|'));
         QString tip = parts.value(0);
-        if (!a->shortcut().isEmpty()) tip += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
+        if (!a->shortcut().isEmpty())
+            tip += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
         b->setToolTip(tip);
         b->setStatusTip(parts.value(1));
     }
-    for (QAction *a : std::as_const(Actions)) a->setStatusTip(a->toolTip().section(QLatin1Char('|'), 1));
+    for (QAction *a : m_commandActions) a->setStatusTip(a->toolTip().section(QLatin1Char('|'), 1));
 }
 
 void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
@@ -380,17 +396,15 @@ void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
 {
     LayoutMain->setEnabled(!Disable);
     MultiView1->setEnabled(!Disable);
-    for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp})
-        m->setEnabled(!Disable);
-    for (QAction *a : std::as_const(Actions)) a->setProperty("Suspended", Disable);
+    for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) m->setEnabled(!Disable);
+    for (QAction *a : m_commandActions) a->setProperty("Suspended", Disable);
 }
 
 void TfrmVeltoraStudioMain::OpenPageHelp()
 {
     static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
                                            TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
-    const int tab = VisibleTab();
-    if (tab >= 0) OpenHelpByHelpPageID(pages[tab]);
+    if (const std::optional<Page> tab = VisibleTab()) OpenHelpByHelpPageID(pages[int(*tab)]);
 }
 
 void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
@@ -415,14 +429,16 @@ bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == popupRecentFiles && Event->type() == QEvent::Hide) popupRecentFilesClosePopup();
     if (Event->type() == QEvent::MouseButtonRelease) {
         auto *frame = qobject_cast<QFrame *>(Watched);
+        if (frame && frame == NavigationExit) {
+            action(Command::Exit)->trigger();
+            return true;
+        }
         if (frame && FNavigationTags.contains(frame)) {
-            const int tag = FNavigationTags.value(frame);
-            if (tag < 0) action("actionExit")->trigger();
-            else SwitchToTab(tag, true);
+            SwitchToTab(FNavigationTags.value(frame), true);
             return true;
         }
         if (frame && (frame->property("tile").toBool() || frame->property("clickable").toBool())) {
-            if (QAction *a = Actions.value(frame->property("ActionName").toString())) a->trigger();
+            if (QAction *a = commandActionOf(frame)) a->trigger();
             return true;
         }
     } else if (Event->type() == QEvent::Enter) {
@@ -446,8 +462,10 @@ QString TfrmVeltoraStudioMain::GetFirstDraggedFile(const QList<QUrl> &Urls)
 void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
 {
     FHandleDragDirectly = Event->mimeData()->hasUrls() && !GetFirstDraggedFile(Event->mimeData()->urls()).isEmpty();
-    if (FHandleDragDirectly) Event->acceptProposedAction();
-    else Event->ignore();
+    if (FHandleDragDirectly)
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
 }
 
 void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
@@ -492,7 +510,8 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
             if (IsOurFile(file) && CanCreateNewProject()) LoadProject(file);
         });
     }
-    if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate())) AutoCheckForAvailableVersion();
+    if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate()))
+        AutoCheckForAvailableVersion();
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)

@@ -4,6 +4,7 @@
 // menu and the action list that carries every command.
 
 #include "common/_VeltoraUtils.h"
+#include "shell/StudioCommands.h"
 #include "text/qvConsts.h"
 #include "tooltips/_VeltoraDimmedDesktop.h"
 
@@ -11,7 +12,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QImage;
@@ -56,6 +59,8 @@ class TfrmVeltoraStudioMain final : public QMainWindow
 {
     Q_OBJECT
 public:
+    using Command = Veltora::Studio::Command;
+    using Page = Veltora::Studio::StudioPage;
     static inline const QString NonameProject = QStringLiteral("?Noname.vlproj");
     static inline const QString AppTitle = QStringLiteral("Veltora Studio");
 
@@ -74,8 +79,9 @@ public:
     QStringList CommandLine;
 
     // ---- pages ------------------------------------------------------------------
-    void SwitchToTab(int Index, bool CallTabChanged);
-    int VisibleTab() const;
+    void SwitchToTab(Page Index, bool CallTabChanged);
+    // The page shown (none before the first switch).
+    std::optional<Page> VisibleTab() const;
     void TabChanged();
     void SynchNavButtonsWithTabs();
     void ApplyActiveAppTheme();
@@ -178,14 +184,21 @@ public:
     TVerbalixDispatcher *VerbalixDispatcher1 = nullptr;
     TqvGlyphsLayerManager *qvGlyphsLayerManager1;
     TqvImageList *imglistMain;
-    QHash<QString, QAction *> Actions;
-    QAction *action(const char *Name) const { return Actions.value(QLatin1String(Name)); }
+    // The action of a command (every command has one from the constructor on).
+    QAction *action(Command Id) const;
+    // Connects the command to Handler, run through RunCommand.
+    void onCommand(Command Id, std::function<void()> Handler);
+    // Adds the commands' actions to a menu or widget; an empty entry is a separator.
+    void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids);
+    // Marks a widget as standing for a command; the command so marked (null when none).
+    static void setCommandOf(QObject *Widget, Command Id);
+    QAction *commandActionOf(const QObject *Widget) const;
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
     QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
     QFrame *NavigationHome, *NavigationDesign, *NavigationCode, *NavigationSettings, *NavigationTemplates,
-        *NavigationExit;
+            *NavigationExit;
     QLabel *LabelHOME, *LabelDESIGN, *LabelCODE, *LabelSettings, *LabelTemplates;
     QListWidget *listProject;
     QLabel *LabelTooltipsCount;
@@ -231,7 +244,7 @@ public:
     void AppSettingsIconFillToIcons();
     void AppSettingsIconStrokeToIcons();
     QCheckBox *CheckBoxAppSettingMaximized, *CheckBoxAppSettingsReopenLast, *CheckBoxMinimizeOnClickEditor,
-        *ckbHideWindowOnPlay, *CheckBoxAutoUpdatesCheck;
+            *ckbHideWindowOnPlay, *CheckBoxAutoUpdatesCheck;
     QLineEdit *editLanguageFileName;
     QPushButton *BAddLang, *btResetLanguageFile;
     QDoubleSpinBox *SpinBoxStrokeWidth;
@@ -278,6 +291,8 @@ protected:
 private:
     // Building (one .cpp per concern).
     void buildActions();
+    std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
+    void showOnlyPage(Page Shown);
     void buildMenu();
     void buildSideBar();
     void buildWelcomePage();
@@ -300,10 +315,10 @@ private:
     void buildBitmapEditorPopup();
     void applyInspectorSettings();
     void UpdateDesignerTexts();
-    QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text,
-                            TStudioIcon Icon, int Tag);
+    QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
+                            std::optional<Page> Target);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
-    QWidget *toolButton(QWidget *Parent, const char *ActionName, TStudioIcon Icon);
+    QWidget *toolButton(QWidget *Parent, Command Id, TStudioIcon Icon);
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
@@ -352,7 +367,8 @@ private:
     bool FFillingCategories = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
-    QHash<QFrame *, int> FNavigationTags;
+    QHash<QFrame *, Page> FNavigationTags;
+    std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
 };
 
 // The main window; null until it exists and after it is gone.

@@ -9,120 +9,116 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using Veltora::Studio::Command;
+using Veltora::Studio::CommandProperty;
+
 namespace {
 struct TActionRow
 {
-    const char *Name, *Category, *Caption, *Shortcut, *Hint;
+    Command Id;
+    const char *Category, *Caption, *Shortcut, *Hint;
     TStudioIcon Icon;
 };
 
 // Shortcuts are stored with Ctrl, as the platform's command modifier.
 const TActionRow ActionRows[] = {
-    {"actionFileNew", "File", "New", "Ctrl+N", "New project|Create new project", TStudioIcon::New},
-    {"actionFileOpen", "File", "Open", "Ctrl+O", "Open|Open project from the file on the disk", TStudioIcon::Open},
-    {"actionFileSave", "File", "Save", "Ctrl+S", "Save|Save the current file to the disk", TStudioIcon::Save},
-    {"actionFileSaveAs", "File", "Save As...", "Ctrl+Shift+S", "Save As|Save the current file under different name",
-     TStudioIcon::SaveAs},
-    {"actionExit", "File", "Exit", "", "Exit|Exit application", TStudioIcon::Exit},
-    {"actionPlayCurrentProject", "File", "Play", "F9", "Play|Play the current project scenario", TStudioIcon::Play},
-    {"actionPlayWithProgress", "File", "Play with Progress", "Shift+F9",
-     "Play with progress|Play the scenario with a window that counts the tooltips and can stop", TStudioIcon::Play},
-    {"actionMergeScript", "File", "Merge", "Ctrl+M", "Merge|Insert elements from another script file",
-     TStudioIcon::Merge},
-    {"actionProjectSettings", "File", "Settings", "F10", "Project Settings|Configure settings for the current project",
-     TStudioIcon::ProjectSettings},
-    {"actionProjectAudioSettings", "File", "Audio", "F11",
-     "Project audio|Configure background audio settings for the whole project", TStudioIcon::Audio},
-    {"actionPublish", "File", "Publish", "Ctrl+P", "Publish|Publish the current project for stand-alone player",
-     TStudioIcon::Publish},
-    {"actionAddNewTip", "ProjectTree", "Add", "Ctrl+A", "Add new tooltip|Add new tooltip to the current project",
-     TStudioIcon::Add},
-    {"actionSelectedDelete", "ProjectTree", "Delete", "Ctrl+Del", "Delete|Delete the selected tooltip from the project",
-     TStudioIcon::Delete},
-    {"actionProjectClear", "ProjectTree", "Clear", "", "Clear|Remove all items from the current project",
-     TStudioIcon::Clear},
-    {"actionMoveUp", "ProjectTree", "Move Up", "Ctrl+Up", "Move Up|Move the selected element one step up",
-     TStudioIcon::MoveUp},
-    {"actionMoveDown", "ProjectTree", "Move Down", "Ctrl+Down", "Move Down|Move the selected element one step down",
-     TStudioIcon::MoveDown},
-    {"actionSelectedCut", "ProjectTree", "Cut", "Ctrl+X", "Cut|Cut the selected element to the clipboard",
-     TStudioIcon::Cut},
-    {"actionSelectedCopy", "ProjectTree", "Copy", "Ctrl+C", "Copy|Copy the selected element into the clipboard",
-     TStudioIcon::Copy},
-    {"actionPaste", "ProjectTree", "Tooltip", "Ctrl+V", "Paste|Paste element from the clipboard", TStudioIcon::Paste},
-    {"actionPasteStyle", "ProjectTree", "Style", "Ctrl+Shift+V",
-     "Paste Style|Paste tooltip's design properties from the clipboard", TStudioIcon::Paste},
-    {"actionPasteControls", "ProjectTree", "Style of Controls", "",
-     "Paste Style of Controls|Paste the design of tooltip controls from the clipboard", TStudioIcon::Paste},
-    {"actionDuplicateTip", "ProjectTree", "Duplicate", "", "Duplicate|Duplicate the selected tooltip",
-     TStudioIcon::Duplicate},
-    {"actionUndeleteLastTip", "ProjectTree", "Undelete", "Ctrl+Z", "Undelete|Undelete the last deleted tip",
-     TStudioIcon::Undelete},
-    {"actionPreviewSelected", "ProjectTree", "Preview", "", "Preview|Play current tooltip only", TStudioIcon::Preview},
-    {"actionClickEditor", "Editor", "", "", "Edit position|Edit the selected tooltip pointer position",
-     TStudioIcon::Pointer},
-    {"actionDisplayXYPopup", "Editor", "", "", "Edit position|Edit the selected tooltip pointer position",
-     TStudioIcon::Pointer},
-    {"actionSelectAudioForTip", "Editor", "", "", "Configure audio|Configure audio settings for the selected tooltip",
-     TStudioIcon::Audio},
-    {"actionEditTipAnimation", "Editor", "", "", "Edit animation|Configure settings for the tooltip's animation",
-     TStudioIcon::Animation},
-    {"actionEditDimming", "Editor", "", "", "Dimming|Configure the dimming settings for the selected tooltip",
-     TStudioIcon::Dimming},
-    {"actionBitmapEditorClear", "BitmapEditor", "Clear", "", "Clear|Clear the bitmap", TStudioIcon::Clear},
-    {"actionBitmapEditorLoadFile", "BitmapEditor", "Load...", "", "Load|Load bitmap image from the file on disk",
-     TStudioIcon::Open},
-    {"ActionHelpContents", "Help", "Contents", "", "Help contents|Display help contents", TStudioIcon::Help},
-    {"ActionHelpProperties", "Help", "Properties Table", "", "", TStudioIcon::Help},
-    {"ActionHelpQuickIntro", "Help", "Intro", "", "Quick Intro|Display intro tour", TStudioIcon::Play},
-    {"ActionHelpTooltipsIntro", "Help", "Tooltips", "", "Tooltips intro|Display intro for the available tooltips",
-     TStudioIcon::Preview},
-    {"ActionHelpOpenExamples", "Help", "Examples", "", "Examples|Open examples folder", TStudioIcon::Examples},
-    {"ActionHelpForum", "Help", "Forum", "", "Forum|Open web forum", TStudioIcon::Forum},
-    {"ActionHelpSupport", "Help", "Support", "", "Support|Display support page", TStudioIcon::Support},
-    {"ActionHelpCheckUpdates", "Help", "Updates", "", "Check updates|Check for available updates",
-     TStudioIcon::Updates},
-    {"ActionHelpAbout", "Help", "About", "", "About|About application", TStudioIcon::Information},
-    {"ActionWelcomePageExpandRecentFiles", "WelcomePage", "", "", "", TStudioIcon::Open},
-    {"ActionWelcomePageExpandFavorites", "WelcomePage", "", "", "", TStudioIcon::Open},
-    {"ActionWelcomePageAddToFavorites", "WelcomePage", "Add to Favorites", "",
-     "Add to favorites|Add the recent file to the favorites list", TStudioIcon::Add},
-    {"ActionWelcomePageRemoveFromFavorites", "WelcomePage", "Remove", "",
-     "Remove from Favorites|Remove the selected file from the Favorites list", TStudioIcon::Delete},
-    {"ActionAppSettings", "Settings", "SETTINGS", "", "Settings|Configure the application settings",
-     TStudioIcon::Settings},
-    {"ActionTemplates", "Settings", "TEMPLATES", "", "Templates|Manage tooltip templates", TStudioIcon::Templates},
-    {"ActionAppSettingsIconsFill", "Settings", "Fill...", "", "Fill|Edit icon fill settings", TStudioIcon::Design},
-    {"ActionAppSettingsIconsStroke", "Settings", "Stroke...", "", "Stroke|Edit icons stroke settings",
-     TStudioIcon::Design},
-    {"ActionResetIconBrushes", "Settings", "Reset", "", "Reset|Reset customization to the default value",
-     TStudioIcon::Undelete},
-    {"ActionAddToTemplates", "Templates", "Add to Templates", "", "Add to Templates|Add the selected tooltip to the Templates",
-     TStudioIcon::Templates},
-    {"ActionAddFromTemplates", "Templates", "Add from Templates", "",
-     "Add from Templates|Add new tooltip from the Templates", TStudioIcon::Templates},
-    {"ActionTemplatesClearCategory", "Templates", "Clear", "",
-     "Clear category|Deletes all templates from the selected category", TStudioIcon::Clear},
+        {Command::FileNew, "File", "New", "Ctrl+N", "New project|Create new project", TStudioIcon::New},
+        {Command::FileOpen, "File", "Open", "Ctrl+O", "Open|Open project from the file on the disk", TStudioIcon::Open},
+        {Command::FileSave, "File", "Save", "Ctrl+S", "Save|Save the current file to the disk", TStudioIcon::Save},
+        {Command::FileSaveAs, "File", "Save As...", "Ctrl+Shift+S",
+         "Save As|Save the current file under different name", TStudioIcon::SaveAs},
+        {Command::Exit, "File", "Exit", "", "Exit|Exit application", TStudioIcon::Exit},
+        {Command::PlayCurrentProject, "File", "Play", "F9", "Play|Play the current project scenario",
+         TStudioIcon::Play},
+        {Command::PlayWithProgress, "File", "Play with Progress", "Shift+F9",
+         "Play with progress|Play the scenario with a window that counts the tooltips and can stop", TStudioIcon::Play},
+        {Command::MergeScript, "File", "Merge", "Ctrl+M", "Merge|Insert elements from another script file",
+         TStudioIcon::Merge},
+        {Command::ProjectSettings, "File", "Settings", "F10",
+         "Project Settings|Configure settings for the current project", TStudioIcon::ProjectSettings},
+        {Command::ProjectAudioSettings, "File", "Audio", "F11",
+         "Project audio|Configure background audio settings for the whole project", TStudioIcon::Audio},
+        {Command::Publish, "File", "Publish", "Ctrl+P", "Publish|Publish the current project for stand-alone player",
+         TStudioIcon::Publish},
+        {Command::AddNewTip, "ProjectTree", "Add", "Ctrl+A", "Add new tooltip|Add new tooltip to the current project",
+         TStudioIcon::Add},
+        {Command::SelectedDelete, "ProjectTree", "Delete", "Ctrl+Del",
+         "Delete|Delete the selected tooltip from the project", TStudioIcon::Delete},
+        {Command::ProjectClear, "ProjectTree", "Clear", "", "Clear|Remove all items from the current project",
+         TStudioIcon::Clear},
+        {Command::MoveUp, "ProjectTree", "Move Up", "Ctrl+Up", "Move Up|Move the selected element one step up",
+         TStudioIcon::MoveUp},
+        {Command::MoveDown, "ProjectTree", "Move Down", "Ctrl+Down",
+         "Move Down|Move the selected element one step down", TStudioIcon::MoveDown},
+        {Command::SelectedCut, "ProjectTree", "Cut", "Ctrl+X", "Cut|Cut the selected element to the clipboard",
+         TStudioIcon::Cut},
+        {Command::SelectedCopy, "ProjectTree", "Copy", "Ctrl+C", "Copy|Copy the selected element into the clipboard",
+         TStudioIcon::Copy},
+        {Command::Paste, "ProjectTree", "Tooltip", "Ctrl+V", "Paste|Paste element from the clipboard",
+         TStudioIcon::Paste},
+        {Command::PasteStyle, "ProjectTree", "Style", "Ctrl+Shift+V",
+         "Paste Style|Paste tooltip's design properties from the clipboard", TStudioIcon::Paste},
+        {Command::PasteControls, "ProjectTree", "Style of Controls", "",
+         "Paste Style of Controls|Paste the design of tooltip controls from the clipboard", TStudioIcon::Paste},
+        {Command::DuplicateTip, "ProjectTree", "Duplicate", "", "Duplicate|Duplicate the selected tooltip",
+         TStudioIcon::Duplicate},
+        {Command::UndeleteLastTip, "ProjectTree", "Undelete", "Ctrl+Z", "Undelete|Undelete the last deleted tip",
+         TStudioIcon::Undelete},
+        {Command::PreviewSelected, "ProjectTree", "Preview", "", "Preview|Play current tooltip only",
+         TStudioIcon::Preview},
+        {Command::ClickEditor, "Editor", "", "", "Edit position|Edit the selected tooltip pointer position",
+         TStudioIcon::Pointer},
+        {Command::DisplayXYPopup, "Editor", "", "", "Edit position|Edit the selected tooltip pointer position",
+         TStudioIcon::Pointer},
+        {Command::SelectAudioForTip, "Editor", "", "",
+         "Configure audio|Configure audio settings for the selected tooltip", TStudioIcon::Audio},
+        {Command::EditTipAnimation, "Editor", "", "", "Edit animation|Configure settings for the tooltip's animation",
+         TStudioIcon::Animation},
+        {Command::EditDimming, "Editor", "", "", "Dimming|Configure the dimming settings for the selected tooltip",
+         TStudioIcon::Dimming},
+        {Command::BitmapEditorClear, "BitmapEditor", "Clear", "", "Clear|Clear the bitmap", TStudioIcon::Clear},
+        {Command::BitmapEditorLoadFile, "BitmapEditor", "Load...", "", "Load|Load bitmap image from the file on disk",
+         TStudioIcon::Open},
+        {Command::HelpContents, "Help", "Contents", "", "Help contents|Display help contents", TStudioIcon::Help},
+        {Command::HelpProperties, "Help", "Properties Table", "", "", TStudioIcon::Help},
+        {Command::HelpQuickIntro, "Help", "Intro", "", "Quick Intro|Display intro tour", TStudioIcon::Play},
+        {Command::HelpTooltipsIntro, "Help", "Tooltips", "", "Tooltips intro|Display intro for the available tooltips",
+         TStudioIcon::Preview},
+        {Command::HelpOpenExamples, "Help", "Examples", "", "Examples|Open examples folder", TStudioIcon::Examples},
+        {Command::HelpForum, "Help", "Forum", "", "Forum|Open web forum", TStudioIcon::Forum},
+        {Command::HelpSupport, "Help", "Support", "", "Support|Display support page", TStudioIcon::Support},
+        {Command::HelpCheckUpdates, "Help", "Updates", "", "Check updates|Check for available updates",
+         TStudioIcon::Updates},
+        {Command::HelpAbout, "Help", "About", "", "About|About application", TStudioIcon::Information},
+        {Command::WelcomePageExpandRecentFiles, "WelcomePage", "", "", "", TStudioIcon::Open},
+        {Command::WelcomePageExpandFavorites, "WelcomePage", "", "", "", TStudioIcon::Open},
+        {Command::WelcomePageAddToFavorites, "WelcomePage", "Add to Favorites", "",
+         "Add to favorites|Add the recent file to the favorites list", TStudioIcon::Add},
+        {Command::WelcomePageRemoveFromFavorites, "WelcomePage", "Remove", "",
+         "Remove from Favorites|Remove the selected file from the Favorites list", TStudioIcon::Delete},
+        {Command::AppSettings, "Settings", "SETTINGS", "", "Settings|Configure the application settings",
+         TStudioIcon::Settings},
+        {Command::Templates, "Settings", "TEMPLATES", "", "Templates|Manage tooltip templates", TStudioIcon::Templates},
+        {Command::AppSettingsIconsFill, "Settings", "Fill...", "", "Fill|Edit icon fill settings", TStudioIcon::Design},
+        {Command::AppSettingsIconsStroke, "Settings", "Stroke...", "", "Stroke|Edit icons stroke settings",
+         TStudioIcon::Design},
+        {Command::ResetIconBrushes, "Settings", "Reset", "", "Reset|Reset customization to the default value",
+         TStudioIcon::Undelete},
+        {Command::AddToTemplates, "Templates", "Add to Templates", "",
+         "Add to Templates|Add the selected tooltip to the Templates", TStudioIcon::Templates},
+        {Command::AddFromTemplates, "Templates", "Add from Templates", "",
+         "Add from Templates|Add new tooltip from the Templates", TStudioIcon::Templates},
+        {Command::TemplatesClearCategory, "Templates", "Clear", "",
+         "Clear category|Deletes all templates from the selected category", TStudioIcon::Clear},
 };
 
-const char *const FileMenu[] = {"actionFileNew", "actionFileOpen", "actionFileSave", "actionFileSaveAs", "",
-                                "actionMergeScript", "", "actionExit"};
-const char *const ScenarioMenu[] = {"actionPlayCurrentProject", "actionPlayWithProgress", "actionPublish", "", "actionProjectSettings",
-                                    "actionProjectAudioSettings"};
-const char *const TooltipsMenu[] = {"actionAddNewTip", "actionDuplicateTip", "actionSelectedDelete",
-                                    "actionUndeleteLastTip", "actionProjectClear", "", "actionMoveUp",
-                                    "actionMoveDown", "", "actionSelectedCut", "actionSelectedCopy", "actionPaste",
-                                    "actionPasteStyle", "actionPasteControls", "", "actionPreviewSelected", "",
-                                    "ActionAddToTemplates", "ActionAddFromTemplates"};
-const char *const HelpMenu[] = {"ActionHelpContents", "ActionHelpProperties", "", "ActionHelpQuickIntro",
-                                "ActionHelpTooltipsIntro", "ActionHelpOpenExamples", "", "ActionHelpForum",
-                                "ActionHelpSupport", "ActionHelpCheckUpdates", "", "ActionHelpAbout"};
 } // namespace
 
 void TfrmVeltoraStudioMain::buildActions()
 {
     for (const TActionRow &row : ActionRows) {
-        QAction *a = NewNamed<QAction>(this, row.Name, QString::fromUtf8(row.Caption));
+        QAction *a =
+                NewNamed<QAction>(this, Veltora::Studio::commandObjectName(row.Id), QString::fromUtf8(row.Caption));
         a->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
         a->setShortcutContext(Qt::WindowShortcut);
         a->setToolTip(QString::fromUtf8(row.Hint));
@@ -130,8 +126,34 @@ void TfrmVeltoraStudioMain::buildActions()
         a->setProperty("Icon", int(row.Icon));
         a->setIcon(QIcon(StudioIconPixmap(row.Icon, 32, false)));
         addAction(a);
-        Actions.insert(QLatin1String(row.Name), a);
+        m_commandActions[std::size_t(row.Id)] = a;
     }
+    Q_ASSERT(std::all_of(m_commandActions.begin(), m_commandActions.end(), [](QAction *a) { return a != nullptr; }));
+}
+
+QAction *TfrmVeltoraStudioMain::action(Command Id) const { return m_commandActions[std::size_t(Id)]; }
+
+void TfrmVeltoraStudioMain::onCommand(Command Id, std::function<void()> Handler)
+{
+    connect(action(Id), &QAction::triggered, this, [this, Handler = std::move(Handler)] { RunCommand(Handler); });
+}
+
+void TfrmVeltoraStudioMain::addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids)
+{
+    for (const std::optional<Command> &id : Ids) {
+        if (id)
+            Menu->addAction(action(*id));
+        else if (auto *menu = qobject_cast<QMenu *>(Menu))
+            menu->addSeparator();
+    }
+}
+
+void TfrmVeltoraStudioMain::setCommandOf(QObject *Widget, Command Id) { Widget->setProperty(CommandProperty, int(Id)); }
+
+QAction *TfrmVeltoraStudioMain::commandActionOf(const QObject *Widget) const
+{
+    const QVariant id = Widget->property(CommandProperty);
+    return id.isValid() ? action(Command(id.toInt())) : nullptr;
 }
 
 void TfrmVeltoraStudioMain::buildMenu()
@@ -143,15 +165,18 @@ void TfrmVeltoraStudioMain::buildMenu()
     miMainTooltips = NewNamed<QMenu>(bar, "miMainTooltips", QStringLiteral("Tooltips"));
     miMainCodeEditor = NewNamed<QMenu>(bar, "miMainCodeEditor", QStringLiteral("Code Editor"));
     miMainHelp = NewNamed<QMenu>(bar, "miMainHelp", QStringLiteral("Help"));
-    const auto fill = [this](QMenu *Menu, const auto &Names) {
-        for (const char *n : Names) {
-            if (*n) Menu->addAction(Actions.value(QLatin1String(n)));
-            else Menu->addSeparator();
-        }
-    };
-    fill(miMainFile, FileMenu);
-    fill(miMainScenario, ScenarioMenu);
-    fill(miMainTooltips, TooltipsMenu);
-    fill(miMainHelp, HelpMenu);
+    const std::nullopt_t separator = std::nullopt;
+    addCommands(miMainFile, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs, separator,
+                             Command::MergeScript, separator, Command::Exit});
+    addCommands(miMainScenario, {Command::PlayCurrentProject, Command::PlayWithProgress, Command::Publish, separator,
+                                 Command::ProjectSettings, Command::ProjectAudioSettings});
+    addCommands(miMainTooltips,
+                {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
+                 Command::ProjectClear, separator, Command::MoveUp, Command::MoveDown, separator, Command::SelectedCut,
+                 Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls, separator,
+                 Command::PreviewSelected, separator, Command::AddToTemplates, Command::AddFromTemplates});
+    addCommands(miMainHelp, {Command::HelpContents, Command::HelpProperties, separator, Command::HelpQuickIntro,
+                             Command::HelpTooltipsIntro, Command::HelpOpenExamples, separator, Command::HelpForum,
+                             Command::HelpSupport, Command::HelpCheckUpdates, separator, Command::HelpAbout});
     for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) bar->addMenu(m);
 }

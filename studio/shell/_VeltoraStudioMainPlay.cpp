@@ -44,35 +44,41 @@ const QStringList &TfrmVeltoraStudioMain::PasteStyleKeptProperties()
     // What Paste Style never copies: the tooltip's identity, its texts, where it points
     // (pointer, corner, centring, anchor and their flags), its target window and audio.
     static const QStringList kept = {
-        QStringLiteral("Name"),           QStringLiteral("Tag"),
-        QStringLiteral("TooltipID"),      QStringLiteral("TooltipName"),
-        QStringLiteral("Header"),         QStringLiteral("Description"),
-        QStringLiteral("HeaderRTF"),      QStringLiteral("DescriptionRTF"),
-        QStringLiteral("NextOnTimerString"), QStringLiteral("TipPointerLeft"),
-        QStringLiteral("TipPointerTop"),  QStringLiteral("UseLeftRelativeToWidth"),
-        QStringLiteral("UseTopRelativeToHeight"), QStringLiteral("DesignTimePointerPosition"),
-        QStringLiteral("ScreenCenter"),   QStringLiteral("PointToScreenCenter"),
-        QStringLiteral("PositionAnchor"), QStringLiteral("TargetWindowInfo"),
-        QStringLiteral("AudioContent"),
+            QStringLiteral("Name"),
+            QStringLiteral("Tag"),
+            QStringLiteral("TooltipID"),
+            QStringLiteral("TooltipName"),
+            QStringLiteral("Header"),
+            QStringLiteral("Description"),
+            QStringLiteral("HeaderRTF"),
+            QStringLiteral("DescriptionRTF"),
+            QStringLiteral("NextOnTimerString"),
+            QStringLiteral("TipPointerLeft"),
+            QStringLiteral("TipPointerTop"),
+            QStringLiteral("UseLeftRelativeToWidth"),
+            QStringLiteral("UseTopRelativeToHeight"),
+            QStringLiteral("DesignTimePointerPosition"),
+            QStringLiteral("ScreenCenter"),
+            QStringLiteral("PointToScreenCenter"),
+            QStringLiteral("PositionAnchor"),
+            QStringLiteral("TargetWindowInfo"),
+            QStringLiteral("AudioContent"),
     };
     return kept;
 }
 
 void TfrmVeltoraStudioMain::connectPlayCommands()
 {
-    const auto on = [this](const char *Name, std::function<void()> Command) {
-        connect(action(Name), &QAction::triggered, this, [this, Command] { RunCommand(Command); });
-    };
-    on("actionPlayCurrentProject", [this] { PlayCurrentProject(false); });
-    on("actionPlayWithProgress", [this] { PlayCurrentProject(true); });
-    on("actionPreviewSelected", [this] { PreviewSelected(); });
-    on("actionPublish", [this] { PublishProject(); });
-    on("ActionHelpQuickIntro", [this] {
-        SwitchToTab(1, true);
+    onCommand(Command::PlayCurrentProject, [this] { PlayCurrentProject(false); });
+    onCommand(Command::PlayWithProgress, [this] { PlayCurrentProject(true); });
+    onCommand(Command::PreviewSelected, [this] { PreviewSelected(); });
+    onCommand(Command::Publish, [this] { PublishProject(); });
+    onCommand(Command::HelpQuickIntro, [this] {
+        SwitchToTab(Page::Design, true);
         PlayProjectFromResources(Text("IDS_0", "IntroForVeltora_MAC.vlproj"));
     });
-    on("ActionHelpTooltipsIntro",
-       [this] { PlayProjectFromResources(Text("IDS_48", "TypeOfTooltipsIntro_MAC.vlproj")); });
+    onCommand(Command::HelpTooltipsIntro,
+              [this] { PlayProjectFromResources(Text("IDS_48", "TypeOfTooltipsIntro_MAC.vlproj")); });
     // Nothing is configured: the studio's own local service is the address (the update
     // check then asks it too).
     StudioServiceBaseAddress();
@@ -128,7 +134,8 @@ void TfrmVeltoraStudioMain::PreviewSelected()
     const QString xml = preview->SaveToXML(QStringLiteral("tmp"));
     preview->ClearTips();
     if (!preview->LoadFromXML(xml, false, false) || preview->GetTipsCount() == 0)
-        throw Exception(QStringLiteral("The selected tooltip could not be read back from its own text; nothing was played."));
+        throw Exception(
+                QStringLiteral("The selected tooltip could not be read back from its own text; nothing was played."));
     runBusy(true, [&] { PlayProjectWithSplash(preview.get(), true, this); });
 }
 

@@ -20,8 +20,7 @@
 Q_LOGGING_CATEGORY(lcStudioProject, "veltora.studio.project")
 
 namespace {
-const QString ProjectFilter =
-    QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
+const QString ProjectFilter = QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
 const QString SelectFileTitle = QStringLiteral("Select file name...");
 
 // The request of the three project file dialogs.
@@ -59,28 +58,25 @@ void TfrmVeltoraStudioMain::MACOSException(const QString &Message)
 
 void TfrmVeltoraStudioMain::connectCommands()
 {
-    const auto on = [this](const char *Name, std::function<void()> Command) {
-        connect(action(Name), &QAction::triggered, this, [this, Command] { RunCommand(Command); });
-    };
-    on("actionFileNew", [this] {
-        if (CanCreateNewProject() && NewProject()) SwitchToTab(1, true);
+    onCommand(Command::FileNew, [this] {
+        if (CanCreateNewProject() && NewProject()) SwitchToTab(Page::Design, true);
     });
-    on("actionFileOpen", [this] { actionFileOpen(); });
-    on("actionFileSave", [this] { actionFileSave(); });
-    on("actionFileSaveAs", [this] { actionFileSaveAs(); });
-    on("actionMergeScript", [this] { actionMergeScript(); });
-    on("actionExit", [this] { close(); });
-    on("ActionAppSettings", [this] { SwitchToTab(3, true); });
-    on("ActionTemplates", [this] { SwitchToTab(4, true); });
-    on("ActionHelpContents", [] { OpenHelpIndexPage(); });
-    on("ActionHelpProperties", [] { OpenPropertiesManual(); });
-    on("ActionHelpOpenExamples", [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
-    on("ActionHelpForum", [] { OpenForumPage(); });
-    on("ActionHelpSupport", [] { OpenSupportPage(); });
+    onCommand(Command::FileOpen, [this] { actionFileOpen(); });
+    onCommand(Command::FileSave, [this] { actionFileSave(); });
+    onCommand(Command::FileSaveAs, [this] { actionFileSaveAs(); });
+    onCommand(Command::MergeScript, [this] { actionMergeScript(); });
+    onCommand(Command::Exit, [this] { close(); });
+    onCommand(Command::AppSettings, [this] { SwitchToTab(Page::Settings, true); });
+    onCommand(Command::Templates, [this] { SwitchToTab(Page::Templates, true); });
+    onCommand(Command::HelpContents, [] { OpenHelpIndexPage(); });
+    onCommand(Command::HelpProperties, [] { OpenPropertiesManual(); });
+    onCommand(Command::HelpOpenExamples, [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
+    onCommand(Command::HelpForum, [] { OpenForumPage(); });
+    onCommand(Command::HelpSupport, [] { OpenSupportPage(); });
     connectListCommands();
     connectPlayCommands();
     connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
-    action("actionFileSave")->setEnabled(false);
+    action(Command::FileSave)->setEnabled(false);
 }
 
 // ---- the changed mark and the caption ------------------------------------------------
@@ -98,13 +94,14 @@ void TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject()
 
 void TfrmVeltoraStudioMain::UpdateCountLabel()
 {
-    LabelTooltipsCount->setText(Text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(listProject->count())));
+    LabelTooltipsCount->setText(
+            Text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(listProject->count())));
 }
 
 void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed)
 {
     FProjectChanged = Changed;
-    action("actionFileSave")->setEnabled(Changed);
+    action(Command::FileSave)->setEnabled(Changed);
     UpdateFormCaptionByCurrentProject();
     UpdateCountLabel();
     UpdateListActions();
@@ -126,7 +123,6 @@ void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 
 // ---- the tooltip list -----------------------------------------------------------------
 
-
 int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
 {
     const int index = AddTipToProjectEx(Tip);
@@ -134,24 +130,18 @@ int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
     return index;
 }
 
-void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip)
-{
-    DeleteTipFromProjectEx(Tip);
-}
+void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip) { DeleteTipFromProjectEx(Tip); }
 
-void TfrmVeltoraStudioMain::SynchProjectList()
-{
-    SynchProjectListEx();
-}
+void TfrmVeltoraStudioMain::SynchProjectList() { SynchProjectListEx(); }
 
 // ---- new, open, save, merge -------------------------------------------------------------
 
 bool TfrmVeltoraStudioMain::CanCreateNewProject()
 {
     if (!FProjectChanged) return true;
-    const int answer =
-        OurMessageDialog(Text("IDS_55", "The current project was changed! Save changes?"), TMsgDlgType::mtWarning,
-                         TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbNo);
+    const int answer = OurMessageDialog(
+            Text("IDS_55", "The current project was changed! Save changes?"), TMsgDlgType::mtWarning,
+            TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbNo);
     if (answer == mrNo) return true;
     if (answer != mrYes) return false;
     // A failed save keeps the project: the failure is shown and nothing is replaced.
@@ -190,9 +180,10 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     } catch (const EVeltoraProjectVersionError &) {
         HideVeltoraSplash();
         const int answer = OurMessageDialog(
-            Text("IDS_43", "The project file was created in a newer version of the application! Opening this project "
-                           "may result in the loss of important information. Continue?"),
-            TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
+                Text("IDS_43",
+                     "The project file was created in a newer version of the application! Opening this project "
+                     "may result in the loss of important information. Continue?"),
+                TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
         if (answer != mrYes) return;
         fresh = std::make_unique<TVeltoraDesignProject>();
         fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
@@ -211,7 +202,7 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     SetCurrentProjectName(FileName);
     SynchProjectList();
     SetProjectChanged(false);
-    SwitchToTab(1, true);
+    SwitchToTab(Page::Design, true);
     AddFileToRecent(FileName);
 }
 
@@ -230,10 +221,7 @@ void TfrmVeltoraStudioMain::SaveProjectEx(const QString &FileName, bool AsCopy)
     SetProjectChanged(false);
 }
 
-void TfrmVeltoraStudioMain::SaveProject(const QString &FileName, bool AsCopy)
-{
-    SaveProjectEx(FileName, AsCopy);
-}
+void TfrmVeltoraStudioMain::SaveProject(const QString &FileName, bool AsCopy) { SaveProjectEx(FileName, AsCopy); }
 
 void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
 {
@@ -250,10 +238,7 @@ void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
     }
 }
 
-void TfrmVeltoraStudioMain::MergeProjectFile(const QString &FileName)
-{
-    MergeProjectFileEx(FileName);
-}
+void TfrmVeltoraStudioMain::MergeProjectFile(const QString &FileName) { MergeProjectFileEx(FileName); }
 
 void TfrmVeltoraStudioMain::LoadProjectDelayed(const QString &FileName)
 {
@@ -266,8 +251,10 @@ void TfrmVeltoraStudioMain::timerLoadDelayedTimer()
 {
     TimerLoadDelayed->stop();
     const QString file = std::exchange(FTimerLoadDelayedTagString, QString());
-    if (FTimerLoadDelayedTag != 0) SaveProject(file, false);
-    else if (QFileInfo::exists(file)) LoadProject(file);
+    if (FTimerLoadDelayedTag != 0)
+        SaveProject(file, false);
+    else if (QFileInfo::exists(file))
+        LoadProject(file);
 }
 
 void TfrmVeltoraStudioMain::actionFileOpen()
@@ -278,8 +265,10 @@ void TfrmVeltoraStudioMain::actionFileOpen()
 
 void TfrmVeltoraStudioMain::actionFileSave()
 {
-    if (!FCurrentProjectName.contains(QLatin1Char('?'))) SaveProject(FCurrentProjectName, false);
-    else actionFileSaveAs();
+    if (!FCurrentProjectName.contains(QLatin1Char('?')))
+        SaveProject(FCurrentProjectName, false);
+    else
+        actionFileSaveAs();
 }
 
 void TfrmVeltoraStudioMain::actionFileSaveAs()

@@ -4,9 +4,9 @@
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "rtl/Geometry.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@ void TfrmVeltoraStudioMain::connectProjectSettings()
     RegisterSVGEditorForInspector();
     RegisterTextEditorForInspector();
     RegisterSetEditorForInspector();
-    connect(action("actionProjectSettings"), &QAction::triggered, this,
+    connect(action(Command::ProjectSettings), &QAction::triggered, this,
             [this] { RunCommand([this] { actionProjectSettings(); }); });
 }
 
@@ -43,8 +43,8 @@ void TfrmVeltoraStudioMain::actionProjectSettings()
         TBaseToolTipObject *tip = CurrentProject->GetTips(i);
         tip->SetTipPointerLeft(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerLeft(), oldWidth, newWidth,
                                                                               tip->UseLeftRelativeToWidth()));
-        tip->SetTipPointerTop(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerTop(), oldHeight,
-                                                                             newHeight, tip->UseTopRelativeToHeight()));
+        tip->SetTipPointerTop(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerTop(), oldHeight, newHeight,
+                                                                             tip->UseTopRelativeToHeight()));
         if (tip == SelectedElement()) UpdateInfoOfSelected();
         SetProjectChanged(true);
     }

@@ -66,8 +66,9 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectWelcomePage();
     connectSettingsPage();
     connectTemplatesPage();
-    connect(action("ActionHelpAbout"), &QAction::triggered, this, [this] { RunCommand([this] { ShowAboutDialog(); }); });
-    connect(action("ActionHelpCheckUpdates"), &QAction::triggered, this,
+    connect(action(Command::HelpAbout), &QAction::triggered, this,
+            [this] { RunCommand([this] { ShowAboutDialog(); }); });
+    connect(action(Command::HelpCheckUpdates), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
     connectTipMediaCommands();
     loadSettingsAndTemplates();
@@ -133,7 +134,7 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
     if (!failed.isEmpty())
         OurMessageDialog(Text("IDS_SettingsNotLoaded",
                               "Some settings could not be read and were set aside; the defaults are used.") +
-                             QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
+                                 QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
 }
 
@@ -165,18 +166,19 @@ void TfrmVeltoraStudioMain::applyStoredBounds()
     if (stored.width() <= 0 || stored.height() <= 0) return;
     // Screens may have gone or changed since: the whole window is kept on one of the
     // screens now present (moved, and shrunk where it is larger).
-    const QRect placed =
-        ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(minimumSize())), AvailableScreenRects());
+    const QRect placed = ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(minimumSize())),
+                                            AvailableScreenRects());
     resize(placed.size());
     move(placed.topLeft());
 }
 
 void TfrmVeltoraStudioMain::LoadAppSettingsEx()
 {
-    SwitchToTab(0, true);
+    SwitchToTab(Page::Welcome, true);
     const QString file = GetAppSettingsFileName();
-    const TGlyphLayerInfo *vector =
-        qvGlyphsLayerManager1->GlyphLayerInfos()->Count() > 1 ? qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1) : nullptr;
+    const TGlyphLayerInfo *vector = qvGlyphsLayerManager1->GlyphLayerInfos()->Count() > 1
+                                            ? qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)
+                                            : nullptr;
     if (QFileInfo(file).isFile()) {
         AppSettings->ReadFromFile(file);
         if (AppSettings->ProjectListWidth() > 0) LayoutCurrentProject->setFixedWidth(AppSettings->ProjectListWidth());
@@ -188,7 +190,8 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             AppSettings->SetMainWindowState(TWindowState::wsMaximized);
             AppSettings->SetMainWindowFullScreen(true);
         }
-        if (AppSettings->MainWindowFullScreen()) setWindowState(Qt::WindowFullScreen);
+        if (AppSettings->MainWindowFullScreen())
+            setWindowState(Qt::WindowFullScreen);
         else {
             applyStoredBounds();
             if (AppSettings->MainWindowState() == TWindowState::wsMaximized) setWindowState(Qt::WindowMaximized);
@@ -218,7 +221,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
         PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
-    SwitchToTab(0, true);
+    SwitchToTab(Page::Welcome, true);
     RefreshWelcomeLists();
     ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
     ExpandRecentFiles(!AppSettings->WelcomePageFavoritesExpanded() && AppSettings->WelcomePageRecentExpanded());
@@ -227,7 +230,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()
 {
     const bool fullScreen = isFullScreen();
-    AppSettings->SetMainWindowState(isMaximized() ? TWindowState::wsMaximized
+    AppSettings->SetMainWindowState(isMaximized()   ? TWindowState::wsMaximized
                                     : isMinimized() ? TWindowState::wsMinimized
                                                     : TWindowState::wsNormal);
     AppSettings->SetMainWindowFullScreen(fullScreen);

@@ -17,9 +17,9 @@ void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
     FBuiltInTextEditor->DockInto(LayoutCode->findChild<QFrame *>(QStringLiteral("RectangleCodeBG")));
     MemoProjectSource = FBuiltInTextEditor->MemoProjectSource;
     FBuiltInTextEditor->OnShowCodePage = [this] {
-        if (VisibleTab() != 2) SwitchToTab(2, true);
+        if (VisibleTab() != Page::Code) SwitchToTab(Page::Code, true);
     };
-    FBuiltInTextEditor->IsCodePageVisible = [this] { return VisibleTab() == 2 && isActiveWindow(); };
+    FBuiltInTextEditor->IsCodePageVisible = [this] { return VisibleTab() == Page::Code && isActiveWindow(); };
     connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
         // Typing marks the project changed; filling the memo does not (its signals are blocked).
         FCodeEditorChanged = true;

@@ -58,22 +58,22 @@ QString imageFilter()
 void TfrmVeltoraStudioMain::buildBitmapEditorPopup()
 {
     PopupBitmapEditor = NewNamed<QMenu>(this, "PopupBitmapEditor");
-    PopupBitmapEditor->addAction(action("actionBitmapEditorClear"));
-    PopupBitmapEditor->addAction(action("actionBitmapEditorLoadFile"));
-    connect(action("actionBitmapEditorClear"), &QAction::triggered, this, [this] {
+    PopupBitmapEditor->addAction(action(Command::BitmapEditorClear));
+    PopupBitmapEditor->addAction(action(Command::BitmapEditorLoadFile));
+    connect(action(Command::BitmapEditorClear), &QAction::triggered, this, [this] {
         PopupBitmapEditor->close();
         if (TBitmap *bitmap = targetBitmap()) {
             bitmap->Clear();
             bitmapTarget().Changed = true;
         }
     });
-    connect(action("actionBitmapEditorLoadFile"), &QAction::triggered, this, [this] {
+    connect(action(Command::BitmapEditorLoadFile), &QAction::triggered, this, [this] {
         PopupBitmapEditor->close();
         if (!targetBitmap()) return;
         TFileDialogRequest request;
         request.Kind = TFileDialogRequest::Open;
         request.Parent = this;
-        request.Title = action("actionBitmapEditorLoadFile")->toolTip().section(QLatin1Char('|'), 0, 0);
+        request.Title = action(Command::BitmapEditorLoadFile)->toolTip().section(QLatin1Char('|'), 0, 0);
         request.Filter = imageFilter();
         const QString file = RunFileDialog(request);
         if (file.isEmpty()) return;
@@ -85,13 +85,13 @@ void TfrmVeltoraStudioMain::buildBitmapEditorPopup()
             const QSize size = reader.size();
             if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels)
                 throw Exception(QStringLiteral("The picture \"%1\" is too large (%2 x %3 pixels).")
-                                    .arg(file)
-                                    .arg(size.width())
-                                    .arg(size.height()));
+                                        .arg(file)
+                                        .arg(size.width())
+                                        .arg(size.height()));
             QImage image = reader.read();
             if (image.isNull())
                 throw Exception(QStringLiteral("The file \"%1\" could not be read as a picture: %2")
-                                    .arg(file, reader.errorString()));
+                                        .arg(file, reader.errorString()));
             if (qint64(image.width()) * image.height() > MaxBitmapPixels)
                 throw Exception(QStringLiteral("The picture \"%1\" is too large.").arg(file));
             TBitmap *bitmap = targetBitmap();

@@ -124,10 +124,10 @@ public:
         QColor detailColour = textColour;
         detailColour.setAlphaF(0.65f);
         Painter->setPen(detailColour);
-        Painter->drawText(QRect(textRect.left(), textRect.top() + line, textRect.width(), textRect.height() - line),
-                          Qt::AlignLeft | Qt::AlignTop,
-                          QFontMetrics(detail).elidedText(Index.data(DetailRole).toString(), Qt::ElideRight,
-                                                          textRect.width()));
+        Painter->drawText(
+                QRect(textRect.left(), textRect.top() + line, textRect.width(), textRect.height() - line),
+                Qt::AlignLeft | Qt::AlignTop,
+                QFontMetrics(detail).elidedText(Index.data(DetailRole).toString(), Qt::ElideRight, textRect.width()));
         Painter->restore();
     }
 };
@@ -187,9 +187,8 @@ void TfrmVeltoraStudioMain::buildListAndLibrary()
     listProject->setDragDropMode(QAbstractItemView::InternalMove);
     listProject->setDefaultDropAction(Qt::MoveAction);
     listProject->setContextMenuPolicy(Qt::CustomContextMenu);
-    listProject->viewport()->installEventFilter(new TDropWatcher(listProject, [this] {
-        RunCommand([this] { projectRowsMoved(); });
-    }));
+    listProject->viewport()->installEventFilter(
+            new TDropWatcher(listProject, [this] { RunCommand([this] { projectRowsMoved(); }); }));
     connect(listProject->model(), &QAbstractItemModel::rowsMoved, this, [this] {
         // A move made through the model (not a drop) is followed the same way.
         QTimer::singleShot(0, this, [this] { RunCommand([this] { projectRowsMoved(); }); });
@@ -210,15 +209,13 @@ void TfrmVeltoraStudioMain::buildListAndLibrary()
     VBox(popupAvailableTips, {ScrollBoxLibrary}, 0, 0);
 
     PopupProjectList = NewNamed<QMenu>(this, "PopupProjectList");
-    for (const char *name : {"actionAddNewTip", "actionDuplicateTip", "actionSelectedDelete", "actionUndeleteLastTip",
-                             "", "actionMoveUp", "actionMoveDown", "", "actionSelectedCut", "actionSelectedCopy",
-                             "actionPaste", "actionPasteStyle", "actionPasteControls", "", "actionPreviewSelected"}) {
-        if (*name) PopupProjectList->addAction(action(name));
-        else PopupProjectList->addSeparator();
-    }
+    addCommands(PopupProjectList,
+                {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
+                 std::nullopt, Command::MoveUp, Command::MoveDown, std::nullopt, Command::SelectedCut,
+                 Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls, std::nullopt,
+                 Command::PreviewSelected});
     PopupPasteDropDown = NewNamed<QMenu>(this, "PopupPasteDropDown");
-    for (const char *name : {"actionPaste", "actionPasteStyle", "actionPasteControls"})
-        PopupPasteDropDown->addAction(action(name));
+    addCommands(PopupPasteDropDown, {Command::Paste, Command::PasteStyle, Command::PasteControls});
 
     // Deleted tooltips, newest first, in a drop-down under buttonUndelete.
     auto *undeleteMenu = NewNamed<QMenu>(this, "PopupUndelete");
@@ -236,7 +233,7 @@ void TfrmVeltoraStudioMain::buildListAndLibrary()
         RunCommand([this, row] { UndeleteTip(DeletedTipsProject->IndexOfTip(ListItemTip(ListBoxUndelete, row))); });
     });
 
-    const auto dropDown = [this](const char *Name, TStudioIcon Icon, QMenu *Menu, const char *Action) {
+    const auto dropDown = [this](const char *Name, TStudioIcon Icon, QMenu *Menu, Command Action) {
         auto *b = NewNamed<QToolButton>(LayoutCurrentProject, Name);
         b->setAutoRaise(true);
         b->setIcon(QIcon(StudioIconPixmap(Icon, 32, false)));
@@ -246,9 +243,9 @@ void TfrmVeltoraStudioMain::buildListAndLibrary()
         b->setToolTip(action(Action)->toolTip().section(QLatin1Char('|'), 0, 0));
         return b;
     };
-    sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, PopupPasteDropDown, "actionPaste");
-    buttonUndelete = dropDown("buttonUndelete", TStudioIcon::Undelete, undeleteMenu, "actionUndeleteLastTip");
-    connect(action("actionUndeleteLastTip"), &QAction::enabledChanged, buttonUndelete, &QWidget::setEnabled);
+    sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, PopupPasteDropDown, Command::Paste);
+    buttonUndelete = dropDown("buttonUndelete", TStudioIcon::Undelete, undeleteMenu, Command::UndeleteLastTip);
+    connect(action(Command::UndeleteLastTip), &QAction::enabledChanged, buttonUndelete, &QWidget::setEnabled);
     if (auto *box = qobject_cast<QBoxLayout *>(LayoutCurrentProject->layout())) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +260,8 @@ void TfrmVeltoraStudioMain::InitAvailableToolTips()
 {
     QWidget *content = ScrollBoxLibrary->widget();
     auto *column = qobject_cast<QVBoxLayout *>(content->layout());
-    for (TFrameTooltipLibraryItem *frame : content->findChildren<TFrameTooltipLibraryItem *>(Qt::FindDirectChildrenOnly))
+    for (TFrameTooltipLibraryItem *frame :
+         content->findChildren<TFrameTooltipLibraryItem *>(Qt::FindDirectChildrenOnly))
         SafelyDelete(frame);
     const TIntroTooltipClassesRepository &registry = GlobalRegisteredIntroClasses();
     int placed = 0;
@@ -274,7 +272,8 @@ void TfrmVeltoraStudioMain::InitAvailableToolTips()
         frame->setParent(content);
         column->insertWidget(placed++, frame);
     }
-    const int width = TFrameTooltipLibraryItem::FrameWidth + 12 + ScrollBoxLibrary->verticalScrollBar()->sizeHint().width();
+    const int width =
+            TFrameTooltipLibraryItem::FrameWidth + 12 + ScrollBoxLibrary->verticalScrollBar()->sizeHint().width();
     popupAvailableTips->resize(width, qMin(placed * (TFrameTooltipLibraryItem::FrameHeight + 2) + 12, 430));
 }
 
@@ -304,7 +303,7 @@ TBaseToolTipObject *TfrmVeltoraStudioMain::ListItemTip(const QListWidget *ListBo
 {
     auto *item = ListBox && Row >= 0 && Row < ListBox->count() ? ListBox->item(Row) : nullptr;
     return item && item->type() == QListWidgetItem::UserType ? static_cast<TProjectListItem *>(item)->Tip.data()
-                                                              : nullptr;
+                                                             : nullptr;
 }
 
 namespace {
@@ -377,10 +376,7 @@ int TfrmVeltoraStudioMain::AddTipToListBox(TBaseToolTipObject *Tip, QListWidget 
     return ListBox->count() - 1;
 }
 
-int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
-{
-    return AddTipToListBox(Tip, listProject);
-}
+int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip) { return AddTipToListBox(Tip, listProject); }
 
 void TfrmVeltoraStudioMain::SynchProjectListEx()
 {
@@ -585,7 +581,7 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
     if (!pasted) {
         if (TStagrioClipboard::HasContent())
             throw Exception(
-                Text("IDS_ClipboardUnreadable", "The clipboard holds no tooltip of a kind this program can read."));
+                    Text("IDS_ClipboardUnreadable", "The clipboard holds no tooltip of a kind this program can read."));
         return;
     }
     if (Controls) {
@@ -628,10 +624,7 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
 
 void TfrmVeltoraStudioMain::connectListCommands()
 {
-    const auto on = [this](const char *Name, std::function<void()> Command) {
-        connect(action(Name), &QAction::triggered, this, [this, Command] { RunCommand(Command); });
-    };
-    on("actionAddNewTip", [this] {
+    onCommand(Command::AddNewTip, [this] {
         if (popupAvailableTips->isVisible()) {
             popupAvailableTips->hide();
             return;
@@ -641,14 +634,14 @@ void TfrmVeltoraStudioMain::connectListCommands()
         for (TFrameTooltipLibraryItem *frame : ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>())
             frame->ThemeChanged();
         auto *anchor = findChild<QToolButton *>(QStringLiteral("btAddNewTip"));
-        const QPoint at = anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height()))
-                                                        : QCursor::pos();
+        const QPoint at =
+                anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
         popupAvailableTips->move(at);
         popupAvailableTips->show();
     });
-    on("actionMoveUp", [this] { moveSelected(-1); });
-    on("actionMoveDown", [this] { moveSelected(+1); });
-    on("actionSelectedDelete", [this] {
+    onCommand(Command::MoveUp, [this] { moveSelected(-1); });
+    onCommand(Command::MoveDown, [this] { moveSelected(+1); });
+    onCommand(Command::SelectedDelete, [this] {
         if (focusedTextControl(this)) return;
         PopupProjectList->hide();
         if (!FSelectedElement) return;
@@ -656,7 +649,7 @@ void TfrmVeltoraStudioMain::connectListCommands()
                              TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) == mrYes)
             DeleteSelectedElement();
     });
-    on("actionProjectClear", [this] {
+    onCommand(Command::ProjectClear, [this] {
         if (OurMessageDialog(Text("IDS_5", "Delete all elements from the project?"), TMsgDlgType::mtWarning,
                              TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) != mrYes)
             return;
@@ -664,29 +657,30 @@ void TfrmVeltoraStudioMain::connectListCommands()
         SetSelectedElement(nullptr);
         SetProjectChanged(true);
     });
-    on("actionUndeleteLastTip", [this] { clipboardCommand("undo"); });
-    on("actionDuplicateTip", [this] {
+    onCommand(Command::UndeleteLastTip, [this] { clipboardCommand("undo"); });
+    onCommand(Command::DuplicateTip, [this] {
         PopupProjectList->hide();
         if (!FSelectedElement) return;
         DuplicateSelectedTip();
         SetProjectChanged(true);
     });
-    on("actionSelectedCopy", [this] { clipboardCommand("copy"); });
-    on("actionSelectedCut", [this] { clipboardCommand("cut"); });
-    on("actionPaste", [this] { clipboardCommand("paste"); });
-    on("actionPasteStyle", [this] { pasteStyle(false); });
-    on("actionPasteControls", [this] { pasteStyle(true); });
+    onCommand(Command::SelectedCopy, [this] { clipboardCommand("copy"); });
+    onCommand(Command::SelectedCut, [this] { clipboardCommand("cut"); });
+    onCommand(Command::Paste, [this] { clipboardCommand("paste"); });
+    onCommand(Command::PasteStyle, [this] { pasteStyle(false); });
+    onCommand(Command::PasteControls, [this] { pasteStyle(true); });
 
-    connect(listProject, &QListWidget::currentRowChanged, this, [this](int Row) {
-        SetSelectedElement(ListItemTip(listProject, Row));
-    });
+    connect(listProject, &QListWidget::currentRowChanged, this,
+            [this](int Row) { SetSelectedElement(ListItemTip(listProject, Row)); });
     connect(listProject, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
         if (QListWidgetItem *item = listProject->itemAt(Pos)) {
             listProject->setCurrentItem(item);
             item->setSelected(true);
         }
-        if (PopupProjectList->isVisible()) PopupProjectList->hide();
-        else PopupProjectList->popup(listProject->viewport()->mapToGlobal(Pos + QPoint(0, 1)));
+        if (PopupProjectList->isVisible())
+            PopupProjectList->hide();
+        else
+            PopupProjectList->popup(listProject->viewport()->mapToGlobal(Pos + QPoint(0, 1)));
     });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
@@ -696,42 +690,42 @@ void TfrmVeltoraStudioMain::connectListCommands()
 
 void TfrmVeltoraStudioMain::UpdateListActions()
 {
-    if (Actions.isEmpty() || !listProject) return;
+    if (!action(Command::AddNewTip) || !listProject) return;
     const bool design = !LayoutVisual->isHidden();
-    const bool selected = FSelectedElement != nullptr && CurrentProject && CurrentProject->IndexOfTip(FSelectedElement) >= 0;
+    const bool selected =
+            FSelectedElement != nullptr && CurrentProject && CurrentProject->IndexOfTip(FSelectedElement) >= 0;
     const int row = listProject->currentRow();
     const int count = listProject->count();
     const bool clipboard = TStagrioClipboard::HasContent();
     const bool tips = CurrentProject && CurrentProject->GetTipsCount() > 0;
-    const std::pair<const char *, bool> rules[] = {
-        {"actionAddNewTip", design},
-        {"actionMoveUp", design && row > 0},
-        {"actionMoveDown", design && row >= 0 && row < count - 1},
-        {"actionSelectedDelete", design && selected},
-        {"actionSelectedCut", design && selected},
-        {"actionSelectedCopy", design && selected},
-        {"actionPaste", design && clipboard},
-        {"actionPasteStyle", design && clipboard && selected},
-        {"actionPasteControls", design && clipboard && selected},
-        {"actionProjectClear", tips},
-        {"actionUndeleteLastTip", DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
-        {"actionDuplicateTip", design && selected},
-        {"ActionAddToTemplates", design && selected},
-        {"actionSelectAudioForTip", design && selected},
-        {"actionEditTipAnimation", design && selected},
-        {"actionPlayCurrentProject", tips && !FBusy},
-        {"actionPlayWithProgress", tips && !FBusy},
-        {"actionPreviewSelected", selected && !FBusy},
-        {"actionPublish", tips && !FBusy},
-        {"actionFileNew", !FBusy},
-        {"actionFileOpen", !FBusy},
-        {"actionMergeScript", !FBusy},
-        {"actionExit", !FBusy},
-        {"ActionHelpQuickIntro", !FBusy},
-        {"ActionHelpTooltipsIntro", !FBusy},
+    const std::pair<Command, bool> rules[] = {
+            {Command::AddNewTip, design},
+            {Command::MoveUp, design && row > 0},
+            {Command::MoveDown, design && row >= 0 && row < count - 1},
+            {Command::SelectedDelete, design && selected},
+            {Command::SelectedCut, design && selected},
+            {Command::SelectedCopy, design && selected},
+            {Command::Paste, design && clipboard},
+            {Command::PasteStyle, design && clipboard && selected},
+            {Command::PasteControls, design && clipboard && selected},
+            {Command::ProjectClear, tips},
+            {Command::UndeleteLastTip, DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
+            {Command::DuplicateTip, design && selected},
+            {Command::AddToTemplates, design && selected},
+            {Command::SelectAudioForTip, design && selected},
+            {Command::EditTipAnimation, design && selected},
+            {Command::PlayCurrentProject, tips && !FBusy},
+            {Command::PlayWithProgress, tips && !FBusy},
+            {Command::PreviewSelected, selected && !FBusy},
+            {Command::Publish, tips && !FBusy},
+            {Command::FileNew, !FBusy},
+            {Command::FileOpen, !FBusy},
+            {Command::MergeScript, !FBusy},
+            {Command::Exit, !FBusy},
+            {Command::HelpQuickIntro, !FBusy},
+            {Command::HelpTooltipsIntro, !FBusy},
     };
-    for (const auto &[name, enabled] : rules)
-        if (QAction *a = action(name)) a->setEnabled(enabled);
+    for (const auto &[id, enabled] : rules) action(id)->setEnabled(enabled);
     if (sbPasteDropDown) sbPasteDropDown->setEnabled(design && clipboard);
     updatePlacementActions();
 }

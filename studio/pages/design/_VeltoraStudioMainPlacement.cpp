@@ -32,9 +32,6 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
         DisableMainForm(Disable);
         setEnabled(!Disable);
     });
-    const auto on = [this](const char *Name, std::function<void()> Command) {
-        connect(action(Name), &QAction::triggered, this, [this, Command] { RunCommand(Command); });
-    };
     // After each: the project is marked changed and the selected tooltip's summary
     // (and its inspector when it shows the tooltip itself) follow.
     const auto changed = [this](TBaseToolTipObject *Tip) {
@@ -42,7 +39,7 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
         if (FSelectedElement == Tip && GetEditingControlForOI() == Tip) comboSelectedControlChange();
         if (FSelectedElement == Tip) UpdateInfoOfSelected();
     };
-    on("actionClickEditor", [this, changed] {
+    onCommand(Command::ClickEditor, [this, changed] {
         QPointer<TBaseToolTipObject> tip = FSelectedElement;
         if (!tip || TStudioEditSession::Active()) return;
         QPointF point(tip->TipPointerLeft(), tip->TipPointerTop());
@@ -51,14 +48,14 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
         tip->SetTipPointerTop(int(std::trunc(point.y())));
         changed(tip);
     });
-    on("actionDisplayXYPopup", [this, changed] {
+    onCommand(Command::DisplayXYPopup, [this, changed] {
         QPointer<TBaseToolTipObject> tip = FSelectedElement;
         if (!tip || TStudioEditSession::Active()) return;
         if (ShowTipPointerEditor(tip) && tip) changed(tip);
         raise();
         activateWindow();
     });
-    on("actionEditDimming", [this, changed] {
+    onCommand(Command::EditDimming, [this, changed] {
         QPointer<TBaseToolTipObject> tip = FSelectedElement;
         TDimmedDesktopBackground *dimmed = dimmedBackgroundOf(tip);
         if (!dimmed || TStudioEditSession::Active()) return;
@@ -71,9 +68,9 @@ void TfrmVeltoraStudioMain::updatePlacementActions()
     const bool design = !LayoutVisual->isHidden();
     const bool selected = FSelectedElement && CurrentProject && CurrentProject->IndexOfTip(FSelectedElement) >= 0;
     const bool idle = !FBusy && !TStudioEditSession::Active();
-    action("actionClickEditor")->setEnabled(design && selected && idle);
-    action("actionDisplayXYPopup")->setEnabled(design && selected && idle);
-    action("actionEditDimming")->setEnabled(selected && idle && dimmedBackgroundOf(FSelectedElement));
+    action(Command::ClickEditor)->setEnabled(design && selected && idle);
+    action(Command::DisplayXYPopup)->setEnabled(design && selected && idle);
+    action(Command::EditDimming)->setEnabled(selected && idle && dimmedBackgroundOf(FSelectedElement));
 }
 
 bool TfrmVeltoraStudioMain::deferWhileEditing(const std::function<void()> &Request)

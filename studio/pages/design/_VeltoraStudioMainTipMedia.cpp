@@ -2,20 +2,20 @@
 // tooltip's audio and entrance animation.
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
 
 void TfrmVeltoraStudioMain::connectTipMediaCommands()
 {
-    connect(action("actionProjectAudioSettings"), &QAction::triggered, this, [this] {
+    connect(action(Command::ProjectAudioSettings), &QAction::triggered, this, [this] {
         RunCommand([this] {
             if (CurrentProject && ConfigureAudioSettings(CurrentProject->ProjectAudio(), this)) SetProjectChanged(true);
         });
     });
-    connect(action("actionSelectAudioForTip"), &QAction::triggered, this, [this] {
+    connect(action(Command::SelectAudioForTip), &QAction::triggered, this, [this] {
         RunCommand([this] {
             TBaseToolTipObject *tip = SelectedElement();
             if (!tip || !ConfigureAudioSettings(tip->AudioContent(), this)) return;
@@ -23,7 +23,7 @@ void TfrmVeltoraStudioMain::connectTipMediaCommands()
             UpdateInfoOfSelected();
         });
     });
-    connect(action("actionEditTipAnimation"), &QAction::triggered, this, [this] {
+    connect(action(Command::EditTipAnimation), &QAction::triggered, this, [this] {
         RunCommand([this] {
             TBaseToolTipObject *tip = SelectedElement();
             if (!tip || !ConfigureAnimationSettings(tip->Animation(), tip, this)) return;

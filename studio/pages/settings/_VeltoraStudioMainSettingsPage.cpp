@@ -52,14 +52,17 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
 
     // Behaviour.
     auto *groupGeneral = NewNamed<QGroupBox>(content, "GroupBoxGeneral", QStringLiteral("General"));
-    CheckBoxAppSettingMaximized = NewNamed<QCheckBox>(groupGeneral, "CheckBoxAppSettingMaximized", QStringLiteral("Run maximized"));
+    CheckBoxAppSettingMaximized =
+            NewNamed<QCheckBox>(groupGeneral, "CheckBoxAppSettingMaximized", QStringLiteral("Run maximized"));
     CheckBoxAppSettingsReopenLast = NewNamed<QCheckBox>(groupGeneral, "CheckBoxAppSettingsReopenLast",
-                                                       QStringLiteral("Re-open the last project at start-up"));
+                                                        QStringLiteral("Re-open the last project at start-up"));
     CheckBoxMinimizeOnClickEditor = NewNamed<QCheckBox>(groupGeneral, "CheckBoxMinimizeOnClickEditor",
-                                                       QStringLiteral("Hide on Pointer Position Editor"));
-    ckbHideWindowOnPlay = NewNamed<QCheckBox>(groupGeneral, "ckbHideWindowOnPlay", QStringLiteral("Hide on Scenario Playback"));
-    VBox(groupGeneral, {CheckBoxAppSettingMaximized, CheckBoxAppSettingsReopenLast, CheckBoxMinimizeOnClickEditor,
-                        ckbHideWindowOnPlay},
+                                                        QStringLiteral("Hide on Pointer Position Editor"));
+    ckbHideWindowOnPlay =
+            NewNamed<QCheckBox>(groupGeneral, "ckbHideWindowOnPlay", QStringLiteral("Hide on Scenario Playback"));
+    VBox(groupGeneral,
+         {CheckBoxAppSettingMaximized, CheckBoxAppSettingsReopenLast, CheckBoxMinimizeOnClickEditor,
+          ckbHideWindowOnPlay},
          10, 6);
 
     // Look and icons.
@@ -71,7 +74,7 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
     ComboBoxAppSettingsIcons = NewNamed<QComboBox>(groupLook, "ComboBoxAppSettingsIcons");
     ComboBoxAppSettingsIcons->addItems({QStringLiteral("Realistic"), QStringLiteral("Simplified")});
     auto *labelCustomize =
-        NewNamed<QLabel>(groupLook, "LabelCustomizeIcons", QStringLiteral("Customize Simplified Icons:"));
+            NewNamed<QLabel>(groupLook, "LabelCustomizeIcons", QStringLiteral("Customize Simplified Icons:"));
     PathSampleIconEditSettings = NewNamed<TqvPathDisplay>(groupLook, "PathSampleIconEditSettings");
     PathSampleIconEditSettings->SetData(StudioIconPath(TStudioIcon::Settings));
     PathSampleIconEditSettings->setFixedSize(48, 48);
@@ -88,14 +91,15 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
     look->addWidget(labelIcons, 1, 0);
     look->addWidget(ComboBoxAppSettingsIcons, 1, 1);
     look->addWidget(labelCustomize, 2, 0, 1, 3);
-    look->addLayout(HBox(nullptr,
-                         {PathSampleIconEditSettings,
-                          actionButton(groupLook, "ButtonIconsFill", action("ActionAppSettingsIconsFill")),
-                          actionButton(groupLook, "ButtonIconsStroke", action("ActionAppSettingsIconsStroke")),
-                          labelStroke, SpinBoxStrokeWidth,
-                          actionButton(groupLook, "ButtonResetIconBrushes", action("ActionResetIconBrushes")), nullptr},
-                         0, 8),
-                    3, 0, 1, 3);
+    look->addLayout(
+            HBox(nullptr,
+                 {PathSampleIconEditSettings,
+                  actionButton(groupLook, "ButtonIconsFill", action(Command::AppSettingsIconsFill)),
+                  actionButton(groupLook, "ButtonIconsStroke", action(Command::AppSettingsIconsStroke)), labelStroke,
+                  SpinBoxStrokeWidth,
+                  actionButton(groupLook, "ButtonResetIconBrushes", action(Command::ResetIconBrushes)), nullptr},
+                 0, 8),
+            3, 0, 1, 3);
     look->setColumnStretch(2, 1);
 
     // Language.
@@ -117,8 +121,8 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
 
     // Updates.
     auto *groupUpdates = NewNamed<QGroupBox>(content, "GroupBoxUpdates", QStringLiteral("Updates"));
-    CheckBoxAutoUpdatesCheck =
-        NewNamed<QCheckBox>(groupUpdates, "CheckBoxAutoUpdatesCheck", QStringLiteral("Automatically check for updates"));
+    CheckBoxAutoUpdatesCheck = NewNamed<QCheckBox>(groupUpdates, "CheckBoxAutoUpdatesCheck",
+                                                   QStringLiteral("Automatically check for updates"));
     LabelUpdatesInterval = NewNamed<QLabel>(groupUpdates, "LabelUpdatesInterval", QStringLiteral("Interval:"));
     comboUpdatesInterval = NewNamed<QComboBox>(groupUpdates, "comboUpdatesInterval");
     comboUpdatesInterval->addItems({QStringLiteral("Every start"), QStringLiteral("Every day"),
@@ -128,7 +132,7 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
     spinUpdatesDays = NewNamed<QSpinBox>(groupUpdates, "spinUpdatesDays");
     spinUpdatesDays->setRange(1, 30);
     spinUpdatesDays->setValue(10);
-    auto *checkNow = actionButton(groupUpdates, "ButtonCheckUpdatesNow", action("ActionHelpCheckUpdates"));
+    auto *checkNow = actionButton(groupUpdates, "ButtonCheckUpdatesNow", action(Command::HelpCheckUpdates));
     checkNow->setText(QStringLiteral("Check now..."));
     VBox(groupUpdates,
          {CheckBoxAutoUpdatesCheck,
@@ -147,10 +151,10 @@ void TfrmVeltoraStudioMain::buildSettingsPage()
 void TfrmVeltoraStudioMain::connectSettingsPage()
 {
     const std::pair<QCheckBox *, void (TVeltoraAppSettings::*)(bool)> checks[] = {
-        {CheckBoxAppSettingMaximized, &TVeltoraAppSettings::SetRunMaximized},
-        {CheckBoxAppSettingsReopenLast, &TVeltoraAppSettings::SetReopenLastProject},
-        {CheckBoxMinimizeOnClickEditor, &TVeltoraAppSettings::SetMinimizeOnClickEditor},
-        {ckbHideWindowOnPlay, &TVeltoraAppSettings::SetMinimizeOnPlayback}};
+            {CheckBoxAppSettingMaximized, &TVeltoraAppSettings::SetRunMaximized},
+            {CheckBoxAppSettingsReopenLast, &TVeltoraAppSettings::SetReopenLastProject},
+            {CheckBoxMinimizeOnClickEditor, &TVeltoraAppSettings::SetMinimizeOnClickEditor},
+            {ckbHideWindowOnPlay, &TVeltoraAppSettings::SetMinimizeOnPlayback}};
     for (const auto &[box, setter] : checks)
         connect(box, &QCheckBox::toggled, this, [this, setter = setter](bool On) { (AppSettings->*setter)(On); });
 
@@ -188,20 +192,20 @@ void TfrmVeltoraStudioMain::connectSettingsPage()
         RunCommand([this] { SetupAppLanguageFile(); });
         if (existed)
             OurMessageDialog(
-                Text("IDS_19", "You need to restart the application to reset the previously loaded translations!"),
-                TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+                    Text("IDS_19", "You need to restart the application to reset the previously loaded translations!"),
+                    TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
     });
 
     // Icon brushes: the brush editor edits the setting's brush in place (Cancel leaves it).
     const TBrushKinds iconKinds{TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap};
-    connect(action("ActionAppSettingsIconsFill"), &QAction::triggered, this, [this, iconKinds] {
+    connect(action(Command::AppSettingsIconsFill), &QAction::triggered, this, [this, iconKinds] {
         RunCommand([&] {
-            ShowBrushDialog(AppSettings->IconsFill(), iconKinds,
-                            Text("IDS_1", "Configure the fill settings for icons"), false);
+            ShowBrushDialog(AppSettings->IconsFill(), iconKinds, Text("IDS_1", "Configure the fill settings for icons"),
+                            false);
             AppSettingsIconFillToIcons();
         });
     });
-    connect(action("ActionAppSettingsIconsStroke"), &QAction::triggered, this, [this, iconKinds] {
+    connect(action(Command::AppSettingsIconsStroke), &QAction::triggered, this, [this, iconKinds] {
         RunCommand([&] {
             ShowBrushDialog(AppSettings->IconsStroke(), iconKinds,
                             Text("IDS_2", "Configure the stroke settings for icons"), false);
@@ -219,10 +223,11 @@ void TfrmVeltoraStudioMain::connectSettingsPage()
                 stroke.SetThickness(float(Value));
                 l->SetSVGStroke(&stroke);
             }
-        if (TGlyphLayerInfo *l = layer(qvGlyphsLayerManager1, 1)) PathSampleIconEditSettings->Stroke()->Assign(l->SVGStroke());
+        if (TGlyphLayerInfo *l = layer(qvGlyphsLayerManager1, 1))
+            PathSampleIconEditSettings->Stroke()->Assign(l->SVGStroke());
         PathSampleIconEditSettings->update();
     });
-    connect(action("ActionResetIconBrushes"), &QAction::triggered, this, [this] {
+    connect(action(Command::ResetIconBrushes), &QAction::triggered, this, [this] {
         if (OurMessageDialog(Text("IDS_9", "This will reset the customizations for the simplified icons to the default "
                                            "values! Continue?"),
                              TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
@@ -258,8 +263,8 @@ void TfrmVeltoraStudioMain::connectSettingsPage()
 void TfrmVeltoraStudioMain::SettingsToPage()
 {
     const QSignalBlocker b1(CheckBoxAppSettingMaximized), b2(CheckBoxAppSettingsReopenLast),
-        b3(CheckBoxMinimizeOnClickEditor), b4(ckbHideWindowOnPlay), b5(CheckBoxAutoUpdatesCheck),
-        b6(comboUpdatesInterval), b7(spinUpdatesDays), b8(SpinBoxStrokeWidth);
+            b3(CheckBoxMinimizeOnClickEditor), b4(ckbHideWindowOnPlay), b5(CheckBoxAutoUpdatesCheck),
+            b6(comboUpdatesInterval), b7(spinUpdatesDays), b8(SpinBoxStrokeWidth);
     SpinBoxStrokeWidth->setValue(AppSettings->IconsStroke()->Thickness());
     PathSampleIconEditSettings->Fill()->Assign(AppSettings->IconsFill());
     PathSampleIconEditSettings->Stroke()->Assign(AppSettings->IconsStroke());

@@ -4,6 +4,7 @@
 // file is written after every change of the library.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"
@@ -11,7 +12,6 @@
 #include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
-#include "app/FlowLayout.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -21,11 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QPlainTextEdit>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
@@ -40,10 +40,10 @@ void TfrmVeltoraStudioMain::buildTemplatesPage()
     ListBoxCategories = NewNamed<QListWidget>(PanelTemplatesCategories, "ListBoxCategories");
     ListBoxCategories->addItem(QStringLiteral("All"));
     buttonClearTemplatesCategory = NewNamed<QToolButton>(PanelTemplatesCategories, "buttonClearTemplatesCategory");
-    buttonClearTemplatesCategory->setDefaultAction(action("ActionTemplatesClearCategory"));
+    buttonClearTemplatesCategory->setDefaultAction(action(Command::TemplatesClearCategory));
     buttonClearTemplatesCategory->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    VBox(PanelTemplatesCategories, {header, ListBoxCategories, HBox(nullptr, {nullptr, buttonClearTemplatesCategory}, 0)},
-         0, 6);
+    VBox(PanelTemplatesCategories,
+         {header, ListBoxCategories, HBox(nullptr, {nullptr, buttonClearTemplatesCategory}, 0)}, 0, 6);
     auto *scroll = NewNamed<QScrollArea>(LayoutTemplates, "ScrollBoxTemplates");
     scroll->setWidgetResizable(true);
     LayoutTemplatesList = NewNamed<QWidget>(scroll, "LayoutTemplatesList");
@@ -55,8 +55,8 @@ void TfrmVeltoraStudioMain::buildTemplatesPage()
                                    QStringLiteral("Tooltips you add to the templates appear here."));
     empty->setAlignment(Qt::AlignCenter);
     empty->setEnabled(false);
-    VBox(LayoutTemplates, {title, HBox(nullptr, {PanelTemplatesCategories, VBox(nullptr, {scroll, empty}, 0, 4)}, 0, 8)},
-         24, 16);
+    VBox(LayoutTemplates,
+         {title, HBox(nullptr, {PanelTemplatesCategories, VBox(nullptr, {scroll, empty}, 0, 4)}, 0, 8)}, 24, 16);
 }
 
 void TfrmVeltoraStudioMain::connectTemplatesPage()
@@ -67,16 +67,18 @@ void TfrmVeltoraStudioMain::connectTemplatesPage()
         FillTemplatesOfSelectedCategory();
         AppSettings->SetLastSelectedTemplatesCategory(GetSelectedTemplatesCategory());
     });
-    connect(action("ActionAddToTemplates"), &QAction::triggered, this, [this] { RunCommand([this] { AddSelectedToTemplates(); }); });
-    connect(action("ActionAddFromTemplates"), &QAction::triggered, this, [this] {
+    connect(action(Command::AddToTemplates), &QAction::triggered, this,
+            [this] { RunCommand([this] { AddSelectedToTemplates(); }); });
+    connect(action(Command::AddFromTemplates), &QAction::triggered, this, [this] {
         popupAvailableTips->hide();
-        SwitchToTab(4, true);
+        SwitchToTab(Page::Templates, true);
     });
-    connect(action("ActionTemplatesClearCategory"), &QAction::triggered, this, [this] {
+    connect(action(Command::TemplatesClearCategory), &QAction::triggered, this, [this] {
         RunCommand([this] {
             if (GetSelectedTemplatesCategory().isEmpty()) return;
-            if (OurMessageDialog(Text("IDS_3", "This will delete ALL templates from the selected category! Are you sure "
-                                               "want to continue?"),
+            if (OurMessageDialog(Text("IDS_3",
+                                      "This will delete ALL templates from the selected category! Are you sure "
+                                      "want to continue?"),
                                  TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                                  TMsgDlgBtn::mbNo) == mrYes)
                 ClearSelectedTemplatesCategory();
@@ -84,10 +86,10 @@ void TfrmVeltoraStudioMain::connectTemplatesPage()
     });
     // Adding the selected tooltip: in the list's context menu and beside the library.
     PopupProjectList->addSeparator();
-    PopupProjectList->addAction(action("ActionAddToTemplates"));
+    PopupProjectList->addAction(action(Command::AddToTemplates));
     if (auto *column = qobject_cast<QBoxLayout *>(popupAvailableTips->layout())) {
         auto *fromTemplates = NewNamed<QToolButton>(popupAvailableTips, "buttonAddFromTemplates");
-        fromTemplates->setDefaultAction(action("ActionAddFromTemplates"));
+        fromTemplates->setDefaultAction(action(Command::AddFromTemplates));
         fromTemplates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         fromTemplates->setAutoRaise(true);
         column->addWidget(fromTemplates);
@@ -166,13 +168,15 @@ void TfrmVeltoraStudioMain::FillTemplatesOfSelectedCategory()
         tile->OnSelect = [this](TTooltipTemplateItem *Item) {
             RunCommand([this, Item] {
                 AddNewTipFromTemplate(Item);
-                SwitchToTab(1, true);
+                SwitchToTab(Page::Design, true);
             });
         };
         tile->OnProperties = [this](TFrameTemplateItem *Tile, TTooltipTemplateItem *Item) {
             RunCommand([this, Tile, Item] { EditTemplate(Tile, Item); });
         };
-        tile->OnDelete = [this](TFrameTemplateItem *Tile) { RunCommand([this, Tile] { DeleteTemplateByFrame(Tile, true); }); };
+        tile->OnDelete = [this](TFrameTemplateItem *Tile) {
+            RunCommand([this, Tile] { DeleteTemplateByFrame(Tile, true); });
+        };
         tile->setParent(LayoutTemplatesList);
         LayoutTemplatesList->layout()->addWidget(tile);
         tile->show();
@@ -184,7 +188,8 @@ void TfrmVeltoraStudioMain::updateTemplateActions()
 {
     // With "All" selected one click would empty every category: clearing is for one
     // chosen category only.
-    action("ActionTemplatesClearCategory")->setEnabled(!TemplateTiles().isEmpty() && ListBoxCategories->currentRow() >= 1);
+    action(Command::TemplatesClearCategory)
+            ->setEnabled(!TemplateTiles().isEmpty() && ListBoxCategories->currentRow() >= 1);
     if (auto *empty = LayoutTemplates->findChild<QLabel *>(QStringLiteral("LabelTemplatesEmpty")))
         empty->setVisible(TemplatesManager && TemplatesManager->Templates()->Count() == 0);
 }
@@ -207,7 +212,8 @@ void TfrmVeltoraStudioMain::AddSelectedToTemplates()
     {
         TVeltoraDesignProject temporary;
         temporary.AddExistingTip(tip, false);
-        dialog.memTemplateData->setPlainText(temporary.SaveToXML(dialog.edTemplateClass->text() + QStringLiteral("_Template")));
+        dialog.memTemplateData->setPlainText(
+                temporary.SaveToXML(dialog.edTemplateClass->text() + QStringLiteral("_Template")));
         temporary.ClearTips();
     }
     dialog.SetPicture(TooltipPreviewImage());
@@ -215,7 +221,7 @@ void TfrmVeltoraStudioMain::AddSelectedToTemplates()
     dialog.updateOK();
     if (!dialog.buttonOK->isEnabled())
         throw ETemplateError(Text("IDS_63", "A template named \"%s\" already exists.")
-                                 .replace(QStringLiteral("%s"), dialog.edTemplateName->text()));
+                                     .replace(QStringLiteral("%s"), dialog.edTemplateName->text()));
     TemplatesManager->AddTemplateItem(tip, dialog.edTemplateName->text(), dialog.cbTemplateCategory->currentText(),
                                       dialog.memTemplateData->toPlainText(), dialog.memDescription->toPlainText(),
                                       dialog.Picture());

@@ -72,22 +72,24 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
     title->setCursor(Qt::PointingHandCursor);
     // The welcome line opens the about box.
     title->setProperty("clickable", true);
-    title->setProperty("ActionName", QStringLiteral("ActionHelpAbout"));
+    setCommandOf(title, Command::HelpAbout);
     struct TTile
     {
-        const char *Name, *LabelName, *Text, *Action;
+        const char *Name, *LabelName, *Text;
+        Command Action;
         TStudioIcon Icon;
     };
     const TTile tiles[] = {
-        {"RectangleNewProject", "LabelTileNewProject", "New project", "actionFileNew", TStudioIcon::New},
-        {"RectangleOpenProject", "LabelTileOpenProject", "Open project", "actionFileOpen", TStudioIcon::Open},
-        {"RectangleIntro", "LabelTileIntro", "Quick intro", "ActionHelpQuickIntro", TStudioIcon::Play},
-        {"RectangleTooltipsIntro", "LabelTileTooltipsIntro", "Tooltips intro", "ActionHelpTooltipsIntro",
-         TStudioIcon::Preview},
-        {"RectangleExamples", "LabelTileExamples", "Examples", "ActionHelpOpenExamples", TStudioIcon::Examples},
-        {"RectangleForum", "LabelTileForum", "Forum", "ActionHelpForum", TStudioIcon::Forum},
-        {"RectangleSupport", "LabelTileSupport", "Support", "ActionHelpSupport", TStudioIcon::Support},
-        {"RectangleUpdates", "LabelTileUpdates", "Check for updates", "ActionHelpCheckUpdates", TStudioIcon::Updates},
+            {"RectangleNewProject", "LabelTileNewProject", "New project", Command::FileNew, TStudioIcon::New},
+            {"RectangleOpenProject", "LabelTileOpenProject", "Open project", Command::FileOpen, TStudioIcon::Open},
+            {"RectangleIntro", "LabelTileIntro", "Quick intro", Command::HelpQuickIntro, TStudioIcon::Play},
+            {"RectangleTooltipsIntro", "LabelTileTooltipsIntro", "Tooltips intro", Command::HelpTooltipsIntro,
+             TStudioIcon::Preview},
+            {"RectangleExamples", "LabelTileExamples", "Examples", Command::HelpOpenExamples, TStudioIcon::Examples},
+            {"RectangleForum", "LabelTileForum", "Forum", Command::HelpForum, TStudioIcon::Forum},
+            {"RectangleSupport", "LabelTileSupport", "Support", Command::HelpSupport, TStudioIcon::Support},
+            {"RectangleUpdates", "LabelTileUpdates", "Check for updates", Command::HelpCheckUpdates,
+             TStudioIcon::Updates},
     };
     auto *grid = new QWidget(page);
     auto *cells = new QGridLayout(grid);
@@ -98,7 +100,7 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
         QFrame *tile = new QFrame(grid);
         tile->setObjectName(QLatin1String(t.Name));
         tile->setProperty("tile", true);
-        tile->setProperty("ActionName", QLatin1String(t.Action));
+        setCommandOf(tile, t.Action);
         tile->setFixedSize(150, 120);
         tile->setCursor(Qt::PointingHandCursor);
         tile->installEventFilter(this);
@@ -130,14 +132,14 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
         return top;
     };
     GridPanelLayoutRecentFiles = NewNamed<QWidget>(lists, "GridPanelLayoutRecentFiles");
-    LayoutRecentTop = header("LayoutRecentTop", "LabelRecentFiles", "Recent Files", "sbExpandLatestFiles",
-                             &sbExpandLatestFiles);
+    LayoutRecentTop =
+            header("LayoutRecentTop", "LabelRecentFiles", "Recent Files", "sbExpandLatestFiles", &sbExpandLatestFiles);
     LayoutRecentTop->setParent(GridPanelLayoutRecentFiles);
     ScrollRecentFiles = newListBox(GridPanelLayoutRecentFiles, "ScrollRecentFiles");
     VBox(GridPanelLayoutRecentFiles, {LayoutRecentTop, ScrollRecentFiles}, 0, 2);
     LayoutFavorites = NewNamed<QWidget>(lists, "LayoutFavorites");
     LayoutFavoritesTop =
-        header("LayoutFavoritesTop", "LabelFavorites", "Favorites", "sbExpandFavorites", &sbExpandFavorites);
+            header("LayoutFavoritesTop", "LabelFavorites", "Favorites", "sbExpandFavorites", &sbExpandFavorites);
     LayoutFavoritesTop->setParent(LayoutFavorites);
     VertScrollBoxFavorites = newListBox(LayoutFavorites, "VertScrollBoxFavorites");
     VBox(LayoutFavorites, {LayoutFavoritesTop, VertScrollBoxFavorites}, 0, 2);
@@ -178,22 +180,23 @@ void TfrmVeltoraStudioMain::buildReopenDropDown()
 void TfrmVeltoraStudioMain::connectWelcomePage()
 {
     connect(TimerRebuildRecent, &QTimer::timeout, this, [this] { RebuildRecentFilesDropDown(); });
-    connect(action("ActionWelcomePageExpandRecentFiles"), &QAction::triggered, this, [this] {
+    connect(action(Command::WelcomePageExpandRecentFiles), &QAction::triggered, this, [this] {
         const bool expand = !IsRecentFilesExpanded();
         if (expand) ExpandFavorites(false);
         ExpandRecentFiles(expand);
         AppSettings->SetWelcomePageRecentExpanded(expand);
         AppSettings->SetWelcomePageFavoritesExpanded(IsFavoritesExpanded());
     });
-    connect(action("ActionWelcomePageExpandFavorites"), &QAction::triggered, this, [this] {
+    connect(action(Command::WelcomePageExpandFavorites), &QAction::triggered, this, [this] {
         const bool expand = !IsFavoritesExpanded();
         if (expand) ExpandRecentFiles(false);
         ExpandFavorites(expand);
         AppSettings->SetWelcomePageFavoritesExpanded(expand);
         AppSettings->SetWelcomePageRecentExpanded(IsRecentFilesExpanded());
     });
-    connect(sbExpandLatestFiles, &QToolButton::clicked, action("ActionWelcomePageExpandRecentFiles"), &QAction::trigger);
-    connect(sbExpandFavorites, &QToolButton::clicked, action("ActionWelcomePageExpandFavorites"), &QAction::trigger);
+    connect(sbExpandLatestFiles, &QToolButton::clicked, action(Command::WelcomePageExpandRecentFiles),
+            &QAction::trigger);
+    connect(sbExpandFavorites, &QToolButton::clicked, action(Command::WelcomePageExpandFavorites), &QAction::trigger);
     connect(btDropDownReopen, &QToolButton::clicked, this, [this] {
         if (popupRecentFiles->isVisible()) {
             popupRecentFiles->hide();
@@ -204,8 +207,8 @@ void TfrmVeltoraStudioMain::connectWelcomePage()
         PanelRecentFilesPopup->layout()->addWidget(ScrollRecentFiles);
         ScrollRecentFiles->show();
         popupRecentFiles->resize(TFrameFileItem::FrameWidth + 28,
-                                 qBound(TFrameFileItem::FrameHeight, AppSettings->RecentFiles()->Count() *
-                                                                         TFrameFileItem::FrameHeight + 8, 440));
+                                 qBound(TFrameFileItem::FrameHeight,
+                                        AppSettings->RecentFiles()->Count() * TFrameFileItem::FrameHeight + 8, 440));
         popupRecentFiles->move(btDropDownReopen->mapToGlobal(QPoint(0, btDropDownReopen->height())));
         popupRecentFiles->show();
     });
@@ -247,14 +250,16 @@ void rebuildList(QScrollArea *Box, TRecentlyUsedFiles *Files, const std::functio
 
 void TfrmVeltoraStudioMain::RebuildRecentFilesDropDown()
 {
-    rebuildList<TFrameRecentFileItemOnWelcome>(ScrollRecentFiles, AppSettings->RecentFiles(), [this](TFrameFileItem *f) {
-        f->OnClick = [this](const QString &File) {
-            popupRecentFiles->hide();
-            RunCommand([this, File] { OpenRecentFile(File, false); });
-        };
-        f->OnAction = [this](const QString &File) { RunCommand([this, File] { AddToFavorites(File); }); };
-        f->SpeedButtonFrameAction->setToolTip(action("ActionWelcomePageAddToFavorites")->toolTip().section(QLatin1Char('|'), 0, 0));
-    });
+    rebuildList<TFrameRecentFileItemOnWelcome>(
+            ScrollRecentFiles, AppSettings->RecentFiles(), [this](TFrameFileItem *f) {
+                f->OnClick = [this](const QString &File) {
+                    popupRecentFiles->hide();
+                    RunCommand([this, File] { OpenRecentFile(File, false); });
+                };
+                f->OnAction = [this](const QString &File) { RunCommand([this, File] { AddToFavorites(File); }); };
+                f->SpeedButtonFrameAction->setToolTip(
+                        action(Command::WelcomePageAddToFavorites)->toolTip().section(QLatin1Char('|'), 0, 0));
+            });
 }
 
 void TfrmVeltoraStudioMain::RebuildFavoritesList()
@@ -263,7 +268,7 @@ void TfrmVeltoraStudioMain::RebuildFavoritesList()
         f->OnClick = [this](const QString &File) { RunCommand([this, File] { OpenRecentFile(File, true); }); };
         f->OnAction = [this](const QString &File) { RunCommand([this, File] { RemoveFromFavorites(File); }); };
         f->SpeedButtonFrameAction->setToolTip(
-            action("ActionWelcomePageRemoveFromFavorites")->toolTip().section(QLatin1Char('|'), 0, 0));
+                action(Command::WelcomePageRemoveFromFavorites)->toolTip().section(QLatin1Char('|'), 0, 0));
     });
 }
 
@@ -315,17 +320,19 @@ void TfrmVeltoraStudioMain::OpenRecentFile(const QString &FileName, bool FromFav
         return;
     }
     // A missing file is taken off the list it was clicked in.
-    const QString question =
-        FromFavorites ? Text("IDS_62", "File \"%s\" not found! Remove it from the favorites list?")
-                      : Text("IDS_52", "File \"%s\" not found! Remove it from the recent files list?");
+    const QString question = FromFavorites
+                                     ? Text("IDS_62", "File \"%s\" not found! Remove it from the favorites list?")
+                                     : Text("IDS_52", "File \"%s\" not found! Remove it from the recent files list?");
     if (OurMessageDialog(QString(question).replace(QStringLiteral("%s"), FileName), TMsgDlgType::mtError,
                          TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes) != mrYes)
         return;
     TRecentlyUsedFiles *list = FromFavorites ? AppSettings->Favorites() : AppSettings->RecentFiles();
     const int index = list->IndexOf(FileName);
     if (index >= 0) list->Delete(index);
-    if (FromFavorites) RebuildFavoritesList();
-    else RebuildRecentFilesDropDown();
+    if (FromFavorites)
+        RebuildFavoritesList();
+    else
+        RebuildRecentFilesDropDown();
 }
 
 void TfrmVeltoraStudioMain::AddToFavorites(const QString &FileName)

@@ -28,7 +28,7 @@ struct DesignerFixture
         RegisterVeltoraEngineClasses();
         Main = std::make_unique<TfrmVeltoraStudioMain>();
         Main->FormCreate();
-        Main->SwitchToTab(1, false);
+        Main->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, false);
         Tip = static_cast<TVeltoraToolTipChatBalloon *>(
             Main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
         Tip->SetTooltipName(QStringLiteral("First"));

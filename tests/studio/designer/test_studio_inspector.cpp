@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 // A property kind no tooltip publishes.
 class TCharHolder : public QObject
@@ -320,7 +322,7 @@ public:
 };
 
 // Opens the bitmap row's popup and, once it shows, triggers Action in it.
-void chooseInBitmapPopup(TfrmVeltoraStudioMain &Main, QWidget *Panel, const char *Action)
+void chooseInBitmapPopup(TfrmVeltoraStudioMain &Main, QWidget *Panel, TfrmVeltoraStudioMain::Command Action)
 {
     QTimer::singleShot(0, &Main, [&Main, Action] {
         EXPECT_TRUE(Main.PopupBitmapEditor->isVisible());
@@ -363,8 +365,8 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
     ASSERT_TRUE(panel);
     auto *size = panel->findChild<QLabel *>(QStringLiteral("InspectorBitmapSize"));
     ASSERT_TRUE(size);
-    EXPECT_EQ(f.Main->action("actionBitmapEditorClear")->text(), "Clear");
-    EXPECT_EQ(f.Main->action("actionBitmapEditorLoadFile")->text(), "Load...");
+    EXPECT_EQ(f.Main->action(Command::BitmapEditorClear)->text(), "Clear");
+    EXPECT_EQ(f.Main->action(Command::BitmapEditorLoadFile)->text(), "Load...");
 
     struct Case
     {
@@ -380,7 +382,7 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
         const int before = written;
         const qsizetype reports = answers.Texts.size();
         f.Main->SetProjectChanged(false);
-        chooseInBitmapPopup(*f.Main, panel.get(), "actionBitmapEditorLoadFile");
+        chooseInBitmapPopup(*f.Main, panel.get(), Command::BitmapEditorLoadFile);
         ASSERT_EQ(file.Requests.size(), 1);
         EXPECT_TRUE(file.Requests[0].Filter.contains("*.png"));
         EXPECT_EQ(QSize(holder.Picture()->Width(), holder.Picture()->Height()), k.Size);
@@ -394,7 +396,7 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
     EXPECT_EQ(size->text(), BitmapSizeAsString(holder.Picture()));
     EXPECT_NE(size->text(), c.ValueText);
 
-    chooseInBitmapPopup(*f.Main, panel.get(), "actionBitmapEditorClear");
+    chooseInBitmapPopup(*f.Main, panel.get(), Command::BitmapEditorClear);
     EXPECT_TRUE(holder.Picture()->IsEmpty());
     EXPECT_EQ(size->text(), c.ValueText);
     EXPECT_TRUE(f.Main->ProjectChanged());
@@ -413,7 +415,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
         notFullMeanwhile = !f.Main->isFullScreen();
         throw Exception("the screen could not be grabbed");
     });
-    f.Main->action("actionClickEditor")->trigger();
+    f.Main->action(Command::ClickEditor)->trigger();
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(notFullMeanwhile);
     EXPECT_TRUE(f.Main->isVisible());
@@ -427,7 +429,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
         return true;
     });
     f.Main->SetProjectChanged(false);
-    f.Main->action("actionClickEditor")->trigger();
+    f.Main->action(Command::ClickEditor)->trigger();
     EXPECT_EQ(f.Tip->TipPointerLeft(), 120);
     EXPECT_EQ(f.Tip->TipPointerTop(), 45);
     EXPECT_TRUE(f.Main->ProjectChanged());
@@ -441,7 +443,7 @@ TEST(Designer, SideBarMarksTheShownPage)
     DesignerFixture f;
     EXPECT_TRUE(f.Main->NavigationDesign->property("navigationActive").toBool());
     EXPECT_FALSE(f.Main->NavigationHome->property("navigationActive").toBool());
-    f.Main->SwitchToTab(3, false);
+    f.Main->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, false);
     EXPECT_TRUE(f.Main->NavigationSettings->property("navigationActive").toBool());
     EXPECT_FALSE(f.Main->NavigationDesign->property("navigationActive").toBool());
 }

@@ -284,29 +284,29 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     w.SetProjectChanged(false);
     TVeltoraDesignProject *before = w.CurrentProject;
 
-    w.SwitchToTab(2, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     EXPECT_TRUE(w.MemoProjectSource->toPlainText().contains("Chat Balloon"));
     EXPECT_GT(w.FBuiltInTextEditor->MemoProjectSource->LineNumbersWidth(), 0);
-    w.SwitchToTab(1, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_EQ(w.CurrentProject, before); // no typing: no reload
     EXPECT_FALSE(w.ProjectChanged());
 
-    w.SwitchToTab(2, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     const QString text = w.MemoProjectSource->toPlainText();
     w.MemoProjectSource->setPlainText(text);
     EXPECT_TRUE(w.ProjectChanged());
-    w.SwitchToTab(1, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_NE(w.CurrentProject, before); // typing: reloaded into a fresh project
     EXPECT_EQ(w.listProject->count(), 1);
 
-    w.SwitchToTab(2, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     TVeltoraDesignProject *good = w.CurrentProject;
     DialogAnswers errors([](QDialog *) { return 1; });
     w.MemoProjectSource->setPlainText("<broken");
-    w.SwitchToTab(1, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_EQ(errors.Messages.size(), 1);
     EXPECT_EQ(w.CurrentProject, good);
-    EXPECT_EQ(w.VisibleTab(), 2);
+    EXPECT_EQ(w.VisibleTab(), TfrmVeltoraStudioMain::Page::Code);
     EXPECT_EQ(w.MemoProjectSource->toPlainText(), "<broken");
     EXPECT_EQ(w.listProject->count(), 1);
 }
@@ -316,7 +316,7 @@ TEST(CodePage, ToolbarIsReadableAtTheSmallestWindow)
     RegisterVeltoraEngineClasses();
     TfrmVeltoraStudioMain w;
     w.FormCreate();
-    w.SwitchToTab(2, true);
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     w.show();
     w.resize(w.minimumSize());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 // A desktop of one 1920 x 1080 screen at scale 1.25 for as long as it lives.
 struct KnownScreen
@@ -233,7 +235,7 @@ TEST(ProjectSettings, MainWindowCommandMovesTipsOnAChangedScreenSize)
         if (form) form->NumberBoxScreenX->setValue(1200);
         return TfrmVLDialogTemplate::mrOK;
     });
-    w.action("actionProjectSettings")->trigger();
+    w.action(Command::ProjectSettings)->trigger();
     EXPECT_EQ(w.CurrentProject->OriginalScreenSize()->Width(), 1200);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("The screen resolution settings"));

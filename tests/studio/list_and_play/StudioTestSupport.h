@@ -49,11 +49,11 @@ inline std::unique_ptr<TfrmVeltoraStudioMain> NewStudioWindow()
     RegisterVeltoraEngineClasses();
     auto w = std::make_unique<TfrmVeltoraStudioMain>();
     w->FormCreate();
-    w->SwitchToTab(1, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     return w;
 }
 
-inline void Trigger(TfrmVeltoraStudioMain &W, const char *Action)
+inline void Trigger(TfrmVeltoraStudioMain &W, TfrmVeltoraStudioMain::Command Action)
 {
     W.action(Action)->trigger();
 }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 // The mean lightness (0-255) of the screen where the first library item is drawn.
 int itemLightness(TfrmVeltoraStudioMain &W)
@@ -30,11 +32,11 @@ int itemLightness(TfrmVeltoraStudioMain &W)
 
 int openLibrary(TfrmVeltoraStudioMain &W)
 {
-    Trigger(W, "actionAddNewTip");
+    Trigger(W, Command::AddNewTip);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(W.popupAvailableTips));
     QTest::qWait(300);
     const int lightness = itemLightness(W);
-    Trigger(W, "actionAddNewTip"); // closes it
+    Trigger(W, Command::AddNewTip); // closes it
     return lightness;
 }
 } // namespace
@@ -58,18 +60,18 @@ TEST(LibraryPopup, DrawsItsItemsInTheCurrentLook)
     w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
 
     // Closed while the pointer lifts an item: it opens again with no item lifted.
-    Trigger(*w, "actionAddNewTip");
+    Trigger(*w, Command::AddNewTip);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
     auto *item = w->ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>();
     QTest::mouseMove(item->RectangleBackground, item->RectangleBackground->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(item->ShadowEffect3->isEnabled(), 2000);
-    Trigger(*w, "actionAddNewTip");
-    Trigger(*w, "actionAddNewTip");
+    Trigger(*w, Command::AddNewTip);
+    Trigger(*w, Command::AddNewTip);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
     for (auto *frame : w->ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>()) {
         EXPECT_FALSE(frame->ShadowEffect3->isEnabled()) << frame->TagString.toStdString();
         EXPECT_FALSE(frame->GlyphAdd->isVisible());
         EXPECT_EQ(frame->RectangleBackground->pos(), QPoint(2, 2));
     }
-    Trigger(*w, "actionAddNewTip");
+    Trigger(*w, Command::AddNewTip);
 }

@@ -14,6 +14,8 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 struct StudioPublish : ::testing::Test
 {
@@ -38,7 +40,7 @@ struct StudioPublish : ::testing::Test
         old.close();
         FileAnswer file(target);
         MessageAnswers ok(mrOk);
-        w->action("actionPublish")->trigger();
+        w->action(Command::Publish)->trigger();
         EXPECT_EQ(ok.Texts.size(), 1);
         Message = ok.Texts.value(0);
         QFile f(target);
@@ -59,7 +61,7 @@ TEST_F(StudioPublish, WritesThePlayableFileThatThePlayerPlays)
     qputenv("VELTORA_SERVICE_URL", service.BaseUrl().toUtf8());
     FileAnswer file(target);
     MessageAnswers ok(mrOk);
-    w->action("actionPublish")->trigger();
+    w->action(Command::Publish)->trigger();
     EXPECT_TRUE(ok.Texts.isEmpty()) << ok.Texts.join(" | ").toStdString();
     // Saved first, then the proposal: the project's name with ".vlplay" in its folder.
     EXPECT_TRUE(QFile::exists(dir + "/tour.vlproj"));

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 TBaseToolTipObject *addChat(TfrmVeltoraStudioMain &W, const QString &Name)
 {
@@ -55,20 +57,20 @@ TEST(TooltipList, DeleteThreeThenUndeleteRestoresNewestFirstAtTheEnd)
     MessageAnswers yes(mrYes);
     for (int row : {0, 0, 1}) { // deletes A, then B, then D
         w->SelectProjectListItem(row);
-        Trigger(*w, "actionSelectedDelete");
+        Trigger(*w, Command::SelectedDelete);
     }
     EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C"}));
     EXPECT_EQ(listTexts(w->ListBoxUndelete), QStringList({"D", "B", "A"}));
-    for (int i = 0; i < 3; ++i) Trigger(*w, "actionUndeleteLastTip");
+    for (int i = 0; i < 3; ++i) Trigger(*w, Command::UndeleteLastTip);
     EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C", "D", "B", "A"}));
     EXPECT_EQ(listTexts(w->listProject), QStringList({"C", "D", "B", "A"}));
-    EXPECT_FALSE(w->action("actionUndeleteLastTip")->isEnabled());
+    EXPECT_FALSE(w->action(Command::UndeleteLastTip)->isEnabled());
     EXPECT_FALSE(w->buttonUndelete->isEnabled());
 
     // Clear, then Undelete: the last tooltip of the cleared list comes back first.
-    Trigger(*w, "actionProjectClear");
+    Trigger(*w, Command::ProjectClear);
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
-    Trigger(*w, "actionUndeleteLastTip");
+    Trigger(*w, Command::UndeleteLastTip);
     EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"A"}));
     EXPECT_EQ(yes.Texts.first(), "Delete the selected tooltip from the project?");
 }
@@ -81,7 +83,7 @@ TEST(TooltipList, NamesPlaceholdersAndDuplicates)
     rebuild(*w);
     for (int row : {0, 1}) {
         w->SelectProjectListItem(row);
-        Trigger(*w, "actionDuplicateTip");
+        Trigger(*w, Command::DuplicateTip);
     }
     EXPECT_EQ(listTexts(w->listProject), QStringList({"<>", "Tour", "-Copy", "Tour-Copy"}));
     // Each item shows its kind below the name and holds its own tooltip.
@@ -99,10 +101,10 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
 {
     auto w = NewStudioWindow();
     QGuiApplication::clipboard()->clear();
-    const char *names[] = {"actionAddNewTip", "actionMoveUp", "actionMoveDown", "actionSelectedDelete",
-                           "actionSelectedCopy", "actionPaste", "actionPasteStyle", "actionProjectClear",
-                           "actionUndeleteLastTip", "actionDuplicateTip", "actionPlayCurrentProject",
-                           "actionPreviewSelected", "actionPublish"};
+    const Command names[] = {Command::AddNewTip, Command::MoveUp, Command::MoveDown, Command::SelectedDelete,
+                           Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::ProjectClear,
+                           Command::UndeleteLastTip, Command::DuplicateTip, Command::PlayCurrentProject,
+                           Command::PreviewSelected, Command::Publish};
     struct Case
     {
         const char *Name;
@@ -120,16 +122,16 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         w->NewProject();
-        w->SwitchToTab(1, true);
+        w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
         for (int i = 0; i < c.Tips; ++i) addChat(*w, QString::number(i));
         w->SelectProjectListItem(c.Selected);
         if (c.Selected < 0) w->SetSelectedElement(nullptr);
-        if (c.Copied) Trigger(*w, "actionSelectedCopy");
+        if (c.Copied) Trigger(*w, Command::SelectedCopy);
         else QGuiApplication::clipboard()->clear();
-        if (!c.Design) w->SwitchToTab(3, true);
+        if (!c.Design) w->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, true);
         w->UpdateListActions();
         QString state;
-        for (const char *n : names) state += w->action(n)->isEnabled() ? '1' : '0';
+        for (const Command n : names) state += w->action(n)->isEnabled() ? '1' : '0';
         EXPECT_EQ(state, c.Expected);
     }
 }
@@ -154,10 +156,10 @@ TEST(TooltipList, PasteStyleCopiesTheDesignAndKeepsIdentityTextsAndPlace)
     source->DimmedBG()->SetTipPointerLeft(4);
     const QString targetID = target->TooltipID();
     w->SelectProjectListItem(1);
-    Trigger(*w, "actionSelectedCopy");
+    Trigger(*w, Command::SelectedCopy);
     w->SelectProjectListItem(0);
     MessageAnswers none(mrOk);
-    Trigger(*w, "actionPasteStyle");
+    Trigger(*w, Command::PasteStyle);
     EXPECT_TRUE(none.Texts.isEmpty()) << none.Texts.join(" | ").toStdString();
 
     ASSERT_EQ(w->CurrentProject->GetTips(0), target);
@@ -189,7 +191,7 @@ TEST(TooltipList, AFocusedTextFieldTakesTheClipboardAndUndoCommands)
 
     edit->setText("typed text");
     edit->selectAll();
-    Trigger(*w, "actionSelectedCopy");
+    Trigger(*w, Command::SelectedCopy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "typed text");
     EXPECT_FALSE(TStagrioClipboard::HasContent());
 
@@ -197,7 +199,7 @@ TEST(TooltipList, AFocusedTextFieldTakesTheClipboardAndUndoCommands)
     w->DeleteTipFromProject(w->CurrentProject->GetTips(0));
     edit->clear();
     QTest::keyClicks(edit, "abc");
-    Trigger(*w, "actionUndeleteLastTip");
+    Trigger(*w, Command::UndeleteLastTip);
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
     w->hide();
@@ -211,7 +213,7 @@ TEST(TooltipList, ClipboardContentThatDoesNotLoadIsReportedAndNothingPasted)
         data->setData(QLatin1String(TStagrioClipboard::MimeType), content);
         QGuiApplication::clipboard()->setMimeData(data);
         MessageAnswers ok(mrOk);
-        Trigger(*w, "actionPaste");
+        Trigger(*w, Command::Paste);
         EXPECT_EQ(ok.Texts.size(), 1) << content.constData();
         EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
     }
@@ -234,7 +236,7 @@ TEST(TooltipList, DragReorderThenPlayPlaysInTheShownOrder)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, i), w->CurrentProject->GetTips(i));
     EXPECT_TRUE(w->ProjectChanged());
 
-    Trigger(*w, "actionPlayCurrentProject");
+    Trigger(*w, Command::PlayCurrentProject);
     QStringList shown;
     for (const QString &e : TScriptedToolTip::Events())
         if (e.startsWith("display ")) shown << e.section(' ', 1, 1);
@@ -264,13 +266,13 @@ TEST(PlayWithProgress, LabelCountsTheTooltipsAndCancelInTheSecondStopsBeforeTheT
         bars << splash->ProgressBarTips->value() * 3 / splash->ProgressBarTips->maximum();
         if (Tip->TooltipID() == "T2") QTest::mouseClick(splash->buttonCancelPlay, Qt::LeftButton);
     };
-    Trigger(*w, "actionPlayWithProgress");
+    Trigger(*w, Command::PlayWithProgress);
     TScriptedToolTip::OnDisplay() = {};
     EXPECT_EQ(labels, QStringList({"Tooltips displayed: 1 of 3", "Tooltips displayed: 2 of 3"}));
     EXPECT_EQ(bars, QList<int>({1, 2}));
     EXPECT_NE(modality, Qt::ApplicationModal);
     EXPECT_EQ(CurrentPlaySplash(), nullptr);
-    EXPECT_TRUE(w->action("actionPlayCurrentProject")->isEnabled());
+    EXPECT_TRUE(w->action(Command::PlayCurrentProject)->isEnabled());
     TScriptedToolTip::ResetScript();
 }
 

@@ -49,6 +49,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 // Answers every message box with the next of Answers (Cancel when none is left) and
 // runs Fill on every other dialog before answering it with OK.
@@ -246,7 +248,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 {
     auto w = newWindow();
     w->show();
-    w->SwitchToTab(1, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Speech Balloon"));
     ASSERT_TRUE(w->SelectedElement());
     const auto addAs = [&](const QString &Name, const QString &Category) {
@@ -259,7 +261,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
             p->edTemplateName->setText(Name);
             p->cbTemplateCategory->setCurrentText(Category);
         });
-        w->action("ActionAddToTemplates")->trigger();
+        w->action(Command::AddToTemplates)->trigger();
         return answers.Texts;
     };
     addAs("Hello", "Forms");
@@ -276,23 +278,23 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     QStringList categories;
     for (int i = 0; i < w->ListBoxCategories->count(); ++i) categories << w->ListBoxCategories->item(i)->text();
     EXPECT_EQ(categories, (QStringList{"All", "Forms", "<No Category>"}));
-    w->SwitchToTab(4, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
     EXPECT_EQ(w->TemplateTiles().size(), 2);
     // "Clear" is never offered for "All".
-    EXPECT_FALSE(w->action("ActionTemplatesClearCategory")->isEnabled());
+    EXPECT_FALSE(w->action(Command::TemplatesClearCategory)->isEnabled());
     w->SetSelectedTemplatesCategory("Forms");
     ASSERT_EQ(w->TemplateTiles().size(), 1);
-    EXPECT_TRUE(w->action("ActionTemplatesClearCategory")->isEnabled());
+    EXPECT_TRUE(w->action(Command::TemplatesClearCategory)->isEnabled());
 
     // "Select" adds a tooltip made from the template and shows the design page.
     const int before = w->CurrentProject->GetTipsCount();
     w->TemplateTiles().first()->SpeedButtonSelect->click();
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before + 1);
-    EXPECT_EQ(w->VisibleTab(), 1);
+    EXPECT_EQ(w->VisibleTab(), TfrmVeltoraStudioMain::Page::Design);
     EXPECT_TRUE(w->ProjectChanged());
 
     // Editing renames the preview and writes the file.
-    w->SwitchToTab(4, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
     {
         DialogAnswers answers({}, [](QDialog *d) {
             qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Hi there");
@@ -327,7 +329,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     w->SetSelectedTemplatesCategory("<No Category>");
     {
         DialogAnswers yes({mrYes});
-        w->action("ActionTemplatesClearCategory")->trigger();
+        w->action(Command::TemplatesClearCategory)->trigger();
         EXPECT_EQ(yes.Texts.size(), 1);
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 0);
@@ -400,9 +402,9 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
     QTRY_COMPARE(w->CurrentProjectName(), files[8]);
 
     // Expanding one list folds the other and is remembered.
-    w->action("ActionWelcomePageExpandRecentFiles")->trigger();
+    w->action(Command::WelcomePageExpandRecentFiles)->trigger();
     EXPECT_TRUE(w->IsRecentFilesExpanded());
-    w->action("ActionWelcomePageExpandFavorites")->trigger();
+    w->action(Command::WelcomePageExpandFavorites)->trigger();
     EXPECT_TRUE(w->IsFavoritesExpanded());
     EXPECT_FALSE(w->IsRecentFilesExpanded());
     EXPECT_TRUE(w->AppSettings->WelcomePageFavoritesExpanded());
@@ -486,12 +488,12 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
     w->AppSettings->IconsFill()->SetColor(0xFF123456u);
     {
         DialogAnswers no({mrNo});
-        w->action("ActionResetIconBrushes")->trigger();
+        w->action(Command::ResetIconBrushes)->trigger();
     }
     EXPECT_EQ(quint32(w->AppSettings->IconsFill()->Color()), 0xFF123456u);
     {
         DialogAnswers yes({mrYes});
-        w->action("ActionResetIconBrushes")->trigger();
+        w->action(Command::ResetIconBrushes)->trigger();
         EXPECT_EQ(yes.Texts.size(), 1);
     }
     EXPECT_EQ(w->AppSettings->IconsFill()->Color(), w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(2)->SVGFill()->Color());
@@ -507,7 +509,7 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
             edit->clear();
             QTest::keyClicks(edit, QStringLiteral("#FF405060"));
         });
-        w->action("ActionAppSettingsIconsFill")->trigger();
+        w->action(Command::AppSettingsIconsFill)->trigger();
         EXPECT_EQ(ok.Dialogs, QStringList{"TBrushDesigner"});
         EXPECT_EQ(caption, "Configure the fill settings for icons");
     }
@@ -668,7 +670,7 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
     auto w = newWindow();
     w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
     w->FillTemplatesCategories();
-    w->SwitchToTab(4, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
     w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
     QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
     ASSERT_EQ(w->TemplateTiles().size(), 1);
@@ -686,7 +688,7 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
     w->AddToFavorites(examples[1]);
     QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 1);
     w->show();
-    w->SwitchToTab(1, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     ASSERT_TRUE(w->btDropDownReopen->isVisible());
     w->btDropDownReopen->click();
     EXPECT_TRUE(w->popupRecentFiles->isVisible());
@@ -710,7 +712,7 @@ TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
 {
     auto w = newWindow();
     w->show();
-    w->SwitchToTab(1, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Rectangular"));
     TDesignerSurface *surface = w->DesignerSurface();
     ASSERT_TRUE(surface && surface->HostedForm());
@@ -730,7 +732,7 @@ TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
 {
     auto w = newWindow();
     w->show();
-    w->SwitchToTab(1, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
     // A folder where the file goes fails for root too.
     QFile::remove(GetTemplatesFileName());
@@ -740,7 +742,7 @@ TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
             qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Kept");
             qobject_cast<TfrmVL_TemplateProperties *>(d)->cbTemplateCategory->setCurrentText("Forms");
         });
-        w->action("ActionAddToTemplates")->trigger();
+        w->action(Command::AddToTemplates)->trigger();
         ASSERT_EQ(answers.Texts.size(), 1);
         EXPECT_TRUE(answers.Texts[0].contains(GetTemplatesFileName())) << answers.Texts[0].toStdString();
     }

@@ -36,10 +36,13 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+using Veltora::Studio::Command;
 
 namespace {
 // Answers every message box with the button whose result is Answer; records them.
@@ -341,7 +344,7 @@ TEST_F(MainWindow, OpenMergeSaveAsAndFailedSave)
     // Save As writes 300 ms after the dialog closes.
     {
         FileAnswer target(dir + "/saved.vlproj");
-        w->action("actionFileSaveAs")->trigger();
+        w->action(Command::FileSaveAs)->trigger();
     }
     EXPECT_FALSE(QFile::exists(dir + "/saved.vlproj"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir + "/saved.vlproj"), 3000);
@@ -382,7 +385,7 @@ TEST_F(MainWindow, GermanRetranslatesWindowAndMessageBox)
 {
     auto w = newMainWindow();
     w->VerbalixDispatcher1->SetActiveLanguage(2);
-    EXPECT_EQ(w->action("actionFileSave")->text(), "Speichern");
+    EXPECT_EQ(w->action(Command::FileSave)->text(), "Speichern");
     TFormOurMessageDlg box;
     box.SetMsgType(TMsgDlgType::mtConfirmation);
     box.SetButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
@@ -491,6 +494,35 @@ TEST_F(MainWindow, DropOpensTheFirstProjectFileAndRefusesOthers)
     EXPECT_EQ(w->listProject->count(), 3);
 }
 
+TEST_F(MainWindow, EveryCommandHasItsOwnNamedActionAndTheSideBarSwitchesByPage)
+{
+    auto w = newMainWindow();
+    QSet<QString> names;
+    for (int i = 0; i < Veltora::Studio::CommandCount; ++i) {
+        const auto id = Command(i);
+        QAction *a = w->action(id);
+        ASSERT_NE(a, nullptr) << i;
+        EXPECT_EQ(a->objectName(), QLatin1String(Veltora::Studio::commandObjectName(id)));
+        names.insert(a->objectName());
+    }
+    EXPECT_EQ(names.size(), Veltora::Studio::CommandCount);
+    // Tool buttons and welcome tiles trigger the action they stand for.
+    EXPECT_EQ(w->commandActionOf(w->findChild<QToolButton *>("btFileNew")), w->action(Command::FileNew));
+    EXPECT_EQ(w->commandActionOf(w->findChild<QFrame *>("RectangleForum")), w->action(Command::HelpForum));
+    EXPECT_EQ(w->commandActionOf(w->NavigationHome), nullptr);
+
+    using Page = TfrmVeltoraStudioMain::Page;
+    const std::pair<QFrame *, Page> sideBar[] = {{w->NavigationDesign, Page::Design},
+                                                 {w->NavigationSettings, Page::Settings},
+                                                 {w->NavigationTemplates, Page::Templates},
+                                                 {w->NavigationHome, Page::Welcome}};
+    for (const auto &[panel, page] : sideBar) {
+        QTest::mouseClick(panel, Qt::LeftButton);
+        EXPECT_EQ(w->VisibleTab(), page) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->property("navigationActive").toBool());
+    }
+}
+
 TEST_F(MainWindow, F1OpensThePageHelpWithoutModifiers)
 {
     FakeOpener fake;
@@ -498,7 +530,7 @@ TEST_F(MainWindow, F1OpensThePageHelpWithoutModifiers)
     const char *pages[] = {"Welcome_page.html", "Design_page.html", "Code_page.html", "Settings_page.html",
                            "Templates_page.html"};
     for (int tab = 0; tab < 5; ++tab) {
-        w->SwitchToTab(tab, true);
+        w->SwitchToTab(TfrmVeltoraStudioMain::Page(tab), true);
         QTest::keyClick(w.get(), Qt::Key_F1, Qt::ShiftModifier);
         QTest::keyClick(w.get(), Qt::Key_F1);
         ASSERT_EQ(fake.Opener->OpenedUrls.size(), tab + 1) << tab;
@@ -536,7 +568,7 @@ TEST_F(MainWindow, TheCodePageFollowsTheLanguage)
 
     // Keys typed in the page are the page's: Escape leaves it in place, F1 opens its help.
     FakeOpener fake;
-    w->SwitchToTab(2, true);
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     QTest::keyClick(editor->MemoProjectSource, Qt::Key_Escape);

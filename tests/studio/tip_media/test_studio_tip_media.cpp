@@ -46,6 +46,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using Veltora::Studio::Command;
+
 namespace {
 // Answers every dialog the code runs; records the message boxes' texts. A message box
 // gets MessageAnswer; any other dialog goes to Answer.
@@ -665,17 +667,17 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
     RegisterVeltoraEngineClasses();
     TfrmVeltoraStudioMain w;
     w.FormCreate();
-    w.SwitchToTab(1, true);
-    EXPECT_FALSE(w.action("actionSelectAudioForTip")->isEnabled());
+    w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    EXPECT_FALSE(w.action(Command::SelectAudioForTip)->isEnabled());
     w.AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
     TBaseToolTipObject *tip = w.SelectedElement();
     ASSERT_TRUE(tip);
-    EXPECT_TRUE(w.action("actionSelectAudioForTip")->isEnabled());
-    EXPECT_TRUE(w.action("actionEditTipAnimation")->isEnabled());
+    EXPECT_TRUE(w.action(Command::SelectAudioForTip)->isEnabled());
+    EXPECT_TRUE(w.action(Command::EditTipAnimation)->isEnabled());
     w.SetProjectChanged(false);
     {
         Answers cancel([](QDialog *) { return TfrmVLDialogTemplate::mrCancel; });
-        w.action("actionSelectAudioForTip")->trigger();
+        w.action(Command::SelectAudioForTip)->trigger();
         EXPECT_FALSE(w.ProjectChanged());
     }
     {
@@ -685,7 +687,7 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
             dialog->memoTextToSpeech->setPlainText(QStringLiteral("Click here"));
             return TfrmVLDialogTemplate::mrOK;
         });
-        w.action("actionSelectAudioForTip")->trigger();
+        w.action(Command::SelectAudioForTip)->trigger();
     }
     EXPECT_EQ(tip->AudioContent()->UsedAudioType(), TUsedAudioType::UseTextToSpeech);
     EXPECT_EQ(tip->AudioContent()->TextToSpeechContent()->Text().trimmed(), "Click here");
@@ -698,7 +700,7 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
             dialogAs<TfrmVeltoraAnimationSettings>(d)->ComboBoxAnimation->setCurrentIndex(1);
             return TfrmVLDialogTemplate::mrOK;
         });
-        w.action("actionEditTipAnimation")->trigger();
+        w.action(Command::EditTipAnimation)->trigger();
     }
     EXPECT_EQ(tip->Animation()->AnimationType(), TTipAnimation::FadeIn);
     EXPECT_TRUE(w.ProjectChanged());
@@ -710,7 +712,7 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
             dialogAs<TfrmVeltoraAudioSettings>(d)->ScrollBarVolume->setValue(25);
             return TfrmVLDialogTemplate::mrOK;
         });
-        w.action("actionProjectAudioSettings")->trigger();
+        w.action(Command::ProjectAudioSettings)->trigger();
     }
     EXPECT_FLOAT_EQ(w.CurrentProject->ProjectAudio()->Volume(), 0.25f);
     EXPECT_TRUE(w.ProjectChanged());

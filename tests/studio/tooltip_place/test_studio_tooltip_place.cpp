@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using Veltora::Studio::Command;
+
 namespace {
 using Editor = TfrmVeltoraEditPointerPos;
 using Dimmed = TformVeltoraDimmedBGSettings;
@@ -575,8 +577,8 @@ TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
     w->SetProjectChanged(false);
     TBaseToolTipObject *tip = w->SelectedElement();
     ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(w->action("actionDisplayXYPopup")->isEnabled());
-    ASSERT_TRUE(w->action("actionEditDimming")->isEnabled());
+    EXPECT_TRUE(w->action(Command::DisplayXYPopup)->isEnabled());
+    ASSERT_TRUE(w->action(Command::EditDimming)->isEnabled());
 
     {
         // Cancel changes nothing; meanwhile an open request and closing the window wait.
@@ -588,7 +590,7 @@ TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
             EXPECT_EQ(w->CurrentProject->GetTipsCount(), 1);
             return int(Dimmed::mrCancel);
         }});
-        Trigger(*w, "actionEditDimming");
+        Trigger(*w, Command::EditDimming);
         EXPECT_FALSE(closed);
         EXPECT_TRUE(w->isEnabled());
         EXPECT_FALSE(w->ProjectChanged());
@@ -598,7 +600,7 @@ TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
             as<Editor>(d)->ckbPointCenterScreen->click();
             return int(Editor::mrOK);
         }});
-        Trigger(*w, "actionDisplayXYPopup");
+        Trigger(*w, Command::DisplayXYPopup);
         EXPECT_TRUE(tip->PointToScreenCenter());
         EXPECT_TRUE(w->ProjectChanged());
     }
