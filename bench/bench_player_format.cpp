@@ -26,6 +26,18 @@ void report(benchmark::State &state, const char *ratioName, qint64 ours, qint64 
     state.counters["ns_per_byte"] = double(ours) / double(state.iterations()) / double(qMax<qint64>(bytes, 1));
 }
 
+// A text beyond what the format carries (256 MB) ends the benchmark with the writer's message.
+bool tryPlayerText(benchmark::State &state, TVeltoraDesignProject &project, QByteArray &text)
+{
+    try {
+        text = playerText(project);
+        return true;
+    } catch (const Exception &e) {
+        state.SkipWithError(e.Message().toUtf8().constData());
+        return false;
+    }
+}
+
 void BM_PlayerFormatWrite(benchmark::State &state)
 {
     TVeltoraDesignProject project;
@@ -34,7 +46,10 @@ void BM_PlayerFormatWrite(benchmark::State &state)
     doc.setContent(project.SaveToXML(QStringLiteral("Bench")));
     // Both once untimed, so neither pays for first touching memory the other has warmed.
     benchmark::DoNotOptimize(doc.toString(2));
-    const qint64 bytes = playerText(project).size();
+    QByteArray first;
+    if (!tryPlayerText(state, project, first)) return;
+    const qint64 bytes = first.size();
+    first.clear();
     qint64 domWrite = 0, write = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -57,7 +72,7 @@ void BM_PlayerFormatRead(benchmark::State &state)
     {
         TVeltoraDesignProject project;
         FillBenchProject(project, int(state.range(0)));
-        text = playerText(project);
+        if (!tryPlayerText(state, project, text)) return;
         xml = project.SaveToXML(QStringLiteral("Bench"));
         tips = project.GetTipsCount();
     }

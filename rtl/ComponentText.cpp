@@ -818,6 +818,8 @@ QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits
     TReader reader(Binary, options);
     reader.ReadSignature();
     TextMaker maker(reader, Limits);
+    // A text is about half as large again as its stream: most of it is reserved at once.
+    maker.out.room(qMin(Binary.size() + Binary.size() / 2, Limits.MaxInputSize));
     maker.object(0);
     maker.out.put(u'\n');
     return maker.out.take();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -221,15 +222,18 @@ void TWriter::WriteString(const QString &Value)
         WriteWideString(Value);
         return;
     }
-    const QByteArray bytes = Value.toLatin1();
-    if (bytes.size() <= 255) {
+    if (Value.size() <= 255) {
         WriteValue(TValueType::vaString);
-        FData.append(char(quint8(bytes.size())));
+        FData.append(char(quint8(Value.size())));
     } else {
         WriteValue(TValueType::vaLString);
-        appendLE<qint32>(FData, checkedLength(bytes.size()));
+        appendLE<qint32>(FData, checkedLength(Value.size()));
     }
-    FData.append(bytes);
+    // ASCII: each character is its byte, written in place.
+    const qsizetype start = FData.size();
+    FData.resize(start + Value.size());
+    std::transform(Value.constBegin(), Value.constEnd(), FData.data() + start,
+                   [](QChar c) { return char(c.unicode()); });
 }
 
 void TWriter::WriteUTF8String(const QString &Value)

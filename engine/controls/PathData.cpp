@@ -1,5 +1,6 @@
 #include "controls/PathData.h"
 
+#include <QHash>
 #include <QTransform>
 #include <charconv>
 #include <cmath>
@@ -340,11 +341,30 @@ QString TPathData::Data() const
 
 void TPathData::SetData(const QString &Text)
 {
+    // Every tooltip of a kind has the same outlines: their points are parsed once and
+    // shared (a path that is changed afterwards gets its own copy).
+    struct TParsed
+    {
+        QList<TPathPoint> Points;
+        QString Error;
+    };
+    thread_local QHash<QString, TParsed> parsed;
+    constexpr qsizetype MaxCachedText = 8 * 1024, MaxCachedTexts = 256;
     {
         const QSignalBlocker block(this);
-        FPoints.clear();
-        TPathParser parser(Text, *this);
-        FLastError = parser.Run();
+        const auto it = parsed.constFind(Text);
+        if (it != parsed.constEnd()) {
+            FPoints = it->Points;
+            FLastError = it->Error;
+        } else {
+            FPoints.clear();
+            TPathParser parser(Text, *this);
+            FLastError = parser.Run();
+            if (Text.size() <= MaxCachedText) {
+                if (parsed.size() >= MaxCachedTexts) parsed.clear();
+                parsed.insert(Text, {FPoints, FLastError});
+            }
+        }
     }
     Q_EMIT Changed();
 }

@@ -90,7 +90,11 @@ void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
     // The text of the blocks is made in one piece: the same as the string list's text
     // WriteTipToDFMList fills, without a list of every line.
     QString data;
-    for (TBaseToolTipObject *tip : FTipsList) appendTipBlock(data, tip);
+    for (TBaseToolTipObject *tip : FTipsList) {
+        appendTipBlock(data, tip);
+        // Room for as many blocks as the first, and some, so that the text is seldom moved.
+        if (tip == FTipsList.first()) data.reserve(data.size() * FTipsList.size() * 9 / 8);
+    }
     Writer.WriteString(data);
 }
 
