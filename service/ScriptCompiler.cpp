@@ -26,15 +26,18 @@ bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); 
 
 // Splits Text into lines ended by CR LF, LF or CR, calling OnLine for each complete
 // one; Pending holds the unfinished line across calls, EndedByCR a CR whose LF may
-// come with the next text.
+// come with the next text. With DropIndent, blanks at the start of a line are left out
+// (the component text reader skips them), so a flood of blanks is never held.
 template <typename OnLine>
-void splitLines(const QString &Text, QString &Pending, bool &EndedByCR, OnLine onLine)
+void splitLines(const QString &Text, QString &Pending, bool &EndedByCR, bool DropIndent, OnLine onLine)
 {
     const QChar *p = Text.constData();
     const QChar *const end = p + Text.size();
     if (EndedByCR && p < end && *p == QLatin1Char('\n')) ++p;
     EndedByCR = false;
     while (p < end) {
+        if (DropIndent && Pending.isEmpty())
+            while (p < end && isBlank(*p)) ++p;
         const QChar *q = p;
         while (q < end && *q != QLatin1Char('\n') && *q != QLatin1Char('\r')) ++q;
         Pending.append(p, q - p);
@@ -90,18 +93,14 @@ void TScriptChecker::decodePiece(const char *Data, qsizetype Size)
 
 void TScriptChecker::takeText(const QString &Text)
 {
-    splitLines(Text, m_line, m_lineEndedByCR, [this](const QString &line) {
+    splitLines(Text, m_line, m_lineEndedByCR, true, [this](const QString &line) {
         ++m_lineNumber;
         if (m_dataState == DataState::Value || m_dataState == DataState::MaybeEnded)
             valueLine(line, 0);
         else
             outerLine(line);
     });
-    if (m_line.size() > kMaxLineLength) {
-        // Blanks before a line's text mean nothing to the reader: they need not be kept.
-        if (!m_line.trimmed().isEmpty()) reject(QStringLiteral("Line %1 is too long.").arg(m_lineNumber + 1));
-        m_line.clear();
-    }
+    if (m_line.size() > kMaxLineLength) reject(QStringLiteral("Line %1 is too long.").arg(m_lineNumber + 1));
 }
 
 void TScriptChecker::outerLine(const QString &Line)
@@ -229,7 +228,7 @@ void TScriptChecker::endData()
 
 void TScriptChecker::dataText(const QString &Text)
 {
-    splitLines(Text, m_dataLine, m_dataEndedByCR, [this](const QString &line) { dataLine(line); });
+    splitLines(Text, m_dataLine, m_dataEndedByCR, false, [this](const QString &line) { dataLine(line); });
     if (m_dataLine.size() > kMaxLineLength) reject(QStringLiteral("A line of the tooltip data is too long."));
 }
 

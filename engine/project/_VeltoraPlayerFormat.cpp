@@ -170,7 +170,11 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
 
 void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
 {
-    const QByteArray bytes = ComponentToText(this).toUtf8();
+    // "ZZOurDFMData" holds the whole scenario: it may be as large as the text the player
+    // reads, not only as large as one string of other people's streams.
+    TStreamLimits limits;
+    limits.MaxStringSize = limits.MaxInputSize;
+    const QByteArray bytes = ObjectBinaryToText(ComponentToBinary(this), limits).toUtf8();
     if (Stream->write(bytes) != bytes.size())
         throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
 }

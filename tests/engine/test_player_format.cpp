@@ -178,6 +178,24 @@ TEST_F(PlayerFormatTest, AwkwardTextsRoundTripAndTheTextStaysPlainAscii)
     }
 }
 
+// The tooltip data is one string; a scenario whose data passes the 64 MiB allowed to
+// one string of other people's streams still writes (the reader allows as much as the
+// whole text).
+TEST_F(PlayerFormatTest, TooltipDataBeyond64MiBWrites)
+{
+    TVeltoraDesignProject project;
+    QString description;
+    for (int line = 0; line < 125000; ++line) description += QString(60, QLatin1Char('a' + line % 26)) + '\n';
+    for (int i = 0; i < 9; ++i) {
+        auto *tip = static_cast<TScriptedToolTip *>(project.AddTip(TipClassOf<TScriptedToolTip>()));
+        tip->SetTooltipName(QStringLiteral("tip %1").arg(i));
+        tip->LabelDescription->SetText(description);
+    }
+    const QString text = write(project);
+    EXPECT_GT(text.size(), 64LL * 1024 * 1024);
+    EXPECT_TRUE(text.contains("tip 8"));
+}
+
 // Layouts the writer never makes: other line breaks, everything on one line, long
 // strings in one piece, "$" hexadecimal, exponents and float suffixes, and tooltip
 // blocks whose lines end in LF or CR.

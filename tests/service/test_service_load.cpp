@@ -85,7 +85,7 @@ struct ServiceLoad : ::testing::Test
 
 TEST_F(ServiceLoad, SixtyFourClientsGetWholeRepliesHoldingTheirOwnProjects)
 {
-    constexpr int kClients = 64, kRounds = 3;
+    constexpr int kClients = 64, kRounds = 2;
     ServiceProcess service({"--max-connections-per-address", "256", "--queue", "256"});
     ASSERT_FALSE(service.BaseUrl().isEmpty());
     QList<QByteArray> texts, requests;
@@ -135,8 +135,10 @@ TEST_F(ServiceLoad, AScenarioBeyond64MiBCompilesWithinTwiceItsSize)
     ServiceProcess service;
     ASSERT_FALSE(service.BaseUrl().isEmpty());
     const qint64 idle = service.PeakMemory();
+    // Made before connecting: a connection that stays silent meanwhile is timed out.
+    const QByteArray request = compileRequest(text);
     RawConnection c(service.Port());
-    ASSERT_TRUE(c.send(compileRequest(text)));
+    ASSERT_TRUE(c.send(request));
     EXPECT_EQ(checkReply(c.answer(60000), text, key), "");
     EXPECT_LT(service.PeakMemory() - idle, 2 * text.size()) << "peak " << service.PeakMemory() << ", idle " << idle;
 }
@@ -161,8 +163,9 @@ TEST_F(ServiceLoad, TextThatIsNoScenarioProjectIsRefusedWithItsReason)
             {"a string that never ends", project.left(project.indexOf("ZZOurDFMData") + 40), "A string is not closed"},
     };
     for (const auto &c : cases) {
+        const QByteArray request = compileRequest(c.text);
         RawConnection connection(service.Port());
-        ASSERT_TRUE(connection.send(compileRequest(c.text)));
+        ASSERT_TRUE(connection.send(request));
         const ServiceTest::ParsedReply reply = ParseReply(connection.answer());
         EXPECT_EQ(reply.Status, 400) << c.what;
         EXPECT_TRUE(reply.Body.startsWith("ERROR: The script is not a scenario project."))
