@@ -17,6 +17,8 @@ namespace VeltoraToolTipLayout {
 namespace {
 // Room left on each side of a button's text.
 constexpr qreal ButtonTextGap = 4;
+// The most cells a side of the grid the inside of an outline is searched on.
+constexpr qreal MaxGridCells = 1024;
 
 TRichTextView *richTextIn(const TText *Label)
 {
@@ -28,24 +30,26 @@ TRichTextView *richTextIn(const TText *Label)
 
 QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qreal Inset)
 {
-    const int w = int(std::floor(Bounds.width())), h = int(std::floor(Bounds.height()));
+    // A window of any size (its size comes from a file) is searched on a grid of at
+    // most MaxGridCells cells a side, each cell units wide.
+    const qreal cell = qMax<qreal>(1, qMax(Bounds.width(), Bounds.height()) / MaxGridCells);
+    const int w = int(std::floor(Bounds.width() / cell)), h = int(std::floor(Bounds.height() / cell));
     if (w <= 0 || h <= 0 || Outline.isEmpty()) return QRectF();
 
-    // The inside as a mask: a grid cell counts when its centre lies inside the
-    // outline and at least Inset away from its edge.
+    // The inside as a mask: a cell counts when its centre lies inside the outline and
+    // at least Inset (and half a cell) away from its edge.
     QImage mask(w, h, QImage::Format_Grayscale8);
     mask.fill(0);
     {
         QPainter p(&mask);
+        p.scale(1 / cell, 1 / cell);
         p.translate(-Bounds.topLeft());
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPath(Outline);
-        if (Inset > 0) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::black, 2 * Inset, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPath(Outline);
-        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 2 * Inset + cell, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(Outline);
     }
 
     // The largest rectangle of set cells: row by row, the heights of the columns of
@@ -74,7 +78,8 @@ QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qrea
         }
     }
     if (bestArea == 0) return QRectF();
-    return QRectF(best).translated(Bounds.topLeft());
+    return QRectF(best.x() * cell, best.y() * cell, best.width() * cell, best.height() * cell)
+            .translated(Bounds.topLeft());
 }
 
 QSizeF TextExtent(const TText *Label, const QString &Text, qreal Width)

@@ -213,6 +213,21 @@ TEST(TooltipFit, OrdinaryTextsFitEveryKindAtItsDefaultSize)
     }
 }
 
+TEST(TooltipFit, AHugeWindowFromAFileIsLaidOutOnABoundedGrid)
+{
+    RegisterVeltoraEngineClasses();
+    TVeltoraToolTipChatBalloon tip;
+    tip.SetWidth(100000);
+    tip.SetHeight(100000);
+    tip.CalculatedTipPointerPosition = P::TopLeft;
+    tip.AdjustControlsByPointerPosition();
+    const TformChatBalloonToolTip *f = tip.TooltipForm();
+    const QRectF header = f->labelHeader->AbsoluteRect(), path = f->pathToolTip->AbsoluteRect();
+    EXPECT_GT(header.width(), 50000);
+    EXPECT_TRUE(path.contains(header));
+    EXPECT_TRUE(path.contains(f->RoundButtonNext->AbsoluteRect()));
+}
+
 TEST(ShippedProjects, EveryTooltipShowsItsTextsWholeInsideItsOutline)
 {
     RegisterVeltoraEngineClasses();
