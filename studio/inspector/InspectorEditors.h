@@ -24,6 +24,8 @@ struct TInspectorEditorContext
     std::function<void()> Written;
     // The caption of the text dialogs, with "%s" for the property name.
     QString TextDialogCaption = QStringLiteral("Edit value for \"%s\"");
+    // The caption of the path-data dialog, with "%s" for the row's display name.
+    QString PathDataDialogCaption = QStringLiteral("Edit %s SVG data");
     // The label of the buttons that open a picture or path dialog.
     QString ModifyText = QStringLiteral("Modify...");
     int RowHeight = 21;
