@@ -19,6 +19,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <limits>
+
 TInspectorValidator::TInspectorValidator(const TPropInfo &Prop, QObject *Parent) : QValidator(Parent), FProp(Prop) {}
 
 QValidator::State TInspectorValidator::validate(QString &Input, int &) const
@@ -28,8 +30,11 @@ QValidator::State TInspectorValidator::validate(QString &Input, int &) const
         static const QRegularExpression typing(QStringLiteral("^-?[0-9]*$"));
         if (!typing.match(Input).hasMatch()) return Invalid;
         if (InspectorStoredText(FProp, Input)) return Acceptable;
-        // Digits that no longer fit are refused; "" and "-" are on their way.
-        return Input.size() <= 1 ? Intermediate : Invalid;
+        // "" and "-" are on their way; digits past the type's range are kept while
+        // typing and clamped to its limit when the editor is left (fixup). A sign the
+        // property cannot take is refused.
+        if (Input.size() <= 1) return Intermediate;
+        return Input.startsWith(QLatin1Char('-')) && (FProp.IsUnsigned || FProp.IsColor) ? Invalid : Intermediate;
     }
     case TTypeKind::tkFloat: {
         static const QRegularExpression typing(QStringLiteral("^-?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?$"));
@@ -40,6 +45,20 @@ QValidator::State TInspectorValidator::validate(QString &Input, int &) const
     case TTypeKind::tkWChar: return Input.size() > 1 ? Invalid : Input.isEmpty() ? Intermediate : Acceptable;
     default: return Acceptable;
     }
+}
+
+void TInspectorValidator::fixup(QString &Input) const
+{
+    if (FProp.Kind != TTypeKind::tkInteger) return;
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    if (!digits.match(Input).hasMatch()) return;
+    const qint64 low = FProp.IsUnsigned || FProp.IsColor ? 0 : std::numeric_limits<qint32>::min();
+    const qint64 high = FProp.IsColor ? std::numeric_limits<quint32>::max() : std::numeric_limits<qint32>::max();
+    // Past every limit once there are more digits than any limit has.
+    const bool negative = Input.startsWith(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 v = Input.toLongLong(&ok);
+    Input = QString::number(!ok ? (negative ? low : high) : qBound(low, v, high));
 }
 
 namespace {
@@ -89,6 +108,14 @@ void TIntBuiltInEditor::IntEditorChangeTracking(const QString &Text)
 void TIntBuiltInEditor::showStored()
 {
     if (Edit->hasAcceptableInput()) return;
+    // A number typed past the property's range is written as its limit.
+    QString clamped = Edit->text();
+    Edit->validator()->fixup(clamped);
+    if (clamped != Edit->text() && InspectorStoredText(FContext.Prop, clamped)) {
+        Edit->setText(clamped);
+        FContext.Write(clamped);
+        return;
+    }
     Edit->setText(InspectorValueText(FContext.Owner, FContext.Prop));
 }
 

@@ -39,6 +39,8 @@ class TInspectorValidator : public QValidator
 public:
     TInspectorValidator(const TPropInfo &Prop, QObject *Parent);
     State validate(QString &Input, int &Pos) const override;
+    // An integer past the property's range becomes its limit.
+    void fixup(QString &Input) const override;
 
 private:
     TPropInfo FProp;

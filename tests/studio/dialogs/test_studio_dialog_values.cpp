@@ -18,6 +18,7 @@
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
+#include "inspector/InspectorEditors.h"
 #include "inspector/PropertyInspector.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -165,6 +166,20 @@ TEST(InspectorDialogs, PathAndColourDialogsOpenOnTheStoredValue)
     ASSERT_EQ(colours.size(), 2);
     EXPECT_EQ(colours[1], 0xFF000001u);
     EXPECT_EQ(t.rowValue(QStringLiteral("x.TextSettings.FontColor")), QString::number(0xFF000002u));
+}
+
+TEST(InspectorDialogs, AnIntegerTypedPastItsRangeIsWrittenAsTheLimit)
+{
+    InspectedTip t;
+    t.Inspector.BuildPropertiesGrid(t.Tip);
+    t.Inspector.setCurrentItem(t.Inspector.GetOITreeItemByPropPath(QStringLiteral("x.AutoCloseSecs"), true));
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(t.Inspector.InPlaceEditor());
+    ASSERT_TRUE(editor);
+    editor->Edit->selectAll();
+    QTest::keyClicks(editor->Edit, QStringLiteral("99999999999"));
+    QTest::keyClick(editor->Edit, Qt::Key_Return);
+    EXPECT_EQ(editor->Edit->text(), "2147483647");
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.AutoCloseSecs")), "2147483647");
 }
 
 TEST(InspectorDialogs, TheDimmedBackgroundsPathEditorIsItsChild)
