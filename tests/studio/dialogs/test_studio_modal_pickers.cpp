@@ -212,6 +212,7 @@ TEST(ModalColourDialog, APickedPixelLandsInTheDialogAndKeysNeverPassTheLayer)
                  return other.waitForStarted(5000);
              }},
             {"it has the focus", run({"search", "--sync", "--class", "Xmessage", "windowactivate", "sleep", "0.5"})},
+            {"the studio lost the focus", [] { return !QGuiApplication::focusWindow(); }},
             {"escape", run({"key", "Escape"})},
             {"escape cancelled", [&] { return !picking() && modal<TfrmSelectColor>(); }},
             {"picking a third time", startPicking(panel)},
