@@ -20,16 +20,11 @@ bool NeedToCheckForUpdates(const TUpdatesCheckSettings *Settings, const QDate &T
     const QDate last = DaysToDate(Settings->LastAutoUpdateCheckDate());
     const qint64 days = last.isValid() ? last.daysTo(Today) : std::numeric_limits<qint64>::max();
     switch (Settings->UpdatesCheckInterval()) {
-    case TUpdatesCheckInterval::EveryStart:
-        return true;
-    case TUpdatesCheckInterval::EveryDay:
-        return last != Today;
-    case TUpdatesCheckInterval::EveryWeek:
-        return days >= 7;
-    case TUpdatesCheckInterval::EveryMonth:
-        return days >= 30;
-    case TUpdatesCheckInterval::CustomDays:
-        return days >= Settings->CustomCheckDays();
+    case TUpdatesCheckInterval::EveryStart: return true;
+    case TUpdatesCheckInterval::EveryDay: return last != Today;
+    case TUpdatesCheckInterval::EveryWeek: return days >= 7;
+    case TUpdatesCheckInterval::EveryMonth: return days >= 30;
+    case TUpdatesCheckInterval::CustomDays: return days >= Settings->CustomCheckDays();
     }
     return false;
 }
@@ -43,7 +38,14 @@ TUpdateCheckOutcome CheckForAvailableVersion(const QString &OwnVersion)
         outcome.Obtained = !outcome.NewestVersion.isEmpty();
         outcome.NewestDate = GetVersionDateFromWebInfo(info);
         outcome.NewerVersion = WebInfoHasNewerVersion(info, OwnVersion);
-        if (!outcome.Obtained) outcome.Error = QStringLiteral("The version service's reply names no version.");
+        if (!outcome.Obtained) {
+            outcome.Error = QStringLiteral("The version service's reply names no version.");
+        } else if (!outcome.NewestDate.isValid()) {
+            // A release on no calendar day (31 February) is a malformed reply: no
+            // information, rather than a version that is shown but never offered.
+            outcome = TUpdateCheckOutcome();
+            outcome.Error = QStringLiteral("The version service's reply names no valid release date.");
+        }
     } catch (const Exception &e) {
         outcome.Error = e.Message();
     } catch (const std::exception &e) {

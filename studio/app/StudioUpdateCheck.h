@@ -16,7 +16,7 @@ bool NeedToCheckForUpdates(const TUpdatesCheckSettings *Settings, const QDate &T
 
 struct TUpdateCheckOutcome
 {
-    // The service answered with a version text.
+    // The service answered with a version text and a calendar date.
     bool Obtained = false;
     // That version is newer than ours.
     bool NewerVersion = false;

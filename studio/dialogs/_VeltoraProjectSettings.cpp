@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -26,15 +27,12 @@
 #include <cmath>
 
 const char *const TfrmVeltoraProjectSettings::ScreenPresets[] = {
-    "640 x 360",   "640 x 480",   "800 x 600",   "1024 x 768",  "1280 x 720",  "1280 x 800",  "1280 x 1024",
-    "1360 x 768",  "1366 x 768",  "1440 x 900",  "1536 x 864",  "1600 x 900",  "1680 x 1050", "1920 x 1080",
-    "1920 x 1200", "2048 x 1152", "2560 x 1080", "2560 x 1440", "3440 x 1440", "3840 x 2160", nullptr};
+        "640 x 360",   "640 x 480",   "800 x 600",   "1024 x 768",  "1280 x 720",  "1280 x 800",  "1280 x 1024",
+        "1360 x 768",  "1366 x 768",  "1440 x 900",  "1536 x 864",  "1600 x 900",  "1680 x 1050", "1920 x 1080",
+        "1920 x 1200", "2048 x 1152", "2560 x 1080", "2560 x 1440", "3440 x 1440", "3840 x 2160", nullptr};
 
 namespace {
-QList<TScreenInfo> desktopScreens()
-{
-    return PlatformServices::ScreenMetrics().Screens();
-}
+QList<TScreenInfo> desktopScreens() { return PlatformServices::ScreenMetrics().Screens(); }
 } // namespace
 
 TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVLDialogTemplate(parent)
@@ -51,8 +49,8 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     for (const char *const *p = ScreenPresets; *p; ++p) presets.append(QString::fromLatin1(*p));
     ComboBoxScreenPreset->addItems(presets);
     ComboBoxScreenPreset->setCurrentIndex(-1);
-    NumberBoxScreenX = NewNamed<QSpinBox>(groupScreen, "NumberBoxScreenX");
-    NumberBoxScreenY = NewNamed<QSpinBox>(groupScreen, "NumberBoxScreenY");
+    NumberBoxScreenX = NewNamed<TStudioSpinBox>(groupScreen, "NumberBoxScreenX");
+    NumberBoxScreenY = NewNamed<TStudioSpinBox>(groupScreen, "NumberBoxScreenY");
     for (QSpinBox *box : {NumberBoxScreenX, NumberBoxScreenY}) {
         box->setRange(1, std::numeric_limits<int>::max());
         box->setSingleStep(20);
@@ -63,13 +61,14 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     cbFontsScale = NewNamed<QComboBox>(groupScreen, "cbFontsScale");
     cbFontsScale->setEditable(true);
     cbFontsScale->setInsertPolicy(QComboBox::NoInsert);
-    cbFontsScale->addItems({QStringLiteral("100"), QStringLiteral("125"), QStringLiteral("150"),
-                            QStringLiteral("175"), QStringLiteral("200"), QStringLiteral("225")});
+    cbFontsScale->addItems({QStringLiteral("100"), QStringLiteral("125"), QStringLiteral("150"), QStringLiteral("175"),
+                            QStringLiteral("200"), QStringLiteral("225")});
     cbFontsScale->lineEdit()->setMaxLength(3);
     cbFontsScale->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), cbFontsScale));
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), cbFontsScale));
     auto *labelPercent = NewNamed<QLabel>(groupScreen, "LabelPercent", QStringLiteral("%"));
-    ckbScaleSizes = NewNamed<QCheckBox>(groupScreen, "ckbScaleSizes", QStringLiteral("Auto-adjust the sizes of tooltips"));
+    ckbScaleSizes =
+            NewNamed<QCheckBox>(groupScreen, "ckbScaleSizes", QStringLiteral("Auto-adjust the sizes of tooltips"));
     CheckBoxPlayOnTop = NewNamed<QCheckBox>(groupScreen, "CheckBoxPlayOnTop", QStringLiteral("Play on top of all"));
     VBox(groupScreen,
          {HBox(nullptr, {labelPreset, ComboBoxScreenPreset}, 4),
@@ -84,27 +83,28 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     auto *labelFile = NewNamed<QLabel>(LayoutLogging, "LabelLogFileName", QStringLiteral("Log file name:"));
     EditLogFileName = NewNamed<QLineEdit>(LayoutLogging, "EditLogFileName");
     CheckBoxLogRelative =
-        NewNamed<QCheckBox>(LayoutLogging, "CheckBoxLogRelative", QStringLiteral("Relative to the project's file"));
+            NewNamed<QCheckBox>(LayoutLogging, "CheckBoxLogRelative", QStringLiteral("Relative to the project's file"));
     CheckBoxRewriteLogFile =
-        NewNamed<QCheckBox>(LayoutLogging, "CheckBoxRewriteLogFile", QStringLiteral("Rewrite the log file"));
+            NewNamed<QCheckBox>(LayoutLogging, "CheckBoxRewriteLogFile", QStringLiteral("Rewrite the log file"));
     auto *labelTiming = NewNamed<QLabel>(LayoutLogging, "LabelLogTiming", QStringLiteral("Timing in the log:"));
     ComboBoxLogTiming = NewNamed<QComboBox>(LayoutLogging, "ComboBoxLogTiming");
     ComboBoxLogTiming->addItems({QStringLiteral("None"), QStringLiteral("Time"), QStringLiteral("Date and Time")});
-    VBox(LayoutLogging, {labelFile, EditLogFileName, CheckBoxLogRelative, CheckBoxRewriteLogFile, labelTiming,
-                         ComboBoxLogTiming, nullptr},
+    VBox(LayoutLogging,
+         {labelFile, EditLogFileName, CheckBoxLogRelative, CheckBoxRewriteLogFile, labelTiming, ComboBoxLogTiming,
+          nullptr},
          4);
     LayoutLogging->setEnabled(false);
     VBox(groupLog, {CheckBoxEnableLogging, LayoutLogging}, 6, 8);
 
-    LabelProjectVersion =
-        NewNamed<QLabel>(LayoutClient, "LabelProjectVersion", QStringLiteral("Project Version: %s"));
+    LabelProjectVersion = NewNamed<QLabel>(LayoutClient, "LabelProjectVersion", QStringLiteral("Project Version: %s"));
     SpeedButtonVersionWarn = NewNamed<QToolButton>(LayoutClient, "SpeedButtonVersionWarn");
     SpeedButtonVersionWarn->setToolTip(QStringLiteral("Warning: The project is created in a newer version!"));
     SpeedButtonVersionWarn->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     SpeedButtonVersionWarn->hide();
 
     VBox(LayoutClient,
-         {HBox(nullptr, {groupScreen, groupLog}, 8), HBox(nullptr, {LabelProjectVersion, SpeedButtonVersionWarn, nullptr}, 4)},
+         {HBox(nullptr, {groupScreen, groupLog}, 8),
+          HBox(nullptr, {LabelProjectVersion, SpeedButtonVersionWarn, nullptr}, 4)},
          0);
 
     connect(ComboBoxScreenPreset, qOverload<int>(&QComboBox::activated), this,
@@ -137,17 +137,18 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     const int current = int(std::lround(TPlatformExtensions::GetCurrentScreenScale() * 100.0));
     const int item = cbFontsScale->findText(QString::number(current));
     if (item >= 0)
-        cbFontsScale->setItemText(item, cbFontsScale->itemText(item) +
-                                            StudioText(Lang, QStringLiteral("IDS_2"), QStringLiteral(" (current)")));
-    ComboBoxScreenPreset->setItemText(
-        0, StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("Current resolution")));
+        cbFontsScale->setItemText(item, cbFontsScale->itemText(item) + StudioText(Lang, QStringLiteral("IDS_2"),
+                                                                                  QStringLiteral(" (current)")));
+    ComboBoxScreenPreset->setItemText(0,
+                                      StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("Current resolution")));
     const QList<TScreenInfo> screens = desktopScreens();
     const QString screenText = StudioText(Lang, QStringLiteral("IDS_4"), QStringLiteral("Screen %d"));
     for (int i = 0; i < screens.size(); ++i)
-        ComboBoxScreenPreset->addItem(QStringLiteral("%1: %2 x %3")
-                                          .arg(QString(screenText).replace(QStringLiteral("%d"), QString::number(i + 1)))
-                                          .arg(screens[i].Geometry.width())
-                                          .arg(screens[i].Geometry.height()));
+        ComboBoxScreenPreset->addItem(
+                QStringLiteral("%1: %2 x %3")
+                        .arg(QString(screenText).replace(QStringLiteral("%d"), QString::number(i + 1)))
+                        .arg(screens[i].Geometry.width())
+                        .arg(screens[i].Geometry.height()));
     ComboBoxScreenPreset->setCurrentIndex(-1);
 }
 

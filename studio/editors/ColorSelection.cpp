@@ -1,6 +1,7 @@
 #include "editors/ColorSelection.h"
 
 #include "app/FormBuilding.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "qvLngLnk.h"
@@ -9,11 +10,11 @@
 #include <QCloseEvent>
 #include <QDrag>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -327,7 +328,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     btnDragColorPicker->installEventFilter(this);
 
     const auto spin = [panel](const char *Name) {
-        auto *s = new QSpinBox(panel);
+        auto *s = new TStudioSpinBox(panel);
         s->setObjectName(QLatin1String(Name));
         s->setRange(0, 255);
         return s;
@@ -343,9 +344,9 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
             {"R:", edColorGridR}, {"G:", edColorGridG}, {"B:", edColorGridB}, {"Hex:", edColorGridHex}};
     int row = 0;
     for (const auto &[caption, editor] : rows) {
-        values->addWidget(NewNamed<QLabel>(panel, ("lb" + editor->objectName().toLatin1()).constData(),
-                                           QLatin1String(caption)),
-                          row, 0);
+        values->addWidget(
+                NewNamed<QLabel>(panel, ("lb" + editor->objectName().toLatin1()).constData(), QLatin1String(caption)),
+                row, 0);
         values->addWidget(editor, row++, 1);
     }
     btnColorOK = new QToolButton(panel);
@@ -697,9 +698,7 @@ bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
         if (FAfterDrag) QMetaObject::invokeMethod(this, std::exchange(FAfterDrag, {}), Qt::QueuedConnection);
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        FCustomPressPos = QPoint(-1, -1);
-        return false;
+    case QEvent::MouseButtonRelease: FCustomPressPos = QPoint(-1, -1); return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDropEvent *>(Event);
@@ -715,8 +714,7 @@ bool TFMXColorSelection::customColorEvent(QToolButton *Button, QEvent *Event)
         FAfterDrag = [this, from, index] { MoveCustomColor(from, index); };
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -775,7 +773,8 @@ int ColorSelectorLastUsedTab() { return StudioAppSettings()->ColorSelectorLastUs
 
 void CloseupColorPopup(TFMXColorSelection *ColorSelection)
 {
-    if (ColorSelection) StudioAppSettings()->SetColorSelectorLastUsedTab(ColorSelection->tcColorSelection->currentIndex());
+    if (ColorSelection)
+        StudioAppSettings()->SetColorSelectorLastUsedTab(ColorSelection->tcColorSelection->currentIndex());
 }
 
 TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlpha)

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/PathData.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -142,12 +143,12 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
 
     GroupBoxAnimationSettings =
             NewNamed<QGroupBox>(LayoutClient, "GroupBoxAnimationSettings", QStringLiteral("Animation Settings:"));
-    SpinBoxAnimationDuration = NewNamed<QDoubleSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationDuration");
+    SpinBoxAnimationDuration = NewNamed<TStudioDoubleSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationDuration");
     SpinBoxAnimationDuration->setRange(0, 10);
     SpinBoxAnimationDuration->setSingleStep(0.1);
     SpinBoxAnimationDuration->setDecimals(1);
-    SpinBoxAnimationStartValue = NewNamed<QSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStartValue");
-    SpinBoxAnimationStopValue = NewNamed<QSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStopValue");
+    SpinBoxAnimationStartValue = NewNamed<TStudioSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStartValue");
+    SpinBoxAnimationStopValue = NewNamed<TStudioSpinBox>(GroupBoxAnimationSettings, "SpinBoxAnimationStopValue");
     for (QSpinBox *b : {SpinBoxAnimationStartValue, SpinBoxAnimationStopValue}) b->setRange(0, 100);
     CheckBoxAnimationLoop =
             NewNamed<QCheckBox>(GroupBoxAnimationSettings, "CheckBoxAnimationLoop", QStringLiteral("Loop"));

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "controls/Shapes.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -9,8 +10,8 @@
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
 #include "inspector/PropertyInspector.h"
-#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "qvLngLnk.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -434,7 +435,7 @@ TBrushDesigner::TBrushDesigner(QWidget *parent) : TfrmVLDialogTemplate(parent)
                                         QStringLiteral("DashDot"), QStringLiteral("DashDotDot")});
     comboJoinSettings =
             combo("comboJoinSettings", {QStringLiteral("Miter"), QStringLiteral("Round"), QStringLiteral("Bevel")});
-    editThicknessSettings = NewNamed<QDoubleSpinBox>(LayoutLineSettings, "editThicknessSettings");
+    editThicknessSettings = NewNamed<TStudioDoubleSpinBox>(LayoutLineSettings, "editThicknessSettings");
     editThicknessSettings->setRange(0, 100);
     editThicknessSettings->setSingleStep(0.1);
     editThicknessSettings->setDecimals(1);

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
@@ -71,7 +72,7 @@ TColorEditPanel::TColorEditPanel(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         auto *label = NewNamed<QLabel>(this, (QByteArray("Label") + spinNames[i].first).constData(),
                                        QLatin1String(spinNames[i].second));
-        QSpinBox *box = NewNamed<QSpinBox>(this, spinNames[i].first);
+        QSpinBox *box = NewNamed<TStudioSpinBox>(this, spinNames[i].first);
         box->setRange(0, 255);
         *targets[i] = box;
         spins->addWidget(label, i, 0);

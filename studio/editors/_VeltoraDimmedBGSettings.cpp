@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
@@ -120,7 +121,7 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     for (const auto &r : roundedPairs) {
         auto *label = NewNamed<QLabel>(rounded, r.Label, QString::fromUtf8(r.Text));
         label->setMinimumWidth(64);
-        *r.Box = NewNamed<QDoubleSpinBox>(rounded, r.Number);
+        *r.Box = NewNamed<TStudioDoubleSpinBox>(rounded, r.Number);
         (*r.Box)->setRange(1, 5000);
         (*r.Box)->setDecimals(2);
         *r.Scroll = newBar(rounded, r.Bar, 1, 5000);
@@ -140,7 +141,7 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     for (const auto &r : octagonPairs) {
         auto *label = NewNamed<QLabel>(octagon, r.Label, QString::fromUtf8(r.Text));
         label->setMinimumWidth(64);
-        *r.Box = NewNamed<QSpinBox>(octagon, r.Number);
+        *r.Box = NewNamed<TStudioSpinBox>(octagon, r.Number);
         (*r.Box)->setRange(1, 25);
         *r.Scroll = newBar(octagon, r.Bar, 1, 25);
         octagonRows->addLayout(HBox(nullptr, {label, *r.Box, *r.Scroll}, 0));
@@ -235,7 +236,7 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
             live([this](const QString &Text) { DimmedWindow->SetCustomShapeWindowData(Text); }));
     connect(btEditPath, &QToolButton::clicked, this, [this] {
         QString text = edCustomPath->text();
-        if (ShowSVGEditor(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Edit SVG data")), text))
+        if (ShowSVGEditor(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Edit SVG data")), text, this))
             edCustomPath->setText(text);
         raise();
         activateWindow();

@@ -17,7 +17,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -39,12 +41,14 @@ QRect virtualDesktop()
 } // namespace
 
 // The frozen desktop: one frameless window over every screen that the window manager
-// leaves alone; it holds the keyboard and the mouse while it is shown.
+// leaves alone; it holds the keyboard and the mouse while it is shown. It is a window
+// of the frame's own window, so a modal dialog that hosts the frame (the colour
+// dialog, the brush editor) does not block its input.
 class TScreenColorPickerForm final : public QWidget
 {
 public:
     explicit TScreenColorPickerForm(TFrameScreenColorPicker *Frame)
-        : QWidget(nullptr,
+        : QWidget(Frame,
                   Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
           FFrame(Frame)
     {
@@ -80,10 +84,6 @@ protected:
         else if (Event->button() == Qt::RightButton)
             FFrame->cancel();
     }
-    void keyPressEvent(QKeyEvent *Event) override
-    {
-        if (Event->key() == Qt::Key_Escape) FFrame->cancel();
-    }
     void closeEvent(QCloseEvent *Event) override
     {
         // Closed from outside (the window manager, the session): cancel like Escape.
@@ -110,7 +110,11 @@ TFrameScreenColorPicker::TFrameScreenColorPicker(QWidget *parent) : QWidget(pare
     connect(sbColorPicker, &QToolButton::clicked, this, [this] { sbColorPickerClick(); });
 }
 
-TFrameScreenColorPicker::~TFrameScreenColorPicker() { delete FClickForm; }
+TFrameScreenColorPicker::~TFrameScreenColorPicker()
+{
+    if (IsPicking()) ClosePickerForm();
+    delete FClickForm;
+}
 
 bool TFrameScreenColorPicker::IsPicking() const { return FClickForm && FClickForm->isVisible(); }
 
@@ -144,8 +148,40 @@ bool TFrameScreenColorPicker::sbColorPickerClick()
     FClickForm->activateWindow();
     FClickForm->grabMouse(Qt::CrossCursor);
     FClickForm->grabKeyboard();
+    // Keys pressed while the studio still has the keyboard must not reach the dialog
+    // under the layer (Escape would close it and leave the layer up).
+    qApp->installEventFilter(this);
+    FGrabTries = 0;
+    grabInput();
     sbColorPicker->unsetCursor();
     return true;
+}
+
+void TFrameScreenColorPicker::grabInput()
+{
+    // The X server refuses a grab on a window it has not mapped yet, and another
+    // program may hold the keyboard for a moment: try again until both are ours, so
+    // that Escape and a click reach the layer whichever program has the focus.
+    if (!IsPicking()) return;
+    QWindow *window = FClickForm->windowHandle();
+    const bool keyboard = window && window->setKeyboardGrabEnabled(true);
+    const bool mouse = window && window->setMouseGrabEnabled(true);
+    if (keyboard && mouse) return;
+    if (++FGrabTries > 100) {
+        qCWarning(lcScreenColorPicker, "The picker could not take the %s", keyboard ? "mouse" : "keyboard");
+        return;
+    }
+    QTimer::singleShot(30, this, &TFrameScreenColorPicker::grabInput);
+}
+
+bool TFrameScreenColorPicker::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (IsPicking() && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride ||
+                        Event->type() == QEvent::KeyRelease)) {
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) cancel();
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 TAlphaColor TFrameScreenColorPicker::GetClickedColor(const QPointF &GlobalPos) const
@@ -161,6 +197,11 @@ TAlphaColor TFrameScreenColorPicker::GetClickedColor(const QPointF &GlobalPos) c
 void TFrameScreenColorPicker::ClosePickerForm()
 {
     if (!FClickForm) return;
+    qApp->removeEventFilter(this);
+    if (QWindow *window = FClickForm->windowHandle()) {
+        window->setKeyboardGrabEnabled(false);
+        window->setMouseGrabEnabled(false);
+    }
     FClickForm->releaseKeyboard();
     FClickForm->releaseMouse();
     FClickForm->hide();

@@ -49,8 +49,14 @@ Q_SIGNALS:
     void ColorPicked(TAlphaColor Color);
     void PickCancelled();
 
+protected:
+    // While picking, every key goes to the picker: Escape cancels, the rest is dropped.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     friend class TScreenColorPickerForm;
+    void grabInput();
+    int FGrabTries = 0;
     void pickAt(const QPointF &GlobalPos);
     void cancel();
     void ClosePickerForm();

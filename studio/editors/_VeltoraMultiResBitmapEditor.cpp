@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
@@ -173,7 +174,7 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     PanelPreview = NewNamed<QGroupBox>(SplitterMain, "PanelPreview", QStringLiteral("Preview"));
     PanelPreview->setMinimumWidth(80);
     auto *labelScale = NewNamed<QLabel>(PanelPreview, "LabelScale", QStringLiteral("Scale:"));
-    SpinBoxScalePreview = NewNamed<QDoubleSpinBox>(PanelPreview, "SpinBoxScalePreview");
+    SpinBoxScalePreview = NewNamed<TStudioDoubleSpinBox>(PanelPreview, "SpinBoxScalePreview");
     SpinBoxScalePreview->setRange(0.1, 25);
     SpinBoxScalePreview->setSingleStep(0.25);
     SpinBoxScalePreview->setValue(1);

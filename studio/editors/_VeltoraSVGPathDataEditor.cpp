@@ -2,10 +2,12 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/Brush.h"
 #include "controls/PathData.h"
 #include "controls/Shapes.h"
+#include "editors/_VeltoraBrushEditor.h"
 #include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 #include "rtl/TypInfo.h"
@@ -14,8 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
-
 
 // ---- the preview --------------------------------------------------------------------------
 
@@ -26,30 +28,15 @@ TVLPathPreview::TVLPathPreview(QWidget *parent) : QWidget(parent), FPath(new TPa
     connect(FPath->Stroke(), &TBrush::Changed, this, [this] { update(); });
 }
 
-TVLPathPreview::~TVLPathPreview()
-{
-    delete FPath;
-}
+TVLPathPreview::~TVLPathPreview() { delete FPath; }
 
-TPathData *TVLPathPreview::Data() const
-{
-    return FPath->Data();
-}
+TPathData *TVLPathPreview::Data() const { return FPath->Data(); }
 
-TBrush *TVLPathPreview::Fill() const
-{
-    return FPath->Fill();
-}
+TBrush *TVLPathPreview::Fill() const { return FPath->Fill(); }
 
-TStrokeBrush *TVLPathPreview::Stroke() const
-{
-    return FPath->Stroke();
-}
+TStrokeBrush *TVLPathPreview::Stroke() const { return FPath->Stroke(); }
 
-TPathWrapMode TVLPathPreview::WrapMode() const
-{
-    return FPath->WrapMode();
-}
+TPathWrapMode TVLPathPreview::WrapMode() const { return FPath->WrapMode(); }
 
 void TVLPathPreview::SetWrapMode(TPathWrapMode Mode)
 {
@@ -88,9 +75,19 @@ TfrmVLSVGPathEditor::TfrmVLSVGPathEditor(QWidget *parent) : TfrmVLTextEditor(par
     auto *labelMode = NewNamed<QLabel>(gbSVGPreview, "LabelWrapMode", QStringLiteral("Mode:"));
     comboWrapMode = NewNamed<QComboBox>(gbSVGPreview, "comboWrapMode");
     comboWrapMode->addItems(
-        {QStringLiteral("Original"), QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("Tile")});
+            {QStringLiteral("Original"), QStringLiteral("Fit"), QStringLiteral("Stretch"), QStringLiteral("Tile")});
     comboWrapMode->setCurrentIndex(2);
-    VBox(gbSVGPreview, {PathSVG, HBox(nullptr, {labelMode, comboWrapMode}, 0, 4)}, 6, 4);
+    btnPreviewFill = NewNamed<QPushButton>(gbSVGPreview, "btnPreviewFill", QStringLiteral("Fill"));
+    btnPreviewStroke = NewNamed<QPushButton>(gbSVGPreview, "btnPreviewStroke", QStringLiteral("Stroke"));
+    btnPreviewFill->setToolTip(QStringLiteral("Change Fill settings for the SVG preview"));
+    btnPreviewStroke->setToolTip(QStringLiteral("Change Stroke settings for the SVG preview"));
+    for (QPushButton *b : {btnPreviewFill, btnPreviewStroke}) b->setAutoDefault(false);
+    VBox(gbSVGPreview,
+         {HBox(nullptr, {btnPreviewFill, btnPreviewStroke}, 0, 4), PathSVG,
+          HBox(nullptr, {labelMode, comboWrapMode}, 0, 4)},
+         6, 4);
+    connect(btnPreviewFill, &QPushButton::clicked, this, [this] { EditPreviewBrush(false); });
+    connect(btnPreviewStroke, &QPushButton::clicked, this, [this] { EditPreviewBrush(true); });
     SplitterPreview->addWidget(gbSVGPreview);
     SplitterPreview->setStretchFactor(0, 1);
     SplitterPreview->setStretchFactor(1, 0);
@@ -120,6 +117,26 @@ void TfrmVLSVGPathEditor::applySVGSettings()
     resize(s->FormWidth() > 0 ? s->FormWidth() : width(), s->FormHeight() > 0 ? s->FormHeight() : height());
 }
 
+bool TfrmVLSVGPathEditor::EditPreviewBrush(bool Stroke)
+{
+    TBrush *brush = Stroke ? static_cast<TBrush *>(PathSVG->Stroke()) : PathSVG->Fill();
+    const QString caption = Stroke ? StudioText(Lang, QStringLiteral("IDS_1"),
+                                                QStringLiteral("Change Stroke settings for the SVG preview"))
+                                   : StudioText(Lang, QStringLiteral("IDS_0"),
+                                                QStringLiteral("Change Fill settings for the SVG preview"));
+    const bool accepted =
+            ShowBrushDialog(brush, {TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap},
+                            caption, false, this);
+    // The preview's brush goes into the settings also after Cancel; it is unchanged then.
+    TSVGEditorSettings *s = StudioAppSettings()->SVGEditorSettings();
+    if (Stroke)
+        s->SVGStroke()->Assign(PathSVG->Stroke());
+    else
+        s->SVGFill()->Assign(PathSVG->Fill());
+    PathSVG->update();
+    return accepted;
+}
+
 void TfrmVLSVGPathEditor::SetPathData(const QString &Caption, const QString &PathData)
 {
     // The installed font families fill the font list here, never in the form's stored texts.
@@ -127,6 +144,15 @@ void TfrmVLSVGPathEditor::SetPathData(const QString &Caption, const QString &Pat
     setWindowTitle(Caption);
     MemoProjectSource->setPlainText(PathData);
     CodeEditorChanged = false;
+}
+
+QString TfrmVLSVGPathEditor::text(const char *Key, const char *English) const
+{
+    const QLatin1String key(Key);
+    const QString own = key == QLatin1String("IDS_0")   ? QStringLiteral("IDS_2")
+                        : key == QLatin1String("IDS_1") ? QStringLiteral("IDS_3")
+                                                        : QString(key);
+    return StudioText(Lang, own, QString::fromUtf8(English));
 }
 
 void TfrmVLSVGPathEditor::memoChanged()
@@ -144,9 +170,9 @@ void TfrmVLSVGPathEditor::done(int Result)
     TfrmVLTextEditor::done(Result);
 }
 
-bool ShowSVGEditor(const QString &Caption, QString &PathData)
+bool ShowSVGEditor(const QString &Caption, QString &PathData, QWidget *Parent)
 {
-    TfrmVLSVGPathEditor form;
+    TfrmVLSVGPathEditor form(Parent);
     form.SetPathData(Caption, PathData);
     if (ExecuteStudioDialog(&form) != TfrmVLDialogTemplate::mrOK) return false;
     PathData = form.Text();
@@ -159,7 +185,7 @@ void RegisterSVGEditorForInspector()
         auto *data = qobject_cast<TPathData *>(GetObjectProp(Request.Owner, Request.Prop));
         if (!data) return false;
         QString text = data->Data();
-        if (!ShowSVGEditor(Request.Caption, text)) return false;
+        if (!ShowSVGEditor(Request.Caption, text, Request.Parent ? Request.Parent->window() : nullptr)) return false;
         data->SetData(text);
         return true;
     });

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QPushButton;
 class QSplitter;
 class TBrush;
 class TPath;
@@ -48,15 +49,24 @@ public:
     QGroupBox *gbSVGPreview;
     TVLPathPreview *PathSVG;
     QComboBox *comboWrapMode;
+    QPushButton *btnPreviewFill, *btnPreviewStroke;
+
+    // Edits the preview's fill (or stroke) in the brush dialog and keeps it in the
+    // settings; true when the brush dialog was confirmed.
+    bool EditPreviewBrush(bool Stroke);
 
 protected:
     void memoChanged() override;
+    // IDS_0 and IDS_1 name the preview's brush captions here; the search messages
+    // of the text editor are kept as IDS_2 and IDS_3.
+    QString text(const char *Key, const char *English) const override;
 
 private:
     void applySVGSettings();
 };
 
-// Edits PathData in a modal dialog; true on OK, PathData then holds the edited text.
-bool ShowSVGEditor(const QString &Caption, QString &PathData);
+// Edits PathData in a modal dialog, a child of Parent when one is given (it then stays
+// above the window that opened it); true on OK, PathData then holds the edited text.
+bool ShowSVGEditor(const QString &Caption, QString &PathData, QWidget *Parent = nullptr);
 // Makes the property inspector open this editor for path-data values.
 void RegisterSVGEditorForInspector();

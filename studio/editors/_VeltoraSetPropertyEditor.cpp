@@ -24,7 +24,7 @@ TfrmVLSetPropertyEditor::TfrmVLSetPropertyEditor(QWidget *parent) : TfrmVLDialog
     auto *toggle = NewNamed<QPushButton>(LayoutClient, "ButtonCheckToggle", QStringLiteral("Toggle"));
     ListBoxSetValues->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<QPushButton *, TCheckChange> buttons[] = {
-        {all, TCheckChange::Select}, {none, TCheckChange::Deselect}, {toggle, TCheckChange::Invert}};
+            {all, TCheckChange::Select}, {none, TCheckChange::Deselect}, {toggle, TCheckChange::Invert}};
     const char *const menuNames[] = {"MenuItemCheckAll", "MenuItemCheckNone", "MenuItemCheckToggle"};
     int tag = 0;
     for (const auto &[button, change] : buttons) {
@@ -43,7 +43,7 @@ TfrmVLSetPropertyEditor::TfrmVLSetPropertyEditor(QWidget *parent) : TfrmVLDialog
 void TfrmVLSetPropertyEditor::Fill(const TStrings *AllMembers, const TStrings *Values, const QString &PropName)
 {
     setWindowTitle(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Edit the %s property value"))
-                       .replace(QStringLiteral("%s"), PropName));
+                           .replace(QStringLiteral("%s"), PropName));
     LabelHeader->setText(LabelHeader->text().replace(QStringLiteral("%s"), PropName));
     ListBoxSetValues->clear();
     for (int i = 0; i < AllMembers->Count(); ++i) {
@@ -65,8 +65,8 @@ void TfrmVLSetPropertyEditor::ChangeAllChecks(TCheckChange Change)
 {
     for (int i = 0; i < ListBoxSetValues->count(); ++i) {
         QListWidgetItem *item = ListBoxSetValues->item(i);
-        const bool on = Change == TCheckChange::Select ||
-                        (Change == TCheckChange::Invert && item->checkState() != Qt::Checked);
+        const bool on =
+                Change == TCheckChange::Select || (Change == TCheckChange::Invert && item->checkState() != Qt::Checked);
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -88,7 +88,9 @@ void RegisterSetEditorForInspector()
         TStringList members, values;
         members.AddStrings(GetEnumMemberNames(Request.Prop));
         values.SetCommaText(Request.Text);
-        if (!EditSetPropertyValue(&members, &values, Request.Prop.Name)) return false;
+        // The caption and the header name the row as the inspector shows it.
+        const QString name = Request.Caption.isEmpty() ? Request.Prop.Name : Request.Caption;
+        if (!EditSetPropertyValue(&members, &values, name)) return false;
         Request.Text = values.Lines().join(QLatin1Char(','));
         return true;
     });

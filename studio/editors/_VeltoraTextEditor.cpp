@@ -3,19 +3,19 @@
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "common/qvPlatformExtensions.h"
 #include "controls/Brush.h"
 #include "controls/TextSettings.h"
 #include "dialogs/_VeltoraFindDialog.h"
-#include "editors/ColorSelection.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "editors/ColorSelection.h"
 #include "editors/TextSearch.h"
 #include "inspector/InspectorValues.h"
 #include "qvLngLnk.h"
 
-#include <QKeyEvent>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -51,8 +52,10 @@ TVLCodeMemo::TVLCodeMemo(QWidget *parent) : QPlainTextEdit(parent)
     FLineNumbers->setObjectName(QStringLiteral("MemoLineNumbers"));
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateLineNumbers(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &Rect, int Dy) {
-        if (Dy) FLineNumbers->scroll(0, Dy);
-        else FLineNumbers->update(0, Rect.y(), FLineNumbers->width(), Rect.height());
+        if (Dy)
+            FLineNumbers->scroll(0, Dy);
+        else
+            FLineNumbers->update(0, Rect.y(), FLineNumbers->width(), Rect.height());
     });
     UpdateLineNumbers();
 }
@@ -135,10 +138,7 @@ TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent) : TfrmVLTextEditor(parent, T
     LoadDialogTranslations(true);
 }
 
-TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent, TDerivedForm) : TfrmVLDialogTemplate(parent)
-{
-    build();
-}
+TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent, TDerivedForm) : TfrmVLDialogTemplate(parent) { build(); }
 
 TfrmVLTextEditor::~TfrmVLTextEditor()
 {
@@ -194,7 +194,7 @@ void TfrmVLTextEditor::build()
     auto *groupFont = NewNamed<QGroupBox>(LayoutTools, "GroupFont", QStringLiteral("Font"));
     ComboBoxEditorFontName = NewNamed<QComboBox>(groupFont, "ComboBoxEditorFontName");
     ComboBoxEditorFontName->setMinimumWidth(150);
-    SpinBoxFontSize = NewNamed<QSpinBox>(groupFont, "SpinBoxFontSize");
+    SpinBoxFontSize = NewNamed<TStudioSpinBox>(groupFont, "SpinBoxFontSize");
     SpinBoxFontSize->setRange(6, 72);
     SpinBoxFontSize->setValue(12);
     ColorButtonEditorText = NewNamed<TColorButton>(groupFont, "ColorButtonEditorText");
@@ -339,13 +339,10 @@ void TfrmVLTextEditor::build()
     updateActions();
 }
 
-TfrmVLTextEditor *TfrmVLTextEditor::DockedEditor()
-{
-    return dockedEditor();
-}
+TfrmVLTextEditor *TfrmVLTextEditor::DockedEditor() { return dockedEditor(); }
 
 QAction *TfrmVLTextEditor::NewEditorAction(const char *Name, const char *Caption, const char *Hint,
-                                          const char *Shortcut, bool Checkable)
+                                           const char *Shortcut, bool Checkable)
 {
     // Shortcuts work while the focus is anywhere in the editing area, docked or not.
     QAction *a = NewNamed<QAction>(LayoutMainTextEditor, Name, QString::fromUtf8(Caption));
@@ -368,8 +365,10 @@ void TfrmVLTextEditor::DockInto(QWidget *Host)
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(0);
     setParent(Host); // a child widget from now on, no longer a window
-    if (Host->layout()) Host->layout()->addWidget(this);
-    else VBox(Host, {this}, 0);
+    if (Host->layout())
+        Host->layout()->addWidget(this);
+    else
+        VBox(Host, {this}, 0);
     show();
 }
 
@@ -413,10 +412,7 @@ void TfrmVLTextEditor::SetupStandAlone(const QString &Caption, const QString &Te
     updateActions();
 }
 
-QString TfrmVLTextEditor::Text() const
-{
-    return MemoProjectSource->toPlainText();
-}
+QString TfrmVLTextEditor::Text() const { return MemoProjectSource->toPlainText(); }
 
 void TfrmVLTextEditor::showEvent(QShowEvent *Event)
 {
@@ -428,7 +424,8 @@ void TfrmVLTextEditor::showEvent(QShowEvent *Event)
         const TTextEditorSettings *s = StudioAppSettings()->TextEditorSettings();
         if (s->FormLeft() + s->FormTop() + s->FormWidth() + s->FormHeight() != 0)
             PlaceAt(s->FormLeft(), s->FormTop(), s->FormWidth(), s->FormHeight());
-        else PlaceAt(0, 0, 0, 0);
+        else
+            PlaceAt(0, 0, 0, 0);
     }
     TfrmVLDialogTemplate::showEvent(Event);
     MemoProjectSource->selectAll();
@@ -442,10 +439,7 @@ void TfrmVLTextEditor::memoChanged()
     CodeEditorChanged = true;
 }
 
-void TfrmVLTextEditor::UpdateLineNumbers()
-{
-    MemoProjectSource->UpdateLineNumbers();
-}
+void TfrmVLTextEditor::UpdateLineNumbers() { MemoProjectSource->UpdateLineNumbers(); }
 
 bool TfrmVLTextEditor::IsOurMemoFocused() const
 {
@@ -528,8 +522,9 @@ void TfrmVLTextEditor::CodeEditorSettingsToUI()
         setColorButton(ColorButtonEditorText, FControlTextSettings->FontColor());
         QTextOption o = MemoProjectSource->document()->defaultTextOption();
         const TTextAlign h = FControlTextSettings->HorzAlign();
-        o.setAlignment(h == TTextAlign::Center ? Qt::AlignHCenter : h == TTextAlign::Trailing ? Qt::AlignRight
-                                                                                              : Qt::AlignLeft);
+        o.setAlignment(h == TTextAlign::Center     ? Qt::AlignHCenter
+                       : h == TTextAlign::Trailing ? Qt::AlignRight
+                                                   : Qt::AlignLeft);
         MemoProjectSource->document()->setDefaultTextOption(o);
         MemoProjectSource->setLineWrapMode(FControlTextSettings->WordWrap() ? QPlainTextEdit::WidgetWidth
                                                                             : QPlainTextEdit::NoWrap);
@@ -537,10 +532,9 @@ void TfrmVLTextEditor::CodeEditorSettingsToUI()
         if (!s->FontName().isEmpty()) f.setFamily(s->FontName());
         if (s->FontSize() > 5) f.setPointSize(s->FontSize());
         SpinBoxFontSize->setValue(f.pointSize() > 0 ? f.pointSize() : 12);
-        setColorButton(ColorButtonEditorText, s->TextColor().Value ? s->TextColor()
-                                                                   : TAlphaColor(MemoProjectSource->palette()
-                                                                                     .color(QPalette::Text)
-                                                                                     .rgba()));
+        setColorButton(ColorButtonEditorText,
+                       s->TextColor().Value ? s->TextColor()
+                                            : TAlphaColor(MemoProjectSource->palette().color(QPalette::Text).rgba()));
         ckbShowNumbers->setChecked(s->DisplayLineNumbers());
         MemoProjectSource->SetLineNumbersVisible(FDocked && s->DisplayLineNumbers());
     }
@@ -576,10 +570,7 @@ void TfrmVLTextEditor::UIToCodeEditorSettings()
 
 // ---- the nine operations ------------------------------------------------------------------
 
-int TfrmVLTextEditor::GetSelectionStart()
-{
-    return MemoProjectSource->textCursor().selectionStart();
-}
+int TfrmVLTextEditor::GetSelectionStart() { return MemoProjectSource->textCursor().selectionStart(); }
 
 int TfrmVLTextEditor::GetSelectionLength()
 {
@@ -612,22 +603,21 @@ void TfrmVLTextEditor::SourceReplace(int Start, int Length, const QString &Text)
     c.insertText(Text);
 }
 
-int TfrmVLTextEditor::SourceLength()
-{
-    return MemoProjectSource->document()->characterCount() - 1;
-}
+int TfrmVLTextEditor::SourceLength() { return MemoProjectSource->document()->characterCount() - 1; }
 
 bool TfrmVLTextEditor::confirmReplace(const QString &SearchText)
 {
     if (!StudioAppSettings()->FindInCodeSettings()->FindInCodeOptions().Contains(TFindInCodeOption::PropmptOnReplace))
         return true;
-    return OurMessageDialog(text("IDS_1", "Replace this occurrence of \"%s\"?").replace(QStringLiteral("%s"), SearchText),
-                            TMsgDlgType::mtConfirmation,
-                            TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
-                            TMsgDlgBtn::mbYes) == mrYes;
+    return OurMessageDialog(
+                   text("IDS_1", "Replace this occurrence of \"%s\"?").replace(QStringLiteral("%s"), SearchText),
+                   TMsgDlgType::mtConfirmation,
+                   TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+                   TMsgDlgBtn::mbYes) == mrYes;
 }
 
-bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace, bool ReplaceAll)
+bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace,
+                                    bool ReplaceAll)
 {
     FLastSearchText = SearchText;
     FLastTimeUsedReplace = Replace;
@@ -710,8 +700,9 @@ void TfrmVLTextEditor::FindNext()
     s->SetFindInCodeOptions(options);
     if (!DoFindInCode(FLastSearchText, FLastTimeUsedReplace ? FLastReplaceText : QString(), FLastTimeUsedReplace,
                       false))
-        OurMessageDialog(text("IDS_0", "The search text \"%s\" not found!").replace(QStringLiteral("%s"), FLastSearchText),
-                         TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        OurMessageDialog(
+                text("IDS_0", "The search text \"%s\" not found!").replace(QStringLiteral("%s"), FLastSearchText),
+                TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
 }
 
 bool ShowTextEditorDialog(const QString &Caption, QString &Text, TTextSettings *TextSettings)

@@ -29,8 +29,7 @@ public:
     virtual ~IVLTextSearchEditor() = default;
     virtual void CodeEditorSettingsToUI() = 0;
     virtual void UIToCodeEditorSettings() = 0;
-    virtual bool DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace,
-                              bool ReplaceAll) = 0;
+    virtual bool DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace, bool ReplaceAll) = 0;
     virtual int GetSelectionStart() = 0;
     virtual void SetSelectionStart(int Value) = 0;
     virtual void SetSelectionLength(int Value) = 0;
@@ -117,9 +116,9 @@ public:
     QWidget *LayoutShowNumbers, *LayoutFindCode, *LayoutTools;
     QGroupBox *PanelTextSettings;
     QAction *ActionClipboardCutText, *ActionClipboardCopyText, *ActionClipboardPasteText, *ActionSelectAll,
-        *ActionCodeEditorFind, *ActionCodeEditorFindNext, *ActionCodeEditorReplace, *ActionAlignLeft,
-        *ActionAlignCenter, *ActionAlignRight, *ActionAlignTop, *ActionAlignMiddle, *ActionAlignBottom,
-        *ActionWordWrap;
+            *ActionCodeEditorFind, *ActionCodeEditorFindNext, *ActionCodeEditorReplace, *ActionAlignLeft,
+            *ActionAlignCenter, *ActionAlignRight, *ActionAlignTop, *ActionAlignMiddle, *ActionAlignBottom,
+            *ActionWordWrap;
 
     // The find dialog's entry for this editor; the find or replace action.
     void FindOrReplace(bool ReplaceMode);
@@ -127,8 +126,7 @@ public:
 
 protected:
     struct TDerivedForm
-    {
-    };
+    {};
     // For derived forms, whose own constructor loads the translation data.
     TfrmVLTextEditor(QWidget *parent, TDerivedForm);
     // An action of the editing area (Hint "Short|Long" or ""; Shortcut "" for none).
@@ -141,7 +139,9 @@ protected:
 
     // Asks IDS_1 when the find options prompt on replace; true to replace.
     bool confirmReplace(const QString &SearchText);
-    QString text(const char *Key, const char *English) const;
+    // A keyed text of this form; a derived form whose own data reuses a key for
+    // something else maps the key to where it keeps this editor's text.
+    virtual QString text(const char *Key, const char *English) const;
 
     QString FLastSearchText, FLastReplaceText;
     bool FLastTimeUsedReplace = false;

@@ -13,10 +13,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QToolButton>
+
+#include <limits>
 
 TInspectorValidator::TInspectorValidator(const TPropInfo &Prop, QObject *Parent) : QValidator(Parent), FProp(Prop) {}
 
@@ -27,8 +30,11 @@ QValidator::State TInspectorValidator::validate(QString &Input, int &) const
         static const QRegularExpression typing(QStringLiteral("^-?[0-9]*$"));
         if (!typing.match(Input).hasMatch()) return Invalid;
         if (InspectorStoredText(FProp, Input)) return Acceptable;
-        // Digits that no longer fit are refused; "" and "-" are on their way.
-        return Input.size() <= 1 ? Intermediate : Invalid;
+        // "" and "-" are on their way; digits past the type's range are kept while
+        // typing and clamped to its limit when the editor is left (fixup). A sign the
+        // property cannot take is refused.
+        if (Input.size() <= 1) return Intermediate;
+        return Input.startsWith(QLatin1Char('-')) && (FProp.IsUnsigned || FProp.IsColor) ? Invalid : Intermediate;
     }
     case TTypeKind::tkFloat: {
         static const QRegularExpression typing(QStringLiteral("^-?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?$"));
@@ -36,11 +42,23 @@ QValidator::State TInspectorValidator::validate(QString &Input, int &) const
         return InspectorStoredText(FProp, Input) ? Acceptable : Intermediate;
     }
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-        return Input.size() > 1 ? Invalid : Input.isEmpty() ? Intermediate : Acceptable;
-    default:
-        return Acceptable;
+    case TTypeKind::tkWChar: return Input.size() > 1 ? Invalid : Input.isEmpty() ? Intermediate : Acceptable;
+    default: return Acceptable;
     }
+}
+
+void TInspectorValidator::fixup(QString &Input) const
+{
+    if (FProp.Kind != TTypeKind::tkInteger) return;
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    if (!digits.match(Input).hasMatch()) return;
+    const qint64 low = FProp.IsUnsigned || FProp.IsColor ? 0 : std::numeric_limits<qint32>::min();
+    const qint64 high = FProp.IsColor ? std::numeric_limits<quint32>::max() : std::numeric_limits<qint32>::max();
+    // Past every limit once there are more digits than any limit has.
+    const bool negative = Input.startsWith(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 v = Input.toLongLong(&ok);
+    Input = QString::number(!ok ? (negative ? low : high) : qBound(low, v, high));
 }
 
 namespace {
@@ -90,6 +108,14 @@ void TIntBuiltInEditor::IntEditorChangeTracking(const QString &Text)
 void TIntBuiltInEditor::showStored()
 {
     if (Edit->hasAcceptableInput()) return;
+    // A number typed past the property's range is written as its limit.
+    QString clamped = Edit->text();
+    Edit->validator()->fixup(clamped);
+    if (clamped != Edit->text() && InspectorStoredText(FContext.Prop, clamped)) {
+        Edit->setText(clamped);
+        FContext.Write(clamped);
+        return;
+    }
     Edit->setText(InspectorValueText(FContext.Owner, FContext.Prop));
 }
 
@@ -164,9 +190,18 @@ bool runRowDialog(const QString &Key, const TInspectorEditorContext &C, QWidget 
     Request.Parent = Parent;
     Request.Owner = C.Owner;
     Request.Prop = C.Prop;
-    Request.Caption = C.RowText;
-    Request.Text = C.ValueText;
+    Request.Caption = Key == PropertyDialogKeys::PathData
+                              ? QString(C.PathDataDialogCaption).replace(QStringLiteral("%s"), C.RowText)
+                              : C.RowText;
+    // The value as stored now: an earlier dialog on this row may have changed it.
+    Request.Text = InspectorValueText(C.Owner, C.Prop);
     return dialog(Request);
+}
+
+QPixmap colourSwatch(const TInspectorEditorContext &C)
+{
+    const QColor colour = QColor::fromRgba(quint32(GetOrdProp(C.Owner, C.Prop)));
+    return swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); });
 }
 
 // A button filling the cell that opens the dialog of Key; disabled while no dialog
@@ -180,7 +215,11 @@ QPushButton *dialogButton(const QString &Key, const TInspectorEditorContext &C, 
     button->setEnabled(bool(FindPropertyDialog(Key, C.Prop.Name)));
     QObject::connect(button, &QPushButton::clicked, button, [Key, C, button, Accepted] {
         TPropertyDialogRequest request;
-        if (runRowDialog(Key, C, button, request)) Accepted(request);
+        const QPointer<QPushButton> alive(button);
+        if (!runRowDialog(Key, C, button, request)) return;
+        // The row may have been rebuilt while the dialog ran, its editor with it.
+        request.Parent = alive.data();
+        Accepted(request);
     });
     return button;
 }
@@ -190,13 +229,11 @@ QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditor
 {
     using K = TInspectorEditorKind;
     switch (Kind) {
-    case K::None:
-        return nullptr;
+    case K::None: return nullptr;
     case K::Text:
     case K::Integer:
     case K::Float:
-    case K::Char:
-        return new TIntBuiltInEditor(C, Parent);
+    case K::Char: return new TIntBuiltInEditor(C, Parent);
     case K::Check: {
         auto *check = new QCheckBox(Parent);
         check->setObjectName(QStringLiteral("InspectorCheckBox"));
@@ -257,25 +294,37 @@ QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditor
         return panel;
     }
     case K::SetButton: {
-        QPushButton *button = dialogButton(PropertyDialogKeys::Set, C, QStringLiteral("   ") + C.ValueText, Parent,
-                              [C](TPropertyDialogRequest &R) {
-                                  if (C.Write(R.Text)) qobject_cast<QPushButton *>(R.Parent)->setText(QStringLiteral("   ") + R.Text);
-                              });
+        QPushButton *button =
+                dialogButton(PropertyDialogKeys::Set, C, QStringLiteral("   ") + C.ValueText, Parent,
+                             [C](TPropertyDialogRequest &R) {
+                                 // Refused text leaves the button on the stored value.
+                                 if (!C.Write(R.Text)) return;
+                                 if (auto *b = qobject_cast<QPushButton *>(R.Parent))
+                                     b->setText(QStringLiteral("   ") + InspectorValueText(C.Owner, C.Prop));
+                             });
         button->setObjectName(QStringLiteral("InspectorSetButton"));
+        // A long member list runs past a narrow value column: the "..." at the
+        // right edge of the cell stays in reach whatever the width.
+        auto *more = new QToolButton(button);
+        more->setObjectName(QStringLiteral("InspectorSetEditButton"));
+        more->setText(QStringLiteral("..."));
+        more->setFixedSize(C.RowHeight, C.RowHeight);
+        more->setEnabled(button->isEnabled());
+        auto *box = new QHBoxLayout(button);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addStretch(1);
+        box->addWidget(more);
+        QObject::connect(more, &QToolButton::clicked, button, &QPushButton::click);
         return button;
     }
     case K::Color: {
         auto *button = dialogButton(PropertyDialogKeys::Color, C, QString(), Parent, [C](TPropertyDialogRequest &R) {
-            if (C.Write(R.Text)) {
-                const QColor colour = QColor::fromRgba(R.Text.toUInt());
-                qobject_cast<QPushButton *>(R.Parent)->setIcon(
-                    swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); }));
-            }
+            if (!C.Write(R.Text)) return;
+            if (auto *b = qobject_cast<QPushButton *>(R.Parent)) b->setIcon(colourSwatch(C));
         });
         button->setObjectName(QStringLiteral("InspectorColorButton"));
-        const QColor colour = QColor::fromRgba(quint32(GetOrdProp(C.Owner, C.Prop)));
         button->setIconSize(QSize(40, 12));
-        button->setIcon(swatch(QSize(40, 12), [colour](QPainter &p, const QRectF &r) { p.fillRect(r, colour); }));
+        button->setIcon(colourSwatch(C));
         return button;
     }
     case K::Bitmap: {
@@ -309,21 +358,26 @@ QWidget *CreateInspectorEditor(TInspectorEditorKind Kind, const TInspectorEditor
     case K::PathData: {
         const QString key = PropertyDialogKeyFor(Kind);
         const QString text = Kind == K::Brush ? QString() : C.ModifyText;
-        auto *button = dialogButton(key, C, text, Parent, [C](TPropertyDialogRequest &) { C.Written(); });
+        // The brush's preview, drawn from the brush as it is stored.
+        const auto showBrush = [C](QPushButton *Button) {
+            if (auto *brush = qobject_cast<TBrush *>(GetObjectProp(C.Owner, C.Prop))) {
+                Button->setIconSize(QSize(60, 12));
+                Button->setIcon(swatch(QSize(60, 12),
+                                       [brush](QPainter &p, const QRectF &r) { p.fillRect(r, brush->ToQBrush(r)); }));
+            }
+        };
+        auto *button = dialogButton(key, C, text, Parent, [C, Kind, showBrush](TPropertyDialogRequest &R) {
+            auto *b = qobject_cast<QPushButton *>(R.Parent);
+            if (Kind == K::Brush && b) showBrush(b);
+            C.Written();
+        });
         button->setObjectName(QStringLiteral("Inspector") + key + QStringLiteral("Button"));
         if (Kind == K::PathData) {
             // The designer's pencil, drawn for the look's text colour.
             const bool dark = button->palette().color(QPalette::ButtonText).lightness() > 128;
             button->setIcon(QIcon(StudioIconPixmap(TStudioIcon::Pencil, 32, dark)));
         }
-        if (Kind == K::Brush) {
-            if (auto *brush = qobject_cast<TBrush *>(GetObjectProp(C.Owner, C.Prop))) {
-                button->setIconSize(QSize(60, 12));
-                button->setIcon(swatch(QSize(60, 12), [brush](QPainter &p, const QRectF &r) {
-                    p.fillRect(r, brush->ToQBrush(r));
-                }));
-            }
-        }
+        if (Kind == K::Brush) showBrush(button);
         return button;
     }
     }

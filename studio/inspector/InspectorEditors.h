@@ -24,6 +24,8 @@ struct TInspectorEditorContext
     std::function<void()> Written;
     // The caption of the text dialogs, with "%s" for the property name.
     QString TextDialogCaption = QStringLiteral("Edit value for \"%s\"");
+    // The caption of the path-data dialog, with "%s" for the row's display name.
+    QString PathDataDialogCaption = QStringLiteral("Edit %s SVG data");
     // The label of the buttons that open a picture or path dialog.
     QString ModifyText = QStringLiteral("Modify...");
     int RowHeight = 21;
@@ -37,6 +39,8 @@ class TInspectorValidator : public QValidator
 public:
     TInspectorValidator(const TPropInfo &Prop, QObject *Parent);
     State validate(QString &Input, int &Pos) const override;
+    // An integer past the property's range becomes its limit.
+    void fixup(QString &Input) const override;
 
 private:
     TPropInfo FProp;

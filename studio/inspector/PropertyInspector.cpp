@@ -18,7 +18,9 @@ constexpr int PathRole = Qt::UserRole + 1;
 class TRowHeightDelegate : public QStyledItemDelegate
 {
 public:
-    TRowHeightDelegate(const TPropertyInspector *Tree) : QStyledItemDelegate(const_cast<TPropertyInspector *>(Tree)), FTree(Tree) {}
+    TRowHeightDelegate(const TPropertyInspector *Tree)
+        : QStyledItemDelegate(const_cast<TPropertyInspector *>(Tree)), FTree(Tree)
+    {}
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(Option, Index);
@@ -30,10 +32,7 @@ private:
     const TPropertyInspector *FTree;
 };
 
-bool listsNothing(const QObject *Value)
-{
-    return !Value || Value->inherits("TControlSize");
-}
+bool listsNothing(const QObject *Value) { return !Value || Value->inherits("TControlSize"); }
 
 // Objects shown by their own editor rather than by rows of their properties.
 bool hasOwnEditor(const QObject *Owner, const TPropInfo &P)
@@ -42,10 +41,8 @@ bool hasOwnEditor(const QObject *Owner, const TPropInfo &P)
     case TInspectorEditorKind::Bitmap:
     case TInspectorEditorKind::MultiResBitmap:
     case TInspectorEditorKind::Brush:
-    case TInspectorEditorKind::PathData:
-        return true;
-    default:
-        return false;
+    case TInspectorEditorKind::PathData: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -112,7 +109,9 @@ QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString
 {
     const QString category = PropertyCategory(Name);
     const QString text = category.isEmpty() ? UnspecifiedCategoryText : QLatin1Char('(') + category + QLatin1Char(')');
-    const auto isCategory = [&text](const QTreeWidgetItem *Row) { return Row->text(0) == text && RowPath(Row).isEmpty(); };
+    const auto isCategory = [&text](const QTreeWidgetItem *Row) {
+        return Row->text(0) == text && RowPath(Row).isEmpty();
+    };
     if (FPendingTop) {
         for (QTreeWidgetItem *row : std::as_const(*FPendingTop))
             if (isCategory(row)) return row;
@@ -121,7 +120,8 @@ QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString
             if (isCategory(topLevelItem(i))) return topLevelItem(i);
     }
     auto *row = new QTreeWidgetItem(QStringList{text});
-    if (FPendingTop) FPendingTop->append(row);
+    if (FPendingTop)
+        FPendingTop->append(row);
     else {
         addTopLevelItem(row);
         row->setFirstColumnSpanned(true);
@@ -137,8 +137,10 @@ QTreeWidgetItem *TPropertyInspector::newRow(QTreeWidgetItem *Parent, const QStri
     if (Parent) return new QTreeWidgetItem(Parent);
     if (FCategorized) return new QTreeWidgetItem(GetCategoryTreeItemByPropName(Name));
     auto *row = new QTreeWidgetItem;
-    if (FPendingTop) FPendingTop->append(row);
-    else addTopLevelItem(row);
+    if (FPendingTop)
+        FPendingTop->append(row);
+    else
+        addTopLevelItem(row);
     return row;
 }
 
@@ -174,10 +176,7 @@ QString TPropertyInspector::RowPath(const QTreeWidgetItem *Row)
     return Row ? Row->data(0, PathRole).toString() : QString();
 }
 
-QString TPropertyInspector::RowValue(const QTreeWidgetItem *Row)
-{
-    return Row ? Row->text(1) : QString();
-}
+QString TPropertyInspector::RowValue(const QTreeWidgetItem *Row) { return Row ? Row->text(1) : QString(); }
 
 void TPropertyInspector::SetTreeItemValueStr(QTreeWidgetItem *Row, const QString &Text)
 {
@@ -221,6 +220,7 @@ QWidget *TPropertyInspector::GetEditorControlByPropertyPath(const QString &Path,
     c.RowText = Row ? Row->text(0) : target->Prop.Name;
     c.ValueText = ValueText;
     c.TextDialogCaption = TextDialogCaption;
+    c.PathDataDialogCaption = PathDataDialogCaption;
     c.ModifyText = ModifyText;
     c.RowHeight = FRowHeight;
     QPointer<QObject> owner = target->Owner;

@@ -29,6 +29,7 @@ public:
     // The texts the inspector shows of its own ("(Unspecified)", the text dialog's caption).
     QString UnspecifiedCategoryText = QStringLiteral("(Unspecified)");
     QString TextDialogCaption = QStringLiteral("Edit value for \"%s\"");
+    QString PathDataDialogCaption = QStringLiteral("Edit %s SVG data");
     QString ModifyText = QStringLiteral("Modify...");
 
     // Clears the tree, then lists Object's rows (when a tooltip is selected).

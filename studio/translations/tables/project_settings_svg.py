@@ -32,6 +32,10 @@ T = {
  "Fit": ("Anpassen", "Вписать", "Ajustar"),
  "Stretch": ("Strecken", "Растянуть", "Estirar"),
  "Tile": ("Kacheln", "Мозаика", "Mosaico"),
+ "Fill": ("Füllung", "Заливка", "Relleno"),
+ "Stroke": ("Kontur", "Контур", "Contorno"),
+ "Change Fill settings for the SVG preview": ("Füllung der SVG-Vorschau ändern", "Изменить заливку для просмотра SVG", "Cambiar el relleno de la vista previa SVG"),
+ "Change Stroke settings for the SVG preview": ("Kontur der SVG-Vorschau ändern", "Изменить контур для просмотра SVG", "Cambiar el contorno de la vista previa SVG"),
  "The screen resolution settings for the project have been changed! Do you wish to update the tooltips positions accordingly?": (
   "Die Bildschirmauflösung des Projekts wurde geändert! Sollen die Positionen der Tooltips entsprechend angepasst werden?",
   "Параметры разрешения экрана проекта изменены! Обновить положение подсказок соответственно?",
@@ -40,6 +44,12 @@ T = {
 STRINGS = {
  "TfrmVeltoraStudioMain": {
   "IDS_6": "The screen resolution settings for the project have been changed! Do you wish to update the tooltips positions accordingly?",
+ },
+ "TfrmVLSVGPathEditor": {
+  "IDS_0": "Change Fill settings for the SVG preview",
+  "IDS_1": "Change Stroke settings for the SVG preview",
+  "IDS_2": "The search text \"%s\" not found!",
+  "IDS_3": "Replace this occurrence of \"%s\"?",
  },
  "TfrmVeltoraProjectSettings": {
   "IDS_2": " (current)",

@@ -197,8 +197,11 @@ TEST(Inspector, ValuesReadTheSameUnderAnyLocale)
     TInspectorValidator iv(*secs, nullptr);
     typed = "1,000";
     EXPECT_EQ(iv.validate(typed, pos), QValidator::Invalid);
+    // Past the range: kept while typing, the limit once the editor is left.
     typed = "99999999999";
-    EXPECT_EQ(iv.validate(typed, pos), QValidator::Invalid);
+    EXPECT_EQ(iv.validate(typed, pos), QValidator::Intermediate);
+    iv.fixup(typed);
+    EXPECT_EQ(typed, "2147483647");
     QLocale::setDefault(previous);
     EXPECT_EQ(OpacityLabelText(0.5), QLocale().toString(0.5));
 }

@@ -1,47 +1,17 @@
-// The screen colour picker on a real X display: the desktop is frozen, the pointer is
-// moved with xdotool, a click answers the pixel's colour and Escape answers nothing.
+// The screen colour picker's pixel mapping, and the colour popup on a real X display.
+// The picker itself is tested from its dialogs run modally (tests/studio/dialogs).
 #include "TestSupport.h"
 
-#include "common/xscreenshot.h"
 #include "editors/ColorSelection.h"
-#include "editors/_VeltoraColorEditor.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
-#include "rtl/Graphics.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-namespace {
-bool xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    return p.waitForFinished(5000) && p.exitCode() == 0;
-}
-
-// A window of one colour that the picker reads.
-struct ColourWindow
-{
-    explicit ColourWindow(const QColor &C, const QRect &Geometry)
-    {
-        Window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        Window.setAutoFillBackground(true);
-        QPalette p = Window.palette();
-        p.setColor(QPalette::Window, C);
-        Window.setPalette(p);
-        Window.setGeometry(Geometry);
-        Window.show();
-    }
-    QWidget Window;
-};
-} // namespace
 
 TEST(ScreenColorPicker, DevicePixelsOnEveryScreen)
 {
@@ -65,64 +35,6 @@ TEST(ScreenColorPicker, DevicePixelsOnEveryScreen)
     for (const auto &row : table)
         EXPECT_EQ(DesktopDevicePixel(row.Global, row.Screen, row.Dpr, row.DesktopTopLeft), row.Pixel)
                 << row.Global.x() << "," << row.Global.y();
-}
-
-TEST(ScreenColorPicker, ClickAnswersThePixelAndEscapeAnswersNothing)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool missing";
-
-    ColourWindow target(QColor(0x12, 0xAB, 0x34), QRect(200, 150, 300, 200));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target.Window));
-    // Until the window is on the screen (a compositor may show it a little later).
-    const auto shownOnScreen = [] {
-        TBitmap shot;
-        TakeScreenshot(&shot);
-        return shot.Image().pixel(350, 250) == qRgb(0x12, 0xAB, 0x34);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(), 5000);
-
-    TfrmSelectColor dialog;
-    dialog.SetSelectedColor(0xFF000000u);
-    TFrameScreenColorPicker *picker = dialog.ColorEditPanel->FrameScreenColorPicker1;
-    QSignalSpy picked(picker, &TFrameScreenColorPicker::ColorPicked);
-    QSignalSpy cancelled(picker, &TFrameScreenColorPicker::PickCancelled);
-
-    ASSERT_TRUE(picker->sbColorPickerClick());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->ClickForm()));
-    EXPECT_EQ(picker->ClickForm()->geometry(), QGuiApplication::primaryScreen()->virtualGeometry());
-    // The helper window goes away: the picker reads the frozen image, not the screen.
-    target.Window.hide();
-    QTest::qWait(200);
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("350"), QStringLiteral("250")}));
-    QTest::qWait(100);
-    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-    QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 1, 5000);
-    EXPECT_EQ(picked.at(0).at(0).value<TAlphaColor>().Value, 0xFF12AB34u);
-    EXPECT_EQ(dialog.SelectedColor().Value, 0xFF12AB34u);
-    EXPECT_EQ(dialog.ColorEditPanel->editColorValue->text(), "#FF12AB34");
-    EXPECT_FALSE(picker->IsPicking());
-
-    // Escape closes the picker and leaves the colour alone.
-    dialog.SetSelectedColor(0xFF0000FFu);
-    ASSERT_TRUE(picker->sbColorPickerClick());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->ClickForm()));
-    QTest::qWait(100);
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, 5000);
-    EXPECT_EQ(picked.count(), 1);
-    EXPECT_EQ(dialog.SelectedColor().Value, 0xFF0000FFu);
-    EXPECT_FALSE(picker->IsPicking());
-
-    // A host without the named property gets nothing; the picker still closes.
-    picker->ColorPropertyName = QStringLiteral("NoSuchColor");
-    ASSERT_TRUE(picker->sbColorPickerClick());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->ClickForm()));
-    QTest::qWait(100);
-    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-    QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 2, 5000);
-    EXPECT_EQ(dialog.SelectedColor().Value, 0xFF0000FFu);
-    EXPECT_FALSE(picker->IsPicking());
 }
 
 TEST(ColorPopupOnScreen, CustomColoursAreDraggedToANewPlaceOrOffTheRow)

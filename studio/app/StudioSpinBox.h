@@ -1,0 +1,33 @@
+#pragma once
+// Number boxes that let the user type past their range: "90" in a box that ends at 72
+// is kept while typing and becomes 72 when the box loses the focus or on Enter,
+// instead of the second keystroke being refused. Text that is no number at all is
+// still refused.
+
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+namespace StudioSpinBoxes {
+
+class TStudioSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TStudioSpinBox(QWidget *Parent = nullptr);
+    QValidator::State validate(QString &Text, int &Pos) const override;
+    void fixup(QString &Text) const override;
+};
+
+class TStudioDoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TStudioDoubleSpinBox(QWidget *Parent = nullptr);
+    QValidator::State validate(QString &Text, int &Pos) const override;
+    void fixup(QString &Text) const override;
+};
+
+} // namespace StudioSpinBoxes
+
+using StudioSpinBoxes::TStudioDoubleSpinBox;
+using StudioSpinBoxes::TStudioSpinBox;

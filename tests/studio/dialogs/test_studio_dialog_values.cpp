@@ -1,0 +1,291 @@
+// Values that pass through the studio's dialogs: the inspector's editors open on the
+// stored value and write back only what their dialog returns; number boxes take a
+// number typed past their range and clamp it; the update dialog shows one status.
+#include "ServiceTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/FormBuilding.h"
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
+#include "app/_VeltoraSettings.h"
+#include "controls/Brush.h"
+#include "dialogs/_VeltoraCheckUpdates.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "editors/_VeltoraAnimationSettings.h"
+#include "editors/_VeltoraBrushEditor.h"
+#include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraSetPropertyEditor.h"
+#include "inspector/InspectorEditors.h"
+#include "inspector/PropertyInspector.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "rtl/Types.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// Installs a dialog runner for one scope.
+struct Runner
+{
+    explicit Runner(TStudioDialogRunner R) : FPrevious(SetStudioDialogRunner(std::move(R))) {}
+    ~Runner() { SetStudioDialogRunner(FPrevious); }
+    TStudioDialogRunner FPrevious;
+};
+
+// One chat balloon of a project, listed in an inspector of its own.
+struct InspectedTip
+{
+    InspectedTip()
+    {
+        RegisterVeltoraEngineClasses();
+        RegisterSetEditorForInspector();
+        RegisterSVGEditorForInspector();
+        Tip = Project.AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+        Inspector.SetSelectedTooltip(Tip);
+        Inspector.resize(300, 600);
+    }
+    // Lists Object and opens the in-place editor of Path's row.
+    QPushButton *button(QObject *Object, const QString &Path)
+    {
+        Inspector.BuildPropertiesGrid(Object);
+        QTreeWidgetItem *row = Inspector.GetOITreeItemByPropPath(Path, true);
+        if (!row) return nullptr;
+        Inspector.setCurrentItem(row);
+        return qobject_cast<QPushButton *>(Inspector.InPlaceEditor());
+    }
+    QString rowValue(const QString &Path) const
+    {
+        return TPropertyInspector::RowValue(Inspector.GetOITreeItemByPropPath(Path, true));
+    }
+    TVeltoraDesignProject Project;
+    TBaseToolTipObject *Tip = nullptr;
+    TPropertyInspector Inspector;
+};
+
+QStringList ticked(const TfrmVLSetPropertyEditor *Editor) { return Editor->CheckedMembers(); }
+} // namespace
+
+TEST(InspectorDialogs, SetEditorOpensOnTheStoredSetAndTheProjectKeepsIt)
+{
+    InspectedTip t;
+    QPushButton *button = t.button(t.Tip, QStringLiteral("x.AllowedPointerPositions"));
+    ASSERT_TRUE(button);
+    QList<QStringList> shown;
+    QStringList captions, headers;
+    std::function<void(TfrmVLSetPropertyEditor *)> answer;
+    int result = TfrmVLDialogTemplate::mrOK;
+    Runner runner([&](QDialog *d) {
+        auto *editor = qobject_cast<TfrmVLSetPropertyEditor *>(d);
+        if (!editor) return int(TfrmVLDialogTemplate::mrCancel);
+        shown << ticked(editor);
+        captions << editor->windowTitle();
+        headers << editor->LabelHeader->text();
+        if (answer) answer(editor);
+        return result;
+    });
+    const auto press = [](const char *Name) {
+        return [Name](TfrmVLSetPropertyEditor *E) { E->findChild<QPushButton *>(QLatin1String(Name))->click(); };
+    };
+
+    // None, OK; opened again it shows the empty set, and OK keeps it empty.
+    answer = press("ButtonCheckNone");
+    button->click();
+    answer = nullptr;
+    button->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringList({"TopLeft", "TopRight", "BottomLeft", "BottomRight"}));
+    EXPECT_EQ(shown[1], QStringList());
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.AllowedPointerPositions")), QString());
+    EXPECT_EQ(button->text(), QStringLiteral("   "));
+    // Cancel after "All" changes nothing.
+    answer = press("ButtonCheckAll");
+    result = TfrmVLDialogTemplate::mrCancel;
+    button->click();
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.AllowedPointerPositions")), QString());
+
+    // The caption and header name the row as the inspector shows it.
+    EXPECT_EQ(captions[0], "Edit the Allowed Pointer Positions property value");
+    EXPECT_EQ(headers[0], "Allowed Pointer Positions value:");
+
+    const QString file = TestSupport::NewTempDir() + "/set.vlproj";
+    t.Project.SaveToXMLFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains("<AllowedPointerPositions>[]</AllowedPointerPositions>")) << xml.toStdString();
+}
+
+TEST(InspectorDialogs, PathAndColourDialogsOpenOnTheStoredValue)
+{
+    InspectedTip t;
+    QStringList captions, texts;
+    QList<quint32> colours;
+    Runner runner([&](QDialog *d) {
+        if (auto *svg = qobject_cast<TfrmVLSVGPathEditor *>(d)) {
+            captions << svg->windowTitle();
+            texts << svg->MemoProjectSource->toPlainText();
+            svg->MemoProjectSource->setPlainText(QStringLiteral("M0 0L%1 10Z").arg(texts.size()));
+            return int(TfrmVLDialogTemplate::mrOK);
+        }
+        if (auto *colour = qobject_cast<TfrmSelectColor *>(d)) {
+            colours << colour->SelectedColor().Value;
+            colour->SetSelectedColor(0xFF000000u + quint32(colours.size()));
+            return int(TfrmVLDialogTemplate::mrOK);
+        }
+        return int(TfrmVLDialogTemplate::mrCancel);
+    });
+
+    QPushButton *path = t.button(t.Tip->GetControlByName(QStringLiteral("SVGNext")), QStringLiteral("x.Data"));
+    ASSERT_TRUE(path);
+    path->click();
+    path->click();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(captions[0], "Edit SVG Path SVG data");
+    EXPECT_EQ(texts[1], "M0.000,0.000 L1.000,10.000 Z");
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.Data")), "(SVG Data)");
+
+    QPushButton *colour = t.button(t.Tip->GetControlByName(QStringLiteral("labelHeader")),
+                                   QStringLiteral("x.TextSettings.FontColor"));
+    ASSERT_TRUE(colour);
+    colour->click();
+    colour->click();
+    ASSERT_EQ(colours.size(), 2);
+    EXPECT_EQ(colours[1], 0xFF000001u);
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.TextSettings.FontColor")), QString::number(0xFF000002u));
+}
+
+TEST(InspectorDialogs, AnIntegerTypedPastItsRangeIsWrittenAsTheLimit)
+{
+    InspectedTip t;
+    t.Inspector.BuildPropertiesGrid(t.Tip);
+    t.Inspector.setCurrentItem(t.Inspector.GetOITreeItemByPropPath(QStringLiteral("x.AutoCloseSecs"), true));
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(t.Inspector.InPlaceEditor());
+    ASSERT_TRUE(editor);
+    editor->Edit->selectAll();
+    QTest::keyClicks(editor->Edit, QStringLiteral("99999999999"));
+    QTest::keyClick(editor->Edit, Qt::Key_Return);
+    EXPECT_EQ(editor->Edit->text(), "2147483647");
+    EXPECT_EQ(t.rowValue(QStringLiteral("x.AutoCloseSecs")), "2147483647");
+}
+
+TEST(InspectorDialogs, TheDimmedBackgroundsPathEditorIsItsChild)
+{
+    TDimmedDesktopBackground dimmed;
+    dimmed.SetActive(true);
+    TformVeltoraDimmedBGSettings form(nullptr);
+    form.DimmedWindow = &dimmed;
+    form.FillFromObject();
+    QWidget *parent = nullptr;
+    Runner runner([&](QDialog *d) {
+        if (qobject_cast<TfrmVLSVGPathEditor *>(d)) parent = d->parentWidget();
+        return int(TfrmVLDialogTemplate::mrCancel);
+    });
+    form.btEditPath->click();
+    EXPECT_EQ(parent, &form);
+}
+
+TEST(SVGEditor, FillAndStrokeButtonsKeepThePreviewBrushesInTheSettings)
+{
+    TfrmVLSVGPathEditor form;
+    TSVGEditorSettings *settings = StudioAppSettings()->SVGEditorSettings();
+    const TAlphaColor strokeBefore = settings->SVGStroke()->Color();
+    QStringList captions;
+    Runner runner([&](QDialog *d) {
+        auto *designer = qobject_cast<TBrushDesigner *>(d);
+        if (!designer) return int(TfrmVLDialogTemplate::mrCancel);
+        captions << designer->windowTitle();
+        designer->BrushTabControl->setCurrentWidget(designer->tabSolid);
+        designer->SetSelectedColor(0xFF123456u);
+        // The fill is confirmed, the stroke cancelled.
+        return captions.size() == 1 ? int(TfrmVLDialogTemplate::mrOK) : int(TfrmVLDialogTemplate::mrCancel);
+    });
+    form.btnPreviewFill->click();
+    form.btnPreviewStroke->click();
+    EXPECT_EQ(captions,
+              QStringList({"Change Fill settings for the SVG preview", "Change Stroke settings for the SVG preview"}));
+    EXPECT_EQ(settings->SVGFill()->Kind(), TBrushKind::Solid);
+    EXPECT_EQ(settings->SVGFill()->Color().Value, 0xFF123456u);
+    EXPECT_EQ(form.PathSVG->Fill()->Color().Value, 0xFF123456u);
+    EXPECT_EQ(settings->SVGStroke()->Color().Value, strokeBefore.Value);
+    EXPECT_EQ(form.PathSVG->Stroke()->Color().Value, strokeBefore.Value);
+}
+
+TEST(NumberBoxes, ANumberTypedPastTheRangeIsClampedOnEnterOrWhenTheBoxIsLeft)
+{
+    TfrmVLTextEditor text;
+    TfrmVeltoraAnimationSettings animation;
+    TformVeltoraDimmedBGSettings dimmed(nullptr);
+    QWidget form;
+    auto *whole = new TStudioSpinBox(&form);
+    whole->setRange(1, 72);
+    auto *fraction = new TStudioDoubleSpinBox(&form);
+    fraction->setRange(0, 10);
+    fraction->setDecimals(1);
+    auto *other = new QPushButton(&form);
+    HBox(&form, {whole, fraction, other});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto value = [](QAbstractSpinBox *Box) {
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(Box)) return d->value();
+        return double(static_cast<QSpinBox *>(Box)->value());
+    };
+    const struct
+    {
+        QAbstractSpinBox *Box;
+        const char *Typed;
+        bool Enter; // else the box loses the focus
+        double Value;
+    } cases[] = {
+            {text.SpinBoxFontSize, "90", true, 72},
+            {animation.SpinBoxAnimationDuration, "12", true, 10},
+            {dimmed.nbXDivider, "30", true, 25},
+            {whole, "250", false, 72},
+            {whole, "0", true, 1},
+            {whole, "30", false, 30},
+            {fraction, "12.5", false, 10},
+            {fraction, "7.5", true, 7.5},
+            {whole, "9x", true, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        if (!c.Enter) c.Box->setFocus();
+        c.Box->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(c.Box, QLatin1String(c.Typed));
+        if (c.Enter)
+            QTest::keyClick(c.Box, Qt::Key_Return);
+        else
+            other->setFocus();
+        EXPECT_DOUBLE_EQ(value(c.Box), c.Value);
+    }
+}
+
+TEST(UpdateDialog, AReplyWithoutACalendarDateShowsOneStatus)
+{
+    FakeHttpServer server(ServiceTest::HttpReply(200, "CurrentVersion=99.2.1\r\nCurrentVersionDay=31\r\n"
+                                                      "CurrentVersionMonth=2\r\nCurrentVersionYear=2026\r\n"));
+    qputenv("VELTORA_SERVICE_URL", server.Url().toUtf8());
+    TfrmVL_CheckUpdates d;
+    d.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.Checking(), 15000);
+    EXPECT_EQ(d.LabelChecking->text(), "Unable to check for updates!");
+    EXPECT_TRUE(d.GlyphError->isVisibleTo(&d));
+    EXPECT_FALSE(d.GlyphUpToDate->isVisibleTo(&d));
+    EXPECT_FALSE(d.LayoutNewVersion->isVisibleTo(&d));
+    EXPECT_EQ(d.LabelWebVersion->text(), QString());
+    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+}

@@ -1,0 +1,339 @@
+// The screen colour picker and child dialogs as users reach them: each dialog runs
+// modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
+// clicks and types on the real display.
+#include "app/StudioDialogs.h"
+#include "common/xscreenshot.h"
+#include "controls/Brush.h"
+#include "dialogs/_VeltoraDialogTemplate.h"
+#include "editors/ColorSelection.h"
+#include "editors/_VeltoraBrushEditor.h"
+#include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraFrameScreenColorPicker.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
+#include "platform/X11DisplayServer.h"
+#include "rtl/Graphics.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr QRgb Green = qRgb(0x12, 0xAB, 0x34);
+
+bool xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+}
+
+void stop(QProcess &P)
+{
+    if (P.state() == QProcess::NotRunning) return;
+    P.terminate();
+    if (!P.waitForFinished(3000)) {
+        P.kill();
+        P.waitForFinished(2000);
+    }
+}
+
+// Openbox on the test display for the whole run, unless a window manager runs already.
+class Openbox : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        TX11DisplayServer display;
+        if (display.WindowManagerActive() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return;
+        FWm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!FWm.waitForStarted(5000)) return;
+        QElapsedTimer t;
+        t.start();
+        while (!display.WindowManagerActive() && t.elapsed() < 10000) QTest::qWait(50);
+        QTest::qWait(500); // it announces itself before it manages windows
+    }
+    void TearDown() override { stop(FWm); }
+
+private:
+    QProcess FWm;
+};
+const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new Openbox);
+
+// Steps run one after the other from a timer, so they go on while a dialog's own
+// modal loop runs; a step returns true when it is done. A step that opens a modal
+// dialog posts the opening (it must not block the timer).
+class Script
+{
+public:
+    explicit Script(std::vector<std::pair<const char *, std::function<bool()>>> Steps) : FSteps(std::move(Steps))
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (FNext >= FSteps.size()) return;
+            if (FClock.elapsed() > 20000) {
+                ADD_FAILURE() << "step not done in time: " << FSteps[FNext].first;
+                FTimer.stop();
+                // Let the test end: close whatever modal dialog is open.
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+                return;
+            }
+            if (FSteps[FNext].second()) {
+                ++FNext;
+                FClock.restart();
+            }
+        });
+        FClock.start();
+        FTimer.start(50);
+        // Whatever happens, the dialogs end: a dialog left open would hang the test.
+        QObject::connect(&FWatchdog, &QTimer::timeout, [this] {
+            if (FWatchdog.interval() > 1000) ADD_FAILURE() << "dialogs still open at the end";
+            FWatchdog.setInterval(1000);
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+        });
+        FWatchdog.start(60000);
+    }
+    bool Done() const { return FNext == FSteps.size(); }
+
+private:
+    std::vector<std::pair<const char *, std::function<bool()>>> FSteps;
+    size_t FNext = 0;
+    QTimer FTimer, FWatchdog;
+    QElapsedTimer FClock;
+};
+
+template <class T>
+T *modal()
+{
+    auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+    return w && w->windowHandle() && w->windowHandle()->isExposed() ? w : nullptr;
+}
+
+bool exposed(QWidget *W) { return W && W->isVisible() && W->windowHandle() && W->windowHandle()->isExposed(); }
+
+// A window of one colour that the picker reads, shown until it is on the screen.
+class ColourWindow
+{
+public:
+    ColourWindow()
+    {
+        FWindow.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        FWindow.setAutoFillBackground(true);
+        QPalette p = FWindow.palette();
+        p.setColor(QPalette::Window, QColor(Green));
+        FWindow.setPalette(p);
+        FWindow.setGeometry(200, 150, 300, 200);
+        FWindow.show();
+    }
+    bool OnScreen()
+    {
+        TBitmap shot;
+        TakeScreenshot(&shot);
+        return shot.Image().pixel(350, 250) == Green;
+    }
+    void Hide() { FWindow.hide(); }
+
+private:
+    QWidget FWindow;
+};
+
+bool needsDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+// Clicks the picker button of a dialog's colour panel and waits for the frozen layer.
+std::function<bool()> startPicking(std::function<TColorEditPanel *()> Panel)
+{
+    return [Panel] {
+        TColorEditPanel *panel = Panel();
+        if (!panel) return false;
+        TFrameScreenColorPicker *picker = panel->FrameScreenColorPicker1;
+        if (!picker->IsPicking()) picker->sbColorPicker->click();
+        return exposed(picker->ClickForm());
+    };
+}
+
+std::function<bool()> run(const QStringList &Args)
+{
+    return [Args] {
+        EXPECT_TRUE(xdotool(Args)) << Args.join(' ').toStdString();
+        return true;
+    };
+}
+} // namespace
+
+TEST(ModalColourDialog, APickedPixelLandsInTheDialogAndKeysNeverPassTheLayer)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    ColourWindow target;
+    QTRY_VERIFY_WITH_TIMEOUT(target.OnScreen(), 5000);
+    const auto panel = [] {
+        auto *d = modal<TfrmSelectColor>();
+        return d ? d->ColorEditPanel : nullptr;
+    };
+    const auto picking = [panel] { return panel() && panel()->FrameScreenColorPicker1->IsPicking(); };
+    QProcess other;
+    TAlphaColor colour = 0xFF0000FFu;
+    TAlphaColor shown = 0;
+    Script script({
+            {"the dialog is up, picking", startPicking(panel)},
+            {"the desktop is frozen",
+             [&] {
+                 target.Hide(); // the layer shows the image taken before
+                 return true;
+             }},
+            {"click on the green", run({"mousemove", "350", "250", "sleep", "0.2", "click", "1"})},
+            {"the pick arrived",
+             [&] {
+                 if (picking()) return false;
+                 shown = modal<TfrmSelectColor>()->SelectedColor();
+                 return true;
+             }},
+            // Another program takes the focus while the layer is up: Escape still cancels.
+            {"picking again", startPicking(panel)},
+            {"another program",
+             [&] {
+                 other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+900+700"),
+                                                          QStringLiteral("another program")});
+                 return other.waitForStarted(5000);
+             }},
+            {"it has the focus", run({"search", "--sync", "--class", "Xmessage", "windowactivate", "sleep", "0.5"})},
+            {"the studio lost the focus", [] { return !QGuiApplication::focusWindow(); }},
+            {"escape", run({"key", "Escape"})},
+            {"escape cancelled", [&] { return !picking() && modal<TfrmSelectColor>(); }},
+            {"picking a third time", startPicking(panel)},
+            {"right click", run({"mousemove", "700", "500", "sleep", "0.2", "click", "3"})},
+            {"right click cancelled", [&] { return !picking(); }},
+            // A host without the named property gets nothing; the layer still closes.
+            {"a host without the property",
+             [&] {
+                 panel()->FrameScreenColorPicker1->ColorPropertyName = QStringLiteral("NoSuchColor");
+                 return true;
+             }},
+            {"picking a fourth time", startPicking(panel)},
+            {"click", run({"mousemove", "100", "100", "sleep", "0.2", "click", "1"})},
+            {"closed, nothing received",
+             [&] {
+                 if (picking()) return false;
+                 EXPECT_EQ(modal<TfrmSelectColor>()->SelectedColor().Value, 0xFF12AB34u);
+                 return true;
+             }},
+            {"OK",
+             [&] {
+                 modal<TfrmSelectColor>()->buttonOK->click();
+                 return true;
+             }},
+    });
+    EXPECT_TRUE(SelectColorDialog(colour, nullptr));
+    stop(other);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown.Value, 0xFF12AB34u);
+    // Neither Escape nor the right click reached the dialog or changed the colour.
+    EXPECT_EQ(colour.Value, 0xFF12AB34u);
+}
+
+TEST(ModalColourDialog, BrushEditorPicksOnItsSolidPageAndThroughAGradientPointsDialog)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    ColourWindow target;
+    QTRY_VERIFY_WITH_TIMEOUT(target.OnScreen(), 5000);
+    TBrush brush;
+    brush.SetKind(TBrushKind::Solid);
+    brush.SetColor(0xFF808080u);
+    TAlphaColor solidPick = 0;
+    const auto designer = [] { return modal<TBrushDesigner>(); };
+    const auto colourDialog = [] {
+        auto *d = modal<TfrmSelectColor>();
+        return d ? d->ColorEditPanel : nullptr;
+    };
+    Script script({
+            {"solid page, picking",
+             startPicking([designer] { return designer() ? designer()->ColorEditPanel : nullptr; })},
+            {"click on the green", run({"mousemove", "350", "250", "sleep", "0.2", "click", "1"})},
+            {"the solid colour",
+             [&] {
+                 if (designer()->ColorEditPanel->FrameScreenColorPicker1->IsPicking()) return false;
+                 solidPick = designer()->SelectedColor();
+                 return true;
+             }},
+            {"gradient page, first point",
+             [&] {
+                 designer()->BrushTabControl->setCurrentWidget(designer()->tabGradient);
+                 designer()->SetGradientSelectedPoint(0);
+                 QTimer::singleShot(0, designer()->btnEditGradientPoint, &QToolButton::click);
+                 return true;
+             }},
+            {"the point's colour dialog, picking", startPicking(colourDialog)},
+            {"click on the green again", run({"mousemove", "360", "260", "sleep", "0.2", "click", "1"})},
+            {"OK in the colour dialog",
+             [&] {
+                 TColorEditPanel *panel = colourDialog();
+                 if (!panel || panel->FrameScreenColorPicker1->IsPicking()) return false;
+                 modal<TfrmSelectColor>()->buttonOK->click();
+                 return true;
+             }},
+            {"OK in the brush editor",
+             [&] {
+                 if (!designer()) return false;
+                 designer()->buttonOK->click();
+                 return true;
+             }},
+    });
+    EXPECT_TRUE(ShowBrushDialog(&brush, {TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap},
+                                QStringLiteral("Fill"), false, nullptr));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(solidPick.Value, 0xFF12AB34u);
+    ASSERT_EQ(brush.Kind(), TBrushKind::Gradient);
+    EXPECT_EQ(brush.Gradient()->Points()->Points(0)->Color().Value, 0xFF12AB34u);
+}
+
+TEST(ChildDialogs, TheSVGEditorStaysAboveTheStayOnTopDialogThatOpensIt)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    // A stay-on-top dialog over the whole screen, as the dimmed background editor is.
+    TfrmVLDialogTemplate host;
+    host.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    host.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    host.show();
+    QTRY_VERIFY_WITH_TIMEOUT(exposed(&host), 5000);
+    QString text = QStringLiteral("M0 0L10 10");
+    QPoint ok;
+    Script script({
+            {"the editor is up",
+             [&] {
+                 auto *svg = modal<TfrmVLSVGPathEditor>();
+                 if (!svg) return false;
+                 ok = svg->buttonOK->mapToGlobal(svg->buttonOK->rect().center());
+                 return true;
+             }},
+            {"settled",
+             [] {
+                 QTest::qWait(300);
+                 return true;
+             }},
+            {"a real click on its OK",
+             [&] {
+                 return xdotool(
+                         {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "sleep", "0.2", "click", "1"});
+             }},
+    });
+    // Covered by the host, the click would reach the host instead and the editor
+    // would stay open until the script's watchdog ends it (and ShowSVGEditor says false).
+    EXPECT_TRUE(ShowSVGEditor(QStringLiteral("Edit SVG data"), text, &host));
+    EXPECT_TRUE(script.Done());
+    host.hide();
+}
