@@ -1,6 +1,8 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "document/StudioDocument.h"
+
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioCompileService.h"
@@ -95,14 +97,13 @@ TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
     // The compile service the studio started ends with it.
     StopStudioCompileService();
     // The settings are not owned by the window's object tree.
-    delete DeletedTipsProject;
-    DeletedTipsProject = nullptr;
     delete TemplatesManager;
     TemplatesManager = nullptr;
     delete AppSettings;
     AppSettings = nullptr;
-    delete CurrentProject;
-    CurrentProject = nullptr;
+    delete m_document;
+    m_document = nullptr;
+    CurrentProject = DeletedTipsProject = nullptr;
 }
 
 QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
@@ -299,9 +300,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         if (loaded) {
             SetSelectedElement(nullptr);
             fresh->SetFileName(CurrentProject->FileName());
-            fresh->setParent(this);
-            std::unique_ptr<TVeltoraDesignProject> old(CurrentProject);
-            CurrentProject = fresh.release();
+            m_document->replaceProject(std::move(fresh));
             {
                 const QSignalBlocker blocker(listProject);
                 listProject->clear();

@@ -23,7 +23,7 @@ void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
     connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
         // Typing marks the project changed; filling the memo does not (its signals are blocked).
         FCodeEditorChanged = true;
-        if (!FProjectChanged) SetProjectChanged(true);
+        if (!ProjectChanged()) SetProjectChanged(true);
     });
     // The "Code Editor" menu carries the editor's own actions.
     miMainCodeEditor->addActions({FBuiltInTextEditor->ActionClipboardCutText,
