@@ -8,8 +8,7 @@ namespace Veltora::Studio {
 StudioDocument::StudioDocument(QObject *parent)
     : QObject(parent), m_project(std::make_unique<TVeltoraDesignProject>()),
       m_deletedTips(std::make_unique<TVeltoraDesignProject>())
-{
-}
+{}
 
 StudioDocument::~StudioDocument() = default;
 

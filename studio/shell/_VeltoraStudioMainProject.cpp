@@ -111,7 +111,8 @@ void TfrmVeltoraStudioMain::followDocument()
         UpdateCountLabel();
         UpdateListActions();
     });
-    connect(m_document, &StudioDocument::fileNameChanged, this, &TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject);
+    connect(m_document, &StudioDocument::fileNameChanged, this,
+            &TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject);
     connect(m_document, &StudioDocument::selectionChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
     connect(m_document, &StudioDocument::deletedTipsChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
 }
