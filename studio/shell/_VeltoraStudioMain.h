@@ -54,6 +54,7 @@ class TVerbalix;
 class TVerbalixDispatcher;
 class TfrmVLTextEditor;
 namespace Veltora::Studio {
+class CodePage;
 class StudioDocument;
 }
 enum class TStudioIcon;
@@ -304,7 +305,6 @@ private:
     void buildSideBar();
     void buildWelcomePage();
     void buildDesignPage();
-    void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
     void buildReopenDropDown();
@@ -316,7 +316,6 @@ private:
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
-    void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
     void buildBitmapEditorPopup();
@@ -362,10 +361,10 @@ private:
 
     TDesignerPage *FDesigner = nullptr;
     Veltora::Studio::StudioDocument *m_document = nullptr;
+    Veltora::Studio::CodePage *m_codePage = nullptr;
     bool LoadingAppSettings = false;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
-    bool FCodeEditorChanged = false;
     bool FFilling = false;
     bool FCreated = false;
     bool FBusy = false;
