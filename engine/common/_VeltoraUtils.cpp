@@ -1,5 +1,7 @@
 #include "common/_VeltoraUtils.h"
 
+#include "common/_VeltoraWebRequests.h"
+
 #include "common/qvPlatformExtensions.h"
 #include "controls/Form.h"
 #include "rtl/TypInfo.h"
@@ -13,7 +15,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
-#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -148,7 +150,7 @@ void OpenPropertiesManual()
 
 const char *const DefaultWebBaseAddress = "https://www.ornavel.com/veltora/";
 
-QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, const char *Default)
+QString ReadBaseAddressSetting(const char *EnvVar, const QString &Configured, const char *Default)
 {
     const auto usable = [](const QString &text) {
         const QUrl url(text, QUrl::StrictMode);
@@ -156,7 +158,7 @@ QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, c
         return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     };
     QString base = qEnvironmentVariable(EnvVar);
-    if (!usable(base)) base = QSettings(QStringLiteral("Ornavel"), QStringLiteral("Veltora")).value(SettingsKey).toString();
+    if (!usable(base)) base = Configured;
     if (!usable(base)) base = QString::fromLatin1(Default);
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     return base;
@@ -164,7 +166,7 @@ QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, c
 
 QString GetWebPagesBaseAddress()
 {
-    return ReadBaseAddressSetting("VELTORA_WEB_BASE", QStringLiteral("Web/BaseAddress"), DefaultWebBaseAddress);
+    return ReadBaseAddressSetting("VELTORA_WEB_BASE", ConfiguredWebSettings().WebPagesAddress, DefaultWebBaseAddress);
 }
 
 namespace {
@@ -211,8 +213,9 @@ QString TempFileName(const QString &Ext)
 
 QString GetAppStorageFolder()
 {
-    // The per-user settings folder of Linux desktops.
-    return QDir(QDir::homePath()).filePath(QStringLiteral(".config/Ornavel/VeltoraStudio"));
+    // The per-user settings folder of Linux desktops, as the XDG base directories name it.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Ornavel/VeltoraStudio"));
 }
 
 QString GetAppStorageBaseFile()

@@ -73,15 +73,14 @@ void OpenPropertiesManual();
 
 // ---- the maker's web pages ----------------------------------------------------
 
-// The web pages' base address, ending in "/": $VELTORA_WEB_BASE, else the setting
-// "Web/BaseAddress" (organization "Ornavel", application "Veltora"), else
-// DefaultWebBaseAddress. Only http and https addresses are taken.
+// The web pages' base address, ending in "/": $VELTORA_WEB_BASE, else the configured
+// web pages address (ConfiguredWebSettings()), else DefaultWebBaseAddress. Only http
+// and https addresses are taken.
 extern const char *const DefaultWebBaseAddress;
 QString GetWebPagesBaseAddress();
 // An http or https base address ending in "/": the environment variable EnvVar,
-// else the setting SettingsKey (organization "Ornavel", application "Veltora"),
-// else Default.
-QString ReadBaseAddressSetting(const char *EnvVar, const QString &SettingsKey, const char *Default);
+// else Configured, else Default.
+QString ReadBaseAddressSetting(const char *EnvVar, const QString &Configured, const char *Default);
 // The base address with "support", "forum" and "#download", in the browser.
 void OpenSupportPage();
 void OpenForumPage();
@@ -95,7 +94,8 @@ void SafeDeleteFile(const QString &FileName);
 // empty, replaces the extension ("wav" and ".wav" both give ".wav"). Names never
 // repeat within one process, not even within one millisecond.
 QString TempFileName(const QString &Ext = QString());
-// ~/.config/Ornavel/VeltoraStudio (not created here).
+// Ornavel/VeltoraStudio in the per-user configuration folder ($XDG_CONFIG_HOME, else
+// ~/.config), not created here.
 QString GetAppStorageFolder();
 // The storage folder joined with the running program's file name without extension.
 QString GetAppStorageBaseFile();

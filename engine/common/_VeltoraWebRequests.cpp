@@ -13,18 +13,37 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
 #include <zlib.h>
 
 const char *const DefaultServiceBaseAddress = "http://127.0.0.1:47180/";
+
+namespace {
+// Set on the main thread, read by requests on any thread.
+QMutex gConfiguredWebSettingsMutex;
+TConfiguredWebSettings gConfiguredWebSettings;
+} // namespace
+
+void SetConfiguredWebSettings(const TConfiguredWebSettings &Settings)
+{
+    const QMutexLocker lock(&gConfiguredWebSettingsMutex);
+    gConfiguredWebSettings = Settings;
+}
+
+TConfiguredWebSettings ConfiguredWebSettings()
+{
+    const QMutexLocker lock(&gConfiguredWebSettingsMutex);
+    return gConfiguredWebSettings;
+}
 static_assert(kDefaultServicePort == 47180, "DefaultServiceBaseAddress names the default port");
 
 QString GetServiceBaseAddress()
 {
-    return ReadBaseAddressSetting("VELTORA_SERVICE_URL", QStringLiteral("Web/ServiceAddress"), DefaultServiceBaseAddress);
+    return ReadBaseAddressSetting("VELTORA_SERVICE_URL", ConfiguredWebSettings().ServiceAddress, DefaultServiceBaseAddress);
 }
 
 QString GetCompileServiceAddress() { return GetServiceBaseAddress() + QStringLiteral("api/compile_script1_1.php"); }
@@ -35,8 +54,7 @@ int GetWebRequestTimeout()
     constexpr int kDefault = 60000;
     auto valid = [](const std::optional<int> &ms) { return ms && *ms > 0; };
     std::optional<int> ms = TryStrToInt(qEnvironmentVariable("VELTORA_WEB_TIMEOUT_MS"));
-    if (!valid(ms))
-        ms = TryStrToInt(QSettings(QStringLiteral("Ornavel"), QStringLiteral("Veltora")).value(QStringLiteral("Web/TimeoutMs")).toString());
+    if (!valid(ms)) ms = ConfiguredWebSettings().TimeoutMs;
     return valid(ms) ? *ms : kDefault;
 }
 

@@ -27,18 +27,30 @@ VELTORA_DECLARE_EXCEPTION(ECompressionError, Exception)
 // A reply larger than this is refused while it arrives.
 constexpr qint64 kMaxWebReplySize = 256LL * 1024 * 1024;
 
-// The services' base address, ending in "/": $VELTORA_SERVICE_URL, else the setting
-// "Web/ServiceAddress" (organization "Ornavel", application "Veltora"), else
-// DefaultServiceBaseAddress. Only http and https addresses are taken. The default is
-// our own compile service on this computer, at its default port: no outside host
-// receives a scenario unless the user names one.
+// The web addresses and the request timeout that the program's settings name; empty
+// (and 0) where they name none. The studio sets them from its settings file; the
+// environment variables below come first.
+struct TConfiguredWebSettings
+{
+    QString WebPagesAddress;
+    QString ServiceAddress;
+    int TimeoutMs = 0;
+};
+void SetConfiguredWebSettings(const TConfiguredWebSettings &Settings);
+TConfiguredWebSettings ConfiguredWebSettings();
+
+// The services' base address, ending in "/": $VELTORA_SERVICE_URL, else the configured
+// service address (ConfiguredWebSettings()), else DefaultServiceBaseAddress. Only http
+// and https addresses are taken. The default is our own compile service on this
+// computer, at its default port: no outside host receives a scenario unless the user
+// names one.
 constexpr quint16 kDefaultServicePort = 47180;
 extern const char *const DefaultServiceBaseAddress;
 QString GetServiceBaseAddress();
 QString GetCompileServiceAddress(); // base + "api/compile_script1_1.php"
 QString GetVersionServiceAddress(); // base + "api/current_version.php"
 // Milliseconds a request may go without any bytes moving: $VELTORA_WEB_TIMEOUT_MS,
-// else the setting "Web/TimeoutMs", else 60000.
+// else the configured timeout, else 60000.
 int GetWebRequestTimeout();
 // Requests made on the calling thread from now on end with EHTTPRequestError soon
 // after *Flag turns true (a background task abandoned by its owner); null stops

@@ -87,7 +87,8 @@ TVeltoraAppSettings::TVeltoraAppSettings(QObject *parent)
       FIconsFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this)),
       FIconsStroke(new TStrokeBrush(TBrushKind::None, TAlphaColors::Black, this)),
       FUpdatesCheckSettings(new TUpdatesCheckSettings(this)), FSVGEditorSettings(new TSVGEditorSettings(this)),
-      FTextEditorSettings(new TTextEditorSettings(this)), FDimmedEditorSettings(new TDimmedEditorSettings(this))
+      FTextEditorSettings(new TTextEditorSettings(this)), FDimmedEditorSettings(new TDimmedEditorSettings(this)),
+      FWebSettings(new TWebSettings(this))
 {
     FMainWindowBounds->SetRect(QRectF(QPointF(-1, -1), QPointF(-1, -1)));
     FIconsStroke->SetThickness(0.5f);

@@ -174,6 +174,22 @@ public:
     using TPersistent::TPersistent;
 };
 
+// The web pages' and services' base addresses and the request timeout; empty and 0
+// leave the built-in ones (see ConfiguredWebSettings()).
+class TWebSettings : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString WebPagesAddress READ WebPagesAddress WRITE SetWebPagesAddress)
+    Q_PROPERTY(QString ServiceAddress READ ServiceAddress WRITE SetServiceAddress)
+    Q_PROPERTY(int TimeoutMs READ TimeoutMs WRITE SetTimeoutMs)
+    VELTORA_SETTING(QString, WebPagesAddress, QString())
+    VELTORA_SETTING(QString, ServiceAddress, QString())
+    VELTORA_SETTING(int, TimeoutMs, 0)
+public:
+    using TPersistent::TPersistent;
+    bool IsEmpty() const { return FWebPagesAddress.isEmpty() && FServiceAddress.isEmpty() && FTimeoutMs == 0; }
+};
+
 class TRecentlyUsedFile : public TCollectionItem
 {
     Q_OBJECT
@@ -251,6 +267,7 @@ class TVeltoraAppSettings : public TPersistent
     Q_PROPERTY(TTextEditorSettings *TextEditorSettings READ TextEditorSettings WRITE SetTextEditorSettings)
     Q_PROPERTY(TDimmedEditorSettings *DimmedEditorSettings READ DimmedEditorSettings WRITE SetDimmedEditorSettings)
     Q_PROPERTY(int ColorSelectorLastUsedTab READ ColorSelectorLastUsedTab WRITE SetColorSelectorLastUsedTab)
+    Q_PROPERTY(TWebSettings *WebSettings READ WebSettings WRITE SetWebSettings)
     Q_CLASSINFO("Default.MainWindowFullScreen", "False")
     Q_CLASSINFO("Default.PropEditorCol0Width", "150")
     Q_CLASSINFO("Default.PropEditorCol1Width", "150")
@@ -311,6 +328,8 @@ public:
     void SetTextEditorSettings(TTextEditorSettings *v) { AssignSame(v, FTextEditorSettings); }
     TDimmedEditorSettings *DimmedEditorSettings() const { return FDimmedEditorSettings; }
     void SetDimmedEditorSettings(TDimmedEditorSettings *v) { AssignSame(v, FDimmedEditorSettings); }
+    TWebSettings *WebSettings() const { return FWebSettings; }
+    void SetWebSettings(TWebSettings *v) { AssignSame(v, FWebSettings); }
 
     // Reads the settings file: nothing for a missing file or another root element;
     // EVeltoraXMLDocError for a file that is not well-formed XML (nothing is read then).
@@ -333,6 +352,7 @@ private:
     TSVGEditorSettings *FSVGEditorSettings;
     TTextEditorSettings *FTextEditorSettings;
     TDimmedEditorSettings *FDimmedEditorSettings;
+    TWebSettings *FWebSettings;
 };
 
 // The settings every form reads and changes: the main window's once it has them, else

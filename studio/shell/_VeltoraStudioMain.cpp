@@ -1,6 +1,9 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "document/StudioDocument.h"
+#include "pages/code/CodePage.h"
+
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioCompileService.h"
@@ -60,14 +63,14 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     auto *pages = new QWidget(LayoutMain);
     LayoutWelcome = NewNamed<QWidget>(pages, "LayoutWelcome");
     LayoutVisual = NewNamed<QWidget>(pages, "LayoutVisual");
-    LayoutCode = NewNamed<QWidget>(pages, "LayoutCode");
+    m_codePage = new Veltora::Studio::CodePage(pages);
+    LayoutCode = m_codePage;
     LayoutSettings = NewNamed<QWidget>(pages, "LayoutSettings");
     LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
     buildWelcomePage();
     buildDesignPage();
-    buildCodePage();
     buildSettingsPage();
     buildTemplatesPage();
     buildReopenDropDown();
@@ -95,14 +98,13 @@ TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
     // The compile service the studio started ends with it.
     StopStudioCompileService();
     // The settings are not owned by the window's object tree.
-    delete DeletedTipsProject;
-    DeletedTipsProject = nullptr;
     delete TemplatesManager;
     TemplatesManager = nullptr;
     delete AppSettings;
     AppSettings = nullptr;
-    delete CurrentProject;
-    CurrentProject = nullptr;
+    delete m_document;
+    m_document = nullptr;
+    CurrentProject = DeletedTipsProject = nullptr;
 }
 
 QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
@@ -235,13 +237,6 @@ void TfrmVeltoraStudioMain::buildDesignPage()
     buildListAndLibrary();
 }
 
-void TfrmVeltoraStudioMain::buildCodePage()
-{
-    // The code editor is docked here by FormCreate (EmbeddTheCodeEditor).
-    auto *background = NewNamed<QFrame>(LayoutCode, "RectangleCodeBG");
-    VBox(LayoutCode, {background}, 4);
-}
-
 // ---- pages ------------------------------------------------------------------------
 
 std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
@@ -280,17 +275,13 @@ void TfrmVeltoraStudioMain::TabChanged()
 {
     SynchNavButtonsWithTabs();
     if (!LayoutCode->isHidden()) {
-        const QSignalBlocker filling(MemoProjectSource);
         ProgressVeltoraSplash(1);
-        MemoProjectSource->setPlainText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName())
-                                                       : QString());
+        m_codePage->showText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);
-        updateCodeLineNumbers();
-        FCodeEditorChanged = false;
-    } else if (FCodeEditorChanged && CurrentProject) {
+    } else if (m_codePage->isEdited() && CurrentProject) {
         // Loaded into a fresh project and swapped only when that succeeds: a text
         // that does not load stays in the editor and the project stays as it was.
-        const QString text = MemoProjectSource->toPlainText();
+        const QString text = m_codePage->text();
         auto fresh = std::make_unique<TVeltoraDesignProject>();
         const bool loaded = RunCommand([&] {
             if (!fresh->LoadFromXML(text, false, false))
@@ -299,17 +290,13 @@ void TfrmVeltoraStudioMain::TabChanged()
         if (loaded) {
             SetSelectedElement(nullptr);
             fresh->SetFileName(CurrentProject->FileName());
-            fresh->setParent(this);
-            std::unique_ptr<TVeltoraDesignProject> old(CurrentProject);
-            CurrentProject = fresh.release();
+            m_document->replaceProject(std::move(fresh));
             {
                 const QSignalBlocker blocker(listProject);
                 listProject->clear();
             }
             SynchProjectList();
-            const QSignalBlocker filling(MemoProjectSource);
-            MemoProjectSource->clear();
-            FCodeEditorChanged = false;
+            m_codePage->showText(QString());
         } else {
             // Back to the code page with the text kept for correction.
             const QSignalBlocker blocker(MemoProjectSource);

@@ -53,6 +53,10 @@ class TVeltoraDesignProject;
 class TVerbalix;
 class TVerbalixDispatcher;
 class TfrmVLTextEditor;
+namespace Veltora::Studio {
+class CodePage;
+class StudioDocument;
+}
 enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow
@@ -70,6 +74,8 @@ public:
     // Start-up: settings, templates, project, dispatcher, timers.
     void FormCreate();
 
+    // The document's projects, kept here for the forms and exports that reach them
+    // by these names.
     TVeltoraDesignProject *CurrentProject = nullptr;
     TVeltoraDesignProject *DeletedTipsProject = nullptr;
     TTooltipTemplatesManager *TemplatesManager = nullptr;
@@ -104,9 +110,11 @@ public:
     void MergeProjectFile(const QString &FileName);
     void LoadProjectDelayed(const QString &FileName);
     void SetProjectChanged(bool Changed);
-    bool ProjectChanged() const { return FProjectChanged; }
+    bool ProjectChanged() const;
     void SetCurrentProjectName(const QString &Name);
-    QString CurrentProjectName() const { return FCurrentProjectName; }
+    QString CurrentProjectName() const;
+    // The open document (from FormCreate on).
+    Veltora::Studio::StudioDocument *Document() const { return m_document; }
     QString GetFriendlyProjectName() const;
     void UpdateFormCaptionByCurrentProject();
     void UpdateCountLabel();
@@ -115,7 +123,7 @@ public:
     void SynchProjectList();
     void AddFileToRecent(const QString &FileName);
     void SetSelectedElement(TBaseToolTipObject *Tip);
-    TBaseToolTipObject *SelectedElement() const { return FSelectedElement; }
+    TBaseToolTipObject *SelectedElement() const;
 
     // ---- design page: designer surface and inspector (_VeltoraStudioMainDesigner.cpp)
     void ResetDesignerSelectedInfo();
@@ -297,7 +305,6 @@ private:
     void buildSideBar();
     void buildWelcomePage();
     void buildDesignPage();
-    void buildCodePage();
     void buildSettingsPage();
     void buildTemplatesPage();
     void buildReopenDropDown();
@@ -309,7 +316,6 @@ private:
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
-    void updateCodeLineNumbers();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
     void buildBitmapEditorPopup();
@@ -330,6 +336,8 @@ private:
     void actionMergeScript();
     void timerLoadDelayedTimer();
     void loadSettingsAndTemplates();
+    void takeOverLegacyWebSettings();
+    void followDocument();
     void saveSettingsAndTemplates();
     void applyStoredBounds();
     void languageChanged();
@@ -351,14 +359,12 @@ private:
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);
 
-    TBaseToolTipObject *FSelectedElement = nullptr;
     TDesignerPage *FDesigner = nullptr;
-    bool FProjectChanged = false;
-    QString FCurrentProjectName;
+    Veltora::Studio::StudioDocument *m_document = nullptr;
+    Veltora::Studio::CodePage *m_codePage = nullptr;
     bool LoadingAppSettings = false;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
-    bool FCodeEditorChanged = false;
     bool FFilling = false;
     bool FCreated = false;
     bool FBusy = false;

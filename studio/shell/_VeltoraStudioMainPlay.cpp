@@ -122,7 +122,7 @@ void TfrmVeltoraStudioMain::PlayCurrentProject(bool WithProgress)
 
 void TfrmVeltoraStudioMain::PreviewSelected()
 {
-    TBaseToolTipObject *selected = FSelectedElement;
+    TBaseToolTipObject *selected = SelectedElement();
     if (FBusy || !selected || CurrentProject->IndexOfTip(selected) < 0) return;
     // One tooltip with the project's screen size, scale and scaling flag, nothing else
     // of the project (its audio and log stay at the new project's defaults).
@@ -160,10 +160,10 @@ void TfrmVeltoraStudioMain::PublishProject()
 {
     if (FBusy || !CurrentProject || CurrentProject->GetTipsCount() == 0) return;
     // The save routine itself, not its action (which may be disabled).
-    if (!QFileInfo(FCurrentProjectName).isFile() || FProjectChanged) actionFileSave();
-    if (!QFileInfo(FCurrentProjectName).isFile() || FProjectChanged) return;
+    if (!QFileInfo(CurrentProjectName()).isFile() || ProjectChanged()) actionFileSave();
+    if (!QFileInfo(CurrentProjectName()).isFile() || ProjectChanged()) return;
 
-    const QFileInfo project(CurrentProject->FileName().isEmpty() ? FCurrentProjectName : CurrentProject->FileName());
+    const QFileInfo project(CurrentProject->FileName().isEmpty() ? CurrentProjectName() : CurrentProject->FileName());
     TFileDialogRequest request;
     request.Kind = TFileDialogRequest::Save;
     request.Parent = this;

@@ -2,6 +2,8 @@
 // mark and the caption, the tooltip list, and the failure net of every command.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "document/StudioDocument.h"
+
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
@@ -83,12 +85,41 @@ void TfrmVeltoraStudioMain::connectCommands()
 
 QString TfrmVeltoraStudioMain::GetFriendlyProjectName() const
 {
-    return GetFriendlyProjectNameByFileName(FCurrentProjectName);
+    return GetFriendlyProjectNameByFileName(CurrentProjectName());
+}
+
+bool TfrmVeltoraStudioMain::ProjectChanged() const { return m_document && m_document->isChanged(); }
+
+QString TfrmVeltoraStudioMain::CurrentProjectName() const { return m_document ? m_document->fileName() : QString(); }
+
+TBaseToolTipObject *TfrmVeltoraStudioMain::SelectedElement() const
+{
+    return m_document ? m_document->selection() : nullptr;
+}
+
+void TfrmVeltoraStudioMain::followDocument()
+{
+    // The title, the commands and the contract fields follow the document.
+    using Veltora::Studio::StudioDocument;
+    CurrentProject = m_document->project();
+    DeletedTipsProject = m_document->deletedTips();
+    connect(m_document, &StudioDocument::projectReplaced, this,
+            [this](TVeltoraDesignProject *Project) { CurrentProject = Project; });
+    connect(m_document, &StudioDocument::changedMarkChanged, this, [this](bool Changed) {
+        action(Command::FileSave)->setEnabled(Changed);
+        UpdateFormCaptionByCurrentProject();
+        UpdateCountLabel();
+        UpdateListActions();
+    });
+    connect(m_document, &StudioDocument::fileNameChanged, this,
+            &TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject);
+    connect(m_document, &StudioDocument::selectionChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
+    connect(m_document, &StudioDocument::deletedTipsChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
 }
 
 void TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject()
 {
-    const QString name = GetFriendlyProjectName() + (FProjectChanged ? QStringLiteral("*") : QString());
+    const QString name = GetFriendlyProjectName() + (ProjectChanged() ? QStringLiteral("*") : QString());
     setWindowTitle(AppTitle + QStringLiteral(" - [%1]").arg(name));
 }
 
@@ -98,22 +129,9 @@ void TfrmVeltoraStudioMain::UpdateCountLabel()
             Text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(listProject->count())));
 }
 
-void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed)
-{
-    FProjectChanged = Changed;
-    action(Command::FileSave)->setEnabled(Changed);
-    UpdateFormCaptionByCurrentProject();
-    UpdateCountLabel();
-    UpdateListActions();
-}
+void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed) { m_document->setChanged(Changed); }
 
-void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name)
-{
-    if (Name == FCurrentProjectName) return;
-    FCurrentProjectName = Name;
-    if (CurrentProject) CurrentProject->SetFileName(Name);
-    UpdateFormCaptionByCurrentProject();
-}
+void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name) { m_document->setFileName(Name); }
 
 void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 {
@@ -138,7 +156,7 @@ void TfrmVeltoraStudioMain::SynchProjectList() { SynchProjectListEx(); }
 
 bool TfrmVeltoraStudioMain::CanCreateNewProject()
 {
-    if (!FProjectChanged) return true;
+    if (!ProjectChanged()) return true;
     const int answer = OurMessageDialog(
             Text("IDS_55", "The current project was changed! Save changes?"), TMsgDlgType::mtWarning,
             TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbNo);
@@ -146,24 +164,23 @@ bool TfrmVeltoraStudioMain::CanCreateNewProject()
     if (answer != mrYes) return false;
     // A failed save keeps the project: the failure is shown and nothing is replaced.
     if (!RunCommand([this] { actionFileSave(); })) return false;
-    return !FProjectChanged;
+    return !ProjectChanged();
 }
 
 bool TfrmVeltoraStudioMain::NewProject()
 {
     SetSelectedElement(nullptr);
-    delete CurrentProject;
-    CurrentProject = new TVeltoraDesignProject();
-    CurrentProject->setParent(this);
-    CurrentProject->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
+    auto fresh = std::make_unique<TVeltoraDesignProject>();
+    fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
+    m_document->replaceProject(std::move(fresh));
     DeletedTipsProject->ClearTips();
+    m_document->notifyDeletedTipsChanged();
     {
         const QSignalBlocker blocker(listProject);
         listProject->clear();
     }
     if (ListBoxUndelete) ListBoxUndelete->clear();
     SetProjectChanged(false);
-    FCurrentProjectName.clear();
     SetCurrentProjectName(NonameProject);
     return true;
 }
@@ -195,10 +212,7 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     HideVeltoraSplash();
     if (!loaded) return;
     NewProject();
-    delete CurrentProject;
-    CurrentProject = fresh.release();
-    CurrentProject->setParent(this);
-    FCurrentProjectName.clear();
+    m_document->replaceProject(std::move(fresh));
     SetCurrentProjectName(FileName);
     SynchProjectList();
     SetProjectChanged(false);
@@ -265,8 +279,8 @@ void TfrmVeltoraStudioMain::actionFileOpen()
 
 void TfrmVeltoraStudioMain::actionFileSave()
 {
-    if (!FCurrentProjectName.contains(QLatin1Char('?')))
-        SaveProject(FCurrentProjectName, false);
+    if (!CurrentProjectName().contains(QLatin1Char('?')))
+        SaveProject(CurrentProjectName(), false);
     else
         actionFileSaveAs();
 }
@@ -274,8 +288,8 @@ void TfrmVeltoraStudioMain::actionFileSave()
 void TfrmVeltoraStudioMain::actionFileSaveAs()
 {
     TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, this);
-    if (!FCurrentProjectName.contains(QLatin1Char('?'))) {
-        const QFileInfo info(FCurrentProjectName);
+    if (!CurrentProjectName().contains(QLatin1Char('?'))) {
+        const QFileInfo info(CurrentProjectName());
         r.InitialFolder = info.absolutePath();
         r.FileName = info.fileName();
     }

@@ -3,6 +3,7 @@
 #include "shell/_VeltoraStudioMain.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "app/SettingsLocation.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
@@ -11,6 +12,7 @@
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "document/StudioDocument.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
@@ -54,10 +56,8 @@ void TfrmVeltoraStudioMain::FormCreate()
 
     AppSettings = new TVeltoraAppSettings();
     SetStudioAppSettings(AppSettings);
-    CurrentProject = new TVeltoraDesignProject();
-    CurrentProject->setParent(this);
-    DeletedTipsProject = new TVeltoraDesignProject();
-    DeletedTipsProject->setParent(this);
+    m_document = new Veltora::Studio::StudioDocument(this);
+    followDocument();
     TemplatesManager = new TTooltipTemplatesManager();
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
@@ -74,7 +74,11 @@ void TfrmVeltoraStudioMain::FormCreate()
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 
-    FProjectChanged = false;
+    {
+        // The start leaves the commands as they were built.
+        const QSignalBlocker quiet(m_document);
+        m_document->setChanged(false);
+    }
     SetCurrentProjectName(NonameProject);
     UpdateShortcutLabels(this);
     UpdateStrings();
@@ -105,6 +109,9 @@ void TfrmVeltoraStudioMain::languageChanged()
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
 {
     QStringList failed;
+    // Earlier versions kept the files under ~/.config whatever XDG_CONFIG_HOME said.
+    for (const QString &notMoved : Veltora::Studio::moveLegacyStorageOnce())
+        qCWarning(lcStudioSettings).noquote() << notMoved;
     LoadingAppSettings = true;
     const QString settingsFile = GetAppSettingsFileName();
     try {
@@ -120,6 +127,8 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         LoadAppSettingsEx();
     }
     LoadingAppSettings = false;
+    takeOverLegacyWebSettings();
+    Veltora::Studio::applyWebSettings(AppSettings);
     const QString templatesFile = GetTemplatesFileName();
     try {
         TemplatesManager->LoadFromXMLFile(templatesFile);
@@ -136,6 +145,20 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
                               "Some settings could not be read and were set aside; the defaults are used.") +
                                  QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+}
+
+void TfrmVeltoraStudioMain::takeOverLegacyWebSettings()
+{
+    // The web addresses of the earlier separate store move into the settings file;
+    // the earlier store forgets them once that file has them.
+    if (!Veltora::Studio::readLegacyWebSettings(AppSettings)) return;
+    try {
+        QDir().mkpath(GetAppStorageFolder());
+        AppSettings->SaveToFile(GetAppSettingsFileName());
+        Veltora::Studio::removeLegacyWebSettings();
+    } catch (const Exception &e) {
+        qCWarning(lcStudioSettings).noquote() << e.Message();
+    }
 }
 
 void TfrmVeltoraStudioMain::saveSettingsAndTemplates()
@@ -244,7 +267,7 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
     }
     AppSettings->SetProjectListWidth(LayoutCurrentProject->width());
     AppSettings->SetPropertiesPanelHeight(panelProperties->height());
-    AppSettings->SetLastProject(FCurrentProjectName == NonameProject ? QString() : FCurrentProjectName);
+    AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
     AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
     AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));

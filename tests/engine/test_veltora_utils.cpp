@@ -159,13 +159,20 @@ TEST(Files, TempFileNamesAreFreshAndUnique)
     EXPECT_FALSE(TempFileName(".wav").endsWith(".tmp.wav"));
 }
 
-TEST(Files, StorageNamesFollowHomeAndProgram)
+TEST(Files, StorageNamesFollowTheConfigFolderAndProgram)
 {
-    const QString folder = QDir::homePath() + "/.config/Ornavel/VeltoraStudio";
-    EXPECT_EQ(GetAppStorageFolder(), folder);
-    EXPECT_EQ(GetAppStorageBaseFile(), folder + "/test_veltora_utils");
-    EXPECT_EQ(GetAppSettingsFileName(), folder + "/test_veltora_utils.config");
-    EXPECT_EQ(GetTemplatesFileName(), folder + "/test_veltora_utils.templates");
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    for (const QString &config : {QString::fromUtf8(saved), QDir::homePath() + "/elsewhere/config"}) {
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        const QString folder = config + "/Ornavel/VeltoraStudio";
+        EXPECT_EQ(GetAppStorageFolder(), folder);
+        EXPECT_EQ(GetAppStorageBaseFile(), folder + "/test_veltora_utils");
+        EXPECT_EQ(GetAppSettingsFileName(), folder + "/test_veltora_utils.config");
+        EXPECT_EQ(GetTemplatesFileName(), folder + "/test_veltora_utils.templates");
+    }
+    qunsetenv("XDG_CONFIG_HOME"); // the desktops' default
+    EXPECT_EQ(GetAppStorageFolder(), QDir::homePath() + "/.config/Ornavel/VeltoraStudio");
+    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 // ---- Base64 -----------------------------------------------------------------

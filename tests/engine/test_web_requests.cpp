@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QSettings>
 #include <zlib.h>
 
 namespace {
@@ -136,14 +135,11 @@ TEST(ServiceSettings, AddressAndTimeoutComeFromTheEnvironmentThenTheSettings)
 {
     qunsetenv("VELTORA_SERVICE_URL");
     qunsetenv("VELTORA_WEB_TIMEOUT_MS");
-    QSettings settings(QStringLiteral("Ornavel"), QStringLiteral("Veltora"));
-    settings.remove(QStringLiteral("Web"));
+    SetConfiguredWebSettings({});
     EXPECT_EQ(GetServiceBaseAddress(), "http://127.0.0.1:47180/"); // our own service, never an outside host
     EXPECT_EQ(GetWebRequestTimeout(), 60000);
 
-    settings.setValue(QStringLiteral("Web/ServiceAddress"), QStringLiteral("http://127.0.0.1:8080/veltora"));
-    settings.setValue(QStringLiteral("Web/TimeoutMs"), 5000);
-    settings.sync();
+    SetConfiguredWebSettings({{}, "http://127.0.0.1:8080/veltora", 5000});
     EXPECT_EQ(GetCompileServiceAddress(), "http://127.0.0.1:8080/veltora/api/compile_script1_1.php");
     EXPECT_EQ(GetVersionServiceAddress(), "http://127.0.0.1:8080/veltora/api/current_version.php");
     EXPECT_EQ(GetWebRequestTimeout(), 5000);
@@ -160,7 +156,7 @@ TEST(ServiceSettings, AddressAndTimeoutComeFromTheEnvironmentThenTheSettings)
     EXPECT_EQ(GetWebRequestTimeout(), 5000);
     qunsetenv("VELTORA_SERVICE_URL");
     qunsetenv("VELTORA_WEB_TIMEOUT_MS");
-    settings.remove(QStringLiteral("Web"));
+    SetConfiguredWebSettings({});
 }
 
 TEST(WebRequests, AddressesThatAreNotHttpAreRefusedBeforeAnyRequest)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "common/_VeltoraUtils.h"
+#include "common/_VeltoraWebRequests.h"
 #include "common/qvPlatformExtensions.h"
 #include "platform/SingleInstanceForwarder.h"
 
@@ -14,7 +15,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QLocalSocket>
-#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,23 +106,20 @@ TEST_F(HelpAndWebPages, HelpPagesOpenFromTheResourcesFolder)
 TEST_F(HelpAndWebPages, WebPagesOpenUnderTheConfiguredBaseAddress)
 {
     qunsetenv("VELTORA_WEB_BASE");
-    QSettings settings("Ornavel", "Veltora");
-    settings.remove("Web/BaseAddress");
+    SetConfiguredWebSettings({});
     EXPECT_EQ(GetWebPagesBaseAddress(), QString::fromLatin1(DefaultWebBaseAddress));
 
-    settings.setValue("Web/BaseAddress", "https://tours.example.net/help");
-    settings.sync();
+    SetConfiguredWebSettings({"https://tours.example.net/help", {}, 0});
     OpenSupportPage();
     qputenv("VELTORA_WEB_BASE", "http://localhost:8080/veltora/");
     OpenForumPage();
     OpenDownloadPage();
     qputenv("VELTORA_WEB_BASE", "javascript:alert(1)"); // not a web address: the setting stands
     OpenSupportPage();
-    settings.setValue("Web/BaseAddress", "file:///etc/");
-    settings.sync();
+    SetConfiguredWebSettings({"file:///etc/", {}, 0});
     OpenSupportPage();
     qunsetenv("VELTORA_WEB_BASE");
-    settings.remove("Web/BaseAddress");
+    SetConfiguredWebSettings({});
 
     const QStringList expected = {"https://tours.example.net/help/support", "http://localhost:8080/veltora/forum",
                                   "http://localhost:8080/veltora/#download", "https://tours.example.net/help/support",

@@ -3,6 +3,7 @@
 
 #include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "pages/code/CodePage.h"
 #include "qvLngLnk.h"
 
 #include <QAction>
@@ -14,16 +15,15 @@ void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
     // The editor form lives as long as the window; its editing area moves into the page.
     FBuiltInTextEditor = new TfrmVLTextEditor(this);
     FBuiltInTextEditor->setObjectName(QString());
-    FBuiltInTextEditor->DockInto(LayoutCode->findChild<QFrame *>(QStringLiteral("RectangleCodeBG")));
-    MemoProjectSource = FBuiltInTextEditor->MemoProjectSource;
+    m_codePage->dockEditor(FBuiltInTextEditor);
+    MemoProjectSource = m_codePage->memo();
     FBuiltInTextEditor->OnShowCodePage = [this] {
         if (VisibleTab() != Page::Code) SwitchToTab(Page::Code, true);
     };
     FBuiltInTextEditor->IsCodePageVisible = [this] { return VisibleTab() == Page::Code && isActiveWindow(); };
-    connect(MemoProjectSource, &QPlainTextEdit::textChanged, this, [this] {
-        // Typing marks the project changed; filling the memo does not (its signals are blocked).
-        FCodeEditorChanged = true;
-        if (!FProjectChanged) SetProjectChanged(true);
+    // Typing marks the project changed; filling the page does not.
+    connect(m_codePage, &Veltora::Studio::CodePage::edited, this, [this] {
+        if (!ProjectChanged()) SetProjectChanged(true);
     });
     // The "Code Editor" menu carries the editor's own actions.
     miMainCodeEditor->addActions({FBuiltInTextEditor->ActionClipboardCutText,
@@ -34,9 +34,4 @@ void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
                                   FBuiltInTextEditor->ActionCodeEditorFindNext});
     AppSettings->FindInCodeSettings()->FindInCodeFunction = FBuiltInTextEditor->SearchFunction();
     FBuiltInTextEditor->CodeEditorSettingsToUI();
-}
-
-void TfrmVeltoraStudioMain::updateCodeLineNumbers()
-{
-    if (FBuiltInTextEditor) FBuiltInTextEditor->UpdateLineNumbers();
 }

@@ -3,6 +3,8 @@
 // and the property inspector.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "document/StudioDocument.h"
+
 #include "app/FormBuilding.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/FormWindow.h"
@@ -218,9 +220,9 @@ void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip)
 {
     // The list's commands follow the selection on every path.
     const auto updateActions = qScopeGuard([this] { UpdateListActions(); });
-    if (Tip == FSelectedElement && Tip == FDesigner->Tip) return;
-    if (FSelectedElement || FDesigner->Tip) ResetDesignerSelectedInfo();
-    FSelectedElement = Tip;
+    if (Tip == SelectedElement() && Tip == FDesigner->Tip) return;
+    if (SelectedElement() || FDesigner->Tip) ResetDesignerSelectedInfo();
+    m_document->setSelection(Tip);
     FDesigner->Tip = Tip;
     FDesigner->PanelTipPointerPosition->setEnabled(false);
     if (!Tip) return;

@@ -4,6 +4,8 @@
 // play order, and each row holds a guarded pointer to its tooltip.
 #include "shell/_VeltoraStudioMain.h"
 
+#include "document/StudioDocument.h"
+
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
 #include "app/StudioTooltipIcons.h"
@@ -469,10 +471,11 @@ void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
 {
     const int index = CurrentProject->IndexOfTip(Tip);
     if (index < 0) return;
-    if (FSelectedElement == Tip) SetSelectedElement(nullptr);
+    if (SelectedElement() == Tip) SetSelectedElement(nullptr);
     // Kept in the project of deleted tooltips for Undelete, newest first in its list.
     takeTip(CurrentProject, index);
     DeletedTipsProject->AddExistingTip(Tip, true);
+    m_document->notifyDeletedTipsChanged();
     AddTipToListBox(Tip, ListBoxUndelete);
     ListBoxUndelete->insertItem(0, ListBoxUndelete->takeItem(ListBoxUndelete->count() - 1));
     {
@@ -489,8 +492,8 @@ void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
 
 void TfrmVeltoraStudioMain::DeleteSelectedElement()
 {
-    if (!FSelectedElement) return;
-    DeleteTipFromProject(FSelectedElement);
+    if (!SelectedElement()) return;
+    DeleteTipFromProject(SelectedElement());
     SetSelectedElement(nullptr);
     SetProjectChanged(true);
 }
@@ -508,6 +511,7 @@ void TfrmVeltoraStudioMain::UndeleteTip(int Index)
     ListBoxUndelete->setCurrentRow(-1);
     ListBoxUndelete->clearSelection();
     takeTip(DeletedTipsProject, Index);
+    m_document->notifyDeletedTipsChanged();
     CurrentProject->AddExistingTip(tip, true);
     AddTipToProject(tip);
     SetProjectChanged(true);
@@ -515,10 +519,10 @@ void TfrmVeltoraStudioMain::UndeleteTip(int Index)
 
 void TfrmVeltoraStudioMain::DuplicateSelectedTip()
 {
-    if (!FSelectedElement) return;
+    if (!SelectedElement()) return;
     // A copy through the project's own XML: equal properties, a new object.
     TVeltoraDesignProject temporary;
-    temporary.AddExistingTip(FSelectedElement, false);
+    temporary.AddExistingTip(SelectedElement(), false);
     const QString xml = temporary.SaveToXML(QStringLiteral("tmp"));
     temporary.ClearTips();
     if (!temporary.LoadFromXML(xml, false, false) || temporary.GetTipsCount() == 0)
@@ -533,7 +537,7 @@ void TfrmVeltoraStudioMain::DuplicateSelectedTip()
 
 void TfrmVeltoraStudioMain::PlaceSelectedToClipboard()
 {
-    if (FSelectedElement) TStagrioClipboard::PlaceTooltip(FSelectedElement);
+    if (SelectedElement()) TStagrioClipboard::PlaceTooltip(SelectedElement());
 }
 
 void TfrmVeltoraStudioMain::clipboardCommand(const char *Command)
@@ -575,7 +579,7 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
 {
     PopupProjectList->hide();
     PopupPasteDropDown->hide();
-    TBaseToolTipObject *selected = FSelectedElement;
+    TBaseToolTipObject *selected = SelectedElement();
     if (!selected) return;
     std::unique_ptr<TBaseToolTipObject> pasted = TStagrioClipboard::GetTooltip();
     if (!pasted) {
@@ -644,7 +648,7 @@ void TfrmVeltoraStudioMain::connectListCommands()
     onCommand(Command::SelectedDelete, [this] {
         if (focusedTextControl(this)) return;
         PopupProjectList->hide();
-        if (!FSelectedElement) return;
+        if (!SelectedElement()) return;
         if (OurMessageDialog(Text("IDS_16", "Delete the selected tooltip from the project?"), TMsgDlgType::mtWarning,
                              TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) == mrYes)
             DeleteSelectedElement();
@@ -660,7 +664,7 @@ void TfrmVeltoraStudioMain::connectListCommands()
     onCommand(Command::UndeleteLastTip, [this] { clipboardCommand("undo"); });
     onCommand(Command::DuplicateTip, [this] {
         PopupProjectList->hide();
-        if (!FSelectedElement) return;
+        if (!SelectedElement()) return;
         DuplicateSelectedTip();
         SetProjectChanged(true);
     });
@@ -693,7 +697,7 @@ void TfrmVeltoraStudioMain::UpdateListActions()
     if (!action(Command::AddNewTip) || !listProject) return;
     const bool design = !LayoutVisual->isHidden();
     const bool selected =
-            FSelectedElement != nullptr && CurrentProject && CurrentProject->IndexOfTip(FSelectedElement) >= 0;
+            SelectedElement() != nullptr && CurrentProject && CurrentProject->IndexOfTip(SelectedElement()) >= 0;
     const int row = listProject->currentRow();
     const int count = listProject->count();
     const bool clipboard = TStagrioClipboard::HasContent();

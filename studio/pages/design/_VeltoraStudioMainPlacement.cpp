@@ -36,11 +36,11 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
     // (and its inspector when it shows the tooltip itself) follow.
     const auto changed = [this](TBaseToolTipObject *Tip) {
         SetProjectChanged(true);
-        if (FSelectedElement == Tip && GetEditingControlForOI() == Tip) comboSelectedControlChange();
-        if (FSelectedElement == Tip) UpdateInfoOfSelected();
+        if (SelectedElement() == Tip && GetEditingControlForOI() == Tip) comboSelectedControlChange();
+        if (SelectedElement() == Tip) UpdateInfoOfSelected();
     };
     onCommand(Command::ClickEditor, [this, changed] {
-        QPointer<TBaseToolTipObject> tip = FSelectedElement;
+        QPointer<TBaseToolTipObject> tip = SelectedElement();
         if (!tip || TStudioEditSession::Active()) return;
         QPointF point(tip->TipPointerLeft(), tip->TipPointerTop());
         if (!GetScreenOrWindowClick(TTipPositionAnchor::PointOnScreen, point, nullptr) || !tip) return;
@@ -49,14 +49,14 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
         changed(tip);
     });
     onCommand(Command::DisplayXYPopup, [this, changed] {
-        QPointer<TBaseToolTipObject> tip = FSelectedElement;
+        QPointer<TBaseToolTipObject> tip = SelectedElement();
         if (!tip || TStudioEditSession::Active()) return;
         if (ShowTipPointerEditor(tip) && tip) changed(tip);
         raise();
         activateWindow();
     });
     onCommand(Command::EditDimming, [this, changed] {
-        QPointer<TBaseToolTipObject> tip = FSelectedElement;
+        QPointer<TBaseToolTipObject> tip = SelectedElement();
         TDimmedDesktopBackground *dimmed = dimmedBackgroundOf(tip);
         if (!dimmed || TStudioEditSession::Active()) return;
         if (EditDimmedBackground(dimmed) && tip) changed(tip);
@@ -66,11 +66,11 @@ void TfrmVeltoraStudioMain::connectPlacementCommands()
 void TfrmVeltoraStudioMain::updatePlacementActions()
 {
     const bool design = !LayoutVisual->isHidden();
-    const bool selected = FSelectedElement && CurrentProject && CurrentProject->IndexOfTip(FSelectedElement) >= 0;
+    const bool selected = SelectedElement() && CurrentProject && CurrentProject->IndexOfTip(SelectedElement()) >= 0;
     const bool idle = !FBusy && !TStudioEditSession::Active();
     action(Command::ClickEditor)->setEnabled(design && selected && idle);
     action(Command::DisplayXYPopup)->setEnabled(design && selected && idle);
-    action(Command::EditDimming)->setEnabled(selected && idle && dimmedBackgroundOf(FSelectedElement));
+    action(Command::EditDimming)->setEnabled(selected && idle && dimmedBackgroundOf(SelectedElement()));
 }
 
 bool TfrmVeltoraStudioMain::deferWhileEditing(const std::function<void()> &Request)

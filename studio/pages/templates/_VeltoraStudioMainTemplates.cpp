@@ -204,7 +204,7 @@ void TfrmVeltoraStudioMain::SaveTemplatesFile()
 
 void TfrmVeltoraStudioMain::AddSelectedToTemplates()
 {
-    TBaseToolTipObject *tip = FSelectedElement;
+    TBaseToolTipObject *tip = SelectedElement();
     if (!tip) return;
     TfrmVL_TemplateProperties dialog(this);
     dialog.SetLibrary(TemplatesManager, nullptr);

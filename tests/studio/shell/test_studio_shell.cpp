@@ -10,7 +10,9 @@
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "document/StudioDocument.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "common/_VeltoraWebRequests.h"
 #include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -34,6 +36,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -311,6 +315,103 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
     EXPECT_EQ(answers.Captions, QStringList{"Warning"});
     EXPECT_TRUE(QFile::exists(GetAppSettingsFileName() + ".bad"));
     EXPECT_EQ(w->AppSettings->PropertyInspectorRowHeight(), 21);
+}
+
+TEST_F(MainWindow, SettingsFollowXdgConfigHomeAndEarlierFilesMoveThereOnce)
+{
+    // Earlier versions: the folder under ~/.config and a separate web-address store.
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString oldFolder = QDir::homePath() + "/.config/Ornavel/VeltoraStudio";
+    const QString oldWebStore = QDir::homePath() + "/.config/Ornavel/Veltora.conf";
+    const QString xdg = QDir::homePath() + "/xdg-elsewhere";
+    const QString newFolder = xdg + "/Ornavel/VeltoraStudio";
+    QDir(oldFolder).removeRecursively();
+    QDir(newFolder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(oldFolder));
+    const QString oldSettings = QDir(oldFolder).filePath(QFileInfo(GetAppSettingsFileName()).fileName());
+    {
+        TVeltoraAppSettings old;
+        old.RecentFiles()->Add("/p/kept.vlproj", true);
+        old.SaveToFile(oldSettings);
+        QFile preview(QDir(oldFolder).filePath("Tip.png"));
+        ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+        QSettings web(oldWebStore, QSettings::IniFormat);
+        web.setValue("Web/BaseAddress", "https://tours.example.net/help");
+        web.setValue("Web/TimeoutMs", 7000);
+    }
+    qputenv("XDG_CONFIG_HOME", xdg.toUtf8());
+    qunsetenv("VELTORA_WEB_BASE");
+    {
+        auto w = newMainWindow();
+        EXPECT_EQ(GetAppSettingsFileName(), QDir(newFolder).filePath(QFileInfo(oldSettings).fileName()));
+        EXPECT_TRUE(QFileInfo(GetAppSettingsFileName()).isFile());
+        EXPECT_TRUE(QFileInfo(newFolder + "/Tip.png").isFile());
+        EXPECT_FALSE(QFileInfo::exists(oldFolder));
+        ASSERT_EQ(w->AppSettings->RecentFiles()->Count(), 1);
+        EXPECT_EQ(w->AppSettings->RecentFiles()->Items(0)->FileName(), "/p/kept.vlproj");
+        // The web addresses now live in the one settings file, and the requests use them.
+        EXPECT_EQ(w->AppSettings->WebSettings()->WebPagesAddress(), "https://tours.example.net/help");
+        EXPECT_EQ(w->AppSettings->WebSettings()->TimeoutMs(), 7000);
+        EXPECT_EQ(GetWebPagesBaseAddress(), "https://tours.example.net/help/");
+        EXPECT_FALSE(QFileInfo::exists(oldWebStore));
+        QFile written(GetAppSettingsFileName());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("https://tours.example.net/help"));
+        w->show();
+        EXPECT_TRUE(w->close());
+    }
+    // Once only: a settings file that turns up in the old place later stays there.
+    ASSERT_TRUE(QDir().mkpath(oldFolder));
+    TVeltoraAppSettings().SaveToFile(oldSettings);
+    {
+        auto w = newMainWindow();
+        EXPECT_TRUE(QFileInfo(oldSettings).isFile());
+        EXPECT_EQ(w->AppSettings->RecentFiles()->Count(), 1);
+        EXPECT_EQ(GetWebPagesBaseAddress(), "https://tours.example.net/help/");
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    SetConfiguredWebSettings({});
+    QDir(oldFolder).removeRecursively();
+    QDir(xdg).removeRecursively();
+}
+
+TEST_F(MainWindow, TheTitleTheSaveCommandAndTheProjectFieldFollowTheDocument)
+{
+    using Veltora::Studio::StudioDocument;
+    auto w = newMainWindow();
+    StudioDocument *doc = w->Document();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(w->CurrentProject, doc->project());
+    EXPECT_EQ(w->DeletedTipsProject, doc->deletedTips());
+
+    doc->setChanged(true);
+    EXPECT_EQ(w->windowTitle(), "Veltora Studio - [Noname*]");
+    EXPECT_TRUE(w->action(Command::FileSave)->isEnabled());
+    doc->setChanged(false);
+    EXPECT_FALSE(w->action(Command::FileSave)->isEnabled());
+
+    QSignalSpy renamed(doc, &StudioDocument::fileNameChanged);
+    doc->setFileName("/p/Tour.vlproj");
+    doc->setFileName("/p/Tour.vlproj");
+    EXPECT_EQ(renamed.count(), 1);
+    EXPECT_EQ(w->windowTitle(), "Veltora Studio - [Tour]");
+    EXPECT_EQ(w->CurrentProject->FileName(), "/p/Tour.vlproj");
+
+    // A new project replaces the open one; the selection does not outlive it.
+    TBaseToolTipObject *tip =
+        w->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    w->SynchProjectList();
+    w->SetSelectedElement(tip);
+    EXPECT_EQ(doc->selection(), tip);
+    QSignalSpy replaced(doc, &StudioDocument::projectReplaced), selection(doc, &StudioDocument::selectionChanged);
+    const TVeltoraDesignProject *old = w->CurrentProject;
+    ASSERT_TRUE(w->NewProject());
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_NE(w->CurrentProject, old);
+    EXPECT_EQ(w->CurrentProject, doc->project());
+    EXPECT_EQ(doc->selection(), nullptr);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(w->windowTitle(), "Veltora Studio - [Noname]");
 }
 
 TEST_F(MainWindow, UnsavedChangesQuestionAnswers)
