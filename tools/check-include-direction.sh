@@ -6,8 +6,10 @@
 #   localization/ reaches nothing of the engine but rtl/;
 #   studio: shell -> pages -> dialogs -> editors, richtext -> inspector, designer
 #     -> document -> app -> the engine and localization (studio/mainwindow counts as
-#     the shell); only the shell and studio/main.cpp include a page (a page its own
-#     files); nothing under inspector/ or designer/ includes a form;
+#     the shell, and so do the main window's _VeltoraStudioMain* units under pages/;
+#     the list-item frames _VeltoraFrame* under pages/ sit beside the dialogs); only
+#     the shell and studio/main.cpp include a page (a page its own files); nothing
+#     under inspector/ or designer/ includes a form;
 #   tools/ does not include studio/, and studio/ does not include tools/.
 # An include is resolved to the file it names (its own folder first, then each
 # library's root), so "richtext/..." of the engine and of the studio stay apart.
@@ -32,7 +34,7 @@ ENGINE_ALLOWED = {
 }
 # The studio's roles by level: a file may include the roles of its own level or below.
 STUDIO_LEVEL = {"app": 1, "document": 2, "inspector": 3, "designer": 3, "editors": 4, "richtext": 4,
-                "dialogs": 5, "pages": 6, "shell": 7, "entry": 7}
+                "dialogs": 5, "frames": 5, "pages": 6, "shell": 7, "entry": 7}
 STUDIO_ORDER = "shell -> pages -> dialogs -> editors, richtext -> inspector, designer -> document -> app"
 # The studio's form list names every form, so it may include any of them but a page.
 FORM_LIST = "studio/app/StudioFormRegistry.cpp"
@@ -62,6 +64,14 @@ def area_of(path):
         if role == "mainwindow":
             return ("studio", "shell")
         if role == "pages":
+            name = parts[-1]
+            # The main window's own member units that still sit in their page's folder
+            # are the shell's until that page is a class of its own.
+            if name.startswith("_VeltoraStudioMain"):
+                return ("studio", "shell")
+            # List-item frames are small forms the pages and the form list share.
+            if name.startswith("_VeltoraFrame"):
+                return ("studio", "frames")
             return ("studio", "pages/" + parts[2]) if len(parts) > 3 else ("studio", "pages")
         return ("studio", role)
     return None
