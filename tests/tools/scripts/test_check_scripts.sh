@@ -53,7 +53,7 @@ include_direction() {
     rm -f "$work/$file"
   done
   # The shell may include a page.
-  printf '#include "pages/planted/PlantedPage.h"\n' >"$work/studio/mainwindow/PlantedShell.cpp"
+  printf '#include "pages/planted/PlantedPage.h"\n' >"$work/studio/shell/PlantedShell.cpp"
   output="$("$check" "$work" 2>&1)" || fail "the shell may include a page: $output"
 }
 
