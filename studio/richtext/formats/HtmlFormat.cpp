@@ -1,6 +1,7 @@
 #include "richtext/formats/HtmlFormat.h"
 
 #include "richtext/formats/RichTextPictures.h"
+#include "richtext/formats/RichTextWalk.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -8,12 +9,38 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
+
+namespace {
+// Qt writes a list's tag at its first item, lists in the order their first items
+// come, but no first number: each <ol> gets its list's.
+QString withListStarts(const QTextDocument *Document, const QString &Html)
+{
+    const QList<QTextList *> lists = RichTextWalk::Lists(Document);
+    static const QRegularExpression tag(QStringLiteral("<(ol|ul)\\b"));
+    QString out;
+    qsizetype last = 0;
+    int index = 0;
+    for (auto it = tag.globalMatch(Html); it.hasNext(); ++index) {
+        const QRegularExpressionMatch m = it.next();
+        if (index >= lists.size()) break;
+        const int start = RichTextWalk::ListStart(lists.at(index)->format());
+        if (m.captured(1) != QLatin1String("ol") || start == 1) continue;
+        out += QStringView(Html).mid(last, m.capturedEnd() - last);
+        out += QStringLiteral(" start=\"%1\"").arg(start);
+        last = m.capturedEnd();
+    }
+    if (last == 0) return Html;
+    out += QStringView(Html).mid(last);
+    return out;
+}
+} // namespace
 
 namespace HtmlFormat {
 
 QByteArray Write(const QTextDocument *Document)
 {
-    QString html = Document->toHtml();
+    QString html = withListStarts(Document, Document->toHtml());
     // Every picture name the document uses, replaced by its data.
     QStringList names;
     for (QTextBlock b = Document->begin(); b.isValid(); b = b.next())

@@ -127,7 +127,8 @@ private:
                 } else {
                     // The number between the list's own prefix and suffix.
                     const QString prefix = f.numberPrefix().left(100), suffix = f.numberSuffix().left(100);
-                    out += "{\\leveltext\\'" + QByteArray::number(prefix.size() + 1 + suffix.size(), 16).rightJustified(2, '0') +
+                    out += "{\\leveltext\\'" +
+                           QByteArray::number(prefix.size() + 1 + suffix.size(), 16).rightJustified(2, '0') +
                            text(prefix) + "\\'0" + num(level) + text(suffix) + ";}{\\levelnumbers\\'" +
                            QByteArray::number(prefix.size() + 1, 16).rightJustified(2, '0') + ";}";
                 }
@@ -199,6 +200,7 @@ private:
         case Qt::AlignJustify: Out += "\\qj"; break;
         default: Out += "\\ql"; break;
         }
+        if (f.headingLevel() >= 1 && f.headingLevel() <= 6) Out += "\\outlinelevel" + num(f.headingLevel() - 1);
         const QTextList *list = Block.textList();
         if (list) {
             const int level = RichTextWalk::ListLevel(list->format());

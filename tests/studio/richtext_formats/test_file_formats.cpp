@@ -40,7 +40,10 @@ TEST(FileFormats, DetectsByContentWithTheNameAsHint)
             {"<p>fragment</p>", "page.htm", rffHTML},
             {"# Title", "notes.md", rffMarkdown},
             {"# Title", "notes.txt", rffText},
-            {"PK\x03\x04 no zip", "a.docx", rffText},
+            // A damaged zip is reported by the DOCX reader, never shown as text.
+            {"PK\x03\x04 no zip", "a.docx", rffDOCX},
+            {"PK\x03\x04 no zip", "a.txt", rffDOCX},
+            {"not even a zip", "a.docx", rffDOCX},
             {"plain", "", rffText},
     };
     for (const Row &row : rows)
