@@ -34,13 +34,36 @@ QString withListStarts(const QTextDocument *Document, const QString &Html)
     out += QStringView(Html).mid(last);
     return out;
 }
+
+// Qt writes underline as a span's style alone, which other readers (pandoc) do not
+// take for underline; the text of such a span is put in <u> as well. Links, which Qt
+// underlines the same way, stay as they are.
+QString withUnderlineTags(const QString &Html)
+{
+    static const QRegularExpression span(
+            QStringLiteral("(<span style=\"[^\"]*text-decoration:[^\";]*underline[^\"]*\">)(.*?)(</span>)"),
+            QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = span.globalMatch(Html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype tagStart = Html.lastIndexOf(QLatin1Char('<'), m.capturedStart() - 1);
+        if (tagStart >= 0 && QStringView(Html).mid(tagStart, 3) == QLatin1String("<a ")) continue;
+        out += QStringView(Html).mid(last, m.capturedStart() - last);
+        out += m.captured(1) + QLatin1String("<u>") + m.captured(2) + QLatin1String("</u>") + m.captured(3);
+        last = m.capturedEnd();
+    }
+    if (last == 0) return Html;
+    out += QStringView(Html).mid(last);
+    return out;
+}
 } // namespace
 
 namespace HtmlFormat {
 
 QByteArray Write(const QTextDocument *Document)
 {
-    QString html = withListStarts(Document, Document->toHtml());
+    QString html = withUnderlineTags(withListStarts(Document, Document->toHtml()));
     // Every picture name the document uses, replaced by its data.
     QStringList names;
     for (QTextBlock b = Document->begin(); b.isValid(); b = b.next())
