@@ -137,6 +137,8 @@ void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target)
             if (const QTextFragment f = it.fragment(); f.charFormat().isImageFormat())
                 pictures.append({f.position(), f.position() + f.length(), f.charFormat().toImageFormat()});
     QHash<QString, QString> renamed;
+    QTextCursor edit(Source);
+    edit.beginEditBlock(); // no paragraph of Source is laid out on the way
     for (Piece &p : pictures) {
         QString &name = renamed[p.Format.name()];
         if (name.isEmpty()) {
@@ -150,6 +152,7 @@ void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target)
         c.setPosition(p.To, QTextCursor::KeepAnchor);
         c.setCharFormat(p.Format);
     }
+    edit.endEditBlock();
     const QTextDocumentFragment fragment(Source);
     QTextCursor c(Target);
     c.beginEditBlock();

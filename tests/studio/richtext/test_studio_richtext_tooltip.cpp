@@ -79,6 +79,14 @@ void buildDocument(TfrmVLRTFEditor *E)
     type(QStringLiteral("Then:\nOne step\nAnother step"));
     selectBack(21);
     E->acRTFListNumbers->trigger();
+    {
+        // Numbered from 5 in a marker of its own, which the shared layout draws.
+        QTextList *list = rve->textCursor().block().textList();
+        RichTextEditing::TListLevel level = RichTextEditing::ListLevelOf(list->format());
+        level.StartFrom = 5;
+        level.FormatString = QStringLiteral("(%0:s)");
+        RichTextEditing::ChangeListLevel(list, level);
+    }
     caretToEnd();
     type(QStringLiteral("\n"));
     E->acRTFListNone->trigger();
@@ -179,6 +187,9 @@ TEST(RichTextEditorInPlayer, ADocumentMadeInTheEditorShowsTheSameInARichTextTool
     EXPECT_LE(differingPixels(expected, shown), total / 500) << "and looks as in the editor";
     if (const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOTS_DIR"); !dir.isEmpty()) {
         shown.save(dir + QStringLiteral("/rich-text-editor-in-player.png"));
+        editor.show();
+        QTest::qWait(300);
+        editor.grab().save(dir + QStringLiteral("/rich-text-editor-list-markers.png"));
         expected.save(dir + QStringLiteral("/rich-text-editor-document.png"));
         // The text itself, for a project that shows the document in the studio.
         QFile b64(dir + QStringLiteral("/rich-text-editor-document.b64"));
