@@ -187,6 +187,11 @@ void Draw(QPainter *Painter, const QTextDocument *Document, const QAbstractTextD
     QList<TPlacedMarker> markers;
     for (QTextBlock b = Document->begin(); b.isValid(); b = b.next()) {
         if (!b.textList() || !b.isVisible()) continue;
+        if (Context.clip.isValid()) {
+            // Only paragraphs beside the area drawn: a marker stands beside its first line.
+            const QRectF r = layout->blockBoundingRect(b);
+            if (r.bottom() < Context.clip.top() || r.top() > Context.clip.bottom()) continue;
+        }
         TPlacedMarker placed;
         if (!placeMarker(b, placed)) continue;
         if (Context.clip.isValid() && !Context.clip.intersects(placed.QtArea) && !Context.clip.intersects(placed.Rect))

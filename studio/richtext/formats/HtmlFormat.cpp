@@ -57,6 +57,28 @@ QString withUnderlineTags(const QString &Html)
     out += QStringView(Html).mid(last);
     return out;
 }
+
+// Qt reads no first number of a list: each list made from an <ol start="N"> gets it
+// here, lists taken in the order of their tags as Qt makes them.
+void readListStarts(const QString &Html, QTextDocument *Document)
+{
+    static const QRegularExpression tag(QStringLiteral("<(ol|ul)\\b([^>]*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression start(QStringLiteral("\\bstart\\s*=\\s*[\"']?(-?\\d{1,9})"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QList<QTextList *> lists = RichTextWalk::Lists(Document);
+    int index = 0;
+    for (auto it = tag.globalMatch(Html); it.hasNext() && index < lists.size(); ++index) {
+        const QRegularExpressionMatch m = it.next();
+        const QRegularExpressionMatch s = start.match(m.captured(2));
+        if (m.captured(1).compare(QLatin1String("ol"), Qt::CaseInsensitive) != 0 || !s.hasMatch()) continue;
+        const int first = s.captured(1).toInt();
+        if (first == 1) continue;
+        QTextListFormat f = lists.at(index)->format();
+        f.setProperty(RichTextProperty::ListStartFrom, first);
+        lists.at(index)->setFormat(f);
+    }
+}
 } // namespace
 
 namespace HtmlFormat {
@@ -107,6 +129,7 @@ std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
         html = result;
     }
     doc->setHtml(html);
+    readListStarts(html, doc.get());
     return doc;
 }
 

@@ -8,6 +8,7 @@
 #include "richtext/formats/RTFToTextFileFunc.h"
 #include "richtext/formats/RichTextFileFormat.h"
 #include "richtext/formats/RichTextPictures.h"
+#include "richtext/formats/RichTextWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,11 @@ TEST(FileFormats, MarkdownKeepsWordsWholeUnderlinePicturesAndFirstNumbers)
     EXPECT_TRUE(FormatOf(*back, QStringLiteral("marked")).fontUnderline());
     EXPECT_FALSE(FormatOf(*back, QStringLiteral("marked")).fontItalic());
 
-    EXPECT_TRUE(WriteRichText(&doc, rffHTML).contains("<ol start=\"5\""));
+    const QByteArray html = WriteRichText(&doc, rffHTML);
+    EXPECT_TRUE(html.contains("<ol start=\"5\""));
+    EXPECT_EQ(
+            RichTextWalk::ListStart(BlockOf(*ReadRichText(html, rffHTML), QStringLiteral("six")).textList()->format()),
+            5);
 }
 
 TEST(FileFormats, HeadingsAreWrittenAndReadAsHeadings)
