@@ -4,11 +4,13 @@
 #include "richtext/formats/DocxReader.h"
 #include "richtext/formats/DocxWriter.h"
 #include "richtext/formats/HtmlFormat.h"
+#include "richtext/formats/RichTextFileFormat.h"
 #include "richtext/formats/RtfReader.h"
 #include "richtext/formats/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -86,8 +88,54 @@ void BM_LoadRichText(benchmark::State &state, QByteArray (*Write)(const QTextDoc
     state.counters["file_MB"] = double(file.size()) / (1024 * 1024);
     state.counters["load_vs_setHtml"] = double(load) / double(qMax<qint64>(htmlLoad, 1));
 }
+
+// Loading a 10 MB DOCX into a document that is laid out as the editor's is (read,
+// put in as one edit, laid out at the editor's width), against setHtml of the same
+// document into such a document. The editor's goal: under 3 s on a developer machine
+// ("load_s" tells the time itself).
+void BM_LoadDocxIntoEditorDocument(benchmark::State &state)
+{
+    TRichTextDocument doc;
+    fill(doc, 10 * 1024 * 1024, DocxWriter::Write);
+    const QByteArray file = DocxWriter::Write(&doc);
+    const QString html = QString::fromUtf8(HtmlFormat::Write(&doc));
+    const auto laidOut = [](TRichTextDocument &Target) {
+        Target.setTextWidth(700);
+        (void)Target.documentLayout();
+    };
+    qint64 htmlLoad = 0, load = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        {
+            TRichTextDocument fromHtml;
+            laidOut(fromHtml);
+            t.start();
+            fromHtml.setHtml(html);
+            (void)fromHtml.documentLayout()->documentSize();
+            htmlLoad += t.nsecsElapsed();
+        }
+        TRichTextDocument editor;
+        laidOut(editor);
+        QTextCursor(&editor).insertText(QStringLiteral("keep me"));
+        t.restart();
+        try {
+            const std::unique_ptr<TRichTextDocument> read = DocxReader::Read(file);
+            ReplaceRichTextAsEdit(read.get(), &editor);
+            (void)editor.documentLayout()->documentSize();
+            load += t.nsecsElapsed();
+            if (editor.blockCount() != doc.blockCount()) state.SkipWithError("paragraphs lost");
+        } catch (const ERichTextFormatError &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["file_MB"] = double(file.size()) / (1024 * 1024);
+    state.counters["load_s"] = double(load) / 1e9 / double(qMax<qint64>(state.iterations(), 1));
+    state.counters["load_vs_setHtml"] = double(load) / double(qMax<qint64>(htmlLoad, 1));
+}
 } // namespace
 
+BENCHMARK(BM_LoadDocxIntoEditorDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_LoadRichText, rtf, RtfWriter::Write, RtfReader::Read)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);

@@ -2,6 +2,7 @@
 
 #include "controls/Brush.h"
 #include "richtext/RichTextDocument.h"
+#include "richtext/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -24,15 +25,9 @@ void TRichTextView::SetColor(TAlphaColor v)
     Repaint();
 }
 
-QTextDocument *TRichTextView::Document() const
-{
-    return FDocument;
-}
+QTextDocument *TRichTextView::Document() const { return FDocument; }
 
-void TRichTextView::Clear()
-{
-    FDocument->clear();
-}
+void TRichTextView::Clear() { FDocument->clear(); }
 
 void TRichTextView::AddParagraph(const QString &Text, int TextStyle, int ParaStyle)
 {
@@ -77,7 +72,7 @@ void TRichTextView::Paint(QPainter &Canvas)
     Canvas.setRenderHint(QPainter::TextAntialiasing);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = r;
-    FDocument->documentLayout()->draw(&Canvas, context);
+    RichTextLayout::Draw(&Canvas, FDocument, context);
     Canvas.restore();
 }
 

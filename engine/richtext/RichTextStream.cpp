@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,7 +39,18 @@ constexpr qsizetype MaxFontText = 1024;
 constexpr double MaxMagnitude = 100000;
 constexpr double MaxFontSize = 1000;
 
-enum Kind : quint8 { KBool = 1, KInt, KDouble, KString, KStrings, KColor, KBrush, KLength, KTabs };
+enum Kind : quint8
+{
+    KBool = 1,
+    KInt,
+    KDouble,
+    KString,
+    KStrings,
+    KColor,
+    KBrush,
+    KLength,
+    KTabs
+};
 
 [[noreturn]] void damaged(const QString &What)
 {
@@ -157,8 +169,7 @@ bool writeValue(Writer &W, const QVariant &V)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -243,9 +254,12 @@ private:
         QString result;
         const QVariant v = FDoc->resource(QTextDocument::ImageResource, QUrl(Name));
         QImage image;
-        if (v.metaType() == QMetaType::fromType<QImage>()) image = v.value<QImage>();
-        else if (v.metaType() == QMetaType::fromType<QPixmap>()) image = v.value<QPixmap>().toImage();
-        else if (v.metaType() == QMetaType::fromType<QByteArray>()) image.loadFromData(v.toByteArray());
+        if (v.metaType() == QMetaType::fromType<QImage>())
+            image = v.value<QImage>();
+        else if (v.metaType() == QMetaType::fromType<QPixmap>())
+            image = v.value<QPixmap>().toImage();
+        else if (v.metaType() == QMetaType::fromType<QByteArray>())
+            image.loadFromData(v.toByteArray());
         if (!image.isNull() && FPictures.size() < RichTextStream::MaxPictures) {
             QByteArray png;
             QBuffer buffer(&png);
@@ -358,19 +372,15 @@ QVariant readValue(Reader &R)
         if (v > 1) damaged(QStringLiteral("a switch is neither on nor off"));
         return QVariant(v == 1);
     }
-    case KInt:
-        return QVariant(int(R.i32()));
-    case KDouble:
-        return QVariant(R.f64());
-    case KString:
-        return QVariant(R.str());
+    case KInt: return QVariant(int(R.i32()));
+    case KDouble: return QVariant(R.f64());
+    case KString: return QVariant(R.str());
     case KStrings: {
         QStringList list;
         for (quint32 n = R.count(MaxStrings, 4, "names"); n > 0; --n) list.append(R.str());
         return QVariant(list);
     }
-    case KColor:
-        return QVariant(R.color());
+    case KColor: return QVariant(R.color());
     case KBrush: {
         const quint8 style = R.u8();
         if (style > Qt::DiagCrossPattern) damaged(QStringLiteral("a fill has an unknown style"));
@@ -395,8 +405,7 @@ QVariant readValue(Reader &R)
         }
         return QVariant(list);
     }
-    default:
-        damaged(QStringLiteral("a property has an unknown kind"));
+    default: damaged(QStringLiteral("a property has an unknown kind"));
     }
 }
 
@@ -424,8 +433,7 @@ QTextFormat readFormat(Reader &R)
         f.setProperty(int(id), v);
     }
     for (int size : {int(QTextFormat::FontPointSize), int(QTextFormat::FontPixelSize)})
-        if (f.property(size).toDouble() > MaxFontSize)
-            damaged(QStringLiteral("a font is too large"));
+        if (f.property(size).toDouble() > MaxFontSize) damaged(QStringLiteral("a font is too large"));
     // Objects in text are pictures; a picture names one of the stream's.
     const int objectType = f.intProperty(QTextFormat::ObjectType);
     if (objectType != QTextFormat::NoObject && objectType != QTextFormat::ImageObject)
@@ -461,8 +469,8 @@ void loadInto(const QByteArray &Data, QTextDocument *Doc)
     const quint16 version = r.u16();
     if (version != Version)
         throw ERichTextStreamError(QStringLiteral("The rich text has version %1; this program reads version %2.")
-                                       .arg(version)
-                                       .arg(Version));
+                                           .arg(version)
+                                           .arg(Version));
 
     const QString fontText = r.str();
     QFont font = Doc->defaultFont();
@@ -500,13 +508,18 @@ void loadInto(const QByteArray &Data, QTextDocument *Doc)
 
     QList<QTextList *> lists(listFormats.size(), nullptr);
     QTextCursor cursor(Doc);
+    // One edit: a cursor moved outside an edit lays its paragraph out, and the
+    // document is laid out once when it is whole.
+    cursor.beginEditBlock();
+    const auto endEdit = qScopeGuard([&] { cursor.endEditBlock(); });
     const quint32 blockCount = r.count(MaxBlocks, 16, "paragraphs");
     if (blockCount == 0) damaged(QStringLiteral("it has no paragraph"));
     for (quint32 b = 0; b < blockCount; ++b) {
         const QTextBlockFormat blockFormat = formatAt(r.u32(), QTextFormat::BlockFormat).toBlockFormat();
         const QTextCharFormat blockCharFormat = formatAt(r.u32(), QTextFormat::CharFormat).toCharFormat();
         const qint32 list = r.i32();
-        if (list < -1 || list >= lists.size()) damaged(QStringLiteral("a paragraph refers to a list that is not there"));
+        if (list < -1 || list >= lists.size())
+            damaged(QStringLiteral("a paragraph refers to a list that is not there"));
         if (b == 0) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(blockCharFormat);
@@ -514,8 +527,10 @@ void loadInto(const QByteArray &Data, QTextDocument *Doc)
             cursor.insertBlock(blockFormat, blockCharFormat);
         }
         if (list >= 0) {
-            if (!lists[list]) lists[list] = cursor.createList(listFormats.at(list));
-            else lists[list]->add(cursor.block());
+            if (!lists[list])
+                lists[list] = cursor.createList(listFormats.at(list));
+            else
+                lists[list]->add(cursor.block());
         }
         for (quint32 n = r.count(UINT32_MAX, 8, "pieces of text"); n > 0; --n) {
             const QTextCharFormat format = formatAt(r.u32(), QTextFormat::CharFormat).toCharFormat();
@@ -532,10 +547,7 @@ void loadInto(const QByteArray &Data, QTextDocument *Doc)
 
 namespace RichTextStream {
 
-QByteArray Save(const QTextDocument *Document)
-{
-    return DocumentWriter(Document).Save();
-}
+QByteArray Save(const QTextDocument *Document) { return DocumentWriter(Document).Save(); }
 
 void Load(const QByteArray &Data, QTextDocument *Document)
 {
@@ -548,7 +560,8 @@ void Load(const QByteArray &Data, QTextDocument *Document)
     }
     if (Data.isEmpty()) return;
     if (Data.size() > MaxStreamSize)
-        throw ERichTextStreamError(QStringLiteral("The rich text is larger than %1 MB.").arg(MaxStreamSize / (1024 * 1024)));
+        throw ERichTextStreamError(
+                QStringLiteral("The rich text is larger than %1 MB.").arg(MaxStreamSize / (1024 * 1024)));
     // Loading is no edit to undo.
     const bool undo = Document->isUndoRedoEnabled();
     Document->setUndoRedoEnabled(false);

@@ -1,6 +1,7 @@
 #include "richtext/RichTextEditing.h"
 
 #include "richtext/RichTextDocument.h"
+#include "richtext/formats/RichTextPictures.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -39,12 +40,6 @@ QString hrefAt(const QTextDocument *Doc, int Pos)
     return f.isAnchor() ? f.anchorHref() : QString();
 }
 
-bool isNumbered(QTextListFormat::Style Style)
-{
-    return Style != QTextListFormat::ListDisc && Style != QTextListFormat::ListCircle &&
-           Style != QTextListFormat::ListSquare && Style != QTextListFormat::ListStyleUndefined;
-}
-
 const QString Bullet = QString(QChar(0x2022));
 const QString NumberFormat = QStringLiteral("%0:s.");
 const QColor LinkColor(0, 0, 255);
@@ -68,53 +63,6 @@ int SteppedIndent(int Indent, bool Increase)
     return qBound(0, Indent + (Increase ? IndentStep : -IndentStep), MaxIndent);
 }
 
-// ---- list marker formats ------------------------------------------------------------------------
-
-TMarkerParts SplitMarkerFormat(const QString &Format)
-{
-    for (const QLatin1String placeholder : {QLatin1String("%0:s"), QLatin1String("%s")}) {
-        const qsizetype at = Format.indexOf(placeholder);
-        if (at >= 0) return {Format.left(at), Format.mid(at + placeholder.size()), true};
-    }
-    return {Format, QString(), false};
-}
-
-QString MarkerText(const QString &Format, const QString &Number)
-{
-    const TMarkerParts parts = SplitMarkerFormat(Format);
-    return parts.HasNumber ? parts.Prefix + Number + parts.Suffix : parts.Prefix;
-}
-
-QString ListNumberText(QTextListFormat::Style Style, int Number)
-{
-    if (Number < 1) return QString::number(Number);
-    switch (Style) {
-    case QTextListFormat::ListLowerAlpha:
-    case QTextListFormat::ListUpperAlpha: {
-        QString s;
-        for (int n = Number; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'a' + (n - 1) % 26));
-        return Style == QTextListFormat::ListUpperAlpha ? s.toUpper() : s;
-    }
-    case QTextListFormat::ListLowerRoman:
-    case QTextListFormat::ListUpperRoman: {
-        if (Number >= 4000) return QString::number(Number);
-        static const std::pair<int, const char *> digits[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                              {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                              {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                              {1, "i"}};
-        QString s;
-        int n = Number;
-        for (const auto &[value, text] : digits)
-            while (n >= value) {
-                s += QLatin1String(text);
-                n -= value;
-            }
-        return Style == QTextListFormat::ListUpperRoman ? s.toUpper() : s;
-    }
-    default: return QString::number(Number);
-    }
-}
-
 // ---- lists ----------------------------------------------------------------------------------------
 
 TListLevel ListLevelOf(const QTextListFormat &Format)
@@ -122,11 +70,13 @@ TListLevel ListLevelOf(const QTextListFormat &Format)
     TListLevel l;
     l.Type = Format.style();
     l.FormatString = Format.hasProperty(RichTextProperty::ListMarkerFormat)
-                         ? Format.stringProperty(RichTextProperty::ListMarkerFormat)
-                     : isNumbered(l.Type) ? Format.numberPrefix() + QStringLiteral("%0:s") + Format.numberSuffix()
-                                          : Bullet;
-    l.StartFrom =
-        Format.hasProperty(RichTextProperty::ListStartFrom) ? Format.intProperty(RichTextProperty::ListStartFrom) : 1;
+                             ? Format.stringProperty(RichTextProperty::ListMarkerFormat)
+                     : RichTextLayout::IsNumberedStyle(l.Type)
+                             ? Format.numberPrefix() + QStringLiteral("%0:s") + Format.numberSuffix()
+                             : Bullet;
+    l.StartFrom = Format.hasProperty(RichTextProperty::ListStartFrom)
+                          ? Format.intProperty(RichTextProperty::ListStartFrom)
+                          : 1;
     if (Format.hasProperty(RichTextProperty::ListMarkerFont)) {
         QFont f;
         f.fromString(Format.stringProperty(RichTextProperty::ListMarkerFont));
@@ -150,11 +100,13 @@ void SetListLevel(QTextListFormat &Format, const TListLevel &Level)
 {
     Format.setStyle(Level.Type);
     const TMarkerParts parts = SplitMarkerFormat(Level.FormatString);
-    Format.setNumberPrefix(isNumbered(Level.Type) ? parts.Prefix : QString());
-    Format.setNumberSuffix(isNumbered(Level.Type) ? parts.Suffix : QString());
+    Format.setNumberPrefix(RichTextLayout::IsNumberedStyle(Level.Type) ? parts.Prefix : QString());
+    Format.setNumberSuffix(RichTextLayout::IsNumberedStyle(Level.Type) ? parts.Suffix : QString());
     Format.setProperty(RichTextProperty::ListMarkerFormat, Level.FormatString);
-    if (Level.StartFrom != 1) Format.setProperty(RichTextProperty::ListStartFrom, Level.StartFrom);
-    else Format.clearProperty(RichTextProperty::ListStartFrom);
+    if (Level.StartFrom != 1)
+        Format.setProperty(RichTextProperty::ListStartFrom, Level.StartFrom);
+    else
+        Format.clearProperty(RichTextProperty::ListStartFrom);
     if (!Level.FontName.isEmpty()) {
         QFont f(Level.FontName, qMax(1, Level.FontSize));
         f.setBold(Level.Bold);
@@ -223,10 +175,7 @@ bool SameListStyle(const QTextListFormat &A, const QTextListFormat &B)
     return A.numberPrefix() == B.numberPrefix() && A.numberSuffix() == B.numberSuffix();
 }
 
-QTextList *CurrentList(const QTextCursor &Cursor)
-{
-    return Cursor.block().textList();
-}
+QTextList *CurrentList(const QTextCursor &Cursor) { return Cursor.block().textList(); }
 
 void RemoveLists(QTextCursor Cursor)
 {
@@ -273,8 +222,10 @@ void ApplyListKind(QTextCursor Cursor, TEditCommand Kind, const QString &FontNam
     Cursor.beginEditBlock();
     for (const QTextBlock &b : blocks) {
         if (b.textList()) continue;
-        if (target) target->add(b);
-        else target = QTextCursor(b).createList(format);
+        if (target)
+            target->add(b);
+        else
+            target = QTextCursor(b).createList(format);
     }
     Cursor.endEditBlock();
 }
@@ -382,10 +333,12 @@ QTextCharFormat WithoutLink(const QTextCharFormat &Format)
     F.clearProperty(QTextFormat::AnchorHref);
     if (!F.isImageFormat()) {
         F.setFontUnderline(false);
-        if (!F.hasProperty(RichTextProperty::LinkPreviousColor)) F.setForeground(QColor(Qt::black));
+        if (!F.hasProperty(RichTextProperty::LinkPreviousColor))
+            F.setForeground(QColor(Qt::black));
         else if (const QColor c = F.colorProperty(RichTextProperty::LinkPreviousColor); c.isValid())
             F.setForeground(c);
-        else F.clearForeground();
+        else
+            F.clearForeground();
     }
     F.clearProperty(RichTextProperty::LinkPreviousColor);
     return F;
@@ -443,15 +396,7 @@ bool InsertPicture(QTextCursor Cursor, const QImage &Image, int EditorWidth)
 {
     if (Image.isNull() || Image.width() <= 0 || Image.height() <= 0) return false;
     QTextDocument *doc = Cursor.document();
-    // A name no picture of the document has yet.
-    int next = 0;
-    for (const QTextFormat &f : doc->allFormats())
-        if (f.isImageFormat()) {
-            const QString name = f.toImageFormat().name();
-            if (name.startsWith(QLatin1String("picture:"))) next = qMax(next, name.mid(8).toInt() + 1);
-        }
-    while (doc->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:%1").arg(next))).isValid()) ++next;
-    const QString name = QStringLiteral("picture:%1").arg(next);
+    const QString name = RichTextPictures::UnusedName(doc);
     doc->addResource(QTextDocument::ImageResource, QUrl(name), Image);
     const QSize size = InsertedPictureSize(Image.size(), EditorWidth);
     QTextImageFormat f;
@@ -530,8 +475,10 @@ void StringToTabs(const QString &Text, QList<QTextOption::Tab> &Tabs)
     }
     while (Tabs.size() > positions.size()) Tabs.removeLast();
     for (int i = 0; i < positions.size(); ++i) {
-        if (i < Tabs.size()) Tabs[i].position = positions.at(i);
-        else Tabs.append(QTextOption::Tab(positions.at(i), QTextOption::LeftTab));
+        if (i < Tabs.size())
+            Tabs[i].position = positions.at(i);
+        else
+            Tabs.append(QTextOption::Tab(positions.at(i), QTextOption::LeftTab));
     }
 }
 
@@ -558,8 +505,8 @@ QString ChangeUrlProtocol(const QString &Url, const QString &Protocol)
         bool scheme = at > 0 && s.at(0).isLetter() && s.at(0).unicode() < 128;
         for (qsizetype i = 1; scheme && i < at; ++i) {
             const QChar c = s.at(i);
-            scheme = c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-                                           c == QLatin1Char('.'));
+            scheme = c.unicode() < 128 &&
+                     (c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'));
         }
         if (scheme) s.remove(0, at + 3);
     }

@@ -4,6 +4,8 @@
 // list marker formats and link protocols. Each command that changes paragraphs is
 // one edit block, so that one undo takes it back.
 
+#include "richtext/RichTextLayout.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -20,13 +22,40 @@ class QTextDocument;
 class QTextList;
 
 // The codes of the editor's commands; the list kinds are the last seven.
-enum class TEditCommand {
-    CMD_NONE, TEXT_BOLD, TEXT_ITALIC, TEXT_UNDERLINE, TEXT_APPLYFONTNAME, TEXT_APPLYFONTSIZE, TEXT_COLOR,
-    TEXT_BACKCOLOR, TEXT_STRIKEOUT, TEXT_SUBSCRIPT, TEXT_SUPERSCRIPT, TEXT_NORMALSCRIPT, TEXT_VSHIFT,
-    PARA_ALIGNMENT, PARA_INDENTINC, PARA_INDENTDEC, PARA_COLOR, PARA_FIRSTLINE, PARA_INDENTRIGHT,
-    PARA_SPACEBEFORE, PARA_SPACEAFTER, PARA_LINESPACING, PARA_TABS, CONVERT_TO_HYPERTEXT, CONVERT_TO_NONHYPERTEXT,
-    PARA_LIST_NONE, PARA_LIST_BULLETS, PARA_LIST_NUMBERS, PARA_LIST_SMALLLETTERS, PARA_LIST_CAPSLETTERS,
-    PARA_LIST_SMALLROMAN, PARA_LIST_CAPSROMAN
+enum class TEditCommand
+{
+    CMD_NONE,
+    TEXT_BOLD,
+    TEXT_ITALIC,
+    TEXT_UNDERLINE,
+    TEXT_APPLYFONTNAME,
+    TEXT_APPLYFONTSIZE,
+    TEXT_COLOR,
+    TEXT_BACKCOLOR,
+    TEXT_STRIKEOUT,
+    TEXT_SUBSCRIPT,
+    TEXT_SUPERSCRIPT,
+    TEXT_NORMALSCRIPT,
+    TEXT_VSHIFT,
+    PARA_ALIGNMENT,
+    PARA_INDENTINC,
+    PARA_INDENTDEC,
+    PARA_COLOR,
+    PARA_FIRSTLINE,
+    PARA_INDENTRIGHT,
+    PARA_SPACEBEFORE,
+    PARA_SPACEAFTER,
+    PARA_LINESPACING,
+    PARA_TABS,
+    CONVERT_TO_HYPERTEXT,
+    CONVERT_TO_NONHYPERTEXT,
+    PARA_LIST_NONE,
+    PARA_LIST_BULLETS,
+    PARA_LIST_NUMBERS,
+    PARA_LIST_SMALLLETTERS,
+    PARA_LIST_CAPSLETTERS,
+    PARA_LIST_SMALLROMAN,
+    PARA_LIST_CAPSROMAN
 };
 
 namespace RichTextEditing {
@@ -44,20 +73,11 @@ int SteppedIndent(int Indent, bool Increase);
 
 // ---- list marker formats ----------------------------------------------------------------
 
-// A marker format split at its one placeholder ("%0:s", or "%s"): the text before
-// and after it. Everything else, "%" and other format specifiers included, is text.
-struct TMarkerParts
-{
-    QString Prefix, Suffix;
-    bool HasNumber = false;
-};
-TMarkerParts SplitMarkerFormat(const QString &Format);
-// The marker of item Number under Format: the placeholder replaced by the number.
-QString MarkerText(const QString &Format, const QString &Number);
-
-// The number of a list item as a list of Style writes it ("3", "c", "C", "iii",
-// "III"); numbers below 1 are written in digits.
-QString ListNumberText(QTextListFormat::Style Style, int Number);
+// Marker formats and item numbers are the shared layout's, which draws them.
+using RichTextLayout::ListNumberText;
+using RichTextLayout::MarkerText;
+using RichTextLayout::SplitMarkerFormat;
+using RichTextLayout::TMarkerParts;
 
 // ---- lists -------------------------------------------------------------------------------
 

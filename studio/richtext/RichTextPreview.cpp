@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/_VeltoraSettings.h"
+#include "richtext/RichTextArea.h"
 
 #include <QSpinBox>
 #include <QTextEdit>
@@ -15,7 +16,7 @@ QSpinBox *NewRangeSpin(QWidget *Parent, const char *Name, int Min, int Max)
 
 QTextEdit *NewRichTextPreview(QWidget *Parent, const char *Name)
 {
-    auto *preview = NewNamed<QTextEdit>(Parent, Name);
+    auto *preview = NewNamed<TRichTextArea>(Parent, Name);
     preview->setReadOnly(true);
     preview->setAcceptDrops(false);
     const TAlphaColor bg = StudioAppSettings()->CodeEditorSettings()->BackgroundColor();

@@ -39,7 +39,7 @@ public:
     QCheckBox *ckbFontBold, *ckbFontItalic, *ckbFontUnderline, *ckbFontStrikeOut;
     QRadioButton *rbMarkerAlignLeft, *rbMarkerAlignRight, *rbMarkerAlignCenter;
     QTextEdit *rvPreview;
-    // The first two markers as our own code writes them (the preview shows what Qt draws).
+    // The first two markers as text, beside the preview that draws them.
     QLabel *lbMarkerSample;
 
 private:

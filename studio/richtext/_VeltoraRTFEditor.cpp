@@ -10,12 +10,12 @@
 #include "editors/ColorSelection.h"
 #include "editors/TextSearch.h"
 #include "inspector/InspectorValues.h"
+#include "qvLngLnk.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/_VeltoraEditListStyle.h"
 #include "richtext/_VeltoraEditParaStyle.h"
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/formats/RichTextFileFormat.h"
-#include "qvLngLnk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -46,11 +47,18 @@ using namespace RichTextEditing;
 
 // ---- the editing area ------------------------------------------------------------------------
 
-TRichTextEdit::TRichTextEdit(QWidget *parent) : QTextEdit(parent)
+TRichTextEdit::TRichTextEdit(QWidget *parent) : TRichTextArea(parent)
 {
     setDocument(new TRichTextDocument(this));
     document()->setDocumentMargin(5);
     setAcceptRichText(true);
+    SetDefaultTextStyle();
+}
+
+void TRichTextEdit::SetDefaultTextStyle()
+{
+    // What is typed into a new or emptied text has this style, and is stored with it.
+    document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     QTextCharFormat normal;
     normal.setFontFamilies({QStringLiteral("Arial")});
     normal.setFontPointSize(12);
@@ -78,9 +86,9 @@ void TRichTextEdit::insertFromMimeData(const QMimeData *Source)
                 const QTextFragment f = it.fragment();
                 const QTextCharFormat format = f.charFormat();
                 if (format.isImageFormat()) {
-                    const QImage image = doc->resource(QTextDocument::ImageResource,
-                                                       QUrl(format.toImageFormat().name()))
-                                             .value<QImage>();
+                    const QImage image =
+                            doc->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                                    .value<QImage>();
                     for (int i = 0; i < f.length(); ++i) {
                         const int at = c.position();
                         if (!InsertPicture(c, image, 0)) continue;
@@ -127,7 +135,7 @@ void TRichTextEdit::dropEvent(QDropEvent *Event)
 {
     FDropping = true;
     const auto done = qScopeGuard([this] { FDropping = false; });
-    QTextEdit::dropEvent(Event);
+    TRichTextArea::dropEvent(Event);
 }
 
 // ---- the form ------------------------------------------------------------------------------------
@@ -152,14 +160,11 @@ TColorButton *replaceColorButton(QToolButton *&Old)
     return b;
 }
 
-QTextCharFormat::VerticalAlignment scriptOf(const QTextCharFormat &F)
-{
-    return F.verticalAlignment();
-}
+QTextCharFormat::VerticalAlignment scriptOf(const QTextCharFormat &F) { return F.verticalAlignment(); }
 
 const QString FileFilter = QStringLiteral(
-    "Rich Text Format Files (*.rtf)|*.rtf|Microsoft Word Files (*.docx)|*.docx|RichView Format Files (*.rvf)|*.rvf|"
-    "HTML Files (*.htm; *.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+        "Rich Text Format Files (*.rtf)|*.rtf|Microsoft Word Files (*.docx)|*.docx|RichView Format Files (*.rvf)|*.rvf|"
+        "HTML Files (*.htm; *.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 } // namespace
 
 TfrmVLRTFEditor::TfrmVLRTFEditor(QWidget *parent) : TfrmVLTextEditor(parent, TDerivedForm{})
@@ -191,29 +196,32 @@ void TfrmVLRTFEditor::build()
     acUndo = NewEditorAction("acUndo", "Undo", "Undo|Undo the last change in the editor.", "Ctrl+Z");
     acRedo = NewEditorAction("acRedo", "Redo", "Redo|Redo the last canceled changes.", "Ctrl+Y");
     acRTFEditorLoadFile = NewEditorAction("acRTFEditorLoadFile", "Load...",
-                                    "Load from file|Load content of the editor from the file on disk", "");
+                                          "Load from file|Load content of the editor from the file on disk", "");
     acRTFEditorSaveToFile = NewEditorAction("acRTFEditorSaveToFile", "Save...",
-                                      "Save to file|Save the content of editor to the file on disk", "");
+                                            "Save to file|Save the content of editor to the file on disk", "");
     acFormatBold = NewEditorAction("acFormatBold", "B", "Bold|Change formatting to a heavier font", "Ctrl+B", true);
-    acFormatItalic = NewEditorAction("acFormatItalic", "I", "Italic|Change formatting to an italic font", "Ctrl+I", true);
-    acFormatUnderline = NewEditorAction("acFormatUnderline", "U", "Underline|Draw a line below the text", "Ctrl+U", true);
+    acFormatItalic =
+            NewEditorAction("acFormatItalic", "I", "Italic|Change formatting to an italic font", "Ctrl+I", true);
+    acFormatUnderline =
+            NewEditorAction("acFormatUnderline", "U", "Underline|Draw a line below the text", "Ctrl+U", true);
     acFormatStrikeOut = NewEditorAction("acFormatStrikeOut", "S", "Strikeout|Draw a line through the text", "", true);
     acFormatSubScript = NewEditorAction("acFormatSubScript", "x\u2090",
-                                  "Subscript|Draw the text smaller and lower than regular text", "", true);
+                                        "Subscript|Draw the text smaller and lower than regular text", "", true);
     acFormatSupScript = NewEditorAction("acFormatSupScript", "x\u1d43",
-                                  "Superscript|Draw the text smaller and higher than regular text", "", true);
+                                        "Superscript|Draw the text smaller and higher than regular text", "", true);
     acTextAlignLeft = NewEditorAction("acTextAlignLeft", "Left", "Left|Align text on left side", "", true);
     acTextAlignCenter = NewEditorAction("acTextAlignCenter", "Center", "Center|Align text on center", "", true);
     acTextAlignRight = NewEditorAction("acTextAlignRight", "Right", "Right|Align text on right side", "", true);
     acTextAlignWidth = NewEditorAction(
-        "acTextAlignWidth", "Justify",
-        "Justify|Align text to both left and right margin, adding extra space between words as necessary", "", true);
+            "acTextAlignWidth", "Justify",
+            "Justify|Align text to both left and right margin, adding extra space between words as necessary", "",
+            true);
     acIndentIncrease = NewEditorAction("acIndentIncrease", "Increase",
-                                 "Increase indent|Increase the indent level of the paragraph", "");
+                                       "Increase indent|Increase the indent level of the paragraph", "");
     acIndentDecrease = NewEditorAction("acIndentDecrease", "Decrease",
-                                 "Decrease indent|Decrease the indent level of the paragraph", "");
+                                       "Decrease indent|Decrease the indent level of the paragraph", "");
     acEditParaStyle = NewEditorAction("acEditParaStyle", "Customize...",
-                                "Edit paragraph style|Show the Paragraph Style dialog", "");
+                                      "Edit paragraph style|Show the Paragraph Style dialog", "");
     acRTFListNone = NewEditorAction("acRTFListNone", "None", "", "", true);
     acRTFListBullets = NewEditorAction("acRTFListBullets", "Bullets", "", "", true);
     acRTFListNumbers = NewEditorAction("acRTFListNumbers", "Numbers", "", "", true);
@@ -222,15 +230,19 @@ void TfrmVLRTFEditor::build()
     acRTFListSmallRoman = NewEditorAction("acRTFListSmallRoman", "Small Roman", "", "", true);
     acRTFListCapsRoman = NewEditorAction("acRTFListCapsRoman", "Upper Roman", "", "", true);
     acRTFListQuckAction = NewEditorAction("acRTFListQuckAction", "List",
-                                    "Start a list|Click the arrow to choose different list styles", "", true);
+                                          "Start a list|Click the arrow to choose different list styles", "", true);
     acRTFListEditStyle = NewEditorAction("acRTFListEditStyle", "Customize...", "", "");
-    acInsertURL = NewEditorAction("acInsertURL", "URL", "Insert or Edit URL|Insert or edit the URL for the selected object", "");
+    acInsertURL = NewEditorAction("acInsertURL", "URL",
+                                  "Insert or Edit URL|Insert or edit the URL for the selected object", "");
     acInsertImage = NewEditorAction("acInsertImage", "Image", "Insert Image|Insert an image from the file on disk", "");
     acImageVAlign = NewEditorAction("acImageVAlign", "Vertical Align",
-                              "Vertical align|Change vertical alignment for the selected image", "");
-    const char *const valign[][2] = {{"acImageVAlignBaseline", "Baseline"},   {"acImageVAlignMiddle", "Middle"},
-                                     {"acImageVAlignAbsTop", "Absolute Top"}, {"acImageVAlignAbsBottom", "Absolute Bottom"},
-                                     {"acImageVAlignAbsMiddle", "Absolute Middle"}, {"acImageVAlignLeft", "Left"},
+                                    "Vertical align|Change vertical alignment for the selected image", "");
+    const char *const valign[][2] = {{"acImageVAlignBaseline", "Baseline"},
+                                     {"acImageVAlignMiddle", "Middle"},
+                                     {"acImageVAlignAbsTop", "Absolute Top"},
+                                     {"acImageVAlignAbsBottom", "Absolute Bottom"},
+                                     {"acImageVAlignAbsMiddle", "Absolute Middle"},
+                                     {"acImageVAlignLeft", "Left"},
                                      {"acImageVAlignRight", "Right"}};
     for (const auto &v : valign) VAlignActions.append(NewEditorAction(v[0], v[1], "", "", true));
 
@@ -238,8 +250,8 @@ void TfrmVLRTFEditor::build()
     auto *row = LayoutRTFTools = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutRTFTools");
     auto *groupChar = NewNamed<QGroupBox>(row, "GroupCharacter", QStringLiteral("Character"));
     ColorButtonTextBG = newColorButton(groupChar, "ColorButtonTextBG");
-    ColorButtonTextBG->setToolTip(QStringLiteral(
-        "Text highlight color|Make text look like as it was marked with a highlighter pen."));
+    ColorButtonTextBG->setToolTip(
+            QStringLiteral("Text highlight color|Make text look like as it was marked with a highlighter pen."));
     sbVShiftPopup = NewNamed<QToolButton>(groupChar, "sbVShiftPopup");
     sbVShiftPopup->setText(QStringLiteral("\u2195"));
     PopupVShift = NewNamed<QMenu>(sbVShiftPopup, "PopupVShift");
@@ -264,7 +276,7 @@ void TfrmVLRTFEditor::build()
     auto *groupPara = NewNamed<QGroupBox>(row, "GroupParagraph", QStringLiteral("Paragraph"));
     ColorButtonParaColor = newColorButton(groupPara, "ColorButtonParaColor");
     ColorButtonParaColor->setToolTip(
-        QStringLiteral("Paragraph background color|Change the background color of the current paragraph."));
+            QStringLiteral("Paragraph background color|Change the background color of the current paragraph."));
     HBox(groupPara,
          {NewActionButton(groupPara, "sbAlignLeft", acTextAlignLeft),
           NewActionButton(groupPara, "sbAlignCenter", acTextAlignCenter),
@@ -311,7 +323,8 @@ void TfrmVLRTFEditor::build()
     pmRTFEditor = NewNamed<QMenu>(rve, "pmRTFEditor");
     pmRTFEditor->addActions({acUndo, acRedo});
     pmRTFEditor->addSeparator();
-    pmRTFEditor->addActions({ActionClipboardCutText, ActionClipboardCopyText, ActionClipboardPasteText, ActionSelectAll});
+    pmRTFEditor->addActions(
+            {ActionClipboardCutText, ActionClipboardCopyText, ActionClipboardPasteText, ActionSelectAll});
     pmRTFEditor->addSeparator();
     QMenu *para = NewNamed<QMenu>(pmRTFEditor, "miParagraph", QStringLiteral("Paragraph"));
     QMenu *align = NewNamed<QMenu>(para, "miParagraphAlign", QStringLiteral("Align"));
@@ -374,7 +387,8 @@ void TfrmVLRTFEditor::build()
     toggle(acFormatStrikeOut, TEditCommand::TEXT_STRIKEOUT);
     on(acFormatSubScript, [this] {
         TextStyleToUI();
-        ApplyTextCommand(acFormatSubScript->isChecked() ? TEditCommand::TEXT_NORMALSCRIPT : TEditCommand::TEXT_SUBSCRIPT);
+        ApplyTextCommand(acFormatSubScript->isChecked() ? TEditCommand::TEXT_NORMALSCRIPT
+                                                        : TEditCommand::TEXT_SUBSCRIPT);
         TextStyleToUI();
     });
     on(acFormatSupScript, [this] {
@@ -383,14 +397,12 @@ void TfrmVLRTFEditor::build()
                                                         : TEditCommand::TEXT_SUPERSCRIPT);
         TextStyleToUI();
     });
-    const auto applyFontName = [this] {
-        if (FIgnoreChanges) return;
-        if (ComboBoxEditorFontName->findText(ComboBoxEditorFontName->currentText(), Qt::MatchExactly) < 0) return;
-        guarded([this] { ApplyTextCommand(TEditCommand::TEXT_APPLYFONTNAME); });
-        rve->setFocus();
-    };
-    connect(ComboBoxEditorFontName, &QComboBox::textActivated, this, applyFontName);
-    connect(ComboBoxEditorFontName->lineEdit(), &QLineEdit::editingFinished, this, applyFontName);
+    connect(ComboBoxEditorFontName, &QComboBox::textActivated, this, [this] { applyFontName(); });
+    connect(ComboBoxEditorFontName->lineEdit(), &QLineEdit::editingFinished, this, [this] { applyFontName(); });
+    for (QWidget *field :
+         {static_cast<QWidget *>(SpinBoxFontSize), static_cast<QWidget *>(SpinVShift),
+          static_cast<QWidget *>(ComboBoxEditorFontName), static_cast<QWidget *>(ComboBoxEditorFontName->lineEdit())})
+        field->installEventFilter(this);
     connect(SpinBoxFontSize, &QSpinBox::valueChanged, this, [this](int Size) {
         if (!FIgnoreChanges && Size > 0) guarded([this] { ApplyTextCommand(TEditCommand::TEXT_APPLYFONTSIZE); });
     });
@@ -444,10 +456,12 @@ void TfrmVLRTFEditor::build()
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (image.isNull())
-            OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_6"), QStringLiteral("The picture \"%s\" cannot be read."))
-                                 .replace(QStringLiteral("%s"), file),
-                             TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
-        else InsertGraphic(image);
+            OurMessageDialog(
+                    StudioText(Lang, QStringLiteral("IDS_6"), QStringLiteral("The picture \"%s\" cannot be read."))
+                            .replace(QStringLiteral("%s"), file),
+                    TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        else
+            InsertGraphic(image);
     });
     on(acImageVAlign, [this] {
         ListStateToUI();
@@ -471,6 +485,13 @@ void TfrmVLRTFEditor::build()
         if (!FIgnoreChanges) CodeEditorChanged = true;
         refreshActions();
     });
+    // Every edit, undo and redo may change what the caret stands in without moving it.
+    connect(rve->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (toolBarField(focusWidget())) return; // the user is typing a value there
+        TextStyleToUI();
+        ParaStyleToUI();
+        ListStateToUI();
+    });
     connect(rve->document(), &QTextDocument::undoAvailable, this, [this] { refreshActions(); });
     connect(rve->document(), &QTextDocument::redoAvailable, this, [this] { refreshActions(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { refreshActions(); });
@@ -481,6 +502,63 @@ void TfrmVLRTFEditor::build()
     ParaStyleToUI();
     ListStateToUI();
     refreshActions();
+}
+
+bool TfrmVLRTFEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Enter in a tool-bar field applies that field and goes back to the text; it does
+    // not answer the dialog.
+    if (Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        auto *field = qobject_cast<QWidget *>(Watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && toolBarField(field)) {
+            if (field == SpinBoxFontSize) {
+                SpinBoxFontSize->interpretText();
+                guarded([this] { ApplyTextCommand(TEditCommand::TEXT_APPLYFONTSIZE); });
+            } else if (field == SpinVShift) {
+                SpinVShift->interpretText();
+                guarded([this] { ApplyTextCommand(TEditCommand::TEXT_VSHIFT); });
+                PopupVShift->close();
+            } else {
+                applyFontName();
+            }
+            rve->setFocus();
+            return true;
+        }
+    }
+    return TfrmVLTextEditor::eventFilter(Watched, Event);
+}
+
+void TfrmVLRTFEditor::applyFontName()
+{
+    if (FIgnoreChanges) return;
+    if (ComboBoxEditorFontName->findText(ComboBoxEditorFontName->currentText(), Qt::MatchExactly) < 0) return;
+    guarded([this] { ApplyTextCommand(TEditCommand::TEXT_APPLYFONTNAME); });
+    rve->setFocus();
+}
+
+bool TfrmVLRTFEditor::toolBarField(const QWidget *W) const
+{
+    for (const QWidget *field :
+         {static_cast<const QWidget *>(SpinBoxFontSize), static_cast<const QWidget *>(ComboBoxEditorFontName),
+          static_cast<const QWidget *>(SpinVShift)})
+        if (W && (W == field || field->isAncestorOf(W))) return true;
+    return false;
+}
+
+bool TfrmVLRTFEditor::confirmReplaceHidingFind(const QString &SearchText)
+{
+    if (!StudioAppSettings()->FindInCodeSettings()->FindInCodeOptions().Contains(TFindInCodeOption::PropmptOnReplace))
+        return true;
+    // The find dialog steps aside while the question is asked. It runs modally, so it
+    // is hidden as a window only: hiding the dialog would end its run.
+    QPointer<TfrmVeltoraFindDialog> find = FindInCodeDialog(false);
+    const bool hide = find && find->isVisible();
+    if (hide) find->QWidget::setVisible(false);
+    const auto showAgain = qScopeGuard([&] {
+        if (hide && find) find->QWidget::setVisible(true);
+    });
+    return confirmReplace(SearchText);
 }
 
 void TfrmVLRTFEditor::guarded(const std::function<void()> &Command)
@@ -559,13 +637,10 @@ void TfrmVLRTFEditor::CodeEditorSettingsToUI()
 void TfrmVLRTFEditor::UIToCodeEditorSettings()
 {
     StudioAppSettings()->CodeEditorSettings()->SetBackgroundColor(
-        static_cast<TColorButton *>(ColorButtonEditorBG)->Color());
+            static_cast<TColorButton *>(ColorButtonEditorBG)->Color());
 }
 
-int TfrmVLRTFEditor::GetSelectionStart()
-{
-    return rve->textCursor().selectionStart();
-}
+int TfrmVLRTFEditor::GetSelectionStart() { return rve->textCursor().selectionStart(); }
 
 int TfrmVLRTFEditor::GetSelectionLength()
 {
@@ -598,10 +673,7 @@ void TfrmVLRTFEditor::SourceReplace(int Start, int Length, const QString &Text)
     c.insertText(Text);
 }
 
-int TfrmVLRTFEditor::SourceLength()
-{
-    return rve->document()->characterCount() - 1;
-}
+int TfrmVLRTFEditor::SourceLength() { return rve->document()->characterCount() - 1; }
 
 bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace, bool ReplaceAll)
 {
@@ -627,7 +699,7 @@ bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &Rep
             if (prompt) {
                 SetSelectionStart(Pos);
                 SetSelectionLength(length);
-                if (!confirmReplace(SearchText)) return false;
+                if (!confirmReplaceHidingFind(SearchText)) return false;
             }
             hits.append(Pos);
             return true;
@@ -653,7 +725,7 @@ bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &Rep
     SetSelectionStart(p);
     SetSelectionLength(length);
     if (Replace) {
-        if (!confirmReplace(SearchText)) return true;
+        if (!confirmReplaceHidingFind(SearchText)) return true;
         QTextCursor c = rve->textCursor();
         c.insertText(ReplaceText);
         // Upwards the caret stays before the replacement, so the next search goes on from there.
@@ -677,10 +749,11 @@ bool TfrmVLRTFEditor::LoadEncodedText(const QString &Text)
         qCWarning(lcRTFEditor) << "stored rich text cannot be read:" << e.what();
         rve->clear();
     }
-    rve->document()->clearUndoRedoStacks();
-    rve->document()->setModified(false);
     // The caret at the start, showing the first character's style.
     rve->setTextCursor(QTextCursor(rve->document()));
+    if (rve->document()->isEmpty()) rve->SetDefaultTextStyle();
+    rve->document()->clearUndoRedoStacks();
+    rve->document()->setModified(false);
     CodeEditorChanged = false;
     TextStyleToUI();
     ParaStyleToUI();
@@ -693,15 +766,9 @@ bool TfrmVLRTFEditor::LoadEncodedText(const QString &Text)
     return readable;
 }
 
-QString TfrmVLRTFEditor::EncodedText() const
-{
-    return GetEncodedRVFControlText(rve->document());
-}
+QString TfrmVLRTFEditor::EncodedText() const { return GetEncodedRVFControlText(rve->document()); }
 
-bool TfrmVLRTFEditor::Modified() const
-{
-    return rve->document()->isModified();
-}
+bool TfrmVLRTFEditor::Modified() const { return rve->document()->isModified(); }
 
 void TfrmVLRTFEditor::LoadFromFile()
 {
@@ -713,12 +780,14 @@ void TfrmVLRTFEditor::LoadFromFile()
     const QString file = RunFileDialog(r);
     if (file.isEmpty()) return;
     try {
-        // Only a file read whole replaces the document.
-        LoadRichTextFile(file, rve->document());
+        // Only a file read whole replaces the document, as one step that undo takes back.
+        const std::unique_ptr<TRichTextDocument> loaded = ReadRichTextFile(file);
+        ReplaceRichTextAsEdit(loaded.get(), rve->document());
+        rve->setTextCursor(QTextCursor(rve->document()));
     } catch (const std::exception &e) {
         OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_4"), QStringLiteral("The file \"%s\" cannot be loaded."))
-                                 .replace(QStringLiteral("%s"), file) +
-                             QLatin1Char('\n') + QString::fromUtf8(e.what()),
+                                         .replace(QStringLiteral("%s"), file) +
+                                 QLatin1Char('\n') + QString::fromUtf8(e.what()),
                          TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
         return;
     }
@@ -743,8 +812,8 @@ void TfrmVLRTFEditor::SaveToFile()
         SaveRichTextFile(rve->document(), file);
     } catch (const std::exception &e) {
         OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("The file \"%s\" cannot be saved."))
-                                 .replace(QStringLiteral("%s"), file) +
-                             QLatin1Char('\n') + QString::fromUtf8(e.what()),
+                                         .replace(QStringLiteral("%s"), file) +
+                                 QLatin1Char('\n') + QString::fromUtf8(e.what()),
                          TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
     }
 }
@@ -788,8 +857,10 @@ void TfrmVLRTFEditor::PerformRTFParaStyleAction(TEditCommand Command)
         case TEditCommand::PARA_INDENTINC: F.setLeftMargin(SteppedIndent(int(F.leftMargin()), true)); break;
         case TEditCommand::PARA_INDENTDEC: F.setLeftMargin(SteppedIndent(int(F.leftMargin()), false)); break;
         case TEditCommand::PARA_COLOR:
-            if (color.Value >> 24) F.setBackground(ToQColor(color));
-            else F.clearBackground();
+            if (color.Value >> 24)
+                F.setBackground(ToQColor(color));
+            else
+                F.clearBackground();
             break;
         default: break;
         }
@@ -817,8 +888,10 @@ Qt::Alignment TfrmVLRTFEditor::GetAlignmentFromUI() const
 
 void TfrmVLRTFEditor::ChangeIndent(bool Increase)
 {
-    if (QTextList *list = CurrentList(rve->textCursor())) ChangeListIndent(list, Increase);
-    else PerformRTFParaStyleAction(Increase ? TEditCommand::PARA_INDENTINC : TEditCommand::PARA_INDENTDEC);
+    if (QTextList *list = CurrentList(rve->textCursor()))
+        ChangeListIndent(list, Increase);
+    else
+        PerformRTFParaStyleAction(Increase ? TEditCommand::PARA_INDENTINC : TEditCommand::PARA_INDENTDEC);
     refreshActions();
 }
 
@@ -853,8 +926,10 @@ void TfrmVLRTFEditor::TextStyleToUI()
     const QTextCharFormat f = rve->currentCharFormat();
     const QString family = f.fontFamilies().toStringList().value(0, f.font().family());
     const int index = ComboBoxEditorFontName->findText(family, Qt::MatchExactly);
-    if (index >= 0) ComboBoxEditorFontName->setCurrentIndex(index);
-    else ComboBoxEditorFontName->setEditText(family);
+    if (index >= 0)
+        ComboBoxEditorFontName->setCurrentIndex(index);
+    else
+        ComboBoxEditorFontName->setEditText(family);
     const double size = f.fontPointSize() > 0 ? f.fontPointSize() : f.font().pointSizeF();
     if (size > 0) SpinBoxFontSize->setValue(qRound(size));
     acFormatBold->setChecked(f.fontWeight() >= QFont::DemiBold);
@@ -864,8 +939,8 @@ void TfrmVLRTFEditor::TextStyleToUI()
     acFormatSubScript->setChecked(scriptOf(f) == QTextCharFormat::AlignSubScript);
     acFormatSupScript->setChecked(scriptOf(f) == QTextCharFormat::AlignSuperScript);
     SpinVShift->setValue(qRound(f.baselineOffset()));
-    const QColor text = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
-                                                                     : rve->palette().color(QPalette::Text);
+    const QColor text =
+            f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : rve->palette().color(QPalette::Text);
     static_cast<TColorButton *>(ColorButtonEditorText)->SetColor(text.rgba());
     ColorButtonTextBG->SetColor(colorOf(f.background()));
 }
@@ -908,8 +983,10 @@ void TfrmVLRTFEditor::ChooseListKind(TEditCommand Kind)
 void TfrmVLRTFEditor::ListQuickAction()
 {
     ListStateToUI();
-    if (FCurrentListInEditor == TEditCommand::PARA_LIST_NONE) ChooseListKind(LastUsedListCommand);
-    else ChooseListKind(TEditCommand::PARA_LIST_NONE);
+    if (FCurrentListInEditor == TEditCommand::PARA_LIST_NONE)
+        ChooseListKind(LastUsedListCommand);
+    else
+        ChooseListKind(TEditCommand::PARA_LIST_NONE);
 }
 
 void TfrmVLRTFEditor::EditListStyle()
@@ -1000,10 +1077,10 @@ void TfrmVLRTFEditor::keyPressEvent(QKeyEvent *Event)
 void TfrmVLRTFEditor::reject()
 {
     if (Modified() &&
-        OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_2"),
-                                    QStringLiteral("Are you sure want to close the editor without saving your changes?")),
-                         TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                         TMsgDlgBtn::mbNo) != mrYes)
+        OurMessageDialog(
+                StudioText(Lang, QStringLiteral("IDS_2"),
+                           QStringLiteral("Are you sure want to close the editor without saving your changes?")),
+                TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) != mrYes)
         return;
     done(mrCancel);
 }

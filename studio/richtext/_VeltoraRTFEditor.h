@@ -5,9 +5,8 @@
 // out as the Base64 rich-text stream the rich-text tooltips keep.
 
 #include "editors/_VeltoraTextEditor.h"
+#include "richtext/RichTextArea.h"
 #include "richtext/RichTextEditing.h"
-
-#include <QTextEdit>
 
 class QMenu;
 class QSpinBox;
@@ -15,11 +14,13 @@ class TColorButton;
 
 // The editing area: our document (which reads no picture from disk), clipboard and
 // drag and drop in our stream, RTF and text (HTML too when dropped), and pictures.
-class TRichTextEdit final : public QTextEdit
+class TRichTextEdit final : public TRichTextArea
 {
     Q_OBJECT
 public:
     explicit TRichTextEdit(QWidget *parent = nullptr);
+    // The style a new or emptied text starts in: Arial 12.
+    void SetDefaultTextStyle();
 
 protected:
     bool canInsertFromMimeData(const QMimeData *Source) const override;
@@ -91,16 +92,17 @@ public:
     QSpinBox *SpinVShift;
     QMenu *pmRTFEditor, *PopupListStyle, *PopupImageVAlign, *PopupVShift;
     QAction *acUndo, *acRedo, *acRTFEditorLoadFile, *acRTFEditorSaveToFile, *acFormatBold, *acFormatItalic,
-        *acFormatUnderline, *acFormatStrikeOut, *acFormatSubScript, *acFormatSupScript, *acTextAlignLeft,
-        *acTextAlignCenter, *acTextAlignRight, *acTextAlignWidth, *acIndentIncrease, *acIndentDecrease,
-        *acEditParaStyle, *acRTFListNone, *acRTFListBullets, *acRTFListNumbers, *acRTFListSmallLetters,
-        *acRTFListCapsLetters, *acRTFListSmallRoman, *acRTFListCapsRoman, *acRTFListQuckAction, *acRTFListEditStyle,
-        *acInsertURL, *acInsertImage, *acImageVAlign;
+            *acFormatUnderline, *acFormatStrikeOut, *acFormatSubScript, *acFormatSupScript, *acTextAlignLeft,
+            *acTextAlignCenter, *acTextAlignRight, *acTextAlignWidth, *acIndentIncrease, *acIndentDecrease,
+            *acEditParaStyle, *acRTFListNone, *acRTFListBullets, *acRTFListNumbers, *acRTFListSmallLetters,
+            *acRTFListCapsLetters, *acRTFListSmallRoman, *acRTFListCapsRoman, *acRTFListQuckAction, *acRTFListEditStyle,
+            *acInsertURL, *acInsertImage, *acImageVAlign;
     QList<QAction *> VAlignActions;
 
 protected:
     void showEvent(QShowEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 public:
     // The close box: asks before discarding changes.
@@ -111,6 +113,10 @@ private:
     void refreshActions();
     QAction *listAction(TEditCommand Kind) const;
     void guarded(const std::function<void()> &Command);
+    bool toolBarField(const QWidget *W) const;
+    void applyFontName();
+    // Asks before a replacement (when the options say so) with the find dialog hidden.
+    bool confirmReplaceHidingFind(const QString &SearchText);
     TAlphaColor colorOf(const QBrush &Brush) const;
 
     bool FIgnoreChanges = false;

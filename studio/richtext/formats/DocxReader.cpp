@@ -212,6 +212,8 @@ private:
                     if (!x.Start()) continue;
                     if (x.Is("basedOn"))
                         s.BasedOn = x.Attr("val");
+                    else if (x.Is("name"))
+                        setHeadingLevelOfName(s.Props.Format, x.Attr("val"));
                     else if (x.Is("pPr"))
                         s.Props.Merge(paragraphProperties(x));
                     else if (x.Is("rPr"))
@@ -309,6 +311,17 @@ private:
         return f;
     }
 
+    // A style named as word processors name their headings ("heading 1" to "heading 6")
+    // makes its paragraphs headings.
+    static void setHeadingLevelOfName(QTextBlockFormat &Format, const QString &Name)
+    {
+        const QString name = Name.trimmed().toLower();
+        if (!name.startsWith(QLatin1String("heading "))) return;
+        bool ok = false;
+        const int level = name.mid(8).toInt(&ok);
+        if (ok && level >= 1 && level <= 6) Format.setHeadingLevel(level);
+    }
+
     // Reads a w:pPr element to its end.
     ParagraphProps paragraphProperties(Xml &X)
     {
@@ -321,6 +334,13 @@ private:
             if (!X.Start()) continue;
             if (X.Is("pStyle")) {
                 p.Style = X.Attr("val");
+            } else if (X.Is("outlineLvl")) {
+                // Levels 0 to 5 are the headings 1 to 6; 9 is body text.
+                const qint64 level = X.Number("val");
+                if (level >= 0 && level <= 5)
+                    f.setHeadingLevel(int(level) + 1);
+                else
+                    f.setHeadingLevel(0);
             } else if (X.Is("jc")) {
                 const QString v = X.Attr("val");
                 if (v == QLatin1String("right") || v == QLatin1String("end"))

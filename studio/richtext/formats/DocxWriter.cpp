@@ -7,6 +7,7 @@
 #include "richtext/formats/ZipArchive.h"
 
 #include <QColor>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextList>
 #include <QXmlStreamWriter>
@@ -233,12 +234,22 @@ private:
         W.writeEndElement(); // r
     }
 
+    // A paragraph's heading level, 1 to 6; 0 for none.
+    int headingLevel(const QTextBlockFormat &F)
+    {
+        const int level = F.headingLevel();
+        if (level < 1 || level > 6) return 0;
+        FHeadingLevels.insert(level);
+        return level;
+    }
+
     void paragraph(QXmlStreamWriter &W, const QTextBlock &Block)
     {
         const QTextBlockFormat f = Block.blockFormat();
         const QTextList *list = Block.textList();
         W.writeStartElement(QLatin1String(WordNs), QStringLiteral("p"));
         W.writeStartElement(QLatin1String(WordNs), QStringLiteral("pPr"));
+        if (const int level = headingLevel(f)) element(W, "pStyle", {{"val", QStringLiteral("Heading%1").arg(level)}});
         if (list) {
             W.writeStartElement(QLatin1String(WordNs), QStringLiteral("numPr"));
             element(W, "ilvl", {{"val", number(RichTextWalk::ListLevel(list->format()))}});
@@ -373,6 +384,22 @@ private:
         w.writeAttribute(QLatin1String(WordNs), QStringLiteral("styleId"), QStringLiteral("Normal"));
         element(w, "name", {{"val", QStringLiteral("Normal")}});
         w.writeEndElement();
+        // The heading styles the document uses: named as word processors name them, so
+        // that they read these paragraphs as headings. Their look is the runs' own.
+        for (int level = 1; level <= 6; ++level) {
+            if (!FHeadingLevels.contains(level)) continue;
+            w.writeStartElement(QLatin1String(WordNs), QStringLiteral("style"));
+            w.writeAttribute(QLatin1String(WordNs), QStringLiteral("type"), QStringLiteral("paragraph"));
+            w.writeAttribute(QLatin1String(WordNs), QStringLiteral("styleId"), QStringLiteral("Heading%1").arg(level));
+            element(w, "name", {{"val", QStringLiteral("heading %1").arg(level)}});
+            element(w, "basedOn", {{"val", QStringLiteral("Normal")}});
+            element(w, "next", {{"val", QStringLiteral("Normal")}});
+            w.writeEmptyElement(QLatin1String(WordNs), QStringLiteral("qFormat"));
+            w.writeStartElement(QLatin1String(WordNs), QStringLiteral("pPr"));
+            element(w, "outlineLvl", {{"val", number(level - 1)}});
+            w.writeEndElement();
+            w.writeEndElement();
+        }
         w.writeEndDocument();
         return out;
     }
@@ -392,16 +419,17 @@ private:
                 element(w, "start", {{"val", number(RichTextWalk::ListStart(f))}});
                 element(w, "numFmt", {{"val", QLatin1String(NumberFormatName(f.style()))}});
                 element(w, "lvlText",
-                        {{"val", IsNumbered(f.style()) ? f.numberPrefix() + QStringLiteral("%%1").arg(level + 1) +
-                                                             f.numberSuffix()
-                                                       : QString(QChar(0x2022))}});
+                        {{"val", IsNumbered(f.style())
+                                         ? f.numberPrefix() + QStringLiteral("%%1").arg(level + 1) + f.numberSuffix()
+                                         : QString(QChar(0x2022))}});
                 static const char *const jc[] = {"left", "right", "center"};
                 element(w, "lvlJc", {{"val", QLatin1String(jc[RichTextWalk::ListMarkerAlignment(f)])}});
                 w.writeStartElement(QLatin1String(WordNs), QStringLiteral("pPr"));
                 const RichTextWalk::ListIndents indents = RichTextWalk::FirstLevelIndents(f);
                 if (level == 0 && indents.Known)
-                    element(w, "ind", {{"left", number(PixelsToTwips(indents.Left))},
-                                       {"hanging", number(PixelsToTwips(indents.Hanging))}});
+                    element(w, "ind",
+                            {{"left", number(PixelsToTwips(indents.Left))},
+                             {"hanging", number(PixelsToTwips(indents.Hanging))}});
                 else
                     element(w, "ind", {{"left", number(720 * (level + 1))}, {"hanging", QStringLiteral("360")}});
                 w.writeEndElement();
@@ -420,6 +448,7 @@ private:
     }
 
     const QTextDocument *FDoc;
+    QSet<int> FHeadingLevels; // filled while the document part is written
     QList<QTextList *> FLists;
     QList<Relationship> FRelationships;
     QList<QByteArray> FMedia;

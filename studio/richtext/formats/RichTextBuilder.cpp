@@ -6,7 +6,12 @@
 #include <QTextImageFormat>
 #include <QTextList>
 
-TRichTextBuilder::TRichTextBuilder(QTextDocument *Document) : FDocument(Document), FCursor(Document) {}
+TRichTextBuilder::TRichTextBuilder(QTextDocument *Document) : FDocument(Document), FCursor(Document)
+{
+    FCursor.beginEditBlock();
+}
+
+TRichTextBuilder::~TRichTextBuilder() { FCursor.endEditBlock(); }
 
 void TRichTextBuilder::AddText(const QString &Text, const QTextCharFormat &Format)
 {

@@ -16,7 +16,12 @@ class QTextList;
 class TRichTextBuilder
 {
 public:
+    // The document is built as one edit: nothing is laid out while it grows (a cursor
+    // moved outside an edit lays its paragraph out), and once when the edit ends.
     explicit TRichTextBuilder(QTextDocument *Document);
+    ~TRichTextBuilder();
+    TRichTextBuilder(const TRichTextBuilder &) = delete;
+    TRichTextBuilder &operator=(const TRichTextBuilder &) = delete;
 
     // Text of the current paragraph. Paragraph breaks in Text become line breaks.
     void AddText(const QString &Text, const QTextCharFormat &Format);

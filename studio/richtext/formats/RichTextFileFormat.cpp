@@ -3,6 +3,7 @@
 #include "richtext/formats/DocxReader.h"
 #include "richtext/formats/DocxWriter.h"
 #include "richtext/formats/HtmlFormat.h"
+#include "richtext/formats/MarkdownWriter.h"
 #include "richtext/formats/RTFToTextFileFunc.h"
 #include "richtext/formats/RichTextBuilder.h"
 #include "richtext/formats/RichTextPictures.h"
@@ -16,6 +17,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
 
 namespace {
 const QStringList RtfMimeTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
@@ -38,8 +43,10 @@ TRichFileFormat DetectRichFileFormat(const QByteArray &Data, const QString &File
 {
     if (RichTextStream::IsRichTextStream(Data)) return rffRichTextStream;
     if (RtfReader::IsRtf(Data)) return rffRTF;
-    if (DocxReader::IsDocx(Data)) return rffDOCX;
     const int byName = FileName.isEmpty() ? rffText : GetRichFileFormatByFileName(FileName);
+    // Any zip is read as DOCX (a damaged one is reported, never shown as text), and so
+    // is a file named so.
+    if (DocxReader::IsDocx(Data) || Data.startsWith("PK\x03\x04") || byName == rffDOCX) return rffDOCX;
     if (HtmlFormat::IsHtml(Data) || byName == rffHTML) return rffHTML;
     if (byName == rffMarkdown) return rffMarkdown;
     return rffText;
@@ -115,6 +122,50 @@ void AssignRichText(const QTextDocument *Source, QTextDocument *Target)
     RichTextStream::Load(stream, Target);
 }
 
+void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target)
+{
+    // Each picture of Source under a name Target has not given out, so that the text
+    // an undo brings back keeps showing its own pictures.
+    struct Piece
+    {
+        int From, To;
+        QTextImageFormat Format;
+    };
+    QList<Piece> pictures;
+    for (QTextBlock b = Source->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.charFormat().isImageFormat())
+                pictures.append({f.position(), f.position() + f.length(), f.charFormat().toImageFormat()});
+    QHash<QString, QString> renamed;
+    QTextCursor edit(Source);
+    edit.beginEditBlock(); // no paragraph of Source is laid out on the way
+    for (Piece &p : pictures) {
+        QString &name = renamed[p.Format.name()];
+        if (name.isEmpty()) {
+            name = RichTextPictures::UnusedName(Target);
+            Target->addResource(QTextDocument::ImageResource, QUrl(name),
+                                RichTextPictures::Image(Source, p.Format.name()));
+        }
+        p.Format.setName(name);
+        QTextCursor c(Source);
+        c.setPosition(p.From);
+        c.setPosition(p.To, QTextCursor::KeepAnchor);
+        c.setCharFormat(p.Format);
+    }
+    edit.endEditBlock();
+    const QTextDocumentFragment fragment(Source);
+    QTextCursor c(Target);
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    // The first paragraph is the one left: it takes the format of Source's first.
+    if (QTextList *list = c.block().textList()) list->remove(c.block());
+    c.setBlockFormat(Source->begin().blockFormat());
+    c.setBlockCharFormat(Source->begin().charFormat());
+    c.insertFragment(fragment);
+    c.endEditBlock();
+}
+
 void LoadRichTextFile(const QString &FileName, QTextDocument *Document)
 {
     const std::unique_ptr<TRichTextDocument> doc = ReadRichTextFile(FileName);
@@ -128,7 +179,7 @@ QByteArray WriteRichText(const QTextDocument *Document, TRichFileFormat Format)
     case rffRTF: return RtfWriter::Write(Document);
     case rffDOCX: return DocxWriter::Write(Document);
     case rffHTML: return HtmlFormat::Write(Document);
-    case rffMarkdown: return Document->toMarkdown().toUtf8();
+    case rffMarkdown: return MarkdownWriter::Write(Document);
     default: {
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::WriteBom);
         return utf8.encode(RichTextToPlainText(Document, 80));

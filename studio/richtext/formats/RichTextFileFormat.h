@@ -35,6 +35,10 @@ std::unique_ptr<TRichTextDocument> ReadRichText(const QByteArray &Data, TRichFil
 std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName);
 // Replaces Document's content with the file's, only when the whole file was read.
 void LoadRichTextFile(const QString &FileName, QTextDocument *Document);
+// Replaces Target's text with Source's as one edit that one undo takes back: its
+// paragraphs, lists, links and pictures (under names Target does not use yet).
+// Source's pictures are renamed on the way.
+void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target);
 // Replaces Target's content, pictures and lists included, with Source's, as the
 // rich-text stream keeps them. ERichTextFormatError, with Target unchanged, when
 // Source holds more than a rich text may.

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcRichTextPictures, "veltora.richtext.formats")
@@ -58,5 +59,17 @@ QByteArray Png(const QImage &Image)
     buffer.open(QIODevice::WriteOnly);
     Image.save(&buffer, "PNG");
     return png;
+}
+QString UnusedName(const QTextDocument *Document)
+{
+    int next = 0;
+    for (const QTextFormat &f : Document->allFormats())
+        if (f.isImageFormat()) {
+            const QString name = f.toImageFormat().name();
+            if (name.startsWith(QLatin1String("picture:"))) next = qMax(next, name.mid(8).toInt() + 1);
+        }
+    while (Document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:%1").arg(next))).isValid())
+        ++next;
+    return QStringLiteral("picture:%1").arg(next);
 }
 } // namespace RichTextPictures

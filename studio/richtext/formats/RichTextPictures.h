@@ -31,4 +31,6 @@ namespace RichTextPictures {
 QImage Image(const QTextDocument *Document, const QString &Name);
 // Image as PNG bytes.
 QByteArray Png(const QImage &Image);
+// A picture name ("picture:n") that neither a format nor a resource of Document uses.
+QString UnusedName(const QTextDocument *Document);
 } // namespace RichTextPictures

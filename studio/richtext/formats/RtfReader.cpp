@@ -99,6 +99,7 @@ enum Word : int
     WLi,
     WRi,
     WFi,
+    WOutlineLevel,
     WSb,
     WSa,
     WSl,
@@ -259,6 +260,7 @@ const QHash<QByteArray, int> &Words()
                 {"ri", WRi},
                 {"rin", WRi},
                 {"fi", WFi},
+                {"outlinelevel", WOutlineLevel},
                 {"sb", WSb},
                 {"sa", WSa},
                 {"sl", WSl},
@@ -448,7 +450,10 @@ public:
             }
         }
         flushText();
-        while (FStates.size() > 1) endGroup(); // groups a damaged file left open
+        // A file cut short (or damaged) leaves groups open: what it holds cannot be told.
+        if (FStates.size() > 1)
+            throw ERichTextFormatError(
+                    QStringLiteral("The RTF document ends inside a group: the file is damaged or incomplete."));
         if (FBuilder.HasContent() || FParagraphs == 0) endParagraph();
         return std::move(FDocument);
     }
@@ -954,6 +959,12 @@ private:
         case WLi: p.Format.setLeftMargin(TwipsToPixels(Param)); break;
         case WRi: p.Format.setRightMargin(TwipsToPixels(Param)); break;
         case WFi: p.Format.setTextIndent(TwipsToPixels(Param)); break;
+        case WOutlineLevel: // levels 0 to 5 are the headings 1 to 6; 9 is body text
+            if (Param >= 0 && Param <= 5)
+                p.Format.setHeadingLevel(int(Param) + 1);
+            else
+                p.Format.clearProperty(QTextFormat::HeadingLevel);
+            break;
         case WSb: p.Format.setTopMargin(TwipsToPixels(Param)); break;
         case WSa: p.Format.setBottomMargin(TwipsToPixels(Param)); break;
         case WSl: p.LineSpacing = Clamp(-1000000, Param, 1000000); break;

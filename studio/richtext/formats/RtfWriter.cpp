@@ -1,5 +1,6 @@
 #include "richtext/formats/RtfWriter.h"
 
+#include "richtext/RichTextLayout.h"
 #include "richtext/formats/RichTextPictures.h"
 #include "richtext/formats/RichTextUnits.h"
 #include "richtext/formats/RichTextWalk.h"
@@ -127,7 +128,8 @@ private:
                 } else {
                     // The number between the list's own prefix and suffix.
                     const QString prefix = f.numberPrefix().left(100), suffix = f.numberSuffix().left(100);
-                    out += "{\\leveltext\\'" + QByteArray::number(prefix.size() + 1 + suffix.size(), 16).rightJustified(2, '0') +
+                    out += "{\\leveltext\\'" +
+                           QByteArray::number(prefix.size() + 1 + suffix.size(), 16).rightJustified(2, '0') +
                            text(prefix) + "\\'0" + num(level) + text(suffix) + ";}{\\levelnumbers\\'" +
                            QByteArray::number(prefix.size() + 1, 16).rightJustified(2, '0') + ";}";
                 }
@@ -148,7 +150,10 @@ private:
 
     QByteArray characterProperties(const QTextCharFormat &F)
     {
-        QByteArray out = "\\plain\\f" + num(fontIndex(RichTextWalk::FontFamily(FDoc, F)));
+        // Every run is a group of its own, so it starts from the plain character state;
+        // "\\plain" is not written, as some readers (pandoc) let it end paragraph
+        // properties too (headings, lists).
+        QByteArray out = "\\f" + num(fontIndex(RichTextWalk::FontFamily(FDoc, F)));
         const double points = RichTextWalk::FontPointSize(FDoc, F);
         out += "\\fs" + num(PointsToHalfPoints(points));
         if (F.fontWeight() >= QFont::DemiBold) out += "\\b";
@@ -199,6 +204,7 @@ private:
         case Qt::AlignJustify: Out += "\\qj"; break;
         default: Out += "\\ql"; break;
         }
+        if (f.headingLevel() >= 1 && f.headingLevel() <= 6) Out += "\\outlinelevel" + num(f.headingLevel() - 1);
         const QTextList *list = Block.textList();
         if (list) {
             const int level = RichTextWalk::ListLevel(list->format());
@@ -233,7 +239,8 @@ private:
         }
         Out += ' ';
         if (list) {
-            const QString marker = !IsNumbered(list->format().style()) ? QString(QChar(0x2022)) : list->itemText(Block);
+            // The marker as it is drawn: the list's own marker text and first number.
+            const QString marker = RichTextLayout::ListMarkerOf(Block).Text;
             Out += "{\\listtext" + characterProperties(Block.charFormat()) + text(marker) + "\\tab}";
         }
 

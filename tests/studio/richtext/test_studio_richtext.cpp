@@ -1,6 +1,7 @@
 // The rich-text editor and its dialogs, offscreen: the document operations (link
 // protocols, marker formats, tabs, picture sizes), the editor's closing, commands,
 // undo steps, lists, links, pictures, search and files, and the two style dialogs.
+#include "RichTextEditorTests.h"
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
@@ -17,9 +18,9 @@
 #include "richtext/formats/RichTextFileFormat.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,37 +30,10 @@
 #include <gtest/gtest.h>
 
 using namespace RichTextEditing;
+using namespace RichTextEditorTests;
 using O = TFindInCodeOption;
 
 namespace {
-// Runs every dialog with Answer; records the texts of message boxes.
-struct Dialogs
-{
-    explicit Dialogs(std::function<int(QDialog *)> Answer)
-    {
-        FPrevious = SetStudioDialogRunner([this, Answer = std::move(Answer)](QDialog *d) {
-            if (auto *box = qobject_cast<TFormOurMessageDlg *>(d)) Messages.append(box->LabelMessageText->text());
-            return Answer(d);
-        });
-    }
-    ~Dialogs() { SetStudioDialogRunner(FPrevious); }
-    QStringList Messages;
-    TStudioDialogRunner FPrevious;
-};
-
-// An editor holding Lines as paragraphs in Arial 12, the caret at the start.
-std::unique_ptr<TfrmVLRTFEditor> editorWith(const QStringList &Lines)
-{
-    auto e = std::make_unique<TfrmVLRTFEditor>();
-    QTextCursor c(e->rve->document());
-    for (int i = 0; i < Lines.size(); ++i) {
-        if (i) c.insertBlock();
-        c.insertText(Lines.at(i), e->rve->currentCharFormat());
-    }
-    e->rve->document()->setModified(false);
-    e->SetSelectionStart(0);
-    return e;
-}
 
 void select(TfrmVLRTFEditor *E, int Start, int Length)
 {
@@ -67,10 +41,7 @@ void select(TfrmVLRTFEditor *E, int Start, int Length)
     E->SetSelectionLength(Length);
 }
 
-QTextBlock block(TfrmVLRTFEditor *E, int N)
-{
-    return E->rve->document()->findBlockByNumber(N);
-}
+QTextBlock block(TfrmVLRTFEditor *E, int N) { return E->rve->document()->findBlockByNumber(N); }
 
 void setOptions(std::initializer_list<O> Options)
 {
@@ -86,16 +57,17 @@ TEST(RichTextOperations, ChoosingAProtocolReplacesOnlyASchemeAtTheStart)
     {
         const char *Url, *Protocol, *Expected;
     } cases[] = {
-        {"https://example.org/a", "mailto:", "mailto:example.org/a"},
-        {"gopher://host/x", "https://", "https://host/x"},
-        {"example.org", "ftp://", "ftp://example.org"},
-        {"https://http://example.org", "file://", "file://example.org"},
-        {"ex.com/login?next=https://evil.test", "https://", "https://ex.com/login?next=https://evil.test"},
-        {"", "http://", "http://"},
+            {"https://example.org/a", "mailto:", "mailto:example.org/a"},
+            {"gopher://host/x", "https://", "https://host/x"},
+            {"example.org", "ftp://", "ftp://example.org"},
+            {"https://http://example.org", "file://", "file://example.org"},
+            {"ex.com/login?next=https://evil.test", "https://", "https://ex.com/login?next=https://evil.test"},
+            {"", "http://", "http://"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ChangeUrlProtocol(QString::fromUtf8(c.Url), QString::fromUtf8(c.Protocol)), QString::fromUtf8(c.Expected))
-            << c.Url;
+        EXPECT_EQ(ChangeUrlProtocol(QString::fromUtf8(c.Url), QString::fromUtf8(c.Protocol)),
+                  QString::fromUtf8(c.Expected))
+                << c.Url;
 }
 
 TEST(RichTextOperations, MarkerFormatsReplaceOnlyTheirOnePlaceholder)
@@ -103,18 +75,21 @@ TEST(RichTextOperations, MarkerFormatsReplaceOnlyTheirOnePlaceholder)
     const struct
     {
         const char *Format, *Marker;
-    } cases[] = {{"%0:s.", "7."}, {"(%s)", "(7)"}, {"%", "%"}, {"%5:s", "%5:s"}, {"%d%d", "%d%d"},
-                 {"%0:s-%0:s", "7-%0:s"}, {"\u2022", "\u2022"}, {"", ""}};
+    } cases[] = {{"%0:s.", "7."},  {"(%s)", "(7)"},         {"%", "%"},           {"%5:s", "%5:s"},
+                 {"%d%d", "%d%d"}, {"%0:s-%0:s", "7-%0:s"}, {"\u2022", "\u2022"}, {"", ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(MarkerText(QString::fromUtf8(c.Format), QStringLiteral("7")), QString::fromUtf8(c.Marker)) << c.Format;
+        EXPECT_EQ(MarkerText(QString::fromUtf8(c.Format), QStringLiteral("7")), QString::fromUtf8(c.Marker))
+                << c.Format;
     EXPECT_EQ(ListNumberText(QTextListFormat::ListUpperRoman, 14), QStringLiteral("XIV"));
     EXPECT_EQ(ListNumberText(QTextListFormat::ListLowerAlpha, 28), QStringLiteral("ab"));
 }
 
 TEST(RichTextOperations, TabTextsKeepTheNumbersAndTheKindsOfExistingTabs)
 {
-    QList<QTextOption::Tab> tabs{{5, QTextOption::RightTab}, {15, QTextOption::CenterTab},
-                                 {25, QTextOption::DelimiterTab, QLatin1Char(',')}, {35, QTextOption::LeftTab}};
+    QList<QTextOption::Tab> tabs{{5, QTextOption::RightTab},
+                                 {15, QTextOption::CenterTab},
+                                 {25, QTextOption::DelimiterTab, QLatin1Char(',')},
+                                 {35, QTextOption::LeftTab}};
     StringToTabs(QStringLiteral("10, 20,word, -5 40"), tabs);
     ASSERT_EQ(tabs.size(), 3);
     EXPECT_EQ(TabsToString(tabs), QStringLiteral("10,20,40"));
@@ -144,9 +119,9 @@ TEST(RichTextOperations, TheFormatComesFromTheFileName)
     {
         const char *Name;
         int Format;
-    } cases[] = {{"a.rvf", rffRichTextStream}, {"A.RTF", rffRTF}, {"x.docx", rffDOCX}, {"p.htm", rffHTML},
-                 {"p.html", rffHTML}, {"r.md", rffMarkdown}, {"r.mdtxt", rffMarkdown}, {"t.txt", rffText},
-                 {"noext", rffText}, {"dir.rtf/file", rffText}};
+    } cases[] = {{"a.rvf", rffRichTextStream}, {"A.RTF", rffRTF},        {"x.docx", rffDOCX},      {"p.htm", rffHTML},
+                 {"p.html", rffHTML},          {"r.md", rffMarkdown},    {"r.mdtxt", rffMarkdown}, {"t.txt", rffText},
+                 {"noext", rffText},           {"dir.rtf/file", rffText}};
     for (const auto &c : cases) EXPECT_EQ(GetRichFileFormatByFileName(QString::fromUtf8(c.Name)), c.Format) << c.Name;
 }
 
@@ -171,8 +146,10 @@ TEST(RTFEditor, OkWritesTheTextBackCancelAndEscapeDiscardTheCloseBoxAsks)
         Dialogs d([&](QDialog *Dlg) {
             auto *e = qobject_cast<TfrmVLRTFEditor *>(Dlg);
             e->rve->insertPlainText(QStringLiteral("edit "));
-            if (escape) QTest::keyClick(e, Qt::Key_Escape);
-            else e->buttonCancel->click();
+            if (escape)
+                QTest::keyClick(e, Qt::Key_Escape);
+            else
+                e->buttonCancel->click();
             return e->result();
         });
         QString t = stored;
@@ -367,10 +344,10 @@ TEST(ListStyleDialog, AnyMarkerFormatShowsLiterallyAndSurvivesASave)
             return TfrmVLDialogTemplate::mrOK;
         });
         e->acRTFListEditStyle->trigger();
-        const QString expected = QString::fromUtf8(format) == QStringLiteral("<%0:s>") ? QStringLiteral("<1>   <2>")
-                                                                                        : QString::fromUtf8(format) +
-                                                                                              QStringLiteral("   ") +
-                                                                                              QString::fromUtf8(format);
+        const QString expected =
+                QString::fromUtf8(format) == QStringLiteral("<%0:s>")
+                        ? QStringLiteral("<1>   <2>")
+                        : QString::fromUtf8(format) + QStringLiteral("   ") + QString::fromUtf8(format);
         EXPECT_EQ(sample, expected);
         e->rve->viewport()->repaint();
         TRichTextDocument back;
@@ -676,7 +653,8 @@ TEST(RTFEditor, WhatQtDoesNotDrawOfAListIsKeptInTheTextAndTheExports)
     const std::unique_ptr<TRichTextDocument> fromRtf = ReadRichText(rtf, rffRTF);
     EXPECT_EQ(fromRtf->begin().textList()->format().intProperty(RichTextProperty::ListStartFrom), 5);
 
-    const std::unique_ptr<TRichTextDocument> fromDocx = ReadRichText(WriteRichText(e->rve->document(), rffDOCX), rffDOCX);
+    const std::unique_ptr<TRichTextDocument> fromDocx =
+            ReadRichText(WriteRichText(e->rve->document(), rffDOCX), rffDOCX);
     EXPECT_EQ(fromDocx->begin().textList()->format().intProperty(RichTextProperty::ListStartFrom), 5);
 }
 

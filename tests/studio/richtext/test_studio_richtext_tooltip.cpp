@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "ToolTipDisplay.h"
 
+#include "app/StudioDialogs.h"
 #include "controls/RichTextView.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
@@ -14,16 +15,17 @@
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/_VeltoraRTFEditor.h"
 #include "rtl/TypInfo.h"
-#include "app/StudioDialogs.h"
 #include "tooltips/_IntroPlayerToolTipRectangleRTF.h"
+
+#include "richtext/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextList>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -77,6 +79,14 @@ void buildDocument(TfrmVLRTFEditor *E)
     type(QStringLiteral("Then:\nOne step\nAnother step"));
     selectBack(21);
     E->acRTFListNumbers->trigger();
+    {
+        // Numbered from 5 in a marker of its own, which the shared layout draws.
+        QTextList *list = rve->textCursor().block().textList();
+        RichTextEditing::TListLevel level = RichTextEditing::ListLevelOf(list->format());
+        level.StartFrom = 5;
+        level.FormatString = QStringLiteral("(%0:s)");
+        RichTextEditing::ChangeListLevel(list, level);
+    }
     caretToEnd();
     type(QStringLiteral("\n"));
     E->acRTFListNone->trigger();
@@ -106,9 +116,9 @@ QImage grabView(TformChatBalloonToolTip *Form, TRichTextView *View, QPointF *Off
     if (Offset) *Offset = at - QPointF(whole);
     const QPoint topLeft = Form->Widget()->mapToGlobal(whole);
     return QGuiApplication::primaryScreen()
-        ->grabWindow(0, topLeft.x(), topLeft.y(), int(View->Width()), int(View->Height()))
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+            ->grabWindow(0, topLeft.x(), topLeft.y(), int(View->Width()), int(View->Height()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
 }
 
 int differingPixels(const QImage &A, const QImage &B)
@@ -134,13 +144,14 @@ TEST(RichTextEditorInPlayer, ADocumentMadeInTheEditorShowsTheSameInARichTextTool
 
     RegisterVeltoraEngineClasses();
     std::unique_ptr<TVeltoraToolTipCustomBalloon> tip(static_cast<TVeltoraToolTipCustomBalloon *>(
-        GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("RTF Rectangular")).Create(nullptr)));
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("RTF Rectangular")).Create(nullptr)));
     tip->OurScreenWorkArea = QGuiApplication::primaryScreen()->availableGeometry();
     tip->SetWidth(460);
     tip->SetHeight(330);
     tip->SetTipPointerLeft(300);
     tip->SetTipPointerTop(120);
-    auto *view = qobject_cast<TRichTextView *>(tip->TooltipForm()->FindComponent(QStringLiteral("RTFDisplayDescription")));
+    auto *view =
+            qobject_cast<TRichTextView *>(tip->TooltipForm()->FindComponent(QStringLiteral("RTFDisplayDescription")));
     ASSERT_TRUE(view);
 
     QImage empty, shown;
@@ -168,7 +179,7 @@ TEST(RichTextEditorInPlayer, ADocumentMadeInTheEditorShowsTheSameInARichTextTool
         p.translate(offset);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(expected.rect());
-        doc->documentLayout()->draw(&p, context);
+        RichTextLayout::Draw(&p, doc, context); // as the editor's area draws it
     }
     expected = expected.convertToFormat(QImage::Format_RGB32);
     const int total = shown.width() * shown.height();
@@ -176,6 +187,9 @@ TEST(RichTextEditorInPlayer, ADocumentMadeInTheEditorShowsTheSameInARichTextTool
     EXPECT_LE(differingPixels(expected, shown), total / 500) << "and looks as in the editor";
     if (const QString dir = qEnvironmentVariable("VELTORA_SCREENSHOTS_DIR"); !dir.isEmpty()) {
         shown.save(dir + QStringLiteral("/rich-text-editor-in-player.png"));
+        editor.show();
+        QTest::qWait(300);
+        editor.grab().save(dir + QStringLiteral("/rich-text-editor-list-markers.png"));
         expected.save(dir + QStringLiteral("/rich-text-editor-document.png"));
         // The text itself, for a project that shows the document in the studio.
         QFile b64(dir + QStringLiteral("/rich-text-editor-document.b64"));

@@ -7,6 +7,8 @@
 #include "richtext/formats/HtmlFormat.h"
 #include "richtext/formats/RTFToTextFileFunc.h"
 #include "richtext/formats/RichTextFileFormat.h"
+#include "richtext/formats/RichTextPictures.h"
+#include "richtext/formats/RichTextWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,10 @@ TEST(FileFormats, DetectsByContentWithTheNameAsHint)
             {"<p>fragment</p>", "page.htm", rffHTML},
             {"# Title", "notes.md", rffMarkdown},
             {"# Title", "notes.txt", rffText},
-            {"PK\x03\x04 no zip", "a.docx", rffText},
+            // A damaged zip is reported by the DOCX reader, never shown as text.
+            {"PK\x03\x04 no zip", "a.docx", rffDOCX},
+            {"PK\x03\x04 no zip", "a.txt", rffDOCX},
+            {"not even a zip", "a.docx", rffDOCX},
             {"plain", "", rffText},
     };
     for (const Row &row : rows)
@@ -191,6 +196,72 @@ TEST(FileFormats, MarkdownKeepsEmphasisAndLists)
     EXPECT_TRUE(again.contains("**bold**")) << again.toStdString();
     EXPECT_TRUE(again.contains("*italic*"));
     EXPECT_TRUE(BlockOf(*ReadRichText(again, rffMarkdown), QStringLiteral("berry")).textList()) << again.toStdString();
+}
+
+TEST(FileFormats, MarkdownKeepsWordsWholeUnderlinePicturesAndFirstNumbers)
+{
+    TRichTextDocument doc;
+    QTextCursor c(&doc);
+    const QString longLine = QStringLiteral("Water is H2O and salt is NaCl; ") + QString(60, QLatin1Char('x')) +
+                             QStringLiteral(" and \u6f22\u5b57\u6f22\u5b57 stay on one line with *stars* kept.");
+    c.insertText(longLine);
+    c.insertBlock();
+    QTextCharFormat under;
+    under.setFontUnderline(true);
+    c.insertText(QStringLiteral("marked"), under);
+    c.insertText(QStringLiteral(" "), QTextCharFormat());
+    TRichTextPictureSink pictures(&doc);
+    QTextImageFormat picture;
+    picture.setName(pictures.Add(RichTextPictures::Png(Picture(4, 3))));
+    c.insertImage(picture);
+    c.insertBlock();
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setProperty(RichTextProperty::ListStartFrom, 5);
+    c.createList(numbers);
+    c.insertText(QStringLiteral("five"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("six"));
+
+    const QString md = QString::fromUtf8(WriteRichText(&doc, rffMarkdown));
+    const QStringList lines = md.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QString(longLine).replace(QLatin1Char('*'), QLatin1String("\\*")))) << md.toStdString();
+    EXPECT_TRUE(md.contains(QStringLiteral("<u>marked</u> ![](data:image/png;base64,"))) << md.toStdString();
+    EXPECT_TRUE(md.contains(QStringLiteral("5. five\n6. six\n"))) << md.toStdString();
+    const auto back = ReadRichText(md.toUtf8(), rffMarkdown);
+    EXPECT_EQ(Paragraphs(*back).value(0), longLine);
+    EXPECT_TRUE(FormatOf(*back, QStringLiteral("marked")).fontUnderline());
+    EXPECT_FALSE(FormatOf(*back, QStringLiteral("marked")).fontItalic());
+
+    const QByteArray html = WriteRichText(&doc, rffHTML);
+    EXPECT_TRUE(html.contains("<ol start=\"5\""));
+    EXPECT_EQ(
+            RichTextWalk::ListStart(BlockOf(*ReadRichText(html, rffHTML), QStringLiteral("six")).textList()->format()),
+            5);
+}
+
+TEST(FileFormats, HeadingsAreWrittenAndReadAsHeadings)
+{
+    TRichTextDocument doc;
+    QTextCursor c(&doc);
+    for (int level : {1, 2, 0}) {
+        if (level != 1) c.insertBlock();
+        QTextBlockFormat f;
+        if (level) f.setHeadingLevel(level);
+        c.setBlockFormat(f);
+        c.insertText(level ? QStringLiteral("Heading %1").arg(level) : QStringLiteral("Body text"));
+    }
+    for (TRichFileFormat format : {rffRTF, rffDOCX, rffHTML, rffMarkdown}) {
+        SCOPED_TRACE(format);
+        const QByteArray data = WriteRichText(&doc, format);
+        if (format == rffRTF) EXPECT_TRUE(data.contains("\\outlinelevel1"));
+        if (format == rffHTML) EXPECT_TRUE(data.contains("<h2"));
+        if (format == rffMarkdown) EXPECT_TRUE(data.startsWith("# Heading 1\n\n## Heading 2\n")) << data.toStdString();
+        const auto back = ReadRichText(data, format);
+        EXPECT_EQ(BlockOf(*back, QStringLiteral("Heading 1")).blockFormat().headingLevel(), 1);
+        EXPECT_EQ(BlockOf(*back, QStringLiteral("Heading 2")).blockFormat().headingLevel(), 2);
+        EXPECT_EQ(BlockOf(*back, QStringLiteral("Body text")).blockFormat().headingLevel(), 0);
+    }
 }
 
 TEST(FileFormats, ClipboardCarriesEveryFormatAndPrefersOurs)

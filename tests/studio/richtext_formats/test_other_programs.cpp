@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "richtext/formats/RichTextPictures.h"
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextList>
 
@@ -148,6 +153,117 @@ TEST(OtherPrograms, PandocReadsOurRtfAndDocx)
         EXPECT_TRUE(markdown.contains(QStringLiteral("Start **heavy** middle *leaning* \u00e9nd.")))
                 << markdown.toStdString();
         EXPECT_TRUE(markdown.contains(QStringLiteral("Second paragraph."))) << markdown.toStdString();
+    }
+}
+// Every element of a pandoc JSON document, depth first.
+void walk(const QJsonValue &V, const std::function<void(const QJsonObject &)> &Visit)
+{
+    if (V.isArray()) {
+        for (const QJsonValue &item : V.toArray()) walk(item, Visit);
+    } else if (V.isObject()) {
+        const QJsonObject o = V.toObject();
+        if (o.contains(QLatin1String("t"))) Visit(o);
+        for (const QJsonValue &child : o) walk(child, Visit);
+    }
+}
+
+// The words of some pandoc inlines, joined by single blanks.
+QString words(const QJsonValue &Inlines)
+{
+    QStringList out;
+    walk(Inlines, [&](const QJsonObject &O) {
+        if (O.value(QLatin1String("t")) == QLatin1String("Str")) out.append(O.value(QLatin1String("c")).toString());
+    });
+    return out.join(QLatin1Char(' '));
+}
+
+// A document as a user types it in the editor: a heading, underlined words, a numbered
+// list that starts at 5, a link and a picture. Every export is read back by pandoc with
+// that text and structure.
+TEST(OtherPrograms, PandocReadsEveryExportWithItsStructure)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty()) GTEST_SKIP() << "no pandoc";
+    TRichTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat heading;
+    heading.setHeadingLevel(1);
+    QTextCharFormat big;
+    big.setFontWeight(QFont::Bold);
+    big.setFontPointSize(20);
+    c.setBlockFormat(heading);
+    c.insertText(QStringLiteral("Guided Tours"), big);
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("Some "), QTextCharFormat());
+    QTextCharFormat under;
+    under.setFontUnderline(true);
+    c.insertText(QStringLiteral("underlined words"), under);
+    c.insertText(QStringLiteral(" and H2O in one line that is long enough to be wrapped by a writer that wraps at "
+                                "eighty columns, which this one must not."),
+                 QTextCharFormat());
+    c.insertBlock();
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setProperty(RichTextProperty::ListStartFrom, 5);
+    c.createList(numbers);
+    c.insertText(QStringLiteral("fifth step"), QTextCharFormat());
+    c.insertBlock();
+    c.insertText(QStringLiteral("sixth step"), QTextCharFormat());
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("Visit "), QTextCharFormat());
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.com/tours"));
+    c.insertText(QStringLiteral("our site"), link);
+    c.insertText(QStringLiteral(" now "), QTextCharFormat());
+    TRichTextPictureSink pictures(&doc);
+    QTextImageFormat picture;
+    picture.setName(pictures.Add(RichTextPictures::Png(Picture(16, 12))));
+    c.insertImage(picture);
+
+    for (const char *name : {"tour.docx", "tour.rtf", "tour.html", "tour.md"}) {
+        SCOPED_TRACE(name);
+        const QString path = TestSupport::NewTempDir() + QLatin1Char('/') + QString::fromLatin1(name);
+        SaveRichTextFile(&doc, path);
+        QStringList args{path, QStringLiteral("-t"), QStringLiteral("json")};
+        if (QString::fromLatin1(name).endsWith(QLatin1String(".md")))
+            args = QStringList{QStringLiteral("-f"), QStringLiteral("markdown")} + args;
+        const QByteArray json = RunProgram(QStringLiteral("pandoc"), args);
+        const QJsonObject root = QJsonDocument::fromJson(json).object();
+        ASSERT_TRUE(root.contains(QLatin1String("blocks"))) << json.toStdString();
+        QStringList headings, underlined, links, paragraphs;
+        QList<int> starts, itemCounts;
+        int images = 0;
+        walk(root.value(QLatin1String("blocks")), [&](const QJsonObject &O) {
+            const QString t = O.value(QLatin1String("t")).toString();
+            const QJsonArray c = O.value(QLatin1String("c")).toArray();
+            if (t == QLatin1String("Header"))
+                headings.append(QString::number(c.at(0).toInt()) + QLatin1Char(' ') + words(c.at(2)));
+            else if (t == QLatin1String("Underline"))
+                underlined.append(words(c));
+            else if (t == QLatin1String("Link"))
+                links.append(words(c.at(1)) + QLatin1String(" -> ") + c.at(2).toArray().at(0).toString());
+            else if (t == QLatin1String("OrderedList")) {
+                starts.append(c.at(0).toArray().at(0).toInt());
+                itemCounts.append(int(c.at(1).toArray().size()));
+            } else if (t == QLatin1String("Image"))
+                ++images;
+            else if (t == QLatin1String("Para") || t == QLatin1String("Plain"))
+                paragraphs.append(words(c));
+        });
+        const std::string all = json.toStdString();
+        EXPECT_EQ(headings, QStringList{QStringLiteral("1 Guided Tours")}) << all;
+        if (QString::fromLatin1(name).endsWith(QLatin1String(".md")))
+            EXPECT_TRUE(json.contains("\"<u>\"")) << "underline stays underline, not emphasis: " << all;
+        else
+            EXPECT_EQ(underlined, QStringList{QStringLiteral("underlined words")}) << all;
+        EXPECT_TRUE(paragraphs.contains(QStringLiteral("Some underlined words and H2O in one line that is long enough "
+                                                       "to be wrapped by a writer that wraps at eighty columns, which "
+                                                       "this one must not.")))
+                << all;
+        EXPECT_EQ(starts, QList<int>{5}) << all;
+        EXPECT_EQ(itemCounts, QList<int>{2}) << all;
+        EXPECT_EQ(links, QStringList{QStringLiteral("our site -> https://example.com/tours")}) << all;
+        EXPECT_EQ(images, 1) << all;
     }
 }
 } // namespace

@@ -138,9 +138,11 @@ TEST(RtfReader, RefusesWhatIsNoRtfOrTooDeep)
     EXPECT_THROW(RtfReader::Read("just text"), ERichTextFormatError);
     EXPECT_THROW(RtfReader::Read(QByteArray()), ERichTextFormatError);
     EXPECT_THROW(RtfReader::Read("{\\rtf1 " + QByteArray(100000, '{')), ERichTextFormatError);
-    // A damaged end still gives what was read.
-    EXPECT_EQ(Paragraphs(*read("{\\rtf1 open {\\b group")), QStringList{QStringLiteral("open group")});
-    EXPECT_EQ(Paragraphs(*read("{\\rtf1 \\u")), QStringList{QString()});
+    // A file cut short (its groups left open) is damaged: it is refused, not half read.
+    for (const char *cut :
+         {"{\\rtf1 open {\\b group", "{\\rtf1 \\u", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\pngblip 89504e47"})
+        EXPECT_THROW(RtfReader::Read(QByteArray(cut)), ERichTextFormatError) << cut;
+    EXPECT_EQ(Paragraphs(*read("{\\rtf1 closed {\\b group}}")), QStringList{QStringLiteral("closed group")});
 }
 
 } // namespace
