@@ -151,10 +151,10 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
     return DecodePlayableData(file.readAll(), Base64Key);
 }
 
-QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key)
+QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key, qint64 MaxInflatedSize)
 {
     // Text compresses some four times; the Base64 file is a third larger than its data.
-    TInflater inflater(FileBytes.size() * 3, kMaxInflatedSize);
+    TInflater inflater(FileBytes.size() * 3, MaxInflatedSize);
     // Errors of inflation wait until the whole text is checked: a file that is not a
     // valid cipher text reports that first.
     std::exception_ptr inflateError;
