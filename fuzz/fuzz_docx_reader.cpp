@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the DOCX reader: every input must read or be refused with
 // ERichTextFormatError, never crash or run out of memory; a document read must lay
 // out, be written as DOCX again and read back.
+#include "FontCacheLeaks.h"
 #include "RichTextFormatFuzzInput.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader: every input must read or be refused with
 // ERichTextFormatError, never crash or run out of memory; a document read must lay
 // out, be written as RTF again and read back.
+#include "FontCacheLeaks.h"
 #include "RichTextFormatFuzzInput.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs every fuzz target from its seeds, a few at a time, each for SECONDS (default 600)
-# with libFuzzer's default limits, and prints each one's runs per second.
+# with libFuzzer's usual limits (-timeout=10 -rss_limit_mb=2048), and prints each one's runs per second.
 #   fuzz/run-all.sh [BUILD_DIR] [SECONDS] [AT_ONCE] [TARGET...]
 # BUILD_DIR (default build-fuzz) holds a build configured with clang and -DVELTORA_FUZZ=ON.
 # New inputs go to WORK_DIR/corpus/<target> (WORK_DIR defaults to BUILD_DIR/fuzz-runs), never
@@ -36,7 +36,7 @@ run() {
   [ -f "fuzz/$t.dict" ] && extra+=(-dict="fuzz/$t.dict")
   mkdir -p "$WORK/corpus/$t"
   # shellcheck disable=SC2086
-  "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -artifact_prefix="$WORK/" "${extra[@]}" \
+  "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$WORK/" "${extra[@]}" \
     "$WORK/corpus/$t" ${SEEDS[$t]} >"$WORK/$t.log" 2>&1
   local rc=$?
   final_stat() { grep -o "stat::$1: *[0-9]*" "$WORK/$t.log" | grep -o '[0-9]*$'; }
