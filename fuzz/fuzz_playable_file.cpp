@@ -8,10 +8,10 @@
 
 namespace {
 const QByteArray kKey = QByteArray(32, '\x3C').toBase64();
-// A smaller cap than a real file's: a zlib bomb (one of the seeds) meets it after a few
-// megabytes, not hundreds, and the target goes on at hundreds of inputs a second. The
+// A smaller cap than a real file's: a zlib bomb (one of the seeds) meets it after a
+// megabyte, not hundreds, and the target goes on at many inputs a second. The
 // tests read the same bomb against the real cap.
-constexpr qint64 kFuzzInflatedSize = 4 * 1024 * 1024;
+constexpr qint64 kFuzzInflatedSize = 1024 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
