@@ -8,7 +8,11 @@
 
 namespace {
 const QByteArray kKey = QByteArray(32, '\x3C').toBase64();
-}
+// A smaller cap than a real file's: a zlib bomb (one of the seeds) meets it after a
+// megabyte, not hundreds, and the target goes on at many inputs a second. The
+// tests read the same bomb against the real cap.
+constexpr qint64 kFuzzInflatedSize = 1024 * 1024;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -21,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const QByteArray &file : {bytes, EncString(bytes, kKey, "::", QByteArray(16, '\x01'))}) {
         try {
-            ExtractPlayerFormatText(DecodePlayableData(file, kKey));
+            ExtractPlayerFormatText(DecodePlayableData(file, kKey, kFuzzInflatedSize));
         } catch (const Exception &) {
         }
     }

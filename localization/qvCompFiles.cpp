@@ -4,6 +4,7 @@
 
 #include "qvQVBFile.h"
 #include "qvQVLFile.h"
+#include "rtl/FileRead.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -154,7 +155,7 @@ void TqvCustomLang::LoadAllFromBinaryStream(QIODevice &Stream)
 {
     if (!OwnerObject()) return;
     Stream.seek(0);
-    const QByteArray data = Stream.read(TQVBFileManager::MaxFileSize + 1);
+    const QByteArray data = ReadAtMost(Stream, TQVBFileManager::MaxFileSize);
     const TState saved = CaptureState();
     try {
         TQVBFileManager manager;

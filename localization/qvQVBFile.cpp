@@ -4,6 +4,7 @@
 #include "qvFormTranslations.h"
 #include "qvQVLFile.h"
 #include "rtl/ComponentStream.h"
+#include "rtl/FileRead.h"
 #include "text/qvTextCodec.h"
 
 #include <QFile>
@@ -363,7 +364,7 @@ void TqvQVBFile::LoadInto(TqvCustomLang *Component) const
 std::unique_ptr<TqvTranslationFile> TqvQVBFileReader::Read(QIODevice &Stream, const QString &FileName) const
 {
     if (!Stream.isSequential()) Stream.seek(0);
-    const QByteArray data = Stream.read(TQVBFileManager::MaxFileSize + 1);
+    const QByteArray data = ReadAtMost(Stream, TQVBFileManager::MaxFileSize);
     if (data.size() > TQVBFileManager::MaxFileSize)
         throw EReadError(FormatText(QString::fromLatin1(SQVBDamaged), {displayName(FileName), QStringLiteral("the file is too large")}));
     auto manager = std::make_unique<TQVBFileManager>();

@@ -153,13 +153,13 @@ QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key)
     return DecodePlayableData(file.readAll(), Base64Key);
 }
 
-QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key)
+QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key, qint64 MaxInflatedSize)
 {
     // Player-format text compresses about ten times and the Base64 file is a third
     // larger than its data: room for twice that is reserved at once, so that the
     // buffer is not moved while it fills. Pages the data does not reach are never
     // touched and cost address space only.
-    TInflater inflater(FileBytes.size() * 16, kMaxInflatedSize);
+    TInflater inflater(FileBytes.size() * 16, MaxInflatedSize);
     // Errors of inflation wait until the whole text is checked: a file that is not a
     // valid cipher text reports that first.
     std::exception_ptr inflateError;

@@ -23,8 +23,9 @@ void ZLibDecompressStream(QIODevice *Source, QIODevice *Dest, bool GZip, qint64 
 
 // Reads, decrypts with Base64Key and inflates a playable file: its layer 3.
 QByteArray PlayFileToData(const QString &FileName, const QByteArray &Base64Key);
-// The same for the file's bytes.
-QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key);
+// The same for the file's bytes; MaxInflatedSize caps the inflated data.
+QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Base64Key,
+                              qint64 MaxInflatedSize = kMaxInflatedSize);
 
 // The text between the first "-!-" and the next one; nothing when either is missing.
 std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data);

@@ -306,6 +306,8 @@ private:
 
     bool startTag(int Parent)
     {
+        // Deeper documents go to the stream reader, which refuses them with its position.
+        if (FOpen.size() >= size_t(TVeltoraXMLTree::MaxDepth)) return false;
         ++p; // "<"
         const char *tag;
         qsizetype tagLength;

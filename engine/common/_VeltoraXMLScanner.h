@@ -3,7 +3,8 @@
 // text, CDATA, comments, the five predefined entities and character references. It
 // builds the very tree QXmlStreamReader would build and declines everything else (a
 // document type, processing instructions, another encoding, CR characters, names
-// beyond plain ASCII letters and digits, control characters and every error), so
+// beyond plain ASCII letters and digits, control characters, nesting beyond the tree's
+// MaxDepth and every error), so
 // those documents go to the stream reader, which gives the one answer and the error
 // texts for them.
 

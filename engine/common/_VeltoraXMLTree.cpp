@@ -10,6 +10,14 @@ namespace {
 // Searching a short sibling list beats building an index for it.
 constexpr int kIndexedChildCount = 12;
 
+void setTooDeep(const QXmlStreamReader &Reader, TVeltoraXMLTree::ParseError &Error)
+{
+    Error.Message = QStringLiteral("The elements nest deeper than %1 levels.").arg(TVeltoraXMLTree::MaxDepth);
+    Error.Line = int(Reader.lineNumber());
+    Error.Column = int(Reader.columnNumber());
+    Error.TooDeep = true;
+}
+
 } // namespace
 
 TVeltoraXMLTree::TVeltoraXMLTree()
@@ -155,9 +163,18 @@ QString TVeltoraXMLTree::Attribute(int Element, QStringView Name, const QString 
 
 void TVeltoraXMLTree::textInto(int Node, QString &Out) const
 {
-    for (int n = FNodes[size_t(Node)].First; n != NoNode; n = FNodes[size_t(n)].Next) {
-        if (isTextNode(n)) Out += FNodes[size_t(n)].Name;
-        else if (FNodes[size_t(n)].Kind == TKind::Element) textInto(n, Out);
+    // Document order without a stack: down to the first child, else on to the next
+    // sibling of the nearest node that has one, never above Node.
+    int n = FNodes[size_t(Node)].First;
+    while (n != NoNode) {
+        const TNode &node = FNodes[size_t(n)];
+        if (isTextNode(n)) Out += node.Name;
+        if (node.Kind == TKind::Element && node.First != NoNode) {
+            n = node.First;
+            continue;
+        }
+        while (n != Node && FNodes[size_t(n)].Next == NoNode) n = FNodes[size_t(n)].Parent;
+        n = n == Node ? NoNode : FNodes[size_t(n)].Next;
     }
 }
 
@@ -201,9 +218,15 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
         return kept;
     };
     int current = Document;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth) {
+                setTooDeep(reader, Error);
+                *this = TVeltoraXMLTree();
+                return false;
+            }
             current = AppendElement(current, intern(reader.qualifiedName()));
             for (const QXmlStreamAttribute &a : reader.attributes())
                 SetAttribute(current, intern(a.qualifiedName()), intern(a.value()));
@@ -211,6 +234,7 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
         }
         case QXmlStreamReader::EndElement:
             current = FNodes[size_t(current)].Parent;
+            --depth;
             break;
         case QXmlStreamReader::Characters:
             // A DOM keeps no text made only of white space (in Unicode's wide sense,

@@ -19,6 +19,10 @@ class TVeltoraXMLTree final : public TVeltoraXMLOutput
 {
 public:
     static constexpr int NoNode = -1;
+    // The deepest nesting of elements a read document may have (the document element
+    // is level 1). No file the system writes comes near it; a deeper document is
+    // refused before any tree of it is walked.
+    static constexpr int MaxDepth = 256;
 
     TVeltoraXMLTree();
     ~TVeltoraXMLTree();
@@ -62,9 +66,10 @@ public:
     {
         QString Message;
         int Line = 0, Column = 0;
+        bool TooDeep = false; // well formed so far, but nested beyond MaxDepth
     };
     // Parses Bytes as QDomDocument::setContent does without namespace processing.
-    // False with Error filled on malformed XML.
+    // False with Error filled on malformed XML and on nesting beyond MaxDepth.
     bool Parse(const QByteArray &Bytes, ParseError &Error);
     // The same through QXmlStreamReader alone: what Parse falls back on for documents
     // the quick scanner declines, and the reference it is compared with.

@@ -235,25 +235,33 @@ void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 
 // ---- loading -------------------------------------------------------------------------
 
-static TVeltoraXMLTree parseProjectXml(const QByteArray &bytes)
+TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source)
 {
     TVeltoraXMLTree tree;
     TVeltoraXMLTree::ParseError error;
-    if (!tree.Parse(bytes, error))
-        throw EVeltoraXMLDocError(QStringLiteral("The file is not a valid XML document (line %1, column %2): %3")
+    if (tree.Parse(Bytes, error)) return tree;
+    if (error.TooDeep)
+        throw EVeltoraXMLDocError(
+                QStringLiteral("%1 cannot be read: its elements nest deeper than %2 levels (line %3, column %4).")
+                        .arg(Source)
+                        .arg(TVeltoraXMLTree::MaxDepth)
+                        .arg(error.Line)
+                        .arg(error.Column));
+    throw EVeltoraXMLDocError(QStringLiteral("%1 is not a valid XML document (line %2, column %3): %4")
+                                      .arg(Source)
                                       .arg(error.Line)
                                       .arg(error.Column)
                                       .arg(error.Message));
-    return tree;
 }
 
-static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const std::function<QByteArray()> &readBytes)
+static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const QString &Source,
+                                       const std::function<QByteArray()> &readBytes)
 {
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
     if (shown) splash.Show(sLoadingProject, 0, 1);
     try {
-        return parseProjectXml(readBytes());
+        return ParseXMLDocument(readBytes(), Source);
     } catch (...) {
         if (shown && splash.Hide) splash.Hide();
         throw;
@@ -263,7 +271,8 @@ static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const std::function<QByt
 bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck)
 {
     qsizetype size = 0;
-    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] {
+    const QString source = QStringLiteral("The file \"%1\"").arg(FileName);
+    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, source, [&] {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -280,7 +289,8 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
-    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, [&] { return XMLText.toUtf8(); });
+    const TVeltoraXMLTree tree =
+            parseWithSplash(ShowSplash, QStringLiteral("The project text"), [&] { return XMLText.toUtf8(); });
     const bool loaded = LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
     noteXMLSize(XMLText.size());
     return loaded;

@@ -23,6 +23,11 @@ class TVeltoraXMLOutput;
 VELTORA_DECLARE_EXCEPTION(EVeltoraProjectVersionError, Exception)
 VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
 
+// Parses the XML of a project, settings or templates file into a tree. Malformed XML and
+// elements nested beyond TVeltoraXMLTree::MaxDepth raise EVeltoraXMLDocError with a
+// message that begins with Source ("The file \"...\"" or "The project text").
+TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source);
+
 // Where and how playback writes its log.
 class TLoggingSettings : public TPersistent
 {

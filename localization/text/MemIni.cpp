@@ -1,6 +1,7 @@
 #include "text/MemIni.h"
 
 #include "rtl/DateUtils.h"
+#include "rtl/FileRead.h"
 #include "rtl/SysUtils.h"
 #include "text/qvConsts.h"
 #include "text/qvSortedSearch.h"
@@ -239,7 +240,7 @@ void TqvMemIniFile::LoadFromStream(QIODevice *Stream)
 {
     if (Stream->bytesAvailable() > MaxInputSize)
         throw EIniFileError(QStringLiteral("The translation text is larger than 64 MB"));
-    const QByteArray bytes = Stream->read(MaxInputSize + 1);
+    const QByteArray bytes = ReadAtMost(*Stream, MaxInputSize);
     if (bytes.size() > MaxInputSize) throw EIniFileError(QStringLiteral("The translation text is larger than 64 MB"));
     parseText(qvDecodeText(bytes));
 }

@@ -1,9 +1,11 @@
 #include "app/_VeltoraSettings.h"
 
 #include "common/_VeltoraUtils.h"
+#include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
+#include "rtl/FileRead.h"
 #include "rtl/SysUtils.h"
 
 #include <QDomDocument>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <vector>
 
 // ---- sub-objects --------------------------------------------------------------------
 
@@ -71,10 +74,37 @@ TRecentlyUsedFile *TRecentlyUsedFiles::Add(const QString &FileName, bool MoveToT
         Move(i, 0);
         i = 0;
     }
-    TRecentlyUsedFile *item = Items(i);
-    if (LimitEntries)
+    if (LimitEntries) trimToMaxEntries();
+    // Kept unless it lay beyond the entries kept (an old entry not moved to the top).
+    return i < Count() ? Items(i) : nullptr;
+}
+
+void TRecentlyUsedFiles::trimToMaxEntries()
+{
+    const int surplus = Count() - MaxEntries;
+    if (surplus <= 0) return;
+    if (surplus <= MaxEntries) {
         while (Count() > MaxEntries) Delete(Count() - 1);
-    return item;
+        return;
+    }
+    // A long list read from a file. Each entry deleted from the end is searched for in the
+    // whole list of the collection's children (QObject's), so the kept entries are copied,
+    // the list is emptied in one sweep and they come back.
+    struct TKept
+    {
+        QString FileName;
+        TDateTime Modified, File;
+    };
+    std::vector<TKept> kept;
+    for (int i = 0; i < MaxEntries; ++i)
+        kept.push_back({Items(i)->FileName(), Items(i)->ModificationDateTime, Items(i)->FileDateTime});
+    Clear();
+    for (const TKept &k : kept) {
+        auto *item = static_cast<TRecentlyUsedFile *>(TCollection::Add());
+        item->FFileName = k.FileName;
+        item->ModificationDateTime = k.Modified;
+        item->FileDateTime = k.File;
+    }
 }
 
 // ---- settings -----------------------------------------------------------------------
@@ -116,18 +146,19 @@ bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QStr
     if (!file.exists()) return false;
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(file.readAll(), &message, &line, &column))
-        throw EVeltoraXMLDocError(QStringLiteral("The file \"%1\" is not a valid XML document (line %2, column %3): %4")
-                                      .arg(FileName)
-                                      .arg(line)
-                                      .arg(column)
-                                      .arg(message));
-    const QDomElement root = doc.documentElement();
-    if (root.tagName().compare(Root, Qt::CaseInsensitive) != 0) return false;
-    TqvVeltoraXMLSerializer serializer(doc);
+    // The size is bounded before anything is read, the nesting by the parser, which
+    // stops at TVeltoraXMLTree::MaxDepth before any walk over the tree.
+    const QByteArray bytes =
+            file.size() > MaxPublishedXMLFileSize ? QByteArray() : ReadAtMost(file, MaxPublishedXMLFileSize);
+    if (file.size() > MaxPublishedXMLFileSize || bytes.size() > MaxPublishedXMLFileSize)
+        throw EFileError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
+                                 .arg(FileName)
+                                 .arg(MaxPublishedXMLFileSize / (1024 * 1024)));
+    const TVeltoraXMLTree tree = ParseXMLDocument(bytes, QStringLiteral("The file \"%1\"").arg(FileName));
+    const int root = tree.DocumentElement();
+    if (tree.TagName(root).compare(Root, Qt::CaseInsensitive) != 0) return false;
+    // Reading never changes the tree; the serializer's interface is shared with writing.
+    TqvVeltoraXMLSerializer serializer(const_cast<TVeltoraXMLTree &>(tree));
     serializer.NoSkipProperties = true;
     serializer.ReadInstance(Instance, root);
     return true;

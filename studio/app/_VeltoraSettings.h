@@ -205,6 +205,7 @@ public:
     TDateTime FileDateTime;
 
 private:
+    friend class TRecentlyUsedFiles;
     QString FFileName;
 };
 
@@ -216,10 +217,18 @@ public:
     static constexpr int MaxEntries = 10;
     explicit TRecentlyUsedFiles(QObject *parent = nullptr);
     TRecentlyUsedFile *Items(int i) const { return static_cast<TRecentlyUsedFile *>(TCollection::Items(i)); }
+    // The entry that holds FileName; nullptr when it was an old entry beyond MaxEntries
+    // left in place (MoveToTop false) and so trimmed away.
     TRecentlyUsedFile *Add(const QString &FileName, bool MoveToTop);
     int IndexOf(const QString &FileName) const;
     TRecentlyUsedFile *Find(const QString &FileName) const;
+    // How many entries, from the first, a list of them shows: MaxEntries at most when
+    // LimitEntries. A file may hold more; they are kept until Add trims the list.
+    int ShownCount() const { return LimitEntries ? qMin(Count(), MaxEntries) : Count(); }
     bool LimitEntries = true;
+
+private:
+    void trimToMaxEntries();
 };
 
 class TVeltoraAppSettings : public TPersistent
@@ -360,9 +369,14 @@ private:
 TVeltoraAppSettings *StudioAppSettings();
 void SetStudioAppSettings(TVeltoraAppSettings *Settings);
 
+// The largest settings or templates file read (each template holds a whole tooltip of
+// some tens of kilobytes: this leaves room for thousands).
+constexpr qint64 MaxPublishedXMLFileSize = 128LL * 1024 * 1024;
+
 // Reads an XML file whose document element is named Root (without regard to case) into
 // Instance through the serializer; false (nothing read) for a missing file or another
-// root, EVeltoraXMLDocError for malformed XML.
+// root, EFileError for a file beyond MaxPublishedXMLFileSize and EVeltoraXMLDocError for
+// malformed XML or elements nested beyond TVeltoraXMLTree::MaxDepth, each naming the file.
 bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);
 // Writes Instance under the document element Root, atomically; EFileError on failure.
 void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);

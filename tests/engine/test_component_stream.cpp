@@ -645,6 +645,8 @@ TEST(ComponentStream, BadTextIsAReadErrorWithItsLine)
         {QString("object A: TStreamLabel\n  X = ") + QString(300, '(') + QString(300, ')') + "\nend",
          "Line 2: nested deeper than 256 levels"},
         {QString("object A: TX\n").repeated(300) + QString("end\n").repeated(300), "Line 256: nested deeper than 256 levels"},
+        {QString("object A: TX\n").repeated(200000) + QString("end\n").repeated(200000),
+         "Line 256: nested deeper than 256 levels"},
     };
     for (const Case &c : cases) {
         try {

@@ -1,6 +1,11 @@
+#include "rtl/FileRead.h"
 #include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <clocale>
 
@@ -74,4 +79,48 @@ TEST(SysUtils, FormatTextSubstitutesOnlyOurForms)
     EXPECT_EQ(FormatText("%s%s", {"a: ", "b"}), "a: b");
     EXPECT_EQ(FormatText("100%% %x %n", {"1"}), "100% %x %n");
     EXPECT_EQ(FormatText("%s %s", {"one"}), "one ");
+}
+
+TEST(FileRead, ReadAtMostTakesMemoryAsTheDataNeedsAndStopsOneBeyondTheLimit)
+{
+    constexpr qint64 limit = 64 * 1024 * 1024;
+    const QByteArray small(1000, 'x');
+    QByteArray large(300 * 1024, '\0');
+    for (int i = 0; i < large.size(); ++i) large[i] = char(i * 7);
+    struct Case
+    {
+        QByteArray Data;
+        qint64 Limit, Skip, Expected;
+    } cases[] = {
+            {small, limit, 0, 1000},    {small, limit, 10, 990}, {large, limit, 0, large.size()},
+            {large, 200000, 0, 200001}, {large, 0, 0, 1},        {QByteArray(), limit, 0, 0},
+    };
+    for (const Case &c : cases) {
+        for (bool sequential : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.Data.size()) + " bytes, limit " + std::to_string(c.Limit) +
+                         (sequential ? ", sequential" : ""));
+            QByteArray data = c.Data;
+            QBuffer buffer(&data);
+            // A pipe has no size to go by: the data as a program's output.
+            QTemporaryFile file;
+            QProcess pipe;
+            QIODevice *device = &buffer;
+            if (sequential) {
+                ASSERT_TRUE(file.open());
+                file.write(c.Data);
+                file.flush();
+                pipe.start("cat", {file.fileName()}, QIODevice::ReadOnly);
+                ASSERT_TRUE(pipe.waitForFinished(10000));
+                device = &pipe;
+            } else {
+                ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            }
+            ASSERT_EQ(device->isSequential(), sequential);
+            if (c.Skip) ASSERT_EQ(device->read(c.Skip).size(), c.Skip);
+            const QByteArray read = ReadAtMost(*device, c.Limit);
+            EXPECT_EQ(read, c.Data.mid(c.Skip, c.Expected));
+            // Nothing near the limit is held for a small input.
+            EXPECT_LT(read.capacity(), 2 * c.Data.size() + 128 * 1024);
+        }
+    }
 }

@@ -51,10 +51,11 @@ void parseBoth(const char *xml, QDomDocument &doc, TVeltoraXMLTree &tree)
 TEST(XmlTree, ReadsTextAsADomDoes)
 {
     const char *cases[] = {
-        "<r><a>plain</a><b>  </b><c><![CDATA[  ]]></c><d>&lt;x&gt; &amp; &#xd;&#x9;</d></r>",
-        "<r><a>one<!-- note -->two<?pi data?>three</a><b>x<i>y</i>z</b><c>\xc2\xa0</c></r>",
-        "<!DOCTYPE r [<!ENTITY e \"expanded\">]><r><a>&e;</a><b/><b>second</b></r>",
-        "<r>\n  <a\n   k=\"v\">t</a>\n</r>",
+            "<r><a>plain</a><b>  </b><c><![CDATA[  ]]></c><d>&lt;x&gt; &amp; &#xd;&#x9;</d></r>",
+            "<r><a>one<!-- note -->two<?pi data?>three</a><b>x<i>y</i>z</b><c>\xc2\xa0</c></r>",
+            "<!DOCTYPE r [<!ENTITY e \"expanded\">]><r><a>&e;</a><b/><b>second</b></r>",
+            "<r>\n  <a\n   k=\"v\">t</a>\n</r>",
+            "<r><a><b><c>1</c>2</b></a>3<d/><e><f>4<g/></f></e><b>5</b></r>",
     };
     for (const char *xml : cases) {
         QDomDocument doc;
@@ -80,6 +81,57 @@ TEST(XmlTree, ReportsMalformedXmlAsADomDoes)
         EXPECT_EQ(error.Message, message) << xml;
         EXPECT_EQ(error.Line, line) << xml;
         EXPECT_EQ(error.Column, column) << xml;
+    }
+}
+
+namespace {
+// Levels elements deep, the innermost holding "x"; Prefix comes first (a document type
+// sends the document past the scanner to the stream reader).
+QByteArray nested(int Levels, const QByteArray &Prefix = {}, bool EmptyInnermost = false)
+{
+    QByteArray out = Prefix;
+    out.reserve(Prefix.size() + qsizetype(Levels) * 7);
+    for (int i = 1; i < Levels; ++i) out += "<a>";
+    out += EmptyInnermost ? "<b/>" : "<b>x</b>";
+    for (int i = 1; i < Levels; ++i) out += "</a>";
+    return out;
+}
+} // namespace
+
+TEST(XmlTree, RefusesNestingBeyondMaxDepthOnEveryPath)
+{
+    const int max = TVeltoraXMLTree::MaxDepth;
+    const QByteArray doctype = "<!DOCTYPE a>";
+    struct Case
+    {
+        QByteArray Xml;
+        bool Reads;
+    } cases[] = {
+            {nested(max), true},
+            {nested(max, doctype), true},
+            {nested(max + 1), false},
+            {nested(max + 1, doctype), false},
+            {nested(max + 1, {}, true), false},
+            {nested(200000), false},
+            {nested(200000, doctype), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Xml.left(40).toStdString() + " ... " + std::to_string(c.Xml.size()) + " bytes");
+        TVeltoraXMLTree tree;
+        TVeltoraXMLTree::ParseError error;
+        EXPECT_EQ(tree.Parse(c.Xml, error), c.Reads);
+        EXPECT_EQ(error.TooDeep, !c.Reads);
+        if (c.Reads) {
+            EXPECT_EQ(tree.Text(tree.DocumentElement()), "x");
+        } else {
+            EXPECT_EQ(error.Message, QString("The elements nest deeper than %1 levels.").arg(max));
+            EXPECT_EQ(error.Line, 1);
+            EXPECT_GT(error.Column, max * 3);
+            EXPECT_EQ(tree.DocumentElement(), TVeltoraXMLTree::NoNode);
+        }
+        // The scanner declines what the stream reader refuses, so both read one way.
+        TVeltoraXMLTree scanned;
+        if (TVeltoraXMLScanner::Scan(c.Xml, scanned)) EXPECT_TRUE(c.Reads);
     }
 }
 

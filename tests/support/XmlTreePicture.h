@@ -4,16 +4,31 @@
 // and CDATA. Two trees with the same picture hold the same document.
 #include "common/_VeltoraXMLTree.h"
 
+// Walks in document order without recursion, so a tree of any depth is pictured.
 inline void XmlTreeNodes(const TVeltoraXMLTree &t, int n, QString &out)
 {
-    for (int c = t.FirstChild(n); c != TVeltoraXMLTree::NoNode; c = t.NextSibling(c)) {
+    const int top = n;
+    int c = t.FirstChild(top);
+    while (c != TVeltoraXMLTree::NoNode) {
         if (!t.IsElement(c)) {
             out += '[' + t.TagName(c) + ']';
-            continue;
+        } else {
+            out += '<' + t.TagName(c) + '>';
+            if (t.FirstChild(c) != TVeltoraXMLTree::NoNode) {
+                c = t.FirstChild(c);
+                continue;
+            }
+            out += QLatin1String("</>");
         }
-        out += '<' + t.TagName(c) + '>';
-        XmlTreeNodes(t, c, out);
-        out += QLatin1String("</>");
+        // Up past every last child, closing each element left.
+        while (c != TVeltoraXMLTree::NoNode && t.NextSibling(c) == TVeltoraXMLTree::NoNode) {
+            c = t.ParentNode(c);
+            if (c == top)
+                c = TVeltoraXMLTree::NoNode;
+            else
+                out += QLatin1String("</>");
+        }
+        if (c != TVeltoraXMLTree::NoNode) c = t.NextSibling(c);
     }
 }
 

@@ -235,7 +235,12 @@ void TfrmVeltoraStudioMain::AddNewTipFromTemplate(TTooltipTemplateItem *Item)
 {
     if (!Item) return;
     TVeltoraDesignProject temporary;
-    if (!temporary.LoadFromXML(Item->TipData()->Text(), false, false) || temporary.GetTipsCount() == 0) return;
+    try {
+        if (!temporary.LoadFromXML(Item->TipData()->Text(), false, false) || temporary.GetTipsCount() == 0) return;
+    } catch (const EVeltoraXMLDocError &e) {
+        throw Exception(
+                QStringLiteral("The template \"%1\" cannot be used. %2").arg(Item->TemplateName(), e.Message()));
+    }
     TBaseToolTipObject *tip = temporary.GetTips(0);
     temporary.RemoveComponent(tip);
     temporary.Delete(0);

@@ -208,7 +208,8 @@ void TfrmVeltoraStudioMain::connectWelcomePage()
         ScrollRecentFiles->show();
         popupRecentFiles->resize(TFrameFileItem::FrameWidth + 28,
                                  qBound(TFrameFileItem::FrameHeight,
-                                        AppSettings->RecentFiles()->Count() * TFrameFileItem::FrameHeight + 8, 440));
+                                        AppSettings->RecentFiles()->ShownCount() * TFrameFileItem::FrameHeight + 8,
+                                        440));
         popupRecentFiles->move(btDropDownReopen->mapToGlobal(QPoint(0, btDropDownReopen->height())));
         popupRecentFiles->show();
     });
@@ -237,9 +238,7 @@ void rebuildList(QScrollArea *Box, TRecentlyUsedFiles *Files, const std::functio
         old[i]->hide();
         old[i]->deleteLater();
     }
-    if (Files->LimitEntries)
-        while (Files->Count() > TRecentlyUsedFiles::MaxEntries) Files->Delete(Files->Count() - 1);
-    for (int i = 0; i < Files->Count(); ++i) {
+    for (int i = 0; i < Files->ShownCount(); ++i) {
         FrameClass *frame = CreateNewRecentFrame<FrameClass>(Files->Items(i)->FileName());
         frame->setParent(Box->widget());
         Wire(frame);

@@ -9,6 +9,7 @@
 #include "richtext/formats/RichTextPictures.h"
 #include "richtext/formats/RtfReader.h"
 #include "richtext/formats/RtfWriter.h"
+#include "rtl/FileRead.h"
 #include "rtl/SysUtils.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName)
         throw ERichTextFormatError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
                                            .arg(FileName)
                                            .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
-    const QByteArray data = file.read(RichTextFormatLimits::MaxFileSize + 1);
+    const QByteArray data = ReadAtMost(file, RichTextFormatLimits::MaxFileSize);
     if (file.error() != QFileDevice::NoError)
         throw ERichTextFormatError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
     return ReadRichText(data, DetectRichFileFormat(data, FileName));

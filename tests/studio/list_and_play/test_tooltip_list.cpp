@@ -208,13 +208,27 @@ TEST(TooltipList, AFocusedTextFieldTakesTheClipboardAndUndoCommands)
 TEST(TooltipList, ClipboardContentThatDoesNotLoadIsReportedAndNothingPasted)
 {
     auto w = NewStudioWindow();
-    for (const QByteArray &content : {QByteArray("<Other_Root/>"), QByteArray("<Veltora_Project><Elem")}) {
+    const QByteArray deep = "<Veltora_Project><Properties><ProjectName>" + QByteArray("<a>").repeated(200000) +
+                            QByteArray("</a>").repeated(200000) + "</ProjectName></Properties></Veltora_Project>";
+    struct Case
+    {
+        QByteArray Content;
+        QString Says;
+    } cases[] = {
+            {"<Other_Root/>", "The clipboard holds no tooltip"},
+            {"<Veltora_Project><Elem",
+             "The clipboard does not hold a readable tooltip. The project text is not a valid XML"},
+            {deep, "The clipboard does not hold a readable tooltip. The project text cannot be read: its elements nest "
+                   "deeper than 256 levels"},
+    };
+    for (const Case &c : cases) {
         auto *data = new QMimeData;
-        data->setData(QLatin1String(TStagrioClipboard::MimeType), content);
+        data->setData(QLatin1String(TStagrioClipboard::MimeType), c.Content);
         QGuiApplication::clipboard()->setMimeData(data);
         MessageAnswers ok(mrOk);
         Trigger(*w, Command::Paste);
-        EXPECT_EQ(ok.Texts.size(), 1) << content.constData();
+        ASSERT_EQ(ok.Texts.size(), 1) << c.Content.left(40).constData();
+        EXPECT_TRUE(ok.Texts[0].startsWith(c.Says)) << ok.Texts[0].toStdString();
         EXPECT_EQ(w->CurrentProject->GetTipsCount(), 0);
     }
 }

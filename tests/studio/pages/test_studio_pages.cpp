@@ -348,6 +348,24 @@ TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
     EXPECT_FALSE(w->ProjectChanged());
 }
 
+TEST_F(Pages, ADeepTemplateIsReportedByNameAndAddsNothing)
+{
+    auto w = newWindow();
+    const QString deep = "<Veltora_Project><Properties><ProjectName>" + QString("<a>").repeated(200000) +
+                         QString("</a>").repeated(200000) + "</ProjectName></Properties></Veltora_Project>";
+    TTooltipTemplateItem *t = w->TemplatesManager->AddTemplateItem(nullptr, "Deep", "", deep, "", picture(Qt::red));
+    w->SetProjectChanged(false);
+    const int before = w->CurrentProject->GetTipsCount();
+    DialogAnswers ok({mrOk});
+    w->RunCommand([&] { w->AddNewTipFromTemplate(t); });
+    ASSERT_EQ(ok.Texts.size(), 1);
+    EXPECT_TRUE(ok.Texts[0].startsWith("The template \"Deep\" cannot be used. The project text cannot be read: its "
+                                       "elements nest deeper than 256 levels"))
+            << ok.Texts[0].toStdString();
+    EXPECT_EQ(w->CurrentProject->GetTipsCount(), before);
+    EXPECT_FALSE(w->ProjectChanged());
+}
+
 // ---- the welcome page ---------------------------------------------------------------------
 
 TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)

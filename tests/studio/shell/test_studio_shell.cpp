@@ -215,6 +215,62 @@ TEST(MessageBox, ErrorDialogHasOneDefaultOK)
     EXPECT_EQ(answers.Texts, QStringList{"Broken"});
 }
 
+// A file may list far more than ten entries (written by hand, or by another program):
+// they are read whole, a list shows the first ten, and the next addition trims the rest.
+TEST(Settings, LongFileListsAreReadWholeAndTrimmedAtTheNextAddition)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const QString file = dir + "/s.config";
+    const int entries = 100000;
+    {
+        QByteArray xml = "<VeltoraStudioAppSettings><Properties><RecentFiles Type=\"TRecentlyUsedFiles\">";
+        for (int i = 0; i < entries; ++i)
+            xml += QString("<o_%1><Properties><FileName>%2/p%1.vlproj</FileName></Properties></o_%1>")
+                           .arg(i)
+                           .arg(dir)
+                           .toUtf8();
+        xml += "</RecentFiles></Properties></VeltoraStudioAppSettings>";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    QFile existing(dir + "/p3.vlproj");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    struct Case
+    {
+        QString Added;
+        bool MoveToTop, Returned;
+        QStringList First; // the names expected first, then p0, p1 ... up to ten
+    } cases[] = {
+            {dir + "/new.vlproj", true, true, {dir + "/new.vlproj"}},
+            {dir + "/p5.vlproj", false, true, {}},
+            {dir + "/p50000.vlproj", true, true, {dir + "/p50000.vlproj"}},
+            {dir + "/p50000.vlproj", false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Added.toStdString() + (c.MoveToTop ? " to the top" : " in place"));
+        TVeltoraAppSettings s;
+        s.ReadFromFile(file);
+        TRecentlyUsedFiles *list = s.RecentFiles();
+        ASSERT_EQ(list->Count(), entries);
+        EXPECT_EQ(list->ShownCount(), 10);
+        EXPECT_EQ(list->Items(entries - 1)->FileName(), dir + QString("/p%1.vlproj").arg(entries - 1));
+        const TDateTime written = list->Items(3)->FileDateTime;
+        EXPECT_NE(written, 0);
+        TRecentlyUsedFile *added = list->Add(c.Added, c.MoveToTop);
+        EXPECT_EQ(added != nullptr, c.Returned);
+        if (added) EXPECT_EQ(added->FileName(), c.Added);
+        QStringList expected = c.First;
+        for (int i = 0; expected.size() < 10; ++i) expected << dir + QString("/p%1.vlproj").arg(i);
+        QStringList names;
+        for (int i = 0; i < list->Count(); ++i) names << list->Items(i)->FileName();
+        EXPECT_EQ(names, expected);
+        // The kept entries keep their time stamps.
+        EXPECT_EQ(list->Items(expected.indexOf(dir + "/p3.vlproj"))->FileDateTime, written);
+    }
+}
+
 TEST(Settings, EveryPropertyRoundTripsAndFileListsAreLimited)
 {
     const QString file = TestSupport::NewTempDir() + "/s.config";
@@ -305,16 +361,66 @@ TEST_F(MainWindow, CaptionMinimumSizeAndFilesWrittenOnClose)
 
 TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
 {
+    // Deep nesting would keep the DOM parser busy for minutes, and a huge file would
+    // fill memory: both are refused before parsing, as malformed files are.
+    const QByteArray deep = QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000);
+    struct Case
     {
-        QFile f(GetAppSettingsFileName());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<VeltoraStudioAppSettings><Properties>");
+        QString File;
+        QByteArray Content;
+        qint64 Size; // grown to this size (sparse) when not 0
+        QString Says;
+    } cases[] = {
+            {GetAppSettingsFileName(), "<VeltoraStudioAppSettings><Properties>", 0, "is not a valid XML document"},
+            {GetAppSettingsFileName(),
+             "<VeltoraStudioAppSettings><Properties><LastProject>" + deep +
+                     "</LastProject></Properties></VeltoraStudioAppSettings>",
+             0, "cannot be read: its elements nest deeper than 256 levels"},
+            {GetAppSettingsFileName(), "<VeltoraStudioAppSettings>", MaxPublishedXMLFileSize + 1,
+             "is larger than 128 MB"},
+            {GetTemplatesFileName(), "<VeltoraTemplates><Properties>" + deep + "</Properties></VeltoraTemplates>", 0,
+             "cannot be read: its elements nest deeper than 256 levels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Says.toStdString());
+        {
+            QFile f(c.File);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.Content);
+            if (c.Size) ASSERT_TRUE(f.resize(c.Size));
+        }
+        MessageAnswers answers({1});
+        auto w = newMainWindow();
+        EXPECT_EQ(answers.Captions, QStringList{"Warning"});
+        ASSERT_EQ(answers.Texts.size(), 1);
+        EXPECT_TRUE(answers.Texts[0].contains("The file \"" + c.File + "\" " + c.Says))
+                << answers.Texts[0].toStdString();
+        EXPECT_FALSE(QFile::exists(c.File));
+        EXPECT_TRUE(QFile::exists(c.File + ".bad"));
+        EXPECT_EQ(w->AppSettings->PropertyInspectorRowHeight(), 21);
+        QFile::remove(c.File + ".bad");
     }
-    MessageAnswers answers({1});
+}
+
+TEST_F(MainWindow, DeepProjectIsReportedByFileAndTheCurrentProjectStays)
+{
+    const QString file = TestSupport::NewTempDir() + "/deep.vlproj";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project><Properties><ProjectName>" +
+                QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) +
+                "</ProjectName></Properties><Elements/></Veltora_Project>\n");
+    }
     auto w = newMainWindow();
-    EXPECT_EQ(answers.Captions, QStringList{"Warning"});
-    EXPECT_TRUE(QFile::exists(GetAppSettingsFileName() + ".bad"));
-    EXPECT_EQ(w->AppSettings->PropertyInspectorRowHeight(), 21);
+    MessageAnswers answers({1});
+    w->LoadProject(file);
+    EXPECT_EQ(answers.Captions, QStringList{"Error"});
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains("The file \"" + file +
+                                          "\" cannot be read: its elements nest deeper than 256 levels"))
+            << answers.Texts[0].toStdString();
+    EXPECT_EQ(w->windowTitle(), "Veltora Studio - [Noname]");
 }
 
 TEST_F(MainWindow, SettingsFollowXdgConfigHomeAndEarlierFilesMoveThereOnce)
