@@ -65,6 +65,12 @@ struct TComponentNameIndex
     }
 };
 
+void TPersistent::NotifyParentOfChange()
+{
+    if (signalsBlocked()) return;
+    if (auto *owner = qobject_cast<TPersistent *>(parent())) owner->SubObjectChanged(this);
+}
+
 TComponent::TComponent(TComponent *AOwner) : TPersistent(AOwner) {}
 
 void TPersistent::childEvent(QChildEvent *event)

@@ -37,8 +37,15 @@ public:
         Q_UNUSED(Name);
         return true;
     }
+    // A sub-object held as this object's QObject child (a fill, margins, a gradient's
+    // points) changed: one virtual call in place of a connection per sub-object, of
+    // which a tooltip would otherwise hold over a thousand. Called before the
+    // sub-object's Changed signal, and not while its signals are blocked.
+    virtual void SubObjectChanged(TPersistent *Sub) { Q_UNUSED(Sub); }
 
 protected:
+    // Tells the parent that this sub-object changed (SubObjectChanged).
+    void NotifyParentOfChange();
     // Keeps the name index of the owner above in step with components arriving here.
     void childEvent(QChildEvent *event) override;
     virtual void AssignTo(TPersistent *Dest) const;

@@ -19,7 +19,9 @@ void TBounds::SetRect(const QRectF &r)
     FTop = float(r.top());
     FRight = float(r.right());
     FBottom = float(r.bottom());
-    if (!same) Q_EMIT Changed();
+    if (same) return;
+    NotifyParentOfChange();
+    Q_EMIT Changed();
 }
 
 void TPosition::Assign(const TPersistent *Source)
@@ -35,6 +37,7 @@ void TPosition::SetX(float v)
 {
     if (FX == v) return;
     FX = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -42,6 +45,7 @@ void TPosition::SetY(float v)
 {
     if (FY == v) return;
     FY = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -50,5 +54,6 @@ void TPosition::SetPoint(const QPointF &p)
     if (FX == float(p.x()) && FY == float(p.y())) return;
     FX = float(p.x());
     FY = float(p.y());
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }

@@ -44,6 +44,7 @@ private:
     {
         if (field == v) return;
         field = v;
+        NotifyParentOfChange();
         Q_EMIT Changed();
     }
     float FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;

@@ -79,6 +79,7 @@ void TBitmap::Assign(const TPersistent *Source)
 void TBitmap::SetImage(const QImage &image)
 {
     FImage = image;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 

@@ -30,9 +30,13 @@ TGradient::TGradient(QObject *parent)
 {
     SetColors(TAlphaColors::Black, TAlphaColors::White);
     FStopPosition->SetPoint(QPointF(0, 1));
-    connect(FPoints, &TGradientPoints::Changed, this, &TGradient::Changed);
-    connect(FStartPosition, &TPosition::Changed, this, &TGradient::Changed);
-    connect(FStopPosition, &TPosition::Changed, this, &TGradient::Changed);
+}
+
+void TGradient::SubObjectChanged(TPersistent *Sub)
+{
+    if (Sub != FPoints && Sub != FStartPosition && Sub != FStopPosition) return;
+    NotifyParentOfChange();
+    Q_EMIT Changed();
 }
 
 void TGradient::Assign(const TPersistent *Source)
@@ -43,6 +47,7 @@ void TGradient::Assign(const TPersistent *Source)
         FStyle = g->FStyle;
         FStartPosition->Assign(g->FStartPosition);
         FStopPosition->Assign(g->FStopPosition);
+        NotifyParentOfChange();
         Q_EMIT Changed();
         return;
     }
@@ -53,6 +58,7 @@ void TGradient::SetStyle(TGradientStyle v)
 {
     if (FStyle == v) return;
     FStyle = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -65,6 +71,7 @@ void TGradient::SetColors(TAlphaColor Color, TAlphaColor Color1)
     auto *b = static_cast<TGradientPoint *>(FPoints->Add());
     b->SetColor(Color1);
     b->SetOffset(1);
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -91,9 +98,13 @@ QGradient TGradient::ToQGradient(const QRectF &Rect) const
 
 // ---- bitmap brush -------------------------------------------------------------------
 
-TBrushBitmap::TBrushBitmap(QObject *parent) : TPersistent(parent), FBitmap(new TBitmap(this))
+TBrushBitmap::TBrushBitmap(QObject *parent) : TPersistent(parent), FBitmap(new TBitmap(this)) {}
+
+void TBrushBitmap::SubObjectChanged(TPersistent *Sub)
 {
-    connect(FBitmap, &TBitmap::Changed, this, &TBrushBitmap::Changed);
+    if (Sub != FBitmap) return;
+    NotifyParentOfChange();
+    Q_EMIT Changed();
 }
 
 void TBrushBitmap::Assign(const TPersistent *Source)
@@ -105,6 +116,7 @@ void TBrushBitmap::Assign(const TPersistent *Source)
             FBitmap->Assign(b->FBitmap);
         }
         FWrapMode = b->FWrapMode;
+        NotifyParentOfChange();
         Q_EMIT Changed();
         return;
     }
@@ -115,6 +127,7 @@ void TBrushBitmap::SetWrapMode(TWrapMode v)
 {
     if (FWrapMode == v) return;
     FWrapMode = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -154,12 +167,15 @@ QBrush TBrushBitmap::ToQBrush(const QRectF &Rect) const
 TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent)
     : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this)), FBitmap(new TBrushBitmap(this))
 {
-    connect(FGradient, &TGradient::Changed, this, [this] {
-        if (FKind == TBrushKind::Gradient) Q_EMIT Changed();
-    });
-    connect(FBitmap, &TBrushBitmap::Changed, this, [this] {
-        if (FKind == TBrushKind::Bitmap) Q_EMIT Changed();
-    });
+}
+
+void TBrush::SubObjectChanged(TPersistent *Sub)
+{
+    // The gradient and the bitmap matter only to a brush of their kind.
+    if ((Sub == FGradient && FKind == TBrushKind::Gradient) || (Sub == FBitmap && FKind == TBrushKind::Bitmap)) {
+        NotifyParentOfChange();
+        Q_EMIT Changed();
+    }
 }
 
 void TBrush::Assign(const TPersistent *Source)
@@ -174,6 +190,7 @@ void TBrush::Assign(const TPersistent *Source)
     } else {
         TPersistent::Assign(Source);
     }
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -181,6 +198,7 @@ void TBrush::SetKind(TBrushKind v)
 {
     if (FKind == v) return;
     FKind = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -188,6 +206,7 @@ void TBrush::SetColor(TAlphaColor v)
 {
     if (FColor == v) return;
     FColor = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -223,6 +242,7 @@ void TStrokeBrush::SetCap(TStrokeCap v)
 {
     if (FCap == v) return;
     FCap = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -230,6 +250,7 @@ void TStrokeBrush::SetDash(TStrokeDash v)
 {
     if (FDash == v) return;
     FDash = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -237,6 +258,7 @@ void TStrokeBrush::SetJoin(TStrokeJoin v)
 {
     if (FJoin == v) return;
     FJoin = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -244,6 +266,7 @@ void TStrokeBrush::SetThickness(float v)
 {
     if (FThickness == v) return;
     FThickness = v;
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 

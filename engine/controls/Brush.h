@@ -33,7 +33,11 @@ class TGradientPoints : public TCollection
 public:
     explicit TGradientPoints(QObject *parent = nullptr);
     TGradientPoint *Points(int i) const { return static_cast<TGradientPoint *>(Items(i)); }
-    void Update(TCollectionItem *) override { Q_EMIT Changed(); }
+    void Update(TCollectionItem *) override
+    {
+        NotifyParentOfChange();
+        Q_EMIT Changed();
+    }
 
 Q_SIGNALS:
     void Changed();
@@ -51,6 +55,7 @@ class TGradient : public TPersistent
 public:
     explicit TGradient(QObject *parent = nullptr);
     void Assign(const TPersistent *Source) override;
+    void SubObjectChanged(TPersistent *Sub) override;
 
     TGradientPoints *Points() const { return FPoints; }
     void SetPoints(TGradientPoints *v) { FPoints->Assign(v); }
@@ -83,6 +88,7 @@ class TBrushBitmap : public TPersistent
 public:
     explicit TBrushBitmap(QObject *parent = nullptr);
     void Assign(const TPersistent *Source) override;
+    void SubObjectChanged(TPersistent *Sub) override;
 
     TBitmap *Bitmap() const { return FBitmap; }
     void SetBitmap(TBitmap *v) { FBitmap->Assign(v); }
@@ -111,6 +117,7 @@ public:
     TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent = nullptr);
     explicit TBrush(QObject *parent = nullptr) : TBrush(TBrushKind::Solid, TAlphaColors::White, parent) {}
     void Assign(const TPersistent *Source) override;
+    void SubObjectChanged(TPersistent *Sub) override;
 
     TBrushKind Kind() const { return FKind; }
     void SetKind(TBrushKind v);

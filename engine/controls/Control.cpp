@@ -65,12 +65,16 @@ TControl::TControl(TComponent *AOwner) : TFmxObject(AOwner)
     FMargins = new TBounds(this);
     FPadding = new TBounds(this);
     FPosition = new TPosition(this);
-    connect(FMargins, &TBounds::Changed, this, [this] { geometryChanged(false); });
-    connect(FPadding, &TBounds::Changed, this, [this] {
+}
+
+void TControl::SubObjectChanged(TPersistent *Sub)
+{
+    if (Sub == FMargins || Sub == FPosition) {
+        geometryChanged(false);
+    } else if (Sub == FPadding) {
         Realign();
         changed();
-    });
-    connect(FPosition, &TPosition::Changed, this, [this] { geometryChanged(false); });
+    }
 }
 
 void TControl::SetAlign(TAlignLayout v)

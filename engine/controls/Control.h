@@ -68,6 +68,7 @@ class TControl : public TFmxObject
     Q_PROPERTY(float Width READ Width WRITE SetWidth)
 public:
     explicit TControl(TComponent *AOwner = nullptr);
+    void SubObjectChanged(TPersistent *Sub) override;
     bool OwnsComponents() const override { return false; }
 
     TAlignLayout Align() const { return FAlign; }

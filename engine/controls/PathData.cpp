@@ -304,6 +304,7 @@ void TPathData::Assign(const TPersistent *Source)
         if (d == this) return;
         FPoints = d->FPoints;
         FLastError.clear();
+        NotifyParentOfChange();
         Q_EMIT Changed();
         return;
     }
@@ -366,6 +367,7 @@ void TPathData::SetData(const QString &Text)
             }
         }
     }
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -381,24 +383,28 @@ void TPathData::Clear()
 {
     if (FPoints.isEmpty()) return;
     FPoints.clear();
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
 void TPathData::MoveTo(const QPointF &P)
 {
     FPoints.append({TPathPointKind::MoveTo, P, {}, {}});
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
 void TPathData::LineTo(const QPointF &P)
 {
     FPoints.append({TPathPointKind::LineTo, P, {}, {}});
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
 void TPathData::CurveTo(const QPointF &C1, const QPointF &C2, const QPointF &P)
 {
     FPoints.append({TPathPointKind::CurveTo, P, C1, C2});
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -412,6 +418,7 @@ void TPathData::ClosePath()
             break;
         }
     FPoints.append({TPathPointKind::Close, start, {}, {}});
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -441,6 +448,7 @@ void TPathData::Translate(qreal Dx, qreal Dy)
         p.Control1 += QPointF(Dx, Dy);
         p.Control2 += QPointF(Dx, Dy);
     }
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -451,6 +459,7 @@ void TPathData::Scale(qreal Sx, qreal Sy)
         p.Control1 = QPointF(p.Control1.x() * Sx, p.Control1.y() * Sy);
         p.Control2 = QPointF(p.Control2.x() * Sx, p.Control2.y() * Sy);
     }
+    NotifyParentOfChange();
     Q_EMIT Changed();
 }
 
@@ -464,6 +473,7 @@ bool TPathData::FitToRect(const QRectF &Rect)
         Scale(Rect.width() / b.width(), Rect.height() / b.height());
         Translate(Rect.left(), Rect.top());
     }
+    NotifyParentOfChange();
     Q_EMIT Changed();
     return true;
 }

@@ -7,8 +7,12 @@ TShape::TShape(TComponent *AOwner)
     : TControl(AOwner), FFill(new TBrush(TBrushKind::Solid, 0xFFE0E0E0u, this)),
       FStroke(new TStrokeBrush(TBrushKind::Solid, TAlphaColors::Black, this))
 {
-    connect(FFill, &TBrush::Changed, this, [this] { Repaint(); });
-    connect(FStroke, &TBrush::Changed, this, [this] { Repaint(); });
+}
+
+void TShape::SubObjectChanged(TPersistent *Sub)
+{
+    if (Sub == FFill || Sub == FStroke) Repaint();
+    else TControl::SubObjectChanged(Sub);
 }
 
 QRectF TShape::ShapeRect() const
@@ -164,9 +168,12 @@ QPainterPath TCircle::ShapePath() const
 
 // ---- path ----------------------------------------------------------------------------
 
-TPath::TPath(TComponent *AOwner) : TShape(AOwner), FData(new TPathData(this))
+TPath::TPath(TComponent *AOwner) : TShape(AOwner), FData(new TPathData(this)) {}
+
+void TPath::SubObjectChanged(TPersistent *Sub)
 {
-    connect(FData, &TPathData::Changed, this, [this] { Repaint(); });
+    if (Sub == FData) Repaint();
+    else TShape::SubObjectChanged(Sub);
 }
 
 void TPath::SetWrapMode(TPathWrapMode v)

@@ -16,6 +16,7 @@ class TShape : public TControl
     Q_PROPERTY(TStrokeBrush *Stroke READ Stroke WRITE SetStroke)
 public:
     explicit TShape(TComponent *AOwner = nullptr);
+    void SubObjectChanged(TPersistent *Sub) override;
 
     TBrush *Fill() const { return FFill; }
     void SetFill(TBrush *v) { FFill->Assign(v); }
@@ -106,6 +107,7 @@ class TPath : public TShape
     Q_PROPERTY(TPathWrapMode WrapMode READ WrapMode WRITE SetWrapMode)
 public:
     explicit TPath(TComponent *AOwner = nullptr);
+    void SubObjectChanged(TPersistent *Sub) override;
 
     TPathData *Data() const { return FData; }
     void SetData(TPathData *v) { FData->Assign(v); }

@@ -467,3 +467,52 @@ TEST(ControlSerialization, ATreeSurvivesXmlWriteAndRead)
     ASSERT_EQ(target.Picture->MultiResBitmap()->Count(), 1);
     EXPECT_EQ(target.Picture->MultiResBitmap()->Items(0)->Bitmap()->Image().pixel(1, 1), QColor(Qt::red).rgb());
 }
+
+// A control hears of changes to the objects it holds (its fill and stroke, their
+// gradients, its place, margins, padding and path) without a connection of its own to
+// each, a brush only of the part its kind uses, and nothing while a part is silenced;
+// the parts still tell anyone else who listens.
+TEST(ControlModel, ChangesOfAControlsPartsReachIt)
+{
+    TPath path;
+    int changes = 0;
+    QObject::connect(&path, &TControl::Changed, [&changes] { ++changes; });
+    TGradient *gradient = path.Fill()->Gradient();
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Change;
+        bool Heard;
+    } cases[] = {
+        {"fill colour", [&] { path.Fill()->SetColor(0xFF102030u); }, true},
+        {"stroke colour", [&] { path.Stroke()->SetColor(0xFF405060u); }, true},
+        {"gradient of a solid fill", [&] { gradient->Points()->Points(0)->SetColor(0xFF010203u); }, false},
+        {"gradient of a gradient fill",
+         [&] {
+             path.Fill()->SetKind(TBrushKind::Gradient);
+             changes = 0;
+             gradient->StopPosition()->SetX(0.25f);
+         },
+         true},
+        {"position", [&] { path.Position()->SetX(17); }, true},
+        {"margins", [&] { path.Margins()->SetLeft(3); }, true},
+        {"padding", [&] { path.Padding()->SetLeft(4); }, true},
+        {"path data", [&] { path.Data()->SetData(QStringLiteral("M0,0 L10,10 Z")); }, true},
+        {"silenced fill",
+         [&] {
+             const QSignalBlocker block(path.Fill());
+             path.Fill()->SetColor(0xFF708090u);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        changes = 0;
+        c.Change();
+        EXPECT_EQ(changes > 0, c.Heard);
+    }
+    int fillSignals = 0;
+    QObject::connect(path.Fill(), &TBrush::Changed, [&fillSignals] { ++fillSignals; });
+    path.Fill()->Gradient()->StartPosition()->SetY(0.75f);
+    EXPECT_EQ(fillSignals, 1);
+}
