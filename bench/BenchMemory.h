@@ -26,4 +26,3 @@ inline qint64 peakResidentGrowth(Fn fn)
     const qint64 peak = statusBytes("VmHWM:");
     return before < 0 || peak < 0 ? -1 : peak - before;
 }
-

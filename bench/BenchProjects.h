@@ -15,7 +15,7 @@ inline QString BenchRichText(int i)
     TRichTextDocument doc;
     doc.setHtml(QStringLiteral("<p align=\"center\"><b>Step %1</b> of the <i>tour</i>: "
                                "<a href=\"https://example.com/%1\">read more</a></p>")
-                    .arg(i));
+                        .arg(i));
     return GetEncodedRVFControlText(&doc);
 }
 

@@ -5,9 +5,9 @@
 #include "controls/Selection.h"
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <benchmark/benchmark.h>
@@ -33,8 +33,8 @@ struct Page
         RegisterVeltoraEngineClasses();
         Main = std::make_unique<TfrmVeltoraStudioMain>();
         Main->FormCreate();
-        Tip = static_cast<TVeltoraToolTipChatBalloon *>(
-            Main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
+        Tip = static_cast<TVeltoraToolTipChatBalloon *>(Main->CurrentProject->AddTip(
+                GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
         Inspector = Main->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));
         Surface = Main->findChild<TDesignerSurface *>(QStringLiteral("panelDesignerParentForForms"));
         Combo = Main->findChild<QComboBox *>(QStringLiteral("comboSelectedControl"));

@@ -1,9 +1,9 @@
 // The design page's list over a project of 1,000 tooltips, filled and then with one
 // tooltip moved to the end, against a bare QListWidget filled with the same texts in
 // the same run. Read the ratio of the two times; the goal is within 3x.
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,8 @@ TfrmVeltoraStudioMain &window()
         main->FormCreate();
         main->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
         const TBaseToolTipObjectClass kind = GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular"));
-        for (int i = 0; i < Tips; ++i) main->CurrentProject->AddTip(kind)->SetTooltipName(QStringLiteral("Tip %1").arg(i));
+        for (int i = 0; i < Tips; ++i)
+            main->CurrentProject->AddTip(kind)->SetTooltipName(QStringLiteral("Tip %1").arg(i));
         return main;
     }();
     return *w;

@@ -1,9 +1,9 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
 // QMainWindow with a menu started the same way in the same run; and a language switch
 // of the whole window, as a ratio to that same bare start (its time is reported too).
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -30,8 +30,9 @@ public:
     void DefineProperties(TFiler *Filer) override
     {
         Filer->DefineProperty(
-            "Extra", [this](TReader &R) { FCaption = R.ReadString(); }, [](TWriter &) {}, false);
-        Filer->DefineBinaryProperty("Blob", [this](const QByteArray &D) { FBlob = D; }, {}, false);
+                "Extra", [this](TReader &R) { FCaption = R.ReadString(); }, [](TWriter &) {}, false);
+        Filer->DefineBinaryProperty(
+                "Blob", [this](const QByteArray &D) { FBlob = D; }, {}, false);
     }
     int FCount = 0;
     qint64 FBig = 0;
@@ -74,24 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             TFuzzPart part;
             BinaryToComponent(bytes, &part, options);
         }
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     try {
         TReader reader(bytes, options);
         delete reader.ReadRootComponent();
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     try {
         // The text of a stream is canonical: converting it back and again gives it unchanged.
         const QString text = ObjectBinaryToText(bytes, options.Limits);
         if (ObjectBinaryToText(ObjectTextToBinary(text, options.Limits), options.Limits) != text) abort();
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     try {
         TFuzzPart part;
         TextToComponent(QString::fromUtf8(bytes), &part, options);
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     return 0;
 }
 

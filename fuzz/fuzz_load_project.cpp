@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TVeltoraDesignProject project;
     try {
         project.LoadFromXML(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)), false, false);
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     return 0;
 }

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &file : {bytes, EncString(bytes, kKey, "::", QByteArray(16, '\x01'))}) {
         try {
             ExtractPlayerFormatText(DecodePlayableData(file, kKey, kFuzzInflatedSize));
-        } catch (const Exception &) {
-        }
+        } catch (const Exception &) {}
     }
     return 0;
 }

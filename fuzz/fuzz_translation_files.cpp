@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
         ReadTranslationFileFuzzInput(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     return 0;
 }

@@ -75,8 +75,10 @@ bool TqvCustomLang::GetTranslateOwner() const { return FDoNotList->IndexOf(GetOw
 TStrings *TqvCustomLang::GetPropListByName(const QString &Name) const
 {
     QString name = Name;
-    if (SameText(name, QStringLiteral("Other"))) name = QStringLiteral("OtherStrings");
-    else if (SameText(name, QStringLiteral("Dialogs"))) name = QStringLiteral("DlgsCaptions");
+    if (SameText(name, QStringLiteral("Other")))
+        name = QStringLiteral("OtherStrings");
+    else if (SameText(name, QStringLiteral("Dialogs")))
+        name = QStringLiteral("DlgsCaptions");
     const auto p = GetPropInfo(this, name, {TTypeKind::tkClass});
     return p ? qobject_cast<TStrings *>(GetObjectProp(this, *p)) : nullptr;
 }
@@ -85,7 +87,8 @@ TStrings *TqvCustomLang::GetPropListByType(TStringsType Kind) const
 {
     // Which lists a class publishes never changes: look them up once.
     if (!FPublishedListsKnown) {
-        for (TStringsType k : AllStringsTypes()) FPublishedLists[size_t(k)] = GetPropListByName(StringsTypeName(k).mid(2));
+        for (TStringsType k : AllStringsTypes())
+            FPublishedLists[size_t(k)] = GetPropListByName(StringsTypeName(k).mid(2));
         FPublishedListsKnown = true;
     }
     return FPublishedLists[size_t(Kind)];
@@ -158,7 +161,8 @@ void TqvCustomLang::SetNumLang(int n)
     if (n == FNumLang) return;
     if (n < 1) throw ELanguageError(FormatText(QString::fromLatin1(SInvalidNumOfLanguages), {IntToStr(n)}));
     if (n > MaxNumOfLanguages)
-        throw ELanguageError(FormatText(QString::fromLatin1(SInvalidLanguage), {IntToStr(n), IntToStr(MaxNumOfLanguages)}));
+        throw ELanguageError(
+                FormatText(QString::fromLatin1(SInvalidLanguage), {IntToStr(n), IntToStr(MaxNumOfLanguages)}));
     if (n < FNumLang) {
         // Cut by field, right after the (n+1)-th delimiter: a dropped language's text
         // cannot come back, and empty texts count like any other.
@@ -350,7 +354,8 @@ void TqvCustomLang::loadedBody()
     if (CheckDelimIs9() && !listsContain(LangDelimChar())) ChangeLangDelim(QChar(9), LangDelimChar());
     if (Locales()->Count() == 11) {
         const QChar d = LangDelimChar();
-        for (int i = 11; i < LocalesNames().size(); ++i) Locales()->Add(LocalesNames().at(i) + d + FMyLocales.at(i) + d);
+        for (int i = 11; i < LocalesNames().size(); ++i)
+            Locales()->Add(LocalesNames().at(i) + d + FMyLocales.at(i) + d);
     }
     ExcludeProperties();
     LoadStringsColl(FStringsColl, 0);
@@ -419,7 +424,6 @@ void TqvCustomLang::MakeNotification(TStrings *, QObject *, TOperation, TStrings
 }
 
 bool TqvCustomLang::IsHandledTStrings(const QString &ClassName) const { return FStringsTypes->IndexOf(ClassName) >= 0; }
-
 
 // ---- list maintenance --------------------------------------------------------------
 

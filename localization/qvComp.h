@@ -33,9 +33,13 @@ class TDFMModifiedInfoItems;
 
 using TLanguageChangingEvent = std::function<void(TqvCustomLang *Sender, int NewLanguage, bool &Allow)>;
 using TExtendedItemChangingEvent =
-    std::function<void(TqvCustomLang *Sender, int Language, TqvExtendedItem *Item, QString &Text)>;
+        std::function<void(TqvCustomLang *Sender, int Language, TqvExtendedItem *Item, QString &Text)>;
 
-enum class TOperation { opInsert, opRemove };
+enum class TOperation
+{
+    opInsert,
+    opRemove
+};
 
 // Whether components start with escaped texts (looked-up texts are unescaped).
 extern bool DefaultEscapedStrings;
@@ -369,9 +373,8 @@ public:
     // Empties every list and the extended translations.
     void ClearTranslations();
     // The translated message box, centred, without help file; Title is not shown.
-    TModalResult TaskMessageDlg(const QString &Title, const QString &Msg, TMsgDlgType DlgType,
-                                TMsgDlgButtons Buttons, int HelpCtx,
-                                std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
+    TModalResult TaskMessageDlg(const QString &Title, const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                int HelpCtx, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
 
     // ---- design-mode list building ------------------------------------------------------
     // Rewrites keys when the component OldName gets NewName (the owner: "T" + names) in
@@ -454,8 +457,8 @@ public:
     // A modal message dialog with the dialog captions' texts for its caption and
     // buttons; answers the chosen button's modal result (mrCancel when closed without
     // one). The position and help file are accepted; the platform places the dialog.
-    TModalResult MessageDlgPosHelp(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
-                                   int X, int Y, const QString &HelpFileName,
+    TModalResult MessageDlgPosHelp(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X,
+                                   int Y, const QString &HelpFileName,
                                    std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
     TModalResult MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
                             std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
@@ -467,8 +470,8 @@ public:
     TModalResult MessageDlgPosTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
                                       int X, int Y, int TimeOut,
                                       std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
-    TModalResult MessageDlgPosHelpTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                                          int HelpCtx, int X, int Y, const QString &HelpFileName, int TimeOut,
+    TModalResult MessageDlgPosHelpTimeOut(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
+                                          int X, int Y, const QString &HelpFileName, int TimeOut,
                                           std::optional<TMsgDlgBtn> DefaultButton = std::nullopt) const;
     // MessageDlg; no check box is shown and Checked stays as it is.
     TModalResult MessageDlgWithCheck(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
@@ -546,7 +549,11 @@ public:
     QString ConvertLineFromUnicode(const QString &Line);
     void InitCharsets();
     void UpdateCurrentCharset();
-    static quint8 GetCharsetForLanguage(int Language) { Q_UNUSED(Language); return 0; }
+    static quint8 GetCharsetForLanguage(int Language)
+    {
+        Q_UNUSED(Language);
+        return 0;
+    }
 
     // ---- list maintenance ------------------------------------------------------------
     void FillDialogs();
@@ -585,7 +592,12 @@ private:
     // Whether a lookup in List is borrowed (Options): not at all, answered empty (no
     // dispatcher), or by Lender, the first other registered component with a non-empty
     // list of that kind.
-    enum class Borrowing { None, Empty, Lender };
+    enum class Borrowing
+    {
+        None,
+        Empty,
+        Lender
+    };
     Borrowing findLender(const TStrings *List, bool StringsToo, const TqvCustomLang *&Lender,
                          const TStrings *&LenderList) const;
     // True when the lookup in List is borrowed; Answer is then the lender's, made by
@@ -628,7 +640,8 @@ private:
     bool FHandleResourceStrings = false;
     int FResourceLanguageIndex = 1;
     TqvExtendedItems *FExtendedTranslations;
-    bool FDontHandleFonts = true, FUseInheritedData = false, FTranslateExtendedFirst = false, FUseDefaultLanguage = false;
+    bool FDontHandleFonts = true, FUseInheritedData = false, FTranslateExtendedFirst = false,
+         FUseDefaultLanguage = false;
     int FDefaultLanguage = 1;
     bool FAutoSkipEmpties = true, FStoreAsUTF8 = false;
     QString FSkipChars;

@@ -31,10 +31,9 @@ class TqvListBuilder
 {
 public:
     explicit TqvListBuilder(TqvCustomLang *Lang)
-        : FLang(Lang), FOwner(Lang->OwnerObject()), FD(Lang->LangDelimChar()),
-          FClassName(Lang->GetOwnerClassName()), FComponents(qvOwnedComponents(FOwner))
-    {
-    }
+        : FLang(Lang), FOwner(Lang->OwnerObject()), FD(Lang->LangDelimChar()), FClassName(Lang->GetOwnerClassName()),
+          FComponents(qvOwnedComponents(FOwner))
+    {}
 
     void Run()
     {
@@ -47,9 +46,8 @@ public:
         listPass(K::stCaptions, QStringLiteral("Caption"), [&](QObject *c, const QString &name) {
             simpleProperty(K::stCaptions, c, name, QStringLiteral("Caption"));
         });
-        listPass(K::stHints, QStringLiteral("Hint"), [&](QObject *c, const QString &name) {
-            simpleProperty(K::stHints, c, name, QStringLiteral("Hint"));
-        });
+        listPass(K::stHints, QStringLiteral("Hint"),
+                 [&](QObject *c, const QString &name) { simpleProperty(K::stHints, c, name, QStringLiteral("Hint")); });
         listPass(K::stDisplayLabels, QStringLiteral("DisplayLabel"), [&](QObject *c, const QString &name) {
             simpleProperty(K::stDisplayLabels, c, name, QStringLiteral("DisplayLabel"));
         });
@@ -58,7 +56,8 @@ public:
         listPass(K::stMultiLines, QString(), [&](QObject *c, const QString &name) { multiLines(c, name); });
         propertiesLists();
         endOfList();
-        listPass(K::stOtherStrings, QString(), [&](QObject *c, const QString &name) { otherStrings(c, name); }, true);
+        listPass(
+                K::stOtherStrings, QString(), [&](QObject *c, const QString &name) { otherStrings(c, name); }, true);
         listPass(K::stCollections, QString(), [&](QObject *c, const QString &name) { collections(c, name); });
         FLang->CheckRmdProps();
         FLang->UpdateExtended();
@@ -140,7 +139,7 @@ private:
             return;
         }
         if (FLang->NeedToReplaceTheCurrentPropValue(value,
-                                                     ExtractTranslation(l->Strings(0), FD, FLang->ActiveLanguage())))
+                                                    ExtractTranslation(l->Strings(0), FD, FLang->ActiveLanguage())))
             replaceActive(l, Kind, 0, value);
     }
 
@@ -192,7 +191,8 @@ private:
         const int found = IndexOfKeyedLine(l, Key, FD);
         if (found >= 0) {
             QString stored = ExtractTranslation(l->Strings(found), FD, FLang->ActiveLanguage());
-            if (ItemStrings && !stored.isEmpty() && !stored.endsWith(QLatin1Char('\n'))) stored += QStringLiteral("\r\n");
+            if (ItemStrings && !stored.isEmpty() && !stored.endsWith(QLatin1Char('\n')))
+                stored += QStringLiteral("\r\n");
             if (FLang->NeedToReplaceTheCurrentPropValue(Value, stored)) replaceActive(l, Kind, found, Value);
             return;
         }
@@ -294,7 +294,8 @@ private:
     void otherStrings(QObject *C, const QString &Name)
     {
         stringProperties(C, C, Name, Name + '.');
-        if (QObject *holder = propertiesObject(C)) stringProperties(C, holder, Name, Name + QStringLiteral(".Properties."));
+        if (QObject *holder = propertiesObject(C))
+            stringProperties(C, holder, Name, Name + QStringLiteral(".Properties."));
     }
 
     void collections(QObject *C, const QString &Name)
@@ -417,9 +418,7 @@ void TqvCustomLang::CheckRmdProps()
     const QChar d = LangDelimChar();
     const QString cls = GetOwnerClassName();
     const TqvComponentIndex components(owner);
-    auto componentOf = [&](const QString &Name) -> QObject * {
-        return Name == cls ? owner : components.Find(Name);
-    };
+    auto componentOf = [&](const QString &Name) -> QObject * { return Name == cls ? owner : components.Find(Name); };
     const struct
     {
         TStringsType Kind;

@@ -95,10 +95,10 @@ QString TqvCustomLang::InputBox(const QString &Caption, const QString &Prompt, c
 
 bool TqvCustomLang::InputQuery(const QString &Caption, const QString &Prompt, QString &Value, QChar PasswordChar) const
 {
-    TqvInputQueryForm form(Prompt, Value, PasswordChar,
-                           DialogCaption(ButtonCaptionKey(TMsgDlgBtn::mbOK), ButtonCaptionDefault(TMsgDlgBtn::mbOK)),
-                           DialogCaption(ButtonCaptionKey(TMsgDlgBtn::mbCancel),
-                                         ButtonCaptionDefault(TMsgDlgBtn::mbCancel)));
+    TqvInputQueryForm form(
+            Prompt, Value, PasswordChar,
+            DialogCaption(ButtonCaptionKey(TMsgDlgBtn::mbOK), ButtonCaptionDefault(TMsgDlgBtn::mbOK)),
+            DialogCaption(ButtonCaptionKey(TMsgDlgBtn::mbCancel), ButtonCaptionDefault(TMsgDlgBtn::mbCancel)));
     SetObjectStrProperty(&form, QStringLiteral("Caption"), Caption);
     if (form.exec() != QDialog::Accepted) return false;
     Value = form.Value();

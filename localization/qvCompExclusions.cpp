@@ -16,7 +16,8 @@ bool TqvCustomLang::NotHandledProperty(const QString &Component, const QString &
     if (Property.contains('.'))
         for (const QString &segment : Property.split('.'))
             if (FExProps->IndexOf(segment) >= 0) return true;
-    if (SameText(Property, QStringLiteral("Name")) || FSmartProps->IndexOf(Component + '.' + Property) >= 0) return true;
+    if (SameText(Property, QStringLiteral("Name")) || FSmartProps->IndexOf(Component + '.' + Property) >= 0)
+        return true;
     // "!Class.Property" entries need the component's class; look it up only when some exist.
     const QString suffix = '.' + Property;
     bool classEntries = false;
@@ -86,9 +87,7 @@ void TqvCustomLang::excludeGarbage(TStrings *List, TStringsType Kind)
             excluded = NotHandledProperty(ExtractWord(1, line, delims), ExtractWord(2, line, delims));
             break;
         }
-        default:
-            excluded = NotHandledProperty(line.section(d, 0, 0), PropNames(Kind));
-            break;
+        default: excluded = NotHandledProperty(line.section(d, 0, 0), PropNames(Kind)); break;
         }
         if (excluded) List->Delete(i);
     }
@@ -98,8 +97,10 @@ void TqvCustomLang::ExcludeProperties()
 {
     auto excluded = [this](const char *name) { return FExProps->IndexOf(QString::fromLatin1(name)) >= 0; };
     auto purge = [this, &excluded](const char *name, TStringsType kind) {
-        if (excluded(name)) FLists[size_t(kind)]->Clear();
-        else excludeGarbage(FLists[size_t(kind)], kind);
+        if (excluded(name))
+            FLists[size_t(kind)]->Clear();
+        else
+            excludeGarbage(FLists[size_t(kind)], kind);
     };
     purge("Caption", TStringsType::stCaptions);
     purge("Hint", TStringsType::stHints);

@@ -14,8 +14,10 @@ namespace {
 // Replaces the device's whole content by Bytes.
 void rewrite(QIODevice &Stream, const QByteArray &Bytes)
 {
-    if (auto *file = qobject_cast<QFile *>(&Stream)) file->resize(0);
-    else if (auto *buffer = qobject_cast<QBuffer *>(&Stream)) buffer->buffer().clear();
+    if (auto *file = qobject_cast<QFile *>(&Stream))
+        file->resize(0);
+    else if (auto *buffer = qobject_cast<QBuffer *>(&Stream))
+        buffer->buffer().clear();
     Stream.seek(0);
     if (Stream.write(Bytes) != Bytes.size()) throw EWriteError(Stream.errorString());
 }

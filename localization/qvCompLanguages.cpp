@@ -79,7 +79,8 @@ void TqvCustomLang::MoveLanguage(int From, int To)
         if (missing > 0) line += QString(missing, d);
         item->SetValues(qvMoveLanguageInString(line, From, To, d).mid(1));
     }
-    while (FLangNames->Count() < FNumLang) FLangNames->Add(QStringLiteral("Language N") + IntToStr(FLangNames->Count() + 1));
+    while (FLangNames->Count() < FNumLang)
+        FLangNames->Add(QStringLiteral("Language N") + IntToStr(FLangNames->Count() + 1));
     FLangNames->Move(From - 1, To - 1);
     remapLanguageNumbers([&](int i) { return movedIndex(i, From, To); });
     UpdateStrCollections();

@@ -28,16 +28,16 @@ bool hasKey(const QString &line, const QString &id, QChar d)
 }
 } // namespace
 
-TqvCustomLang::Borrowing TqvCustomLang::findLender(const TStrings *List, bool StringsToo,
-                                                   const TqvCustomLang *&Lender, const TStrings *&LenderList) const
+TqvCustomLang::Borrowing TqvCustomLang::findLender(const TStrings *List, bool StringsToo, const TqvCustomLang *&Lender,
+                                                   const TStrings *&LenderList) const
 {
     Lender = nullptr;
     LenderList = nullptr;
     const int kind = KindOfList(List);
     const bool common = FOptions.Contains(TVerbalixOption::loUseExtCommonStrings) &&
                         (kind == int(TStringsType::stDlgsCaptions) || kind == int(TStringsType::stLocales));
-    const bool user = StringsToo && FOptions.Contains(TVerbalixOption::loUseExtUDStrings) &&
-                      kind == int(TStringsType::stStrings);
+    const bool user =
+            StringsToo && FOptions.Contains(TVerbalixOption::loUseExtUDStrings) && kind == int(TStringsType::stStrings);
     if (!common && !user) return Borrowing::None;
     if (!FLangDispatcher) return Borrowing::Empty;
     // The asking component is skipped and the lender does not borrow in turn, so two
@@ -181,7 +181,8 @@ QString TqvCustomLang::IntExtractTranslation(const QString &Line, QChar D, int N
 {
     QString text = ExtractTranslation(Line, D, N);
     if (text.isEmpty() && AllowMemory && N > 1) MemoryTranslation(ExtractTranslation(Line, D, 1), N, text);
-    if (FUseDefaultLanguage && text.isEmpty() && N != FDefaultLanguage) text = ExtractTranslation(Line, D, FDefaultLanguage);
+    if (FUseDefaultLanguage && text.isEmpty() && N != FDefaultLanguage)
+        text = ExtractTranslation(Line, D, FDefaultLanguage);
     return text;
 }
 
@@ -278,12 +279,10 @@ QString TqvCustomLang::CreateTestFromString(const QString &S) const
     const TTestModeInfo *info = FLangDispatcher ? FLangDispatcher->TestModeInfo() : nullptr;
     if (!info || S.isEmpty()) return S;
     switch (info->Kind()) {
-    case TTestModeKind::tmkFlipCase:
-        return qvFlipCase(S);
+    case TTestModeKind::tmkFlipCase: return qvFlipCase(S);
     case TTestModeKind::tmkExpandChars:
         return qvExpandStringByChars(S, info->ExpandCharsPercent(), info->PaddingChar());
-    case TTestModeKind::tmkExpandWidth:
-        break;
+    case TTestModeKind::tmkExpandWidth: break;
     }
     // Widths in the application's default font; without a GUI, characters count as 1.
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;

@@ -41,8 +41,10 @@ QStringList formKeys(const TqvMemIniFile &Store, const QString &Section, const T
 // list, where the language switch and the clean-up look for it.
 void storeLine(TStrings *List, const QString &Line, const TqvCustomLang *C)
 {
-    if (Line.startsWith(C->GetOwnerClassName() + C->LangDelimChar(), Qt::CaseInsensitive)) List->Insert(0, Line);
-    else List->Add(Line);
+    if (Line.startsWith(C->GetOwnerClassName() + C->LangDelimChar(), Qt::CaseInsensitive))
+        List->Insert(0, Line);
+    else
+        List->Add(Line);
 }
 
 // A QVL or QVB file read whole, as merging sees it.
@@ -199,8 +201,10 @@ void importKind(TqvCustomLang *C, TStringsType Kind, const TqvQVLFile &File, int
         QString entry = key.mid(prefix);
         if (bracketKind(Kind)) entry.replace('-', '[').replace('+', ']');
         const QString text = fileText(File.Store().ReadString(section, key, QString()), delimiter, From, d);
-        if (keys.insert(entry).second) storeLine(list, entry + d + C->BuildStringByOne(text, To), C);
-        else C->ReplaceStringValue(list, entry, text, To);
+        if (keys.insert(entry).second)
+            storeLine(list, entry + d + C->BuildStringByOne(text, To), C);
+        else
+            C->ReplaceStringValue(list, entry, text, To);
     }
 }
 
@@ -223,7 +227,7 @@ void importExtended(TqvCustomLang *C, const TqvQVLFile &File, int From, int To)
             item->SetValues(C->BuildStringByOne(text, To));
             item->SetPropertyType(C->GetPropTypeByPath(path));
             item->SetIsSubComponent(
-                File.Store().ReadBool(QVLExtendedSection, key + QStringLiteral("_IsSubComponent"), false));
+                    File.Store().ReadBool(QVLExtendedSection, key + QStringLiteral("_IsSubComponent"), false));
             continue;
         }
         const QStringList old = LineFields(QString(d) + item->Values(), d).mid(1);

@@ -47,7 +47,10 @@ QObject *stepInto(QObject *Current, const QString &Part)
     return index < 0 ? qvFindComponent(Current, name) : nullptr;
 }
 
-bool isStringKind(TTypeKind Kind) { return tkStrings().Contains(Kind) || Kind == TTypeKind::tkChar || Kind == TTypeKind::tkWChar; }
+bool isStringKind(TTypeKind Kind)
+{
+    return tkStrings().Contains(Kind) || Kind == TTypeKind::tkChar || Kind == TTypeKind::tkWChar;
+}
 
 // Numbers by path are written and read with the decimal separator of the format settings
 // (which a Locales list may have translated).
@@ -111,18 +114,15 @@ QString TqvCustomLang::GetPropValueByPath(const QString &Path) const
         QObject *value = qvGetObjectProp(holder, prop);
         if (auto *list = qobject_cast<TStrings *>(value)) return list->CommaText();
         if (value)
-            if (const auto comma = qvFindProperty(value, QStringLiteral("CommaText"), tkStrings())) return comma->GetStr(value);
+            if (const auto comma = qvFindProperty(value, QStringLiteral("CommaText"), tkStrings()))
+                return comma->GetStr(value);
         return QString();
     }
-    case TTypeKind::tkSet:
-        return SetToString(prop.Info(), quint64(prop.GetOrd(holder)), false);
-    case TTypeKind::tkFloat:
-        return floatText(GetFloatProp(holder, prop.Info()), prop.Info());
+    case TTypeKind::tkSet: return SetToString(prop.Info(), quint64(prop.GetOrd(holder)), false);
+    case TTypeKind::tkFloat: return floatText(GetFloatProp(holder, prop.Info()), prop.Info());
     case TTypeKind::tkMethod:
-    case TTypeKind::tkUnknown:
-        return QString();
-    default:
-        return prop.GetText(holder);
+    case TTypeKind::tkUnknown: return QString();
+    default: return prop.GetText(holder);
     }
 }
 
@@ -139,8 +139,10 @@ void TqvCustomLang::SetPropValueByPath(const QString &Path, const QString &Value
             lines.SetCommaText(Value);
             list->BeginUpdate();
             for (int i = 0; i < lines.Count(); ++i)
-                if (i < list->Count()) list->SetStrings(i, lines.Strings(i));
-                else list->Add(lines.Strings(i));
+                if (i < list->Count())
+                    list->SetStrings(i, lines.Strings(i));
+                else
+                    list->Add(lines.Strings(i));
             while (list->Count() > lines.Count()) list->Delete(list->Count() - 1);
             list->EndUpdate();
         } else if (value) {
@@ -150,25 +152,25 @@ void TqvCustomLang::SetPropValueByPath(const QString &Path, const QString &Value
         return;
     }
     if (!prop.Writable()) return;
-    if (isStringKind(prop.Kind())) qvSetStrProp(holder, prop, Value);
-    else if (prop.Kind() == TTypeKind::tkFloat) SetFloatProp(holder, prop.Info(), floatValue(Value));
-    else if (prop.Kind() != TTypeKind::tkMethod && prop.Kind() != TTypeKind::tkUnknown) prop.SetText(holder, Value);
+    if (isStringKind(prop.Kind()))
+        qvSetStrProp(holder, prop, Value);
+    else if (prop.Kind() == TTypeKind::tkFloat)
+        SetFloatProp(holder, prop.Info(), floatValue(Value));
+    else if (prop.Kind() != TTypeKind::tkMethod && prop.Kind() != TTypeKind::tkUnknown)
+        prop.SetText(holder, Value);
 }
 
 bool TqvCustomLang::extendedTarget(QObject *Holder, const TqvProperty &Prop) const
 {
     if (isStringKind(Prop.Kind())) return Prop.IsAdapter() || qvIsPublishedProperty(Holder, Prop.Info());
     switch (Prop.Kind()) {
-    case TTypeKind::tkClass:
-        return qobject_cast<TStrings *>(qvGetObjectProp(Holder, Prop)) != nullptr;
+    case TTypeKind::tkClass: return qobject_cast<TStrings *>(qvGetObjectProp(Holder, Prop)) != nullptr;
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
     case TTypeKind::tkFloat:
     case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-        return true;
-    default:
-        return false;
+    case TTypeKind::tkSet: return true;
+    default: return false;
     }
 }
 
@@ -198,7 +200,7 @@ void TqvCustomLang::ChangeLangForExtended()
         } catch (const Exception &e) {
             // A value the property does not take is skipped; the other items still apply.
             qCWarning(lcLocalization).noquote()
-                << "Extended translation" << GetOwnerClassName() + '.' + path << "skipped:" << e.Message();
+                    << "Extended translation" << GetOwnerClassName() + '.' + path << "skipped:" << e.Message();
         }
     }
 }

@@ -46,21 +46,25 @@ void TqvCustomLang::DefineProperties(TFiler *Filer)
     TComponent::DefineProperties(Filer);
     const bool writing = dynamic_cast<TWriter *>(Filer) != nullptr;
     Filer->DefineBinaryProperty(
-        QStringLiteral("TranslationData"), [this](const QByteArray &Data) { ReadOurStrProps(Data); },
-        [this] { return WriteOurStrProps(); }, writing && NeedWriteTranslation(Filer->Ancestor()));
-    Filer->DefineProperty(QStringLiteral("qvForceLangUpdate"), [this](TReader &Reader) { ReadForceUpdate(Reader); },
-                          {}, false);
-    Filer->DefineProperty(QStringLiteral("TextTranslationData"),
-                          [this](TReader &Reader) { ReadTranslations(Reader); }, {}, false);
+            QStringLiteral("TranslationData"), [this](const QByteArray &Data) { ReadOurStrProps(Data); },
+            [this] { return WriteOurStrProps(); }, writing && NeedWriteTranslation(Filer->Ancestor()));
+    Filer->DefineProperty(
+            QStringLiteral("qvForceLangUpdate"), [this](TReader &Reader) { ReadForceUpdate(Reader); }, {}, false);
+    Filer->DefineProperty(
+            QStringLiteral("TextTranslationData"), [this](TReader &Reader) { ReadTranslations(Reader); }, {}, false);
 }
 
 void TqvCustomLang::ReadOurStrProps(const QByteArray &Data)
 {
     QString text;
-    if (Data.size() < 2) text = qvDecodeText(Data);
-    else if (Data.at(1) == 0) text = qvDecodeUTF16LE(Data);
-    else if (FStoreAsUTF8) text = QString::fromUtf8(Data);
-    else text = qvDecodeText(Data);
+    if (Data.size() < 2)
+        text = qvDecodeText(Data);
+    else if (Data.at(1) == 0)
+        text = qvDecodeUTF16LE(Data);
+    else if (FStoreAsUTF8)
+        text = QString::fromUtf8(Data);
+    else
+        text = qvDecodeText(Data);
     if (text.isEmpty() && Data.size() >= 2) text = qvDecodeText(Data);
     ParseTranslationDataList(splitLines(text));
 }
@@ -115,8 +119,10 @@ void TqvCustomLang::storeParsedLine(TStrings *List, const QString &Line, bool Me
     }
     // The form's own line (keyed by its class name) stands first.
     const QString owner = GetOwnerClassName();
-    if (!owner.isEmpty() && Line.startsWith(owner + d)) List->Insert(0, Line);
-    else List->Add(Line);
+    if (!owner.isEmpty() && Line.startsWith(owner + d))
+        List->Insert(0, Line);
+    else
+        List->Add(Line);
 }
 
 void TqvCustomLang::ParseTranslationDataList(const QStringList &Lines)

@@ -83,8 +83,10 @@ class ListUpdate
 public:
     explicit ListUpdate(TStrings *list) : FList(list), FSorted(qobject_cast<TStringList *>(list))
     {
-        if (FSorted && FSorted->Sorted()) FSorted->SetSorted(false);
-        else FSorted = nullptr;
+        if (FSorted && FSorted->Sorted())
+            FSorted->SetSorted(false);
+        else
+            FSorted = nullptr;
         FList->BeginUpdate();
     }
     ~ListUpdate()
@@ -106,8 +108,10 @@ void replaceLines(TStrings *target, const QStringList &items, const QString &pro
     for (int k = 0; k < items.size(); ++k) {
         QString value = items.at(k);
         if (qvInterceptStringChange) qvInterceptStringChange(target, propName, value);
-        if (k < target->Count()) target->SetStrings(k, value);
-        else target->Add(value);
+        if (k < target->Count())
+            target->SetStrings(k, value);
+        else
+            target->Add(value);
     }
     while (target->Count() > items.size()) target->Delete(target->Count() - 1);
 }
@@ -198,8 +202,10 @@ void TqvCustomLang::SetProperties(TStrings *List, TStringsType Kind)
     const TqvComponentIndex components(OwnerObject());
     if (Kind == K::stCollections) {
         for (int i = 0; i < List->Count();)
-            if (applyCollectionLine(List, i, components)) ++i;
-            else List->Delete(i);
+            if (applyCollectionLine(List, i, components))
+                ++i;
+            else
+                List->Delete(i);
         return;
     }
     const QChar d = LangDelimChar();
@@ -260,7 +266,7 @@ void TqvCustomLang::applyPropertyLine(TStrings *List, int Index, TStringsType Ki
         // The selected entry stays selected. (Qt's text edits keep their lines whatever
         // their wrapping, so a memo's word wrap needs no switching off.)
         const std::optional<TqvProperty> itemIndex =
-            qvFindProperty(target, QStringLiteral("ItemIndex"), {TTypeKind::tkInteger});
+                qvFindProperty(target, QStringLiteral("ItemIndex"), {TTypeKind::tkInteger});
         const qint64 selected = itemIndex ? itemIndex->GetOrd(target) : -1;
         replaceLines(lines, commaItems(text), property);
         if (itemIndex && itemIndex->Writable()) itemIndex->SetOrd(target, selected);
@@ -321,8 +327,10 @@ bool TqvCustomLang::applyCollectionLine(TStrings *List, int Index, const TqvComp
         }
         if (!ip->Readable() || !ip->Writable()) return false;
         if (text.isEmpty() || ip->GetText(holder) == text) return true;
-        if (ip->IsString()) qvSetStrProp(holder, *ip, text);
-        else ip->SetText(holder, text);
+        if (ip->IsString())
+            qvSetStrProp(holder, *ip, text);
+        else
+            ip->SetText(holder, text);
     } catch (const Exception &) {
         // A value that does not convert is skipped; the line stays.
     }
@@ -355,18 +363,18 @@ void TqvCustomLang::DelOldNames(TStrings *List, TStringsType Kind)
     if (Kind == K::stCollections) {
         for (int i = List->Count() - 1; i >= 0; --i) {
             CollectionKey k;
-            QObject *target = parseCollectionKey(keyOf(List->Strings(i), d), k) ? lineTarget(k.Component, components)
-                                                                                 : nullptr;
+            QObject *target =
+                    parseCollectionKey(keyOf(List->Strings(i), d), k) ? lineTarget(k.Component, components) : nullptr;
             const TCollection *collection = target ? lineCollection(target, k) : nullptr;
             if (!collection || k.Index < 0 || k.Index >= collection->Count()) moveAside(List, i);
         }
     } else {
         int start = 0;
         if (isOwnerLineKind(Kind) || Kind == K::stCharSets) {
-            const bool hasProperty =
-                Kind == K::stCaptions || Kind == K::stHints
-                    ? ObjectHasProperty(owner, PropNames(Kind), QString(), tkStrings())
-                    : ObjectHasProperty(owner, QStringLiteral("Font"), QStringLiteral("TFont"), {TTypeKind::tkClass});
+            const bool hasProperty = Kind == K::stCaptions || Kind == K::stHints
+                                             ? ObjectHasProperty(owner, PropNames(Kind), QString(), tkStrings())
+                                             : ObjectHasProperty(owner, QStringLiteral("Font"), QStringLiteral("TFont"),
+                                                                 {TTypeKind::tkClass});
             if (hasProperty && List->Count() > 0 && SameText(keyOf(List->Strings(0), d), cls)) {
                 start = 1;
                 if ((Kind == K::stCaptions || Kind == K::stHints) && IsSameAsAction(owner, Kind)) {
@@ -380,7 +388,8 @@ void TqvCustomLang::DelOldNames(TStrings *List, TStringsType Kind)
             if (isDottedKind(Kind)) name = name.section('.', 0, 0);
             QObject *component = components.Find(name);
             if (!component && isDottedKind(Kind) && SameText(name, cls)) component = owner;
-            if (!component) moveAside(List, i);
+            if (!component)
+                moveAside(List, i);
             else if (oneOf(Kind, {K::stCaptions, K::stHints, K::stOtherStrings}) && IsSameAsAction(component, Kind))
                 List->Delete(i);
         }

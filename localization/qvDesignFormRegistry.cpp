@@ -35,7 +35,7 @@ const TqvDesignFormEntry *TqvDesignFormRegistry::Ancestor(const TqvDesignFormEnt
     if (Entry.AncestorClassName.isEmpty()) return nullptr;
     if (const TqvDesignFormEntry *a = Find(Entry.AncestorClassName)) return a;
     throw Exception(
-        QStringLiteral("%1 inherits %2, which is not registered").arg(Entry.ClassName, Entry.AncestorClassName));
+            QStringLiteral("%1 inherits %2, which is not registered").arg(Entry.ClassName, Entry.AncestorClassName));
 }
 
 QList<const TqvDesignFormEntry *> TqvDesignFormRegistry::InAncestorOrder(const QStringList &Names) const

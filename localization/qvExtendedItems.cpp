@@ -17,8 +17,8 @@ QString TqvExtendedItem::GetIdentifier() const
     const QString rest = dot < 0 ? QString() : FIdentifier.mid(dot);
     TqvCustomLang *l = lang();
     const QObject *form = l ? l->OwnerObject() : nullptr;
-    const QString first = FRelComponent == form ? QString::fromLatin1(form->metaObject()->className())
-                                                : FRelComponent->objectName();
+    const QString first =
+            FRelComponent == form ? QString::fromLatin1(form->metaObject()->className()) : FRelComponent->objectName();
     return first + rest;
 }
 
@@ -67,14 +67,13 @@ bool TqvExtendedItem::needWriteValuesEx(const QObject *Ancestor) const
 void TqvExtendedItem::DefineProperties(TFiler *Filer)
 {
     Filer->DefineBinaryProperty(
-        QStringLiteral("ValuesEx"), [this](const QByteArray &Data) { ReadValues(Data); },
-        [this] { return WriteValues(); }, needWriteValuesEx(Filer->Ancestor()));
+            QStringLiteral("ValuesEx"), [this](const QByteArray &Data) { ReadValues(Data); },
+            [this] { return WriteValues(); }, needWriteValuesEx(Filer->Ancestor()));
 }
 
 TqvExtendedItems::TqvExtendedItems(TqvCustomLang *AOwner, QObject *parent)
     : TCollection(CollectionItemFactory<TqvExtendedItem>(), parent), FOwner(AOwner)
-{
-}
+{}
 
 TqvExtendedItem *TqvExtendedItems::Find(const QString &Path) const
 {

@@ -16,7 +16,8 @@ QString qvFormTranslationResource(const QString &FormClassName,
 // Reads the data of Form's class and of every ancestor class that has some, ancestors
 // first (an inherited owner merges its lines into its ancestor's), then runs
 // Lang->Loaded() once. A class without data is skipped. EReadError for damaged data.
-void qvLoadFormTranslations(QObject *Form, TqvCustomLang *Lang, const QString &Folder = QStringLiteral(":/translations"));
+void qvLoadFormTranslations(QObject *Form, TqvCustomLang *Lang,
+                            const QString &Folder = QStringLiteral(":/translations"));
 // Reads one data block into Lang without running Loaded. Only the component's known
 // properties are set; EReadError for damaged data or anything else.
 void qvReadFormTranslationData(const QByteArray &Data, TqvCustomLang *Lang);

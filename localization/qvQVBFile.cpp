@@ -44,7 +44,8 @@ private:
 
 void putU16(QByteArray &Out, qsizetype Value, const char *What)
 {
-    if (Value > 0xFFFF) throw EWriteError(FormatText(QString::fromLatin1(SQVBFieldTooLong), {QString::fromLatin1(What)}));
+    if (Value > 0xFFFF)
+        throw EWriteError(FormatText(QString::fromLatin1(SQVBFieldTooLong), {QString::fromLatin1(What)}));
     char b[2];
     qToLittleEndian<quint16>(quint16(Value), b);
     Out.append(b, 2);
@@ -92,7 +93,8 @@ QByteArray TQVBFileManager::readFile(const QString &FileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
     if (file.size() > MaxFileSize)
-        throw EReadError(FormatText(QString::fromLatin1(SQVBDamaged), {FileName, QStringLiteral("the file is too large")}));
+        throw EReadError(
+                FormatText(QString::fromLatin1(SQVBDamaged), {FileName, QStringLiteral("the file is too large")}));
     return file.readAll();
 }
 
@@ -139,9 +141,8 @@ void TQVBFileManager::LoadFromStream(TqvCustomLang *Target, const QString &Owner
     static_cast<TStringList *>(FFixedLanguages)->AddStrings(h.FixedLanguages);
     if (index < 0) return;
     const QString cls = QString::fromLatin1(Target->metaObject()->className());
-    const QString describe = Target->OwnerObject()
-                                 ? Target->GetOwnerClassName() + '.' + Target->Name()
-                                 : Target->Name();
+    const QString describe =
+            Target->OwnerObject() ? Target->GetOwnerClassName() + '.' + Target->Name() : Target->Name();
     std::unique_ptr<TqvCustomLang> temp(newBlockComponent(cls, describe));
     readBlock(Data, h.Offsets.at(index), temp.get());
     const bool wasLoading = Target->IsQVBLoading();
@@ -366,7 +367,8 @@ std::unique_ptr<TqvTranslationFile> TqvQVBFileReader::Read(QIODevice &Stream, co
     if (!Stream.isSequential()) Stream.seek(0);
     const QByteArray data = ReadAtMost(Stream, TQVBFileManager::MaxFileSize);
     if (data.size() > TQVBFileManager::MaxFileSize)
-        throw EReadError(FormatText(QString::fromLatin1(SQVBDamaged), {displayName(FileName), QStringLiteral("the file is too large")}));
+        throw EReadError(FormatText(QString::fromLatin1(SQVBDamaged),
+                                    {displayName(FileName), QStringLiteral("the file is too large")}));
     auto manager = std::make_unique<TQVBFileManager>();
     manager->ReadStreamContent(data, FileName);
     return std::make_unique<TqvQVBFile>(std::move(manager));

@@ -35,12 +35,17 @@ public:
     // Copies Owner's block of Data into Target (only that block is parsed); Target is
     // unchanged when the file has no block for Owner. EReadError for a damaged file,
     // before Target changes.
-    void LoadFromStream(TqvCustomLang *Target, const QString &Owner, const QByteArray &Data, const QString &FileName = {});
+    void LoadFromStream(TqvCustomLang *Target, const QString &Owner, const QByteArray &Data,
+                        const QString &FileName = {});
     void LoadFromFile(TqvCustomLang *Target, const QString &Owner, const QString &FileName);
     // Every block into new components (the manager owns them). On an error the manager is empty.
     void ReadStreamContent(const QByteArray &Data, const QString &FileName = {});
     void ReadFileContent(const QString &FileName);
-    void LoadAllFromFile(const QString &FileName) { Clear(); ReadFileContent(FileName); }
+    void LoadAllFromFile(const QString &FileName)
+    {
+        Clear();
+        ReadFileContent(FileName);
+    }
     // EWriteError for a count or text too long for its u16 field.
     QByteArray SaveToStream() const;
     void SaveToFile(const QString &FileName) const; // atomically

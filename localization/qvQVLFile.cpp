@@ -104,7 +104,8 @@ QStringList TqvQVLFile::LanguageNames() const
 {
     QStringList names;
     for (int i = 1; i <= MaxNumOfLanguages; ++i) {
-        const QString name = FStore->ReadString(QVLLanguageNamesSection, QStringLiteral("Language_%1").arg(i), QString());
+        const QString name =
+                FStore->ReadString(QVLLanguageNamesSection, QStringLiteral("Language_%1").arg(i), QString());
         if (name.isEmpty()) break;
         names << name;
     }
@@ -187,7 +188,8 @@ void TqvQVLFile::LoadExtended(TqvCustomLang *Component, bool ClearFirst) const
             item = items->Add();
             item->SetIdentifier(path);
             item->SetPropertyType(Component->GetPropTypeByPath(path));
-            item->SetIsSubComponent(FStore->ReadBool(QVLExtendedSection, key + QStringLiteral("_IsSubComponent"), false));
+            item->SetIsSubComponent(
+                    FStore->ReadBool(QVLExtendedSection, key + QStringLiteral("_IsSubComponent"), false));
         }
         item->SetValues(qvSafeDecodeNewLines(values));
     }
@@ -253,7 +255,8 @@ void qvWriteQVLExtended(TqvMemIniFile &Store, const TqvCustomLang *Component, co
     for (int i = 0; i < items->Count(); ++i) {
         const TqvExtendedItem *item = items->Items(i);
         const QString key = owner + '.' + item->GetIdentifier();
-        Store.WriteString(QVLExtendedSection, key, fileTexts(LineFields(QString(d) + item->Values(), d).mid(1), Delimiter, key));
+        Store.WriteString(QVLExtendedSection, key,
+                          fileTexts(LineFields(QString(d) + item->Values(), d).mid(1), Delimiter, key));
         Store.WriteString(QVLExtendedSection, key + QStringLiteral("_TypeKind"), TypeKindName(item->PropertyType()));
         Store.WriteBool(QVLExtendedSection, key + QStringLiteral("_IsSubComponent"), item->IsSubComponent());
     }

@@ -15,7 +15,7 @@ void TqvSortCollection::Exchange(int I, int J)
 {
     if (I == J) return;
     if (I > J) std::swap(I, J);
-    Move(I, J);     // item I goes to J, the former item J to J - 1
+    Move(I, J); // item I goes to J, the former item J to J - 1
     Move(J - 1, I);
 }
 
@@ -66,8 +66,7 @@ int lowStepSearch(int count, const std::function<int(int)> &cmp)
 
 TqvStringsCollection::TqvStringsCollection(TqvCustomLang *AOwner, QObject *parent)
     : TqvSortCollection(CollectionItemFactory<TqvStringsCollectionItem>(), parent), FOwner(AOwner)
-{
-}
+{}
 
 TqvStringsCollectionItem *TqvStringsCollection::Items(int Index) const
 {
@@ -95,7 +94,8 @@ TqvStringsCollectionItem *TqvStringsCollection::Add(const QString &ID)
 
 bool TqvStringsCollection::FindID(const QString &ID, int &Index) const
 {
-    return qvBinarySearch(Count(), [&](int i) { return CompareText(Items(i)->ID(), ID); }, Index);
+    return qvBinarySearch(
+            Count(), [&](int i) { return CompareText(Items(i)->ID(), ID); }, Index);
 }
 
 int TqvStringsCollection::GetIDIndex(const QString &ID) const
@@ -166,7 +166,9 @@ int TqvStringsCollection::SortByLang(const TCollectionItem *A, const TCollection
 void TqvStringsCollection::Sort(bool Force)
 {
     if (FSorted && !Force) return;
-    if (SortID == 0) Sort([this](const TCollectionItem *a, const TCollectionItem *b) { return SortByID(a, b); });
-    else Sort([this](const TCollectionItem *a, const TCollectionItem *b) { return SortByLang(a, b); });
+    if (SortID == 0)
+        Sort([this](const TCollectionItem *a, const TCollectionItem *b) { return SortByID(a, b); });
+    else
+        Sort([this](const TCollectionItem *a, const TCollectionItem *b) { return SortByLang(a, b); });
     FSorted = true;
 }

@@ -35,7 +35,10 @@ public:
     const QStringList &Values() const { return FValues; }
     void SetValues(const QStringList &v) { FValues = v; }
     // Text of the 0-based language index; empty when the item has fewer texts.
-    QString Value(int LangIndex) const { return LangIndex >= 0 && LangIndex < FValues.size() ? FValues.at(LangIndex) : QString(); }
+    QString Value(int LangIndex) const
+    {
+        return LangIndex >= 0 && LangIndex < FValues.size() ? FValues.at(LangIndex) : QString();
+    }
 
 private:
     QString FID;

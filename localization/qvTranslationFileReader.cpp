@@ -19,8 +19,10 @@ QHash<QString, std::shared_ptr<const ITranslationFileReader>> &readers()
 void qvRegisterTranslationFileReader(const QString &Extension, std::shared_ptr<const ITranslationFileReader> Reader)
 {
     const QString key = Extension.toLower();
-    if (Reader) readers().insert(key, std::move(Reader));
-    else readers().remove(key);
+    if (Reader)
+        readers().insert(key, std::move(Reader));
+    else
+        readers().remove(key);
 }
 
 std::shared_ptr<const ITranslationFileReader> qvTranslationFileReaderOf(const QString &Extension)

@@ -29,7 +29,8 @@ void checkLanguageCount(int N)
 {
     if (N < 1) throw ELanguageError(FormatText(QString::fromLatin1(SInvalidNumOfLanguages), {IntToStr(N)}));
     if (N > MaxNumOfLanguages)
-        throw ELanguageError(FormatText(QString::fromLatin1(SInvalidLanguage), {IntToStr(N), IntToStr(MaxNumOfLanguages)}));
+        throw ELanguageError(
+                FormatText(QString::fromLatin1(SInvalidLanguage), {IntToStr(N), IntToStr(MaxNumOfLanguages)}));
 }
 } // namespace
 
@@ -110,7 +111,7 @@ void TVerbalixDispatcher::AddReference(TqvCustomLang *C)
                 // A form that cannot take the file is not stopped from opening.
                 C->FActLang = own;
                 qCWarning(lcLocalization).noquote()
-                    << "Translation file" << path << "not applied to" << C->GetOwnerClassName() << ":" << e.what();
+                        << "Translation file" << path << "not applied to" << C->GetOwnerClassName() << ":" << e.what();
             }
         }
     }
@@ -295,7 +296,8 @@ std::shared_ptr<const TqvTranslationFile> TVerbalixDispatcher::fileForRegistrati
 void TVerbalixDispatcher::applyFile(const TqvTranslationFile &File, const QList<QPointer<TqvCustomLang>> &Components)
 {
     std::vector<TqvCustomLang::TState> saved;
-    for (const QPointer<TqvCustomLang> &c : Components) saved.push_back(c ? c->CaptureState() : TqvCustomLang::TState());
+    for (const QPointer<TqvCustomLang> &c : Components)
+        saved.push_back(c ? c->CaptureState() : TqvCustomLang::TState());
     try {
         for (const QPointer<TqvCustomLang> &c : Components)
             if (c) File.LoadInto(c);

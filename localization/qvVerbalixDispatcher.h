@@ -63,7 +63,7 @@ class TVerbalixDispatcher : public TqvCustomDispatcher
     Q_PROPERTY(bool UseDefaultLanguage READ UseDefaultLanguage WRITE SetUseDefaultLanguage)
     Q_PROPERTY(int DefaultLanguage READ DefaultLanguage WRITE SetDefaultLanguage)
     Q_PROPERTY(TqvTranslationMemoryOptions *TranslationMemoryOptions READ TranslationMemoryOptions WRITE
-                   SetTranslationMemoryOptions)
+                       SetTranslationMemoryOptions)
     Q_PROPERTY(TStrings *GlobalExclusionList READ GlobalExclusionList WRITE SetGlobalExclusionList)
     Q_CLASSINFO("Default.UseDefaultLanguage", "False")
     Q_CLASSINFO("Default.DefaultLanguage", "1")

@@ -20,8 +20,8 @@ std::optional<uint> portalColorScheme()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
     call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
     const QDBusMessage answer = bus.call(call, QDBus::Block, 1000);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return std::nullopt;
@@ -46,8 +46,8 @@ std::optional<int> ThemeFromColorScheme(uint ColorScheme)
 int ThemeFromPalette(const QPalette &Palette)
 {
     return Palette.color(QPalette::Window).lightness() < Palette.color(QPalette::WindowText).lightness()
-               ? TSystemTheme::Dark
-               : TSystemTheme::Light;
+                   ? TSystemTheme::Dark
+                   : TSystemTheme::Light;
 }
 
 QStringList TQtDesktopAppearance::FontFamilies() { return QFontDatabase::families(); }

@@ -14,9 +14,9 @@ using TWindowNumber = quint32;
 
 // Layers of the window list. Only normal windows take part in searches.
 namespace TWindowLayer {
-constexpr int Normal = 0;   // managed (or, without a window manager, plain) top-level windows
-constexpr int Dock = 1;     // panels and docks
-constexpr int Overlay = 2;  // override-redirect windows: menus, tooltips, pop-ups
+constexpr int Normal = 0;  // managed (or, without a window manager, plain) top-level windows
+constexpr int Dock = 1;    // panels and docks
+constexpr int Overlay = 2; // override-redirect windows: menus, tooltips, pop-ups
 } // namespace TWindowLayer
 
 struct TPlatformWindow
@@ -25,8 +25,8 @@ struct TPlatformWindow
     QString OwnerName;        // the owning program's name
     QString Title;
     int Layer = TWindowLayer::Normal;
-    QRect Bounds;             // outer rectangle including the window manager's frame
-    qint64 Pid = 0;           // 0 when unknown
+    QRect Bounds;   // outer rectangle including the window manager's frame
+    qint64 Pid = 0; // 0 when unknown
 };
 
 class IDisplayServer

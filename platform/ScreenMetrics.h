@@ -9,7 +9,7 @@
 
 struct TScreenInfo
 {
-    QRect Geometry;              // logical desktop coordinates
+    QRect Geometry; // logical desktop coordinates
     qreal DevicePixelRatio = 1.0;
     bool Primary = false;
 };

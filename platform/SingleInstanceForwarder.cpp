@@ -21,8 +21,8 @@ QString privateFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString dir = !runtime.isEmpty() && QFileInfo(runtime).isDir()
-                            ? runtime + QStringLiteral("/veltora")
-                            : QDir::tempPath() + QStringLiteral("/veltora-%1").arg(::getuid());
+                                ? runtime + QStringLiteral("/veltora")
+                                : QDir::tempPath() + QStringLiteral("/veltora-%1").arg(::getuid());
     const QByteArray native = QFile::encodeName(dir);
     ::mkdir(native.constData(), 0700);
     struct stat st;

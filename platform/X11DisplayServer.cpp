@@ -202,8 +202,8 @@ std::optional<TPlatformWindow> TX11DisplayServer::Private::takeWindow(Pending &p
 {
     // Every reply is collected, whatever the outcome, so none is left pending.
     auto attributes = fetch(conn, xcb_get_window_attributes_reply, p.Attributes);
-    const auto wmClass = take(p.WmClass), netName = take(p.NetName), wmName = take(p.WmName),
-               pid = take(p.Pid), machine = take(p.Machine), type = take(p.Type), extents = take(p.Extents);
+    const auto wmClass = take(p.WmClass), netName = take(p.NetName), wmName = take(p.WmName), pid = take(p.Pid),
+               machine = take(p.Machine), type = take(p.Type), extents = take(p.Extents);
     if (!attributes || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) return std::nullopt;
     if (listing && attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
 
@@ -233,7 +233,8 @@ std::optional<TPlatformWindow> TX11DisplayServer::Private::takeWindow(Pending &p
     return w;
 }
 
-std::optional<QRect> TX11DisplayServer::Private::outerBounds(xcb_window_t w, const std::optional<Property> &extents) const
+std::optional<QRect> TX11DisplayServer::Private::outerBounds(xcb_window_t w,
+                                                             const std::optional<Property> &extents) const
 {
     xcb_window_t top = w;
     for (int depth = 0; depth < 32; ++depth) {
@@ -262,7 +263,8 @@ qint64 TX11DisplayServer::Private::pidOf(xcb_window_t w, const std::optional<Pro
     auto ids = fetch(conn, xcb_res_query_client_ids_reply, xcb_res_query_client_ids(conn, 1, &client));
     if (!ids) return 0;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it))
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) > 0)
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) > 0)
             return *xcb_res_client_id_value_value(it.data);
     return 0;
 }
@@ -362,11 +364,11 @@ QImage TX11DisplayServer::CaptureDesktop()
     const xcb_screen_t *s = d->screen;
     xcb_generic_error_t *error = nullptr;
     XcbReply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(d->conn,
-                            xcb_get_image(d->conn, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels,
-                                          s->height_in_pixels, ~0u),
-                            &error),
-        &std::free);
+            xcb_get_image_reply(d->conn,
+                                xcb_get_image(d->conn, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, s->width_in_pixels,
+                                              s->height_in_pixels, ~0u),
+                                &error),
+            &std::free);
     if (!image) {
         const int code = error ? error->error_code : 0;
         std::free(error);
@@ -390,7 +392,8 @@ QImage TX11DisplayServer::CaptureDesktop()
 
     const int width = s->width_in_pixels, height = s->height_in_pixels;
     const int length = xcb_get_image_data_length(image.get());
-    if (height == 0 || length < width * height * 4) throw EOSError(QStringLiteral("Screen capture failed: short image"));
+    if (height == 0 || length < width * height * 4)
+        throw EOSError(QStringLiteral("Screen capture failed: short image"));
     const int stride = length / height;
     const uint8_t *data = xcb_get_image_data(image.get());
     QImage result(width, height, QImage::Format_RGB32);

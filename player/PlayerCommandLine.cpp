@@ -20,7 +20,8 @@ static std::optional<QString> switchValue(const QStringList &Args)
         QString rest = arg.mid(5);
         if (rest.startsWith(QLatin1Char(':'))) rest.remove(0, 1);
         if (!rest.isEmpty()) return rest;
-        if (arg.size() == 5 && i + 1 < Args.size() && !Args.at(i + 1).startsWith(QLatin1Char('-'))) return Args.at(i + 1);
+        if (arg.size() == 5 && i + 1 < Args.size() && !Args.at(i + 1).startsWith(QLatin1Char('-')))
+            return Args.at(i + 1);
         return QString();
     }
     return std::nullopt;

@@ -43,8 +43,8 @@ __attribute__((visibility("default"))) int PlayFileEx(const char *FileName)
 __attribute__((visibility("default"))) long long PlayFileToData(const char *FileName, char *Out, long long OutSize)
 {
     try {
-        return copyOut(PlayFileToData(QString::fromUtf8(FileName ? FileName : ""), QByteArray(kVeltoraPlayerKey)),
-                       Out, OutSize);
+        return copyOut(PlayFileToData(QString::fromUtf8(FileName ? FileName : ""), QByteArray(kVeltoraPlayerKey)), Out,
+                       OutSize);
     } catch (const std::exception &) {
         return -1;
     }
@@ -91,7 +91,8 @@ __attribute__((visibility("default"))) long long SendFileWithPost(const char *UR
 {
     try {
         return copyOut(::SendFileWithPost(QString::fromUtf8(URL ? URL : ""), fieldLines(Fields),
-                                          QString::fromUtf8(FileName ? FileName : ""), QString::fromUtf8(FieldName ? FieldName : "")),
+                                          QString::fromUtf8(FileName ? FileName : ""),
+                                          QString::fromUtf8(FieldName ? FieldName : "")),
                        Out, OutSize);
     } catch (const std::exception &) {
         return -1;

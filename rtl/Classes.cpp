@@ -13,10 +13,7 @@ void TPersistent::Assign(const TPersistent *Source)
     Source->AssignTo(this);
 }
 
-void TPersistent::AssignTo(TPersistent *Dest) const
-{
-    Dest->AssignError(this);
-}
+void TPersistent::AssignTo(TPersistent *Dest) const { Dest->AssignError(this); }
 
 void TPersistent::AssignError(const TPersistent *Source) const
 {
@@ -92,10 +89,7 @@ TComponent *TComponent::OwnerFrom(const QObject *node)
     return nullptr;
 }
 
-TComponent *TComponent::Owner() const
-{
-    return OwnerFrom(parent());
-}
+TComponent *TComponent::Owner() const { return OwnerFrom(parent()); }
 
 void TComponent::collectOwned(const QObject *node, QList<TComponent *> &out) const
 {

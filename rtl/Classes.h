@@ -172,7 +172,12 @@ class TStringList : public TStrings
 {
     Q_OBJECT
 public:
-    enum class TDuplicates { dupIgnore, dupAccept, dupError };
+    enum class TDuplicates
+    {
+        dupIgnore,
+        dupAccept,
+        dupError
+    };
     explicit TStringList(QObject *parent = nullptr) : TStrings(parent) {}
     bool Sorted() const { return FSorted; }
     void SetSorted(bool v);

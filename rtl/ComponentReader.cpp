@@ -16,9 +16,9 @@ VELTORA_DECLARE_EXCEPTION(ERefusedPropertyError, EReadError)
 
 const char *valueTypeName(TValueType t)
 {
-    static const char *const names[] = {"vaNull", "vaList", "vaInt8", "vaInt16", "vaInt32", "vaExtended",
-                                        "vaString", "vaIdent", "vaFalse", "vaTrue", "vaBinary", "vaSet",
-                                        "vaLString", "vaNil", "vaCollection", "vaSingle", "vaCurrency", "vaDate",
+    static const char *const names[] = {"vaNull",    "vaList",  "vaInt8",       "vaInt16",  "vaInt32",    "vaExtended",
+                                        "vaString",  "vaIdent", "vaFalse",      "vaTrue",   "vaBinary",   "vaSet",
+                                        "vaLString", "vaNil",   "vaCollection", "vaSingle", "vaCurrency", "vaDate",
                                         "vaWString", "vaInt64", "vaUTF8String", "vaDouble"};
     return names[int(t)];
 }
@@ -30,10 +30,12 @@ double decodeExtended(quint64 mantissa, quint16 signExp)
     const bool negative = signExp & 0x8000;
     const int exponent = signExp & 0x7FFF;
     double v;
-    if (exponent == 0x7FFF) v = (mantissa << 1) == 0 ? std::numeric_limits<double>::infinity()
-                                                     : std::numeric_limits<double>::quiet_NaN();
-    else if (mantissa == 0) v = 0;
-    else v = std::ldexp(double(mantissa), (exponent ? exponent : 1) - 16383 - 63);
+    if (exponent == 0x7FFF)
+        v = (mantissa << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    else if (mantissa == 0)
+        v = 0;
+    else
+        v = std::ldexp(double(mantissa), (exponent ? exponent : 1) - 16383 - 63);
     return negative ? -v : v;
 }
 
@@ -130,8 +132,10 @@ TValueType TReader::ReadValue()
 QString TReader::readCountedString(TValueType Type)
 {
     qsizetype length;
-    if (Type == TValueType::vaString) length = quint8(*need(1, "a string"));
-    else length = readRaw<qint32>("a string");
+    if (Type == TValueType::vaString)
+        length = quint8(*need(1, "a string"));
+    else
+        length = readRaw<qint32>("a string");
     const qsizetype unit = Type == TValueType::vaWString ? 2 : 1;
     if (length < 0 || length > FOptions.Limits.MaxStringSize / unit)
         Error(QStringLiteral("Invalid string length %1 at offset %2").arg(length).arg(FPos));
@@ -142,10 +146,8 @@ QString TReader::readCountedString(TValueType Type)
         qFromLittleEndian<quint16>(bytes, length, s.data());
         return s;
     }
-    case TValueType::vaUTF8String:
-        return QString::fromUtf8(bytes, length);
-    default:
-        return QString::fromLatin1(bytes, length); // 8-bit strings
+    case TValueType::vaUTF8String: return QString::fromUtf8(bytes, length);
+    default: return QString::fromLatin1(bytes, length); // 8-bit strings
     }
 }
 
@@ -156,33 +158,22 @@ void TReader::SkipValue()
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil:
-        break;
+    case TValueType::vaNil: break;
     case TValueType::vaList:
         enter();
         while (!EndOfList()) SkipValue();
         ++FPos;
         leave();
         break;
-    case TValueType::vaInt8:
-        need(1, "an integer");
-        break;
-    case TValueType::vaInt16:
-        need(2, "an integer");
-        break;
+    case TValueType::vaInt8: need(1, "an integer"); break;
+    case TValueType::vaInt16: need(2, "an integer"); break;
     case TValueType::vaInt32:
-    case TValueType::vaSingle:
-        need(4, "a number");
-        break;
+    case TValueType::vaSingle: need(4, "a number"); break;
     case TValueType::vaInt64:
     case TValueType::vaCurrency:
     case TValueType::vaDate:
-    case TValueType::vaDouble:
-        need(8, "a number");
-        break;
-    case TValueType::vaExtended:
-        need(10, "a number");
-        break;
+    case TValueType::vaDouble: need(8, "a number"); break;
+    case TValueType::vaExtended: need(10, "a number"); break;
     case TValueType::vaString:
     case TValueType::vaLString:
     case TValueType::vaWString:
@@ -190,9 +181,7 @@ void TReader::SkipValue()
         FPos = at;
         ReadString();
         break;
-    case TValueType::vaIdent:
-        ReadStr();
-        break;
+    case TValueType::vaIdent: ReadStr(); break;
     case TValueType::vaBinary:
         FPos = at;
         ReadBinary();
@@ -224,14 +213,10 @@ qint64 TReader::ReadInt64()
 {
     const qsizetype at = FPos;
     switch (ReadValue()) {
-    case TValueType::vaInt8:
-        return qint8(*need(1, "an integer"));
-    case TValueType::vaInt16:
-        return readRaw<qint16>("an integer");
-    case TValueType::vaInt32:
-        return readRaw<qint32>("an integer");
-    case TValueType::vaInt64:
-        return readRaw<qint64>("an integer");
+    case TValueType::vaInt8: return qint8(*need(1, "an integer"));
+    case TValueType::vaInt16: return readRaw<qint16>("an integer");
+    case TValueType::vaInt32: return readRaw<qint32>("an integer");
+    case TValueType::vaInt64: return readRaw<qint64>("an integer");
     default:
         FPos = at;
         Error(QStringLiteral("Integer expected at offset %1, found %2").arg(at).arg(valueTypeName(NextValue())));
@@ -266,22 +251,18 @@ double TReader::ReadFloat()
         return decodeExtended(mantissa, readRaw<quint16>("a number"));
     }
     case TValueType::vaDouble:
-    case TValueType::vaDate:
-        return bitsToDouble(readRaw<quint64>("a number"));
+    case TValueType::vaDate: return bitsToDouble(readRaw<quint64>("a number"));
     case TValueType::vaSingle: {
         const quint32 bits = readRaw<quint32>("a number");
         float f;
         memcpy(&f, &bits, sizeof f);
         return f;
     }
-    case TValueType::vaCurrency:
-        return double(readRaw<qint64>("a number")) / 10000.0;
+    case TValueType::vaCurrency: return double(readRaw<qint64>("a number")) / 10000.0;
     case TValueType::vaInt8:
     case TValueType::vaInt16:
     case TValueType::vaInt32:
-    case TValueType::vaInt64:
-        FPos = at;
-        return double(ReadInt64());
+    case TValueType::vaInt64: FPos = at; return double(ReadInt64());
     case TValueType::vaIdent: {
         // The text form writes values that are no numbers as these names.
         const QString name = ReadStr();
@@ -290,8 +271,7 @@ double TReader::ReadFloat()
         if (name == QLatin1String("NEGINF")) return -std::numeric_limits<double>::infinity();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     FPos = at;
     Error(QStringLiteral("Number expected at offset %1, found %2").arg(at).arg(valueTypeName(NextValue())));
@@ -320,11 +300,8 @@ QString TReader::ReadString()
     case TValueType::vaString:
     case TValueType::vaLString:
     case TValueType::vaWString:
-    case TValueType::vaUTF8String:
-        return readCountedString(t);
-    default:
-        FPos = at;
-        Error(QStringLiteral("String expected at offset %1, found %2").arg(at).arg(valueTypeName(t)));
+    case TValueType::vaUTF8String: return readCountedString(t);
+    default: FPos = at; Error(QStringLiteral("String expected at offset %1, found %2").arg(at).arg(valueTypeName(t)));
     }
 }
 
@@ -332,16 +309,11 @@ QString TReader::ReadIdent()
 {
     const qsizetype at = FPos;
     switch (ReadValue()) {
-    case TValueType::vaIdent:
-        return ReadStr();
-    case TValueType::vaFalse:
-        return QStringLiteral("False");
-    case TValueType::vaTrue:
-        return QStringLiteral("True");
-    case TValueType::vaNil:
-        return QStringLiteral("nil");
-    case TValueType::vaNull:
-        return QStringLiteral("Null");
+    case TValueType::vaIdent: return ReadStr();
+    case TValueType::vaFalse: return QStringLiteral("False");
+    case TValueType::vaTrue: return QStringLiteral("True");
+    case TValueType::vaNil: return QStringLiteral("nil");
+    case TValueType::vaNull: return QStringLiteral("Null");
     default:
         FPos = at;
         Error(QStringLiteral("Identifier expected at offset %1, found %2").arg(at).arg(valueTypeName(NextValue())));
@@ -419,12 +391,13 @@ void TReader::DefineProperty(const QString &Name, const TReaderProc &ReadData, c
     if (FPropFound || FPropName.isEmpty() || !SameText(Name, FPropName)) return;
     FPropFound = true;
     FPropName.clear();
-    if (ReadData) ReadData(*this);
-    else SkipValue();
+    if (ReadData)
+        ReadData(*this);
+    else
+        SkipValue();
 }
 
-void TReader::DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData, const TBinaryWriteProc &,
-                                   bool)
+void TReader::DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData, const TBinaryWriteProc &, bool)
 {
     if (FPropFound || FPropName.isEmpty() || !SameText(Name, FPropName)) return;
     FPropFound = true;
@@ -486,7 +459,8 @@ void TReader::readProperty(QObject *Instance)
             if (auto *c = qobject_cast<TComponent *>(holder); c && !c->IsSubComponent()) holder = nullptr;
         }
         const auto p = holder ? GetPropInfo(holder, parts.last()) : std::nullopt;
-        if (p) readPropValue(holder, *p);
+        if (p)
+            readPropValue(holder, *p);
         else if (!holder || !readDefined(holder, parts.last()))
             throw EReadError(FormatText(QStringLiteral("Property %s does not exist"), {name}));
         if (FPos > valueEnd) Error(QStringLiteral("Property %1 read past its value").arg(name));
@@ -506,14 +480,13 @@ void TReader::readPropValue(QObject *Instance, const TPropInfo &p)
         const qint64 v = ReadInt64();
         // Unsigned properties (colours) come as signed 32-bit values or as their own value.
         const qint64 low = std::numeric_limits<qint32>::min();
-        const qint64 high = p.IsUnsigned ? qint64(std::numeric_limits<quint32>::max()) : std::numeric_limits<qint32>::max();
+        const qint64 high =
+                p.IsUnsigned ? qint64(std::numeric_limits<quint32>::max()) : std::numeric_limits<qint32>::max();
         if (v < low || v > high) throw EReadError(QStringLiteral("Integer value out of range for %1").arg(p.Name));
         SetOrdProp(Instance, p, v);
         break;
     }
-    case TTypeKind::tkInt64:
-        SetOrdProp(Instance, p, ReadInt64());
-        break;
+    case TTypeKind::tkInt64: SetOrdProp(Instance, p, ReadInt64()); break;
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: {
         const TValueType t = NextValue();
@@ -532,21 +505,16 @@ void TReader::readPropValue(QObject *Instance, const TPropInfo &p)
         const TValueType t = NextValue();
         if (t == TValueType::vaInt8 || t == TValueType::vaInt16 || t == TValueType::vaInt32)
             SetPropText(Instance, p, QString::number(ReadInteger()));
-        else SetPropText(Instance, p, ReadIdent());
+        else
+            SetPropText(Instance, p, ReadIdent());
         break;
     }
-    case TTypeKind::tkSet:
-        SetOrdProp(Instance, p, qint64(StringToSet(p, ReadSet().join(','))));
-        break;
-    case TTypeKind::tkFloat:
-        SetFloatProp(Instance, p, ReadFloat());
-        break;
+    case TTypeKind::tkSet: SetOrdProp(Instance, p, qint64(StringToSet(p, ReadSet().join(',')))); break;
+    case TTypeKind::tkFloat: SetFloatProp(Instance, p, ReadFloat()); break;
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        SetStrProp(Instance, p, ReadString());
-        break;
+    case TTypeKind::tkUString: SetStrProp(Instance, p, ReadString()); break;
     case TTypeKind::tkClass:
         // Object properties hold their own objects: only a collection takes a value.
         if (auto *collection = qobject_cast<TCollection *>(GetObjectProp(Instance, p));
@@ -555,8 +523,7 @@ void TReader::readPropValue(QObject *Instance, const TPropInfo &p)
             break;
         }
         [[fallthrough]];
-    default:
-        throw EReadError(QStringLiteral("Invalid property value for %1").arg(p.Name));
+    default: throw EReadError(QStringLiteral("Invalid property value for %1").arg(p.Name));
     }
 }
 

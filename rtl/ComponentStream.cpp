@@ -39,35 +39,37 @@ void TFiler::DefineStandardProperties(QObject *Instance, TFiler *Filer)
 {
     if (auto *list = qobject_cast<TStrings *>(Instance)) {
         Filer->DefineProperty(
-            QStringLiteral("Strings"),
-            [list](TReader &Reader) {
-                QStringList lines;
-                Reader.ReadListBegin();
-                while (!Reader.EndOfList()) lines << Reader.ReadString();
-                Reader.ReadListEnd();
-                list->BeginUpdate();
-                list->Clear();
-                list->AddStrings(lines);
-                list->EndUpdate();
-            },
-            [list](TWriter &Writer) {
-                Writer.WriteListBegin();
-                for (const QString &line : list->Lines()) Writer.WriteString(line);
-                Writer.WriteListEnd();
-            },
-            true);
+                QStringLiteral("Strings"),
+                [list](TReader &Reader) {
+                    QStringList lines;
+                    Reader.ReadListBegin();
+                    while (!Reader.EndOfList()) lines << Reader.ReadString();
+                    Reader.ReadListEnd();
+                    list->BeginUpdate();
+                    list->Clear();
+                    list->AddStrings(lines);
+                    list->EndUpdate();
+                },
+                [list](TWriter &Writer) {
+                    Writer.WriteListBegin();
+                    for (const QString &line : list->Lines()) Writer.WriteString(line);
+                    Writer.WriteListEnd();
+                },
+                true);
     } else if (auto *multi = qobject_cast<TFixedMultiResBitmap *>(Instance)) {
         Filer->DefineBinaryProperty(
-            QStringLiteral("Data"), [multi](const QByteArray &Data) { multi->LoadFromBytes(Data); },
-            [multi] { return multi->SaveToBytes(); }, true);
+                QStringLiteral("Data"), [multi](const QByteArray &Data) { multi->LoadFromBytes(Data); },
+                [multi] { return multi->SaveToBytes(); }, true);
     } else if (auto *bitmap = qobject_cast<TBitmap *>(Instance)) {
         Filer->DefineBinaryProperty(
-            QStringLiteral("PNG"),
-            [bitmap](const QByteArray &Data) {
-                if (Data.isEmpty()) bitmap->Clear();
-                else if (!bitmap->LoadFromBytes(Data)) throw EReadError(QStringLiteral("Invalid bitmap data"));
-            },
-            [bitmap] { return bitmap->SaveToBytes(); }, true);
+                QStringLiteral("PNG"),
+                [bitmap](const QByteArray &Data) {
+                    if (Data.isEmpty())
+                        bitmap->Clear();
+                    else if (!bitmap->LoadFromBytes(Data))
+                        throw EReadError(QStringLiteral("Invalid bitmap data"));
+                },
+                [bitmap] { return bitmap->SaveToBytes(); }, true);
     }
 }
 

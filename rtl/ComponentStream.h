@@ -68,20 +68,46 @@ class TPropInfo;
 VELTORA_DECLARE_EXCEPTION(EClassNotFound, EReadError)
 
 // Value tags of the binary stream (one byte each).
-enum class TValueType : quint8 {
-    vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary, vaSet,
-    vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String, vaDouble
+enum class TValueType : quint8
+{
+    vaNull,
+    vaList,
+    vaInt8,
+    vaInt16,
+    vaInt32,
+    vaExtended,
+    vaString,
+    vaIdent,
+    vaFalse,
+    vaTrue,
+    vaBinary,
+    vaSet,
+    vaLString,
+    vaNil,
+    vaCollection,
+    vaSingle,
+    vaCurrency,
+    vaDate,
+    vaWString,
+    vaInt64,
+    vaUTF8String,
+    vaDouble
 };
 
 // Flags of a component header (written as one byte 0xF0 | flags before the class name).
-enum TFilerFlag : quint8 { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
+enum TFilerFlag : quint8
+{
+    ffInherited = 1,
+    ffChildPos = 2,
+    ffInline = 4
+};
 
 // Bounds for reading streams and texts that come from outside.
 struct TStreamLimits
 {
-    qsizetype MaxInputSize = 256 * 1024 * 1024;  // bytes of a stream, characters of a text (and of a text made)
-    int MaxDepth = 256;                          // nesting of components, lists, collections, sub-objects
-    qsizetype MaxStringSize = 64 * 1024 * 1024;  // bytes of one string or binary value
+    qsizetype MaxInputSize = 256 * 1024 * 1024; // bytes of a stream, characters of a text (and of a text made)
+    int MaxDepth = 256;                         // nesting of components, lists, collections, sub-objects
+    qsizetype MaxStringSize = 64 * 1024 * 1024; // bytes of one string or binary value
 };
 
 struct TReadOptions
@@ -169,17 +195,17 @@ public:
     void WriteValue(TValueType Value);
 
     // ---- values (each writes one value)
-    void WriteInteger(qint64 Value);    // smallest of vaInt8/16/32, else vaInt64
+    void WriteInteger(qint64 Value); // smallest of vaInt8/16/32, else vaInt64
     void WriteBoolean(bool Value);
-    void WriteFloat(double Value);      // vaExtended
-    void WriteDouble(double Value);     // vaDouble
-    void WriteSingle(float Value);      // vaSingle
+    void WriteFloat(double Value);             // vaExtended
+    void WriteDouble(double Value);            // vaDouble
+    void WriteSingle(float Value);             // vaSingle
     void WriteCurrency(qint64 TenThousandths); // vaCurrency
-    void WriteDate(double Value);       // vaDate
-    void WriteString(const QString &Value);  // by the string rule above
+    void WriteDate(double Value);              // vaDate
+    void WriteString(const QString &Value);    // by the string rule above
     void WriteUTF8String(const QString &Value);
     void WriteWideString(const QString &Value);
-    void WriteIdent(const QString &Ident);   // True/False/nil/Null get their own tags
+    void WriteIdent(const QString &Ident); // True/False/nil/Null get their own tags
     void WriteSet(const QStringList &Members);
     void WriteBinary(const QByteArray &Data);
     void WriteListBegin();
@@ -188,14 +214,13 @@ public:
 
     void DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
                         bool HasData) override;
-    void DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData,
-                              const TBinaryWriteProc &WriteData, bool HasData) override;
+    void DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData, const TBinaryWriteProc &WriteData,
+                              bool HasData) override;
 
 private:
     void writeComponent(const TComponent *Component, const QObject *Ancestor);
     void writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix);
-    void writeProperty(const QObject *Instance, const TPropInfo &Prop, const QObject *Ancestor,
-                       const QString &Prefix);
+    void writeProperty(const QObject *Instance, const TPropInfo &Prop, const QObject *Ancestor, const QString &Prefix);
     void writeCollection(const TCollection *Collection, const TCollection *Ancestor);
     void writeDefined(const QString &Name, const std::function<void()> &WriteValue);
     QByteArray FData;
@@ -235,15 +260,15 @@ public:
     void SkipValue();
 
     // ---- values (each reads one value; a value of another type is an EReadError)
-    int ReadInteger();        // vaInt8/16/32 (and vaInt64 within range)
-    qint64 ReadInt64();       // any integer tag
-    bool ReadBoolean();       // vaTrue/vaFalse
-    double ReadFloat();       // any float or integer tag; currency as its value
+    int ReadInteger();  // vaInt8/16/32 (and vaInt64 within range)
+    qint64 ReadInt64(); // any integer tag
+    bool ReadBoolean(); // vaTrue/vaFalse
+    double ReadFloat(); // any float or integer tag; currency as its value
     float ReadSingle();
-    qint64 ReadCurrency();    // in ten-thousandths
+    qint64 ReadCurrency(); // in ten-thousandths
     double ReadDate();
-    QString ReadString();     // any string tag
-    QString ReadIdent();      // vaIdent; vaTrue/vaFalse/vaNil/vaNull as "True"/"False"/"nil"/"Null"
+    QString ReadString(); // any string tag
+    QString ReadIdent();  // vaIdent; vaTrue/vaFalse/vaNil/vaNull as "True"/"False"/"nil"/"Null"
     QStringList ReadSet();
     QByteArray ReadBinary();
     void ReadListBegin();
@@ -252,15 +277,16 @@ public:
 
     void DefineProperty(const QString &Name, const TReaderProc &ReadData, const TWriterProc &WriteData,
                         bool HasData) override;
-    void DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData,
-                              const TBinaryWriteProc &WriteData, bool HasData) override;
+    void DefineBinaryProperty(const QString &Name, const TBinaryReadProc &ReadData, const TBinaryWriteProc &WriteData,
+                              bool HasData) override;
 
     // Raises EReadError with a message that tells where in the stream.
     [[noreturn]] void Error(const QString &Message) const;
 
 private:
     const char *need(qsizetype Count, const char *What);
-    template <typename T> T readRaw(const char *What);
+    template <typename T>
+    T readRaw(const char *What);
     QString readCountedString(TValueType Type);
     void enter();
     void leave() { --FDepth; }
@@ -274,7 +300,7 @@ private:
     qsizetype FPos = 0;
     TReadOptions FOptions;
     int FDepth = 0;
-    QString FPropName;      // the custom property being looked for by DefineProperties
+    QString FPropName; // the custom property being looked for by DefineProperties
     bool FPropFound = false;
     QList<QPointer<TComponent>> FCreated, FLoaded;
 };

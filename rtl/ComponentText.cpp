@@ -18,8 +18,8 @@
 #include <limits>
 
 namespace {
-const qsizetype PieceLength = 64;       // characters of one quoted piece of a long string
-const qsizetype HexBytesPerLine = 32;   // 64 hex digits
+const qsizetype PieceLength = 64;     // characters of one quoted piece of a long string
+const qsizetype HexBytesPerLine = 32; // 64 hex digits
 
 bool isIdentStart(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
@@ -276,9 +276,7 @@ private:
         case TValueType::vaInt8:
         case TValueType::vaInt16:
         case TValueType::vaInt32:
-        case TValueType::vaInt64:
-            out.putNumber(r.ReadInt64());
-            break;
+        case TValueType::vaInt64: out.putNumber(r.ReadInt64()); break;
         case TValueType::vaExtended:
         case TValueType::vaDouble: {
             // A float keeps a decimal point so that it reads back as a float, not an integer.
@@ -307,18 +305,14 @@ private:
         case TValueType::vaString:
         case TValueType::vaLString:
         case TValueType::vaWString:
-        case TValueType::vaUTF8String:
-            string(r.ReadString(), indent, asItem);
-            break;
+        case TValueType::vaUTF8String: string(r.ReadString(), indent, asItem); break;
         case TValueType::vaNull:
             if (asItem) throw EReadError(QStringLiteral("Invalid list in component stream"));
             [[fallthrough]];
         case TValueType::vaIdent:
         case TValueType::vaFalse:
         case TValueType::vaTrue:
-        case TValueType::vaNil:
-            out.put(name(r.ReadIdent(), true));
-            break;
+        case TValueType::vaNil: out.put(name(r.ReadIdent(), true)); break;
         case TValueType::vaBinary: {
             const QByteArray data = r.ReadBinary();
             out.put(u'{');
@@ -391,11 +385,19 @@ public:
     }
 
 private:
-    enum class Tok { End, Symbol, String, Integer, Float, Char };
+    enum class Tok
+    {
+        End,
+        Symbol,
+        String,
+        Integer,
+        Float,
+        Char
+    };
     struct Token
     {
         Tok kind = Tok::End;
-        QString text;   // symbol, string value, number text without suffix, or the character
+        QString text; // symbol, string value, number text without suffix, or the character
         qint64 integer = 0;
         double number = 0;
         QChar suffix;
@@ -408,12 +410,9 @@ private:
     static QString describe(const Token &t)
     {
         switch (t.kind) {
-        case Tok::End:
-            return QStringLiteral("end of text");
-        case Tok::String:
-            return QStringLiteral("string");
-        default:
-            return '\'' + t.text.left(40) + '\'';
+        case Tok::End: return QStringLiteral("end of text");
+        case Tok::String: return QStringLiteral("string");
+        default: return '\'' + t.text.left(40) + '\'';
         }
     }
     [[noreturn]] void unexpected(const Token &t, const QString &expected) const
@@ -509,7 +508,8 @@ private:
                     const qsizetype run = pos;
                     while (pos < s.size() && chars[pos] != '\'' && chars[pos] != '\n' && chars[pos] != '\r') ++pos;
                     out.append(s.constData() + run, pos - run);
-                    if (pos >= s.size() || s.at(pos) == '\n' || s.at(pos) == '\r') error(QStringLiteral("unterminated string"));
+                    if (pos >= s.size() || s.at(pos) == '\n' || s.at(pos) == '\r')
+                        error(QStringLiteral("unterminated string"));
                     if (pos + 1 < s.size() && s.at(pos + 1) == '\'') {
                         out += '\'';
                         pos += 2;
@@ -625,9 +625,12 @@ private:
         enter();
         const Token keyword = expectSymbol(QStringLiteral("'object'"));
         quint8 flags = 0;
-        if (SameText(keyword.text, QLatin1String("inherited"))) flags = ffInherited;
-        else if (SameText(keyword.text, QLatin1String("inline"))) flags = ffInline;
-        else if (!SameText(keyword.text, QLatin1String("object"))) unexpected(keyword, QStringLiteral("'object'"));
+        if (SameText(keyword.text, QLatin1String("inherited")))
+            flags = ffInherited;
+        else if (SameText(keyword.text, QLatin1String("inline")))
+            flags = ffInline;
+        else if (!SameText(keyword.text, QLatin1String("object")))
+            unexpected(keyword, QStringLiteral("'object'"));
         QString componentName;
         Token className = expectSymbol(QStringLiteral("class name"));
         if (peekChar(':')) {
@@ -656,7 +659,8 @@ private:
         w.WriteListEnd();
         while (atKeyword({"object", "inherited", "inline"})) object();
         const Token end = scan();
-        if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end"))) unexpected(end, QStringLiteral("'end'"));
+        if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+            unexpected(end, QStringLiteral("'end'"));
         w.WriteListEnd();
         --depth;
     }
@@ -673,14 +677,16 @@ private:
     {
         const Token t = scan();
         switch (t.kind) {
-        case Tok::Integer:
-            w.WriteInteger(t.integer);
-            break;
+        case Tok::Integer: w.WriteInteger(t.integer); break;
         case Tok::Float:
-            if (t.suffix == 's') w.WriteSingle(float(t.number));
-            else if (t.suffix == 'c') w.WriteCurrency(currencyValue(t));
-            else if (t.suffix == 'd') w.WriteDate(t.number);
-            else w.WriteFloat(t.number);
+            if (t.suffix == 's')
+                w.WriteSingle(float(t.number));
+            else if (t.suffix == 'c')
+                w.WriteCurrency(currencyValue(t));
+            else if (t.suffix == 'd')
+                w.WriteDate(t.number);
+            else
+                w.WriteFloat(t.number);
             break;
         case Tok::String: {
             QString text = t.text;
@@ -694,14 +700,10 @@ private:
             w.WriteString(text);
             break;
         }
-        case Tok::Symbol:
-            w.WriteIdent(t.text);
-            break;
+        case Tok::Symbol: w.WriteIdent(t.text); break;
         case Tok::Char:
             switch (t.text.at(0).unicode()) {
-            case '[':
-                set();
-                break;
+            case '[': set(); break;
             case '(':
                 enter();
                 w.WriteListBegin();
@@ -721,15 +723,11 @@ private:
                 collection();
                 --depth;
                 break;
-            case '{':
-                w.WriteBinary(binary());
-                break;
-            default:
-                unexpected(t, QStringLiteral("value"));
+            case '{': w.WriteBinary(binary()); break;
+            default: unexpected(t, QStringLiteral("value"));
             }
             break;
-        case Tok::End:
-            unexpected(t, QStringLiteral("value"));
+        case Tok::End: unexpected(t, QStringLiteral("value"));
         }
     }
 

@@ -56,9 +56,7 @@ std::optional<qint64> findDeclaredDefault(const QObject *Instance, const TPropIn
         if (v >= 0) return v;
         return TryStrToInt64(text);
     }
-    case TTypeKind::tkSet:
-        try {
-            return qint64(StringToSet(p, text));
+    case TTypeKind::tkSet: try { return qint64(StringToSet(p, text));
         } catch (const Exception &) {
             return std::nullopt;
         }
@@ -66,8 +64,7 @@ std::optional<qint64> findDeclaredDefault(const QObject *Instance, const TPropIn
     case TTypeKind::tkWChar:
         if (text.size() == 1) return text.at(0).unicode();
         return std::nullopt;
-    default:
-        return TryStrToInt64(text);
+    default: return TryStrToInt64(text);
     }
 }
 
@@ -90,10 +87,8 @@ bool isOrdinal(TTypeKind kind)
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
     case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-        return true;
-    default:
-        return false;
+    case TTypeKind::tkSet: return true;
+    default: return false;
     }
 }
 
@@ -255,10 +250,14 @@ void TWriter::WriteWideString(const QString &Value)
 
 void TWriter::WriteIdent(const QString &Ident)
 {
-    if (SameText(Ident, QStringLiteral("False"))) WriteValue(TValueType::vaFalse);
-    else if (SameText(Ident, QStringLiteral("True"))) WriteValue(TValueType::vaTrue);
-    else if (SameText(Ident, QStringLiteral("nil"))) WriteValue(TValueType::vaNil);
-    else if (SameText(Ident, QStringLiteral("Null"))) WriteValue(TValueType::vaNull);
+    if (SameText(Ident, QStringLiteral("False")))
+        WriteValue(TValueType::vaFalse);
+    else if (SameText(Ident, QStringLiteral("True")))
+        WriteValue(TValueType::vaTrue);
+    else if (SameText(Ident, QStringLiteral("nil")))
+        WriteValue(TValueType::vaNil);
+    else if (SameText(Ident, QStringLiteral("Null")))
+        WriteValue(TValueType::vaNull);
     else {
         WriteValue(TValueType::vaIdent);
         WriteStr(Ident);
@@ -414,20 +413,17 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
         WriteStr(name);
         switch (p.Kind) {
         case TTypeKind::tkChar:
-        case TTypeKind::tkWChar:
-            WriteString(QString(QChar(char16_t(v))));
-            break;
+        case TTypeKind::tkWChar: WriteString(QString(QChar(char16_t(v)))); break;
         case TTypeKind::tkEnumeration:
-            if (p.IsBoolean) WriteBoolean(v != 0);
-            else if (p.Members.valueToKey(int(v))) WriteIdent(GetEnumName(p, int(v)));
-            else WriteInteger(v);
+            if (p.IsBoolean)
+                WriteBoolean(v != 0);
+            else if (p.Members.valueToKey(int(v)))
+                WriteIdent(GetEnumName(p, int(v)));
+            else
+                WriteInteger(v);
             break;
-        case TTypeKind::tkSet:
-            WriteSet(SetToString(p, quint64(v), false).split(',', Qt::SkipEmptyParts));
-            break;
-        default:
-            WriteInteger(v);
-            break;
+        case TTypeKind::tkSet: WriteSet(SetToString(p, quint64(v), false).split(',', Qt::SkipEmptyParts)); break;
+        default: WriteInteger(v); break;
         }
         return;
     }
@@ -435,9 +431,12 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
     case TTypeKind::tkFloat: {
         const double v = GetFloatProp(Instance, p);
         WriteStr(name);
-        if (p.IsDateTime) WriteDate(v);
-        else if (p.FloatType == TFloatType::ftSingle) WriteFloat(singleAsDouble(float(v)));
-        else WriteFloat(v);
+        if (p.IsDateTime)
+            WriteDate(v);
+        else if (p.FloatType == TFloatType::ftSingle)
+            WriteFloat(singleAsDouble(float(v)));
+        else
+            WriteFloat(v);
         break;
     }
     case TTypeKind::tkString:
@@ -447,7 +446,6 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
         WriteStr(name);
         WriteString(GetStrProp(Instance, p));
         break;
-    default:
-        break; // kinds a stream does not carry
+    default: break; // kinds a stream does not carry
     }
 }

@@ -109,15 +109,11 @@ bool TBitmap::LoadFromBytes(const QByteArray &bytes)
     return true;
 }
 
-TFixedBitmapItem::TFixedBitmapItem(TCollection *Collection)
-    : TCollectionItem(Collection), FBitmap(new TBitmap(this))
-{
-}
+TFixedBitmapItem::TFixedBitmapItem(TCollection *Collection) : TCollectionItem(Collection), FBitmap(new TBitmap(this)) {}
 
 TFixedMultiResBitmap::TFixedMultiResBitmap(QObject *parent)
     : TCollection(CollectionItemFactory<TFixedBitmapItem>(), parent)
-{
-}
+{}
 
 TFixedBitmapItem *TFixedMultiResBitmap::ItemByScale(float scale) const
 {
@@ -161,7 +157,11 @@ void TFixedMultiResBitmap::LoadFromBytes(const QByteArray &bytes)
     s >> version >> count;
     if (s.status() != QDataStream::Ok || version != 1 || count > 64)
         throw EReadError(QStringLiteral("Invalid multi-resolution bitmap stream"));
-    struct Entry { float scale; QByteArray png; };
+    struct Entry
+    {
+        float scale;
+        QByteArray png;
+    };
     QList<Entry> entries;
     for (quint32 i = 0; i < count; ++i) {
         Entry e;

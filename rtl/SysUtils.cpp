@@ -51,7 +51,8 @@ QString FloatToStrG(double value, int precision)
 
     // Round to `precision` significant digits through the scientific form "d.ddde-x".
     char sci[64];
-    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, precision - 1);
+    const auto res =
+            std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, precision - 1);
     char digits[24];
     int count = 0;
     const char *p = sci;
@@ -140,7 +141,7 @@ std::optional<Signed> parseInteger(const QString &text)
         Unsigned v = 0;
         int significant = 0;
         for (; i < n; ++i) {
-            const int d = QChar(text.at(i)).isDigit() ? text.at(i).unicode() - '0'
+            const int d = QChar(text.at(i)).isDigit()                ? text.at(i).unicode() - '0'
                           : (text.at(i) >= 'a' && text.at(i) <= 'f') ? text.at(i).unicode() - 'a' + 10
                           : (text.at(i) >= 'A' && text.at(i) <= 'F') ? text.at(i).unicode() - 'A' + 10
                                                                      : -1;
@@ -154,8 +155,8 @@ std::optional<Signed> parseInteger(const QString &text)
     }
     // Decimal: the magnitude must fit the signed range.
     Unsigned v = 0;
-    const Unsigned limit = negative ? Unsigned(std::numeric_limits<Signed>::max()) + 1
-                                    : Unsigned(std::numeric_limits<Signed>::max());
+    const Unsigned limit =
+            negative ? Unsigned(std::numeric_limits<Signed>::max()) + 1 : Unsigned(std::numeric_limits<Signed>::max());
     for (; i < n; ++i) {
         const ushort c = text.at(i).unicode();
         if (c < '0' || c > '9') return std::nullopt;
@@ -195,10 +196,7 @@ QString IntToHex(quint64 value, int digits)
     return QString::fromLatin1(p, end - p);
 }
 
-QString FormatText(const QString &format, const QStringList &args)
-{
-    return FormatText(format, args, u"sd");
-}
+QString FormatText(const QString &format, const QStringList &args) { return FormatText(format, args, u"sd"); }
 
 QString FormatText(const QString &format, const QStringList &args, QStringView specifiers)
 {

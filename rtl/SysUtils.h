@@ -2,8 +2,8 @@
 // Run-time helpers every subsystem shares: the exception base, the one
 // case-insensitive comparator, and number texts that never follow the user's locale.
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <exception>
 #include <optional>
@@ -21,11 +21,11 @@ private:
     QByteArray FUtf8;
 };
 
-#define VELTORA_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base                  \
-    {                                         \
-    public:                                   \
-        using Base::Base;                     \
+#define VELTORA_DECLARE_EXCEPTION(Name, Base)                                                                          \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
     };
 
 VELTORA_DECLARE_EXCEPTION(EConvertError, Exception)
@@ -68,8 +68,8 @@ std::optional<double> TryStrToFloat(const QString &text);
 // after "$", "x" or "0x". At most 8 (16) hex digits; all 8 (16) may set the sign bit.
 std::optional<int> TryStrToInt(const QString &text);
 std::optional<qint64> TryStrToInt64(const QString &text);
-int StrToInt(const QString &text);       // EConvertError "'%s' is not a valid integer value"
-qint64 StrToInt64(const QString &text);  // EConvertError "'%s' is not a valid integer value"
+int StrToInt(const QString &text);      // EConvertError "'%s' is not a valid integer value"
+qint64 StrToInt64(const QString &text); // EConvertError "'%s' is not a valid integer value"
 
 // Upper-case hexadecimal, two's complement, at least `digits` digits.
 QString IntToHex(quint64 value, int digits);

@@ -106,32 +106,21 @@ static TPropInfo classify(const QMetaProperty &mp)
         p.Kind = TTypeKind::tkEnumeration;
         p.IsBoolean = true;
         return p;
-    case QMetaType::Int:
-        p.Kind = TTypeKind::tkInteger;
-        return p;
+    case QMetaType::Int: p.Kind = TTypeKind::tkInteger; return p;
     case QMetaType::UInt:
         p.Kind = TTypeKind::tkInteger;
         p.IsUnsigned = true;
         return p;
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        p.Kind = TTypeKind::tkInt64;
-        return p;
+    case QMetaType::ULongLong: p.Kind = TTypeKind::tkInt64; return p;
     case QMetaType::Float:
         p.Kind = TTypeKind::tkFloat;
         p.FloatType = TFloatType::ftSingle;
         return p;
-    case QMetaType::Double:
-        p.Kind = TTypeKind::tkFloat;
-        return p;
-    case QMetaType::QString:
-        p.Kind = TTypeKind::tkUString;
-        return p;
-    case QMetaType::QChar:
-        p.Kind = TTypeKind::tkWChar;
-        return p;
-    default:
-        break;
+    case QMetaType::Double: p.Kind = TTypeKind::tkFloat; return p;
+    case QMetaType::QString: p.Kind = TTypeKind::tkUString; return p;
+    case QMetaType::QChar: p.Kind = TTypeKind::tkWChar; return p;
+    default: break;
     }
     if (mt == QMetaType::fromType<TAlphaColor>()) {
         p.Kind = TTypeKind::tkInteger;
@@ -259,14 +248,19 @@ void writeFrom(QObject *obj, const TPropInfo &p, const void *Value)
     QMetaObject::metacall(obj, QMetaObject::WriteProperty, p.Meta.propertyIndex(), argv);
 }
 
-template <typename T> T readAs(const QObject *obj, const TPropInfo &p)
+template <typename T>
+T readAs(const QObject *obj, const TPropInfo &p)
 {
     T value{};
     if (obj) readInto(obj, p, &value);
     return value;
 }
 
-template <typename T> void writeAs(QObject *obj, const TPropInfo &p, T Value) { writeFrom(obj, p, &Value); }
+template <typename T>
+void writeAs(QObject *obj, const TPropInfo &p, T Value)
+{
+    writeFrom(obj, p, &Value);
+}
 
 // Enumeration and set types are known by their metatype only: their value lives in a
 // buffer of its size, read as a signed ordinal (set bits are all 64).
@@ -310,15 +304,12 @@ qint64 GetOrdProp(const QObject *obj, const TPropInfo &p)
         return value.Get();
     }
     case TTypeKind::tkWChar:
-    case TTypeKind::tkChar:
-        return readAs<QChar>(obj, p).unicode();
+    case TTypeKind::tkChar: return readAs<QChar>(obj, p).unicode();
     case TTypeKind::tkInteger:
         if (p.IsColor) return qint32(readAs<TAlphaColor>(obj, p).Value);
         return p.IsUnsigned ? qint64(readAs<uint>(obj, p)) : qint64(readAs<int>(obj, p));
-    case TTypeKind::tkInt64:
-        return GetInt64Prop(obj, p);
-    default:
-        throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
+    case TTypeKind::tkInt64: return GetInt64Prop(obj, p);
+    default: throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
     }
 }
 
@@ -333,16 +324,13 @@ void SetOrdProp(QObject *obj, const TPropInfo &p, qint64 v)
         return writeFrom(obj, p, value.Bytes);
     }
     case TTypeKind::tkWChar:
-    case TTypeKind::tkChar:
-        return writeAs(obj, p, QChar(char16_t(v)));
+    case TTypeKind::tkChar: return writeAs(obj, p, QChar(char16_t(v)));
     case TTypeKind::tkInteger:
         if (p.IsColor) return writeAs(obj, p, TAlphaColor(quint32(v)));
         if (p.IsUnsigned) return writeAs(obj, p, uint(v));
         return writeAs(obj, p, int(v));
-    case TTypeKind::tkInt64:
-        return SetInt64Prop(obj, p, v);
-    default:
-        throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
+    case TTypeKind::tkInt64: return SetInt64Prop(obj, p, v);
+    default: throw EPropertyError(QStringLiteral("Property %1 is not ordinal").arg(p.Name));
     }
 }
 
@@ -356,10 +344,14 @@ double GetFloatProp(const QObject *obj, const TPropInfo &p)
 
 void SetFloatProp(QObject *obj, const TPropInfo &p, double v)
 {
-    if (p.Kind != TTypeKind::tkFloat) SetPropValue(obj, p, QVariant(v));
-    else if (p.IsDateTime) writeAs(obj, p, TDateTime(v));
-    else if (p.FloatType == TFloatType::ftSingle) writeAs(obj, p, float(v));
-    else writeAs(obj, p, v);
+    if (p.Kind != TTypeKind::tkFloat)
+        SetPropValue(obj, p, QVariant(v));
+    else if (p.IsDateTime)
+        writeAs(obj, p, TDateTime(v));
+    else if (p.FloatType == TFloatType::ftSingle)
+        writeAs(obj, p, float(v));
+    else
+        writeAs(obj, p, v);
 }
 
 qint64 GetInt64Prop(const QObject *obj, const TPropInfo &p)
@@ -388,8 +380,10 @@ QString GetStrProp(const QObject *obj, const TPropInfo &p)
 
 void SetStrProp(QObject *obj, const TPropInfo &p, const QString &v)
 {
-    if (p.Meta.metaType().id() == QMetaType::QString) writeFrom(obj, p, &v);
-    else SetPropValue(obj, p, QVariant(v));
+    if (p.Meta.metaType().id() == QMetaType::QString)
+        writeFrom(obj, p, &v);
+    else
+        SetPropValue(obj, p, QVariant(v));
 }
 
 QObject *GetObjectProp(const QObject *obj, const TPropInfo &p)
@@ -474,36 +468,25 @@ QString GetPropText(const QObject *obj, const TPropInfo &p)
 {
     switch (p.Kind) {
     case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-        return QString::number(GetOrdProp(obj, p));
-    case TTypeKind::tkEnumeration:
-        return GetEnumName(p, int(GetOrdProp(obj, p)));
-    case TTypeKind::tkSet:
-        return SetToString(p, quint64(GetOrdProp(obj, p)));
-    case TTypeKind::tkFloat:
-        return FloatToStrG(GetFloatProp(obj, p), p.FloatType == TFloatType::ftSingle ? 7 : 15);
+    case TTypeKind::tkInt64: return QString::number(GetOrdProp(obj, p));
+    case TTypeKind::tkEnumeration: return GetEnumName(p, int(GetOrdProp(obj, p)));
+    case TTypeKind::tkSet: return SetToString(p, quint64(GetOrdProp(obj, p)));
+    case TTypeKind::tkFloat: return FloatToStrG(GetFloatProp(obj, p), p.FloatType == TFloatType::ftSingle ? 7 : 15);
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-        return QString(QChar(char16_t(GetOrdProp(obj, p))));
+    case TTypeKind::tkWChar: return QString(QChar(char16_t(GetOrdProp(obj, p))));
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        return GetStrProp(obj, p);
-    default:
-        return QString();
+    case TTypeKind::tkUString: return GetStrProp(obj, p);
+    default: return QString();
     }
 }
 
 void SetPropText(QObject *obj, const TPropInfo &p, const QString &text)
 {
     switch (p.Kind) {
-    case TTypeKind::tkInteger:
-        SetOrdProp(obj, p, StrToInt(text));
-        break;
-    case TTypeKind::tkInt64:
-        SetOrdProp(obj, p, StrToInt64(text));
-        break;
+    case TTypeKind::tkInteger: SetOrdProp(obj, p, StrToInt(text)); break;
+    case TTypeKind::tkInt64: SetOrdProp(obj, p, StrToInt64(text)); break;
     case TTypeKind::tkEnumeration: {
         int v = GetEnumValue(p, text);
         if (v < 0) {
@@ -515,9 +498,7 @@ void SetPropText(QObject *obj, const TPropInfo &p, const QString &text)
         SetOrdProp(obj, p, v);
         break;
     }
-    case TTypeKind::tkSet:
-        SetOrdProp(obj, p, qint64(StringToSet(p, text)));
-        break;
+    case TTypeKind::tkSet: SetOrdProp(obj, p, qint64(StringToSet(p, text))); break;
     case TTypeKind::tkFloat: {
         const auto v = TryStrToFloat(text);
         if (!v) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
@@ -531,11 +512,8 @@ void SetPropText(QObject *obj, const TPropInfo &p, const QString &text)
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        SetStrProp(obj, p, text);
-        break;
-    default:
-        throw EPropertyError(QStringLiteral("Property %1 cannot be set from text").arg(p.Name));
+    case TTypeKind::tkUString: SetStrProp(obj, p, text); break;
+    default: throw EPropertyError(QStringLiteral("Property %1 cannot be set from text").arg(p.Name));
     }
 }
 
@@ -605,8 +583,10 @@ void CopyPublishedProperties(const QObject *Source, QObject *Dest, const std::fu
             continue;
         }
         if (!dp->Writable()) continue;
-        if (sp.TypeName == dp->TypeName) SetPropValue(Dest, *dp, GetPropValue(Source, sp));
-        else SetPropText(Dest, *dp, GetPropText(Source, sp));
+        if (sp.TypeName == dp->TypeName)
+            SetPropValue(Dest, *dp, GetPropValue(Source, sp));
+        else
+            SetPropText(Dest, *dp, GetPropText(Source, sp));
     }
 }
 

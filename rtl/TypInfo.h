@@ -16,13 +16,41 @@
 namespace TypInfo {
 Q_NAMESPACE
 // The class library's type kinds; their names ("tkUString") appear in files.
-enum class TTypeKind {
-    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod,
-    tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64,
-    tkDynArray, tkUString, tkClassRef, tkPointer, tkProcedure, tkMRecord
+enum class TTypeKind
+{
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
+    tkClassRef,
+    tkPointer,
+    tkProcedure,
+    tkMRecord
 };
 Q_ENUM_NS(TTypeKind)
-enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+enum class TFloatType
+{
+    ftSingle,
+    ftDouble,
+    ftExtended,
+    ftComp,
+    ftCurr
+};
 Q_ENUM_NS(TFloatType)
 } // namespace TypInfo
 
@@ -45,12 +73,12 @@ public:
     TTypeKind Kind = TTypeKind::tkUnknown;
     TFloatType FloatType = TFloatType::ftDouble;
     QMetaProperty Meta;
-    QByteArray TypeName;            // "int", "TAlphaColor", "TBounds*", ...
+    QByteArray TypeName; // "int", "TAlphaColor", "TBounds*", ...
     bool IsBoolean = false;
     bool IsDateTime = false;
     bool IsColor = false;
     bool IsUnsigned = false;
-    QMetaEnum Members;              // enumeration members, or the members of a set
+    QMetaEnum Members;                      // enumeration members, or the members of a set
     const QMetaObject *ClassType = nullptr; // declared class of an object property
 
     bool IsValid() const { return Kind != TTypeKind::tkUnknown; }

@@ -120,7 +120,8 @@ QList<TFormPart> ParseMultipartFormData(const QByteArray &ContentType, const QBy
         pos += delimiter.size();
         if (Body.mid(pos, 2) == "--") return parts; // the closing delimiter
         while (pos < Body.size() && (Body[pos] == ' ' || Body[pos] == '\t')) ++pos;
-        if (Body.mid(pos, 2) != "\r\n") throw EMultipartError(QStringLiteral("A boundary of the form data is malformed."));
+        if (Body.mid(pos, 2) != "\r\n")
+            throw EMultipartError(QStringLiteral("A boundary of the form data is malformed."));
         pos += 2;
         if (parts.size() >= MaxParts)
             throw EMultipartError(QStringLiteral("The form data has more than %1 parts.").arg(MaxParts));

@@ -13,10 +13,7 @@ TfrmVeltoraStudioMain *liveWindow(void *Window)
     return main && Window == static_cast<void *>(main) ? main : nullptr;
 }
 
-QString text(const char *Utf8)
-{
-    return QString::fromUtf8(Utf8 ? Utf8 : "");
-}
+QString text(const char *Utf8) { return QString::fromUtf8(Utf8 ? Utf8 : ""); }
 
 // The tooltip, when it belongs to the window's project.
 TBaseToolTipObject *projectTip(TfrmVeltoraStudioMain *Main, void *Tip)

@@ -1,7 +1,7 @@
 // VeltoraStudio: the authoring program's entry. A second start hands its file to the
 // running copy and ends.
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "platform/SingleInstanceForwarder.h"

@@ -25,14 +25,14 @@ void TgoTextToSpeechBase::queueEvent(const TgoSpeechEvent &Event)
     // before the queue is processed, and the event is then dropped.
     QPointer<TgoTextToSpeechBase> sender(this);
     QMetaObject::invokeMethod(
-        app,
-        [sender, Event] {
-            if (!sender || !Event.Receiver) return;
-            try {
-                Event.Handler(sender.data());
-            } catch (const std::exception &e) {
-                qCWarning(lcSpeech, "Speech event handler failed: %s", e.what());
-            }
-        },
-        Qt::QueuedConnection);
+            app,
+            [sender, Event] {
+                if (!sender || !Event.Receiver) return;
+                try {
+                    Event.Handler(sender.data());
+                } catch (const std::exception &e) {
+                    qCWarning(lcSpeech, "Speech event handler failed: %s", e.what());
+                }
+            },
+            Qt::QueuedConnection);
 }

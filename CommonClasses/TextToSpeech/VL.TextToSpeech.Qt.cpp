@@ -89,8 +89,7 @@ QStringList TgoTextToSpeechImplementation::TDelegate::SplitIntoPhrases(const QSt
     QStringList phrases;
     for (const QString &part : Text.split(boundary)) {
         const QString phrase = part.trimmed();
-        if (std::any_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            phrases << phrase;
+        if (std::any_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); })) phrases << phrase;
     }
     return phrases;
 }
@@ -127,9 +126,7 @@ void TgoTextToSpeechImplementation::TDelegate::StateChanged(QTextToSpeech::State
     FLastState = State;
     if (!FActive || Stale) return; // what a cancelled text still reports
     switch (State) {
-    case QTextToSpeech::Speaking:
-        SpeechSynthesizerWillSpeak();
-        break;
+    case QTextToSpeech::Speaking: SpeechSynthesizerWillSpeak(); break;
     case QTextToSpeech::Ready:
     case QTextToSpeech::Error:
         // An error is followed by Ready: only the first of the two ends the phrase.
@@ -168,8 +165,8 @@ TgoTextToSpeechImplementation::TgoTextToSpeechImplementation()
     if (!shared) return;
     FSpeechSynthesizer = shared->Engine;
     FDelegate = std::make_unique<TDelegate>(
-        *this, [this](const QString &Phrase) { sayPhrase(Phrase); },
-        [this] { QTimer::singleShot(PhraseGapMs, this, [this] { FDelegate->SayNextPhrase(); }); });
+            *this, [this](const QString &Phrase) { sayPhrase(Phrase); },
+            [this] { QTimer::singleShot(PhraseGapMs, this, [this] { FDelegate->SayNextPhrase(); }); });
     // With this object as context the delegate always runs on this object's thread.
     connect(FSpeechSynthesizer, &QTextToSpeech::stateChanged, this, [this, shared](QTextToSpeech::State State) {
         if (ownsSynthesizer()) FDelegate->StateChanged(State, shared->SettlingMs() > 0);
@@ -228,10 +225,7 @@ void TgoTextToSpeechImplementation::Stop()
     if (ownsSynthesizer()) TSharedSynthesizer::Instance()->Stop();
 }
 
-bool TgoTextToSpeechImplementation::IsSpeaking() const
-{
-    return FSpeechSynthesizer && FDelegate->Busy();
-}
+bool TgoTextToSpeechImplementation::IsSpeaking() const { return FSpeechSynthesizer && FDelegate->Busy(); }
 
 void TgoTextToSpeechImplementation::SetVolume(quint16 Value)
 {

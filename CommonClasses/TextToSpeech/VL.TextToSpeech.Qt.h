@@ -24,8 +24,7 @@ public:
         TDelegate(TgoTextToSpeechBase &TextToSpeech, TSayPhrase SayPhrase, TScheduleNextPhrase ScheduleNextPhrase)
             : FTextToSpeech(TextToSpeech), FSayPhrase(std::move(SayPhrase)),
               FScheduleNextPhrase(std::move(ScheduleNextPhrase))
-        {
-        }
+        {}
         // Starts a text (ending a current one first); false when it has nothing to say.
         bool Start(const QString &Text);
         // Ends the current text at once.

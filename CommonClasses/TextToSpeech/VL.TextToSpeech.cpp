@@ -2,7 +2,4 @@
 
 #include "CommonClasses/TextToSpeech/VL.TextToSpeech.Qt.h"
 
-IgoTextToSpeechRef TgoTextToSpeech::Create()
-{
-    return std::make_shared<TgoTextToSpeechImplementation>();
-}
+IgoTextToSpeechRef TgoTextToSpeech::Create() { return std::make_shared<TgoTextToSpeechImplementation>(); }

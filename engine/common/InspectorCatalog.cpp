@@ -2,9 +2,9 @@
 
 const QStringList &PropertiesToSkipInGrid()
 {
-    static const QStringList names{QStringLiteral("Animation"),         QStringLiteral("AudioContent"),
-                                   QStringLiteral("TipPointerLeft"),    QStringLiteral("TipPointerTop"),
-                                   QStringLiteral("PositionAnchor"),    QStringLiteral("TargetWindowInfo"),
+    static const QStringList names{QStringLiteral("Animation"),           QStringLiteral("AudioContent"),
+                                   QStringLiteral("TipPointerLeft"),      QStringLiteral("TipPointerTop"),
+                                   QStringLiteral("PositionAnchor"),      QStringLiteral("TargetWindowInfo"),
                                    QStringLiteral("PointToScreenCenter"), QStringLiteral("DimmedBG")};
     return names;
 }
@@ -46,25 +46,25 @@ const QStringList &PropertyCategoryLines()
 const QStringList &PropertyDisplayNameLines()
 {
     static const QStringList all{
-        QStringLiteral("ScreenCenter=Screen Centered"),
-        QStringLiteral("ShadowEnabled=Shadow Enabled"),
-        QStringLiteral("TooltipName=Tooltip Name"),
-        QStringLiteral("Header=Header Text"),
-        QStringLiteral("Description=Description Text"),
-        QStringLiteral("ToolTipID=ToolTip ID"),
-        QStringLiteral("Data=SVG Path"),
-        QStringLiteral("AllowedPointerPositions=Allowed Pointer Positions"),
-        QStringLiteral("NoTipPointer=No Tip Pointer"),
-        QStringLiteral("DesignTimePointerPosition=Preview Pointer Position"),
-        QStringLiteral("PrefferNonCornerTip=Preffer Non Corner Tip"),
-        QStringLiteral("TrytoAdjustControlsonShapeChange=Try to Adjust Controls on Shape Change"),
-        QStringLiteral("AutoCloseSecs=Auto Close, (secs)"),
-        QStringLiteral("ShowTimer=Show Timer"),
-        QStringLiteral("NextOnTimerString=Next OnTimer String"),
-        QStringLiteral("UseTopRelativeToHeight=Use Top as Offset from Screen Height"),
-        QStringLiteral("UseLeftRelativeToWidth=Use Left as Offset from Screen Width"),
-        QStringLiteral("HeaderRTF=RTF Header Text"),
-        QStringLiteral("DescriptionRTF=RTF Description Text"),
+            QStringLiteral("ScreenCenter=Screen Centered"),
+            QStringLiteral("ShadowEnabled=Shadow Enabled"),
+            QStringLiteral("TooltipName=Tooltip Name"),
+            QStringLiteral("Header=Header Text"),
+            QStringLiteral("Description=Description Text"),
+            QStringLiteral("ToolTipID=ToolTip ID"),
+            QStringLiteral("Data=SVG Path"),
+            QStringLiteral("AllowedPointerPositions=Allowed Pointer Positions"),
+            QStringLiteral("NoTipPointer=No Tip Pointer"),
+            QStringLiteral("DesignTimePointerPosition=Preview Pointer Position"),
+            QStringLiteral("PrefferNonCornerTip=Preffer Non Corner Tip"),
+            QStringLiteral("TrytoAdjustControlsonShapeChange=Try to Adjust Controls on Shape Change"),
+            QStringLiteral("AutoCloseSecs=Auto Close, (secs)"),
+            QStringLiteral("ShowTimer=Show Timer"),
+            QStringLiteral("NextOnTimerString=Next OnTimer String"),
+            QStringLiteral("UseTopRelativeToHeight=Use Top as Offset from Screen Height"),
+            QStringLiteral("UseLeftRelativeToWidth=Use Left as Offset from Screen Width"),
+            QStringLiteral("HeaderRTF=RTF Header Text"),
+            QStringLiteral("DescriptionRTF=RTF Description Text"),
     };
     return all;
 }
@@ -79,10 +79,7 @@ QString NameValueLookup(const QStringList &Lines, const QString &Name)
     return QString();
 }
 
-QString PropertyCategory(const QString &Name)
-{
-    return NameValueLookup(PropertyCategoryLines(), Name);
-}
+QString PropertyCategory(const QString &Name) { return NameValueLookup(PropertyCategoryLines(), Name); }
 
 QString PropertyDisplayName(const QString &Name)
 {

@@ -76,10 +76,7 @@ void TMediaPlayer::Clear()
     FPlayer->setSource(QUrl());
 }
 
-bool TMediaPlayer::IsPlaying() const
-{
-    return FPlayer && FPlayer->playbackState() == QMediaPlayer::PlayingState;
-}
+bool TMediaPlayer::IsPlaying() const { return FPlayer && FPlayer->playbackState() == QMediaPlayer::PlayingState; }
 
 void TMediaPlayer::SetVolume(float Value)
 {
@@ -100,7 +97,4 @@ void TMediaPlayer::SetCurrentTime(qint64 Ms)
     if (FPlayer) FPlayer->setPosition(Ms);
 }
 
-qint64 TMediaPlayer::Duration() const
-{
-    return FPlayer ? FPlayer->duration() : 0;
-}
+qint64 TMediaPlayer::Duration() const { return FPlayer ? FPlayer->duration() : 0; }

@@ -5,25 +5,19 @@
 
 #include <QTextDocument>
 
-QString SafeEncodeRVF(const QByteArray &Data)
-{
-    return QString::fromLatin1(Data.toBase64());
-}
+QString SafeEncodeRVF(const QByteArray &Data) { return QString::fromLatin1(Data.toBase64()); }
 
 QByteArray SafeDecodeRVF(const QString &Text)
 {
     if (Text.size() / 4 * 3 > RichTextStream::MaxStreamSize)
         throw EConvertError(QStringLiteral("The rich text is larger than %1 MB.")
-                                .arg(RichTextStream::MaxStreamSize / (1024 * 1024)));
+                                    .arg(RichTextStream::MaxStreamSize / (1024 * 1024)));
     const std::optional<QByteArray> data = DecodeBase64Lines({Text});
     if (!data) throw EConvertError(QStringLiteral("The rich text is not valid Base64."));
     return *data;
 }
 
-void SetControlRVF(QTextDocument *Document, const QByteArray &Data)
-{
-    RichTextStream::Load(Data, Document);
-}
+void SetControlRVF(QTextDocument *Document, const QByteArray &Data) { RichTextStream::Load(Data, Document); }
 
 namespace {
 // Runs Load on View's document, then lays the view out again however Load ends.
@@ -45,15 +39,9 @@ void SetControlRVF(TRichTextView *View, const QByteArray &Data)
     reloadView(View, [&](QTextDocument *Document) { SetControlRVF(Document, Data); });
 }
 
-QByteArray GetControlRVF(const QTextDocument *Document)
-{
-    return RichTextStream::Save(Document);
-}
+QByteArray GetControlRVF(const QTextDocument *Document) { return RichTextStream::Save(Document); }
 
-QByteArray GetControlRVF(const TRichTextView *View)
-{
-    return GetControlRVF(View->Document());
-}
+QByteArray GetControlRVF(const TRichTextView *View) { return GetControlRVF(View->Document()); }
 
 void SetEncodedRVFText(QTextDocument *Document, const QString &Text)
 {
@@ -72,15 +60,9 @@ void SetEncodedRVFText(TRichTextView *View, const QString &Text)
     reloadView(View, [&](QTextDocument *Document) { SetEncodedRVFText(Document, Text); });
 }
 
-QString GetEncodedRVFControlText(const QTextDocument *Document)
-{
-    return SafeEncodeRVF(GetControlRVF(Document));
-}
+QString GetEncodedRVFControlText(const QTextDocument *Document) { return SafeEncodeRVF(GetControlRVF(Document)); }
 
-QString GetEncodedRVFControlText(const TRichTextView *View)
-{
-    return GetEncodedRVFControlText(View->Document());
-}
+QString GetEncodedRVFControlText(const TRichTextView *View) { return GetEncodedRVFControlText(View->Document()); }
 
 int GetRichFileFormatByFileName(const QString &FileName)
 {

@@ -33,7 +33,15 @@ QString GetEncodedRVFControlText(const TRichTextView *View);
 QString GetEncodedRVFControlText(const QTextDocument *Document);
 
 // The rich file formats a file can be written in.
-enum TRichFileFormat { rffText = 0, rffHTML = 1, rffRTF = 2, rffRichTextStream = 3, rffDOCX = 4, rffMarkdown = 5 };
+enum TRichFileFormat
+{
+    rffText = 0,
+    rffHTML = 1,
+    rffRTF = 2,
+    rffRichTextStream = 3,
+    rffDOCX = 4,
+    rffMarkdown = 5
+};
 // By the file name's extension (from its last "."), letter case ignored: ".rvf" the
 // rich-text stream, ".rtf", ".docx", ".htm"/".html", the Markdown extensions;
 // anything else, no extension included, plain text.

@@ -1,37 +1,78 @@
 #pragma once
 // Enumerations of the scenario engine. Their member names are what files store.
 
-#include <QObject>
 #include "rtl/Types.h"
+#include <QObject>
 
 namespace Veltora {
 Q_NAMESPACE
 
 // The side of the tooltip window that carries the pointer, then the end of that side.
-enum class TTipPointerPosition {
-    None, Top, Left, Right, Bottom, TopLeft, TopRight, LeftTop, LeftBottom, RightTop, RightBottom, BottomLeft,
+enum class TTipPointerPosition
+{
+    None,
+    Top,
+    Left,
+    Right,
+    Bottom,
+    TopLeft,
+    TopRight,
+    LeftTop,
+    LeftBottom,
+    RightTop,
+    RightBottom,
+    BottomLeft,
     BottomRight
 };
 Q_ENUM_NS(TTipPointerPosition)
 
 // Whether the pointer coordinates are screen coordinates or taken from a target window.
-enum class TTipPositionAnchor { PointOnScreen, PointOfWindow };
+enum class TTipPositionAnchor
+{
+    PointOnScreen,
+    PointOfWindow
+};
 Q_ENUM_NS(TTipPositionAnchor)
 
 // How one display of a tooltip ended; ClickedCancel ends a playback.
-enum class TTipClosedReason { None, ClickedNext, ClickedCancel, TimerExpired };
+enum class TTipClosedReason
+{
+    None,
+    ClickedNext,
+    ClickedCancel,
+    TimerExpired
+};
 Q_ENUM_NS(TTipClosedReason)
 
-enum class TUsedAudioType { UseNothing, UseAudioFile, UseTextToSpeech };
+enum class TUsedAudioType
+{
+    UseNothing,
+    UseAudioFile,
+    UseTextToSpeech
+};
 Q_ENUM_NS(TUsedAudioType)
 
-enum class TTipAnimation { None, FadeIn, GrowFromTipPoint };
+enum class TTipAnimation
+{
+    None,
+    FadeIn,
+    GrowFromTipPoint
+};
 Q_ENUM_NS(TTipAnimation)
 
-enum class TLogTiming { None, UseTimeOnly, UseDateAndTime };
+enum class TLogTiming
+{
+    None,
+    UseTimeOnly,
+    UseDateAndTime
+};
 Q_ENUM_NS(TLogTiming)
 
-enum class TFindWindowAttribute { fwaClassName, fwaTitle };
+enum class TFindWindowAttribute
+{
+    fwaClassName,
+    fwaTitle
+};
 Q_ENUM_NS(TFindWindowAttribute)
 
 } // namespace Veltora

@@ -95,7 +95,8 @@ int CompareVersions(const QString &A, const QString &B)
         if (a[i] == b[i]) continue;
         // Fields span the whole int range: their difference may not fit an int.
         const qint64 difference = qint64(a[i]) - qint64(b[i]);
-        return int(qBound(qint64(std::numeric_limits<int>::min()), difference, qint64(std::numeric_limits<int>::max())));
+        return int(
+                qBound(qint64(std::numeric_limits<int>::min()), difference, qint64(std::numeric_limits<int>::max())));
     }
     return 0;
 }
@@ -120,11 +121,19 @@ int PPIAdjust(int Value, int PPI, int BasePPI)
 QString HelpPageNames(TVL_HelpPageID ID)
 {
     static const char *const pages[] = {
-        "Welcome_page.html",       "Design_page.html",      "Code_page.html",
-        "Templates_page.html",     "Settings_page.html",    "EditAudioSettings_page.html",
-        "EditAnimationSettings_page.html", "EditSettings_page.html", "Brush_designer_page.html",
-        "Index_page.html",         "EditLocation_page.html", "EditDimmedBG_Page.html",
-        "RichTextEditor_page.html",
+            "Welcome_page.html",
+            "Design_page.html",
+            "Code_page.html",
+            "Templates_page.html",
+            "Settings_page.html",
+            "EditAudioSettings_page.html",
+            "EditAnimationSettings_page.html",
+            "EditSettings_page.html",
+            "Brush_designer_page.html",
+            "Index_page.html",
+            "EditLocation_page.html",
+            "EditDimmedBG_Page.html",
+            "RichTextEditor_page.html",
     };
     static_assert(std::size(pages) == size_t(TVL_HelpPageID::RichTextEditor) + 1, "one page per member");
     return QString::fromLatin1(pages[int(ID)]);
@@ -155,7 +164,8 @@ QString ReadBaseAddressSetting(const char *EnvVar, const QString &Configured, co
     const auto usable = [](const QString &text) {
         const QUrl url(text, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
-        return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        return url.isValid() && !url.host().isEmpty() &&
+               (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     };
     QString base = qEnvironmentVariable(EnvVar);
     if (!usable(base)) base = Configured;
@@ -190,9 +200,8 @@ QString TempFileName(const QString &Ext)
     // the process id and a per-process sequence number; QTemporaryFile adds random
     // letters and makes sure no file of that name exists just now.
     static std::atomic<quint64> sequence{0};
-    const QString pattern = QStringLiteral("vl%1-%2-XXXXXX.tmp")
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(++sequence);
+    const QString pattern =
+            QStringLiteral("vl%1-%2-XXXXXX.tmp").arg(QCoreApplication::applicationPid()).arg(++sequence);
     QString unique;
     {
         QTemporaryFile probe(QDir(QDir::tempPath()).filePath(pattern));
@@ -200,8 +209,8 @@ QString TempFileName(const QString &Ext)
         unique = probe.fileName();
     }
     if (unique.isEmpty()) unique = QDir(QDir::tempPath()).filePath(QString(pattern).remove(QLatin1String("XXXXXX")));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     const QFileInfo info(unique);
     QString name = info.path() + QLatin1Char('/') + QString::number(quint32(ms.count())) + info.fileName();
     if (!Ext.isEmpty()) {
@@ -215,7 +224,7 @@ QString GetAppStorageFolder()
 {
     // The per-user settings folder of Linux desktops, as the XDG base directories name it.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("Ornavel/VeltoraStudio"));
+            .filePath(QStringLiteral("Ornavel/VeltoraStudio"));
 }
 
 QString GetAppStorageBaseFile()

@@ -19,7 +19,15 @@
 
 // ---- sizes in bytes ---------------------------------------------------------
 
-enum class TByteStringFormat { bsfAuto, bsfBytes, bsfKB, bsfMB, bsfGB, bsfTB };
+enum class TByteStringFormat
+{
+    bsfAuto,
+    bsfBytes,
+    bsfKB,
+    bsfMB,
+    bsfGB,
+    bsfTB
+};
 
 // Unit texts; variables rather than constants so that a translation can replace them.
 extern QString sBytesStr;        // "bytes"
@@ -54,9 +62,21 @@ int PPIAdjust(int Value, int PPI, int BasePPI);
 
 // ---- help pages -------------------------------------------------------------
 
-enum class TVL_HelpPageID {
-    Welcome, Design, Code, Templates, Settings, EditAudioSettings, EditAnimationSettings,
-    EditProjectSettings, BrushEditor, HelpIndex, EditLocationSettings, EditDimmedBG, RichTextEditor
+enum class TVL_HelpPageID
+{
+    Welcome,
+    Design,
+    Code,
+    Templates,
+    Settings,
+    EditAudioSettings,
+    EditAnimationSettings,
+    EditProjectSettings,
+    BrushEditor,
+    HelpIndex,
+    EditLocationSettings,
+    EditDimmedBG,
+    RichTextEditor
 };
 // The local help page of ID, as a file name in the help folder.
 QString HelpPageNames(TVL_HelpPageID ID);

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHttpMultiPart>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTimer>
@@ -43,7 +43,8 @@ static_assert(kDefaultServicePort == 47180, "DefaultServiceBaseAddress names the
 
 QString GetServiceBaseAddress()
 {
-    return ReadBaseAddressSetting("VELTORA_SERVICE_URL", ConfiguredWebSettings().ServiceAddress, DefaultServiceBaseAddress);
+    return ReadBaseAddressSetting("VELTORA_SERVICE_URL", ConfiguredWebSettings().ServiceAddress,
+                                  DefaultServiceBaseAddress);
 }
 
 QString GetCompileServiceAddress() { return GetServiceBaseAddress() + QStringLiteral("api/compile_script1_1.php"); }
@@ -93,8 +94,9 @@ QNetworkRequest newRequest(const QString &URL, bool followRedirects)
     ssl.setProtocol(QSsl::SecureProtocols);
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(ssl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, followRedirects
+                                                                           ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                           : QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -123,9 +125,8 @@ THttpResult runRequest(const QNetworkRequest &request, QHttpMultiPart *form)
         return true;
     };
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { idle.start(timeout); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop,
+                     [&] { refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         idle.start(timeout);
         if (!refuseLarge(result.Body.size() + reply->bytesAvailable())) result.Body += reply->readAll();
@@ -141,7 +142,8 @@ THttpResult runRequest(const QNetworkRequest &request, QHttpMultiPart *form)
         abandon.start(50);
     }
     idle.start(timeout);
-    if (!reply->isFinished() && !(tAbortFlag && tAbortFlag->load())) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished() && !(tAbortFlag && tAbortFlag->load()))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     else if (!reply->isFinished()) {
         abandoned = true;
         reply->abort();
@@ -153,8 +155,8 @@ THttpResult runRequest(const QNetworkRequest &request, QHttpMultiPart *form)
     if (abandoned) throw EHTTPRequestError(QStringLiteral("The request to %1 was abandoned.").arg(url));
     if (timedOut)
         throw EHTTPRequestError(QStringLiteral("The request to %1 timed out: nothing arrived for %2 seconds.")
-                                    .arg(url)
-                                    .arg(timeout / 1000.0, 0, 'g', 3));
+                                        .arg(url)
+                                        .arg(timeout / 1000.0, 0, 'g', 3));
     if (tooLarge) throw EHTTPRequestError(QStringLiteral("The reply from %1 is larger than allowed.").arg(url));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError && !(status.isValid() && isHttpStatusError(reply->error())))
@@ -194,8 +196,8 @@ QHttpMultiPart *newForm(const QStringList &Fields)
     return form;
 }
 
-THttpResult postForm(const QString &URL, const QStringList &Fields, const QString &FileName,
-                     const QString &FieldName, QIODevice *Stream)
+THttpResult postForm(const QString &URL, const QStringList &Fields, const QString &FileName, const QString &FieldName,
+                     QIODevice *Stream)
 {
     const QNetworkRequest request = newRequest(URL, false);
     std::unique_ptr<QHttpMultiPart> form(newForm(Fields));
@@ -206,8 +208,9 @@ THttpResult postForm(const QString &URL, const QStringList &Fields, const QStrin
         form->append(textPart(QStringLiteral("MAX_FILE_SIZE"), size));
         form->append(textPart(QStringLiteral("ContentSize"), size));
         QHttpPart file;
-        file.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=") + quotedFormName(FieldName) +
-                                                                      "; filename=" + quotedFormName(FileName));
+        file.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=") +
+                                                                          quotedFormName(FieldName) +
+                                                                          "; filename=" + quotedFormName(FileName));
         file.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
         file.setBody(content);
         form->append(file);

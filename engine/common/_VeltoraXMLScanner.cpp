@@ -74,8 +74,7 @@ private:
     {
         if (p == end || !isNameStart(uchar(*p))) return false;
         Start = p;
-        while (++p != end && isNameChar(uchar(*p))) {
-        }
+        while (++p != end && isNameChar(uchar(*p))) {}
         // A colon (a namespace prefix) or a name beyond ASCII is the stream reader's.
         if (p != end && (*p == ':' || uchar(*p) >= 0x80)) return false;
         Length = p - Start;
@@ -125,7 +124,8 @@ private:
         skipSpaces();
         if (startsWith("encoding")) {
             if (p == beforeEncoding) return false;
-            if (!pseudoAttribute("encoding", [](QByteArrayView v) { return v.compare("utf-8", Qt::CaseInsensitive) == 0; }))
+            if (!pseudoAttribute("encoding",
+                                 [](QByteArrayView v) { return v.compare("utf-8", Qt::CaseInsensitive) == 0; }))
                 return false;
         }
         skipSpaces();
@@ -216,21 +216,30 @@ private:
         if (!semicolon) return false;
         const QByteArrayView ref(p, semicolon - p);
         char32_t cp = 0;
-        if (ref == "lt") cp = '<';
-        else if (ref == "gt") cp = '>';
-        else if (ref == "amp") cp = '&';
-        else if (ref == "quot") cp = '"';
-        else if (ref == "apos") cp = '\'';
+        if (ref == "lt")
+            cp = '<';
+        else if (ref == "gt")
+            cp = '>';
+        else if (ref == "amp")
+            cp = '&';
+        else if (ref == "quot")
+            cp = '"';
+        else if (ref == "apos")
+            cp = '\'';
         else if (ref.size() >= 2 && ref[0] == '#') {
             const bool hex = ref[1] == 'x';
             const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
             if (digits.isEmpty() || digits.size() > 8) return false;
             for (const char d : digits) {
                 int v;
-                if (d >= '0' && d <= '9') v = d - '0';
-                else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-                else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
-                else return false;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                else
+                    return false;
                 cp = cp * (hex ? 16 : 10) + char32_t(v);
             }
             const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
@@ -240,8 +249,10 @@ private:
             return false;
         }
         if (Out) {
-            if (cp > 0xFFFF) *Out += QChar::fromUcs4(cp);
-            else *Out += QChar(char16_t(cp));
+            if (cp > 0xFFFF)
+                *Out += QChar::fromUcs4(cp);
+            else
+                *Out += QChar(char16_t(cp));
         }
         p = semicolon + 1;
         return true;
@@ -344,8 +355,10 @@ private:
                 if (T.FAttrs[a].Name == attrName) return false; // twice: an error
             const int index = int(T.FAttrs.size());
             T.FAttrs.push_back({attrName, std::move(attrValue), TVeltoraXMLTree::NoNode});
-            if (lastAttr == TVeltoraXMLTree::NoNode) T.FNodes[size_t(node)].FirstAttr = index;
-            else T.FAttrs[size_t(lastAttr)].Next = index;
+            if (lastAttr == TVeltoraXMLTree::NoNode)
+                T.FNodes[size_t(node)].FirstAttr = index;
+            else
+                T.FAttrs[size_t(lastAttr)].Next = index;
             lastAttr = index;
         }
     }

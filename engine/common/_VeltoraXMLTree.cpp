@@ -42,8 +42,10 @@ int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
     node.Parent = Parent;
     TNode &parent = FNodes[size_t(Parent)];
     node.Prev = parent.Last;
-    if (parent.Last != NoNode) FNodes[size_t(parent.Last)].Next = index;
-    else parent.First = index;
+    if (parent.Last != NoNode)
+        FNodes[size_t(parent.Last)].Next = index;
+    else
+        parent.First = index;
     parent.Last = index;
     ++parent.ChildCount;
     return index;
@@ -239,7 +241,8 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
         case QXmlStreamReader::Characters:
             // A DOM keeps no text made only of white space (in Unicode's wide sense,
             // no-break spaces too) outside CDATA.
-            if (reader.isCDATA()) appendText(current, reader.text().toString(), true);
+            if (reader.isCDATA())
+                appendText(current, reader.text().toString(), true);
             else if (!reader.isWhitespace() && !reader.text().trimmed().isEmpty())
                 appendText(current, reader.text().toString(), false);
             break;
@@ -249,8 +252,7 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
             // Kept as a DOM keeps them (they count as child nodes), never written.
             if (current != Document) appendNode(current, TKind::Other, QString());
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError()) {
@@ -273,9 +275,12 @@ void TVeltoraXMLTree::writeElement(int Element, TVeltoraXMLWriter &Out) const
         Out.Attribute(FAttrs[size_t(a)].Name, FAttrs[size_t(a)].Value);
     for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next) {
         const TNode &child = FNodes[size_t(n)];
-        if (child.Kind == TKind::Element) writeElement(n, Out);
-        else if (child.Kind == TKind::Text || child.Kind == TKind::CData) Out.Characters(child.Name, child.Kind == TKind::CData);
-        else Out.UnwrittenNode();
+        if (child.Kind == TKind::Element)
+            writeElement(n, Out);
+        else if (child.Kind == TKind::Text || child.Kind == TKind::CData)
+            Out.Characters(child.Name, child.Kind == TKind::CData);
+        else
+            Out.UnwrittenNode();
     }
     Out.EndElement();
 }
@@ -299,9 +304,12 @@ int TVeltoraXMLTree::ImportElement(int Parent, const QDomElement &Element)
         SetAttribute(e, a.name(), a.value());
     }
     for (QDomNode n = Element.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isCDATASection()) appendText(e, n.nodeValue(), true);
-        else if (n.isText()) appendText(e, n.nodeValue(), false);
-        else if (n.isElement()) ImportElement(e, n.toElement());
+        if (n.isCDATASection())
+            appendText(e, n.nodeValue(), true);
+        else if (n.isText())
+            appendText(e, n.nodeValue(), false);
+        else if (n.isElement())
+            ImportElement(e, n.toElement());
     }
     return e;
 }

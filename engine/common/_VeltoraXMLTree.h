@@ -86,7 +86,14 @@ public:
 
 private:
     friend class TVeltoraXMLScanner;
-    enum class TKind : quint8 { Document, Element, Text, CData, Other };
+    enum class TKind : quint8
+    {
+        Document,
+        Element,
+        Text,
+        CData,
+        Other
+    };
     struct TAttr
     {
         QString Name, Value;

@@ -44,8 +44,8 @@ QString DateText(qint64 days)
 
 QString TimeText(qint64 msecs)
 {
-    return Digits(msecs / 3600000, 2) + ':' + Digits(msecs / 60000 % 60, 2) + ':' + Digits(msecs / 1000 % 60, 2) +
-           '.' + Digits(msecs % 1000, 3);
+    return Digits(msecs / 3600000, 2) + ':' + Digits(msecs / 60000 % 60, 2) + ':' + Digits(msecs / 1000 % 60, 2) + '.' +
+           Digits(msecs % 1000, 3);
 }
 
 // One field of a date or time: the class library's integer text.
@@ -156,9 +156,12 @@ bool XMLStrToInt64(const QString &Text, qint64 &Value) { return TakeValue(TryStr
 
 bool XMLStrToBool(const QString &Text, bool &Value)
 {
-    if (Text == QLatin1String("1") || Text == QLatin1String("true")) Value = true;
-    else if (Text == QLatin1String("0") || Text == QLatin1String("false")) Value = false;
-    else return false;
+    if (Text == QLatin1String("1") || Text == QLatin1String("true"))
+        Value = true;
+    else if (Text == QLatin1String("0") || Text == QLatin1String("false"))
+        Value = false;
+    else
+        return false;
     return true;
 }
 
@@ -219,13 +222,13 @@ void SetNodeAttr(const QDomNode &Node, const QString &Name, const QString &Value
     e.setAttribute(Name, Value);
 }
 
-void SetNodeAttrInt(const QDomNode &Node, const QString &Name, int Value) { SetNodeAttr(Node, Name, XMLIntToStr(Value)); }
+void SetNodeAttrInt(const QDomNode &Node, const QString &Name, int Value)
+{
+    SetNodeAttr(Node, Name, XMLIntToStr(Value));
+}
 
 bool IsDocument(const QDomNode &Node) { return Node.isDocument(); }
 
-QDomDocument OwnerDocument(const QDomNode &Node)
-{
-    return IsDocument(Node) ? Node.toDocument() : Node.ownerDocument();
-}
+QDomDocument OwnerDocument(const QDomNode &Node) { return IsDocument(Node) ? Node.toDocument() : Node.ownerDocument(); }
 
 QDomElement DocumentElement(const QDomNode &Node) { return OwnerDocument(Node).documentElement(); }

@@ -49,14 +49,22 @@ void TVeltoraXMLWriter::putEscaped(QStringView Text, bool Attribute)
         const char16_t c = *p;
         if (c > '>') continue;
         QLatin1String escape;
-        if (c == '<') escape = QLatin1String("&lt;");
-        else if (c == '&') escape = QLatin1String("&amp;");
-        else if (c == '>' && p - begin >= 2 && p[-1] == u']' && p[-2] == u']') escape = QLatin1String("&gt;");
-        else if (c == '\r') escape = QLatin1String("&#xd;");
-        else if (Attribute && c == '"') escape = QLatin1String("&quot;");
-        else if (Attribute && c == '\n') escape = QLatin1String("&#xa;");
-        else if (Attribute && c == '\t') escape = QLatin1String("&#x9;");
-        else continue;
+        if (c == '<')
+            escape = QLatin1String("&lt;");
+        else if (c == '&')
+            escape = QLatin1String("&amp;");
+        else if (c == '>' && p - begin >= 2 && p[-1] == u']' && p[-2] == u']')
+            escape = QLatin1String("&gt;");
+        else if (c == '\r')
+            escape = QLatin1String("&#xd;");
+        else if (Attribute && c == '"')
+            escape = QLatin1String("&quot;");
+        else if (Attribute && c == '\n')
+            escape = QLatin1String("&#xa;");
+        else if (Attribute && c == '\t')
+            escape = QLatin1String("&#x9;");
+        else
+            continue;
         put(QStringView(plain, p - plain));
         put(escape);
         plain = p + 1;

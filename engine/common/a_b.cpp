@@ -87,11 +87,16 @@ struct TBase64Tables
     {
         for (int c = 0; c < 256; ++c) {
             int v = -1;
-            if (c >= 'A' && c <= 'Z') v = c - 'A';
-            else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-            else if (c >= '0' && c <= '9') v = c - '0' + 52;
-            else if (c == '+') v = 62;
-            else if (c == '/') v = 63;
+            if (c >= 'A' && c <= 'Z')
+                v = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                v = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                v = c - '0' + 52;
+            else if (c == '+')
+                v = 62;
+            else if (c == '/')
+                v = 63;
             if (v < 0) {
                 for (auto &position : Digit) position[c] = kNotBase64;
                 continue;
@@ -137,8 +142,8 @@ bool decodeBase64Groups(const char *In, qsizetype Groups, char *Out)
     const auto *in = reinterpret_cast<const uchar *>(In);
     quint32 bad = 0;
     for (qsizetype g = 0; g < Groups; ++g, in += 4, Out += 3) {
-        const quint32 word = kBase64.Digit[0][in[0]] | kBase64.Digit[1][in[1]] | kBase64.Digit[2][in[2]] |
-                             kBase64.Digit[3][in[3]];
+        const quint32 word =
+                kBase64.Digit[0][in[0]] | kBase64.Digit[1][in[1]] | kBase64.Digit[2][in[2]] | kBase64.Digit[3][in[3]];
         bad |= word;
         qToLittleEndian(word, Out);
     }
@@ -189,7 +194,9 @@ void DecStringPieces(const QByteArray &Data, const QByteArray &Base64Key, const 
 
     bool ok = false;
     const qint64 length = lengthText.toLongLong(&ok, 10);
-    if (!ok || length < 0) throw ECipherError(QStringLiteral("The length field \"%1\" is not valid.").arg(QString::fromLatin1(lengthText.left(32))));
+    if (!ok || length < 0)
+        throw ECipherError(
+                QStringLiteral("The length field \"%1\" is not valid.").arg(QString::fromLatin1(lengthText.left(32))));
     const QByteArray key = decodeBase64Strict(Base64Key, "key");
     const TBase64Field cipher = base64Field(Data.constData(), first);
     if (!cipher.PaddingValid) invalidBase64("ciphertext");
@@ -260,12 +267,12 @@ QByteArray DecString(const QByteArray &Data, const QByteArray &Base64Key, const 
     QByteArray plain;
     qint64 size = 0;
     DecStringPieces(
-        Data, Base64Key, Sep,
-        [&](const char *p, qsizetype n) {
-            if (plain.isEmpty()) plain.reserve(qsizetype(size));
-            plain.append(p, n);
-            return true;
-        },
-        &size);
+            Data, Base64Key, Sep,
+            [&](const char *p, qsizetype n) {
+                if (plain.isEmpty()) plain.reserve(qsizetype(size));
+                plain.append(p, n);
+                return true;
+            },
+            &size);
     return plain;
 }

@@ -132,8 +132,7 @@ void TPlatformExtensions::OpenFolder(const QString &Path)
 
 TApplicationDelegate2::TApplicationDelegate2(TOpenFileEvent OnOpenFile, QWidget *MainForm, QObject *parent)
     : QObject(parent), FOnOpenFile(std::move(OnOpenFile)), FMainForm(MainForm)
-{
-}
+{}
 
 bool TApplicationDelegate2::OpenFile(const QString &FileName)
 {

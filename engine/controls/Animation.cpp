@@ -16,8 +16,10 @@ void TAnimation::SetEnabled(bool v)
     if (FEnabled == v) return;
     FEnabled = v;
     if (IsLoading()) return;
-    if (v) Start();
-    else Stop();
+    if (v)
+        Start();
+    else
+        Stop();
 }
 
 void TAnimation::Start()
@@ -77,17 +79,17 @@ float TAnimation::ease(float t) const
     if (FInverse) t = 1 - t;
     if (FInterpolation == TInterpolationType::Linear) return t;
     static const QEasingCurve::Type curves[][3] = {
-        {QEasingCurve::Linear, QEasingCurve::Linear, QEasingCurve::Linear},
-        {QEasingCurve::InQuad, QEasingCurve::OutQuad, QEasingCurve::InOutQuad},
-        {QEasingCurve::InCubic, QEasingCurve::OutCubic, QEasingCurve::InOutCubic},
-        {QEasingCurve::InQuart, QEasingCurve::OutQuart, QEasingCurve::InOutQuart},
-        {QEasingCurve::InQuint, QEasingCurve::OutQuint, QEasingCurve::InOutQuint},
-        {QEasingCurve::InSine, QEasingCurve::OutSine, QEasingCurve::InOutSine},
-        {QEasingCurve::InExpo, QEasingCurve::OutExpo, QEasingCurve::InOutExpo},
-        {QEasingCurve::InCirc, QEasingCurve::OutCirc, QEasingCurve::InOutCirc},
-        {QEasingCurve::InElastic, QEasingCurve::OutElastic, QEasingCurve::InOutElastic},
-        {QEasingCurve::InBack, QEasingCurve::OutBack, QEasingCurve::InOutBack},
-        {QEasingCurve::InBounce, QEasingCurve::OutBounce, QEasingCurve::InOutBounce},
+            {QEasingCurve::Linear, QEasingCurve::Linear, QEasingCurve::Linear},
+            {QEasingCurve::InQuad, QEasingCurve::OutQuad, QEasingCurve::InOutQuad},
+            {QEasingCurve::InCubic, QEasingCurve::OutCubic, QEasingCurve::InOutCubic},
+            {QEasingCurve::InQuart, QEasingCurve::OutQuart, QEasingCurve::InOutQuart},
+            {QEasingCurve::InQuint, QEasingCurve::OutQuint, QEasingCurve::InOutQuint},
+            {QEasingCurve::InSine, QEasingCurve::OutSine, QEasingCurve::InOutSine},
+            {QEasingCurve::InExpo, QEasingCurve::OutExpo, QEasingCurve::InOutExpo},
+            {QEasingCurve::InCirc, QEasingCurve::OutCirc, QEasingCurve::InOutCirc},
+            {QEasingCurve::InElastic, QEasingCurve::OutElastic, QEasingCurve::InOutElastic},
+            {QEasingCurve::InBack, QEasingCurve::OutBack, QEasingCurve::InOutBack},
+            {QEasingCurve::InBounce, QEasingCurve::OutBounce, QEasingCurve::InOutBounce},
     };
     return float(QEasingCurve(curves[int(FInterpolation)][int(FAnimationType)]).valueForProgress(t));
 }

@@ -2,8 +2,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QtMath>
 #include <QRadialGradient>
+#include <QtMath>
 #include <algorithm>
 
 void TGradientPoint::SetColor(TAlphaColor v)
@@ -154,9 +154,7 @@ QBrush TBrushBitmap::ToQBrush(const QRectF &Rect) const
         brush = QBrush(once);
         break;
     }
-    default:
-        brush = QBrush(image);
-        break;
+    default: brush = QBrush(image); break;
     }
     brush.setTransform(QTransform::fromTranslate(Rect.left(), Rect.top()));
     return brush;
@@ -166,8 +164,7 @@ QBrush TBrushBitmap::ToQBrush(const QRectF &Rect) const
 
 TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent)
     : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this)), FBitmap(new TBrushBitmap(this))
-{
-}
+{}
 
 void TBrush::SubObjectChanged(TPersistent *Sub)
 {
@@ -213,14 +210,10 @@ void TBrush::SetColor(TAlphaColor v)
 QBrush TBrush::ToQBrush(const QRectF &Rect) const
 {
     switch (FKind) {
-    case TBrushKind::Solid:
-        return QBrush(ToQColor(FColor));
-    case TBrushKind::Gradient:
-        return QBrush(FGradient->ToQGradient(Rect));
-    case TBrushKind::Bitmap:
-        return FBitmap->ToQBrush(Rect);
-    default:
-        return Qt::NoBrush;
+    case TBrushKind::Solid: return QBrush(ToQColor(FColor));
+    case TBrushKind::Gradient: return QBrush(FGradient->ToQGradient(Rect));
+    case TBrushKind::Bitmap: return FBitmap->ToQBrush(Rect);
+    default: return Qt::NoBrush;
     }
 }
 
@@ -275,11 +268,11 @@ QPen TStrokeBrush::ToQPen(const QRectF &Rect) const
     const QBrush brush = ToQBrush(Rect);
     if (brush.style() == Qt::NoBrush || FThickness <= 0) return Qt::NoPen;
     QPen pen(brush, FThickness);
-    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                          Qt::DashDotDotLine, Qt::SolidLine};
+    static const Qt::PenStyle dashes[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                          Qt::DashDotLine, Qt::DashDotDotLine, Qt::SolidLine};
     pen.setStyle(dashes[int(FDash)]);
     pen.setCapStyle(FCap == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(FJoin == TStrokeJoin::Round ? Qt::RoundJoin
+    pen.setJoinStyle(FJoin == TStrokeJoin::Round   ? Qt::RoundJoin
                      : FJoin == TStrokeJoin::Bevel ? Qt::BevelJoin
                                                    : Qt::MiterJoin);
     return pen;

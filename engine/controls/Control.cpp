@@ -26,10 +26,7 @@ QList<TComponent *> TFmxObject::GetChildren() const
     return out;
 }
 
-void TFmxObject::SetParentObject(QObject *NewParent)
-{
-    setParent(NewParent);
-}
+void TFmxObject::SetParentObject(QObject *NewParent) { setParent(NewParent); }
 
 void TFmxObject::BringToFront()
 {
@@ -170,10 +167,7 @@ QPointF TControl::LocalToAbsolute(const QPointF &P) const
     return out;
 }
 
-QPointF TControl::AbsoluteToLocal(const QPointF &P) const
-{
-    return P - LocalToAbsolute(QPointF());
-}
+QPointF TControl::AbsoluteToLocal(const QPointF &P) const { return P - LocalToAbsolute(QPointF()); }
 
 void TControl::EndUpdate()
 {
@@ -190,10 +184,7 @@ void TControl::changed()
     if (TFmxObject *p = ParentObject()) p->ContentChanged();
 }
 
-void TControl::ContentChanged()
-{
-    changed();
-}
+void TControl::ContentChanged() { changed(); }
 
 void TControl::geometryChanged(bool SizeChanged)
 {
@@ -203,10 +194,7 @@ void TControl::geometryChanged(bool SizeChanged)
     changed();
 }
 
-void TControl::ChildGeometryChanged(TControl *)
-{
-    Realign();
-}
+void TControl::ChildGeometryChanged(TControl *) { Realign(); }
 
 void TControl::childEvent(QChildEvent *event)
 {
@@ -347,9 +335,12 @@ void AlignControls(TFmxObject *, const QList<TControl *> &Controls, const QRectF
         std::stable_sort(list.begin(), list.end(), [align](TControl *a, TControl *b) {
             const QRectF ra = a->BoundsRect(), rb = b->BoundsRect();
             switch (align) {
-            case A::MostTop: case A::Top: return ra.top() < rb.top();
-            case A::MostBottom: case A::Bottom: return ra.bottom() > rb.bottom();
-            case A::MostLeft: case A::Left: return ra.left() < rb.left();
+            case A::MostTop:
+            case A::Top: return ra.top() < rb.top();
+            case A::MostBottom:
+            case A::Bottom: return ra.bottom() > rb.bottom();
+            case A::MostLeft:
+            case A::Left: return ra.left() < rb.left();
             default: return ra.right() > rb.right();
             }
         });
@@ -393,16 +384,15 @@ void AlignControls(TFmxObject *, const QList<TControl *> &Controls, const QRectF
         const qreal w = c->Width(), h = c->Height();
         const QRectF cur = c->BoundsRect();
         switch (c->Align()) {
-        case A::Client:
-            c->setAlignedBounds(inner);
-            break;
+        case A::Client: c->setAlignedBounds(inner); break;
         case A::Contents:
             c->setAlignedBounds(QRectF(FullRect.left() + m->Left(), FullRect.top() + m->Top(),
                                        clamp0(FullRect.width() - m->Left() - m->Right()),
                                        clamp0(FullRect.height() - m->Top() - m->Bottom())));
             break;
         case A::Center:
-            c->setAlignedBounds(QRectF(inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h));
+            c->setAlignedBounds(
+                    QRectF(inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h));
             break;
         case A::VertCenter:
             c->setAlignedBounds(QRectF(inner.left(), inner.top() + (inner.height() - h) / 2, inner.width(), h));
@@ -410,12 +400,8 @@ void AlignControls(TFmxObject *, const QList<TControl *> &Controls, const QRectF
         case A::HorzCenter:
             c->setAlignedBounds(QRectF(inner.left() + (inner.width() - w) / 2, inner.top(), w, inner.height()));
             break;
-        case A::Horizontal:
-            c->setAlignedBounds(QRectF(inner.left(), cur.top(), inner.width(), h));
-            break;
-        case A::Vertical:
-            c->setAlignedBounds(QRectF(cur.left(), inner.top(), w, inner.height()));
-            break;
+        case A::Horizontal: c->setAlignedBounds(QRectF(inner.left(), cur.top(), inner.width(), h)); break;
+        case A::Vertical: c->setAlignedBounds(QRectF(cur.left(), inner.top(), w, inner.height())); break;
         case A::Fit:
         case A::FitLeft:
         case A::FitRight: {
@@ -428,8 +414,7 @@ void AlignControls(TFmxObject *, const QList<TControl *> &Controls, const QRectF
             c->setAlignedBounds(QRectF(x, inner.top() + (inner.height() - fh) / 2, fw, fh));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

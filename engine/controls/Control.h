@@ -14,7 +14,8 @@ class QPainter;
 class TControl;
 
 // Event handlers are plain callbacks (TNotifyEvent in rtl/Classes.h).
-using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y)>;
+using TMouseEvent =
+        std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y)>;
 
 // A component that takes part in a tree of controls. Tooltips derive from it too.
 class TFmxObject : public TComponent

@@ -27,10 +27,10 @@ TControlClass classOf()
 const QList<TControlClass> &controlClasses()
 {
     static const QList<TControlClass> classes = {
-        classOf<TLayout>(),      classOf<TRectangle>(),    classOf<TRoundRect>(),      classOf<TEllipse>(),
-        classOf<TCircle>(),      classOf<TPath>(),         classOf<TText>(),           classOf<TImage>(),
-        classOf<TSelection>(),   classOf<TShadowEffect>(), classOf<TFloatAnimation>(), classOf<TTimer>(),
-        classOf<TRichTextView>(),
+            classOf<TLayout>(),       classOf<TRectangle>(),    classOf<TRoundRect>(),      classOf<TEllipse>(),
+            classOf<TCircle>(),       classOf<TPath>(),         classOf<TText>(),           classOf<TImage>(),
+            classOf<TSelection>(),    classOf<TShadowEffect>(), classOf<TFloatAnimation>(), classOf<TTimer>(),
+            classOf<TRichTextView>(),
     };
     return classes;
 }
@@ -50,10 +50,7 @@ TFmxObject *CreateControlByClassName(const QString &ClassName, TComponent *AOwne
     return c->Create(AOwner);
 }
 
-bool IsControlClassName(const QString &ClassName)
-{
-    return findClass(ClassName) != nullptr;
-}
+bool IsControlClassName(const QString &ClassName) { return findClass(ClassName) != nullptr; }
 
 QStringList ControlClassNames()
 {

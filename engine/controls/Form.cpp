@@ -37,8 +37,7 @@ void TCommonCustomForm::Realign()
     if (FRealigning || !FPadding) return;
     FRealigning = true;
     const QRectF full(0, 0, FClientWidth, FClientHeight);
-    const QRectF client =
-        full.adjusted(FPadding->Left(), FPadding->Top(), -FPadding->Right(), -FPadding->Bottom());
+    const QRectF client = full.adjusted(FPadding->Left(), FPadding->Top(), -FPadding->Right(), -FPadding->Bottom());
     AlignControls(this, Controls(), client, full);
     FRealigning = false;
     Invalidate();

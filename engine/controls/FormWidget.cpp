@@ -150,8 +150,10 @@ void TFormWidget::leaveEvent(QEvent *)
 void TFormWidget::keyPressEvent(QKeyEvent *event)
 {
     int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) key = TVirtualKeys::vkReturn;
-    else if (key == Qt::Key_Escape) key = TVirtualKeys::vkEscape;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        key = TVirtualKeys::vkReturn;
+    else if (key == Qt::Key_Escape)
+        key = TVirtualKeys::vkEscape;
     QChar keyChar = event->text().isEmpty() ? QChar() : event->text().at(0);
     guarded([&] { FForm->DoKeyDown(key, keyChar, event->modifiers()); });
 }
@@ -195,8 +197,10 @@ void TFormWidget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) guarded([this] { FForm->DoActivate(); });
     if (event->type() == QEvent::WindowStateChange) {
-        if (windowState() & Qt::WindowMinimized) systemHidden();
-        else FSystemHidden = false;
+        if (windowState() & Qt::WindowMinimized)
+            systemHidden();
+        else
+            FSystemHidden = false;
     }
 }
 

@@ -15,10 +15,7 @@ std::function<bool()> &compositorQuery()
 }
 } // namespace
 
-void TForm::SetCompositorQuery(std::function<bool()> Query)
-{
-    compositorQuery() = std::move(Query);
-}
+void TForm::SetCompositorQuery(std::function<bool()> Query) { compositorQuery() = std::move(Query); }
 
 bool TForm::CompositorActive()
 {
@@ -26,7 +23,8 @@ bool TForm::CompositorActive()
     return PlatformServices::DisplayServer().CompositorActive();
 }
 
-TForm::TForm(TComponent *AOwner) : TCommonCustomForm(AOwner), FFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this))
+TForm::TForm(TComponent *AOwner)
+    : TCommonCustomForm(AOwner), FFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this))
 {
     connect(FFill, &TBrush::Changed, this, &TForm::Invalidate);
 }
@@ -137,10 +135,7 @@ bool TForm::Close()
     return true;
 }
 
-bool TForm::Visible() const
-{
-    return FWidget && FWidget->isVisible();
-}
+bool TForm::Visible() const { return FWidget && FWidget->isVisible(); }
 
 void TForm::BringWindowToFront()
 {
@@ -154,10 +149,7 @@ void TForm::Activate()
     FWidget->activateWindow();
 }
 
-bool TForm::Active() const
-{
-    return FWidget && FWidget->isActiveWindow();
-}
+bool TForm::Active() const { return FWidget && FWidget->isActiveWindow(); }
 
 void TForm::Invalidate()
 {
@@ -181,8 +173,10 @@ void TForm::DoHide()
 
 void TForm::DoSystemHide()
 {
-    if (OnSystemHide) OnSystemHide(this);
-    else DoHide();
+    if (OnSystemHide)
+        OnSystemHide(this);
+    else
+        DoHide();
 }
 
 void TForm::DoActivate()

@@ -36,12 +36,8 @@ void TImage::Paint(QPainter &Canvas)
     const QRectF r = LocalRect();
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     switch (FWrapMode) {
-    case TImageWrapMode::Original:
-        Canvas.drawImage(QRectF(QPointF(0, 0), size), image);
-        break;
-    case TImageWrapMode::Stretch:
-        Canvas.drawImage(r, image);
-        break;
+    case TImageWrapMode::Original: Canvas.drawImage(QRectF(QPointF(0, 0), size), image); break;
+    case TImageWrapMode::Stretch: Canvas.drawImage(r, image); break;
     case TImageWrapMode::Tile:
         Canvas.save();
         Canvas.setClipRect(r, Qt::IntersectClip);

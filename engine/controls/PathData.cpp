@@ -44,7 +44,8 @@ public:
             if (i >= s.size()) return {};
             const QChar c = s.at(i);
             if (c.isLetter()) {
-                if (!QStringLiteral("MmLlHhVvCcSsQqTtAaZz").contains(c)) return error(QStringLiteral("unknown command"));
+                if (!QStringLiteral("MmLlHhVvCcSsQqTtAaZz").contains(c))
+                    return error(QStringLiteral("unknown command"));
                 command = c;
                 ++i;
                 if (command.toUpper() == 'Z') {
@@ -100,8 +101,10 @@ private:
         QByteArray latin = s.mid(start, i - start).toLatin1();
         if (latin.startsWith('+')) latin.remove(0, 1);
         auto res = std::from_chars(latin.constData(), latin.constData() + latin.size(), v);
-        if (res.ec == std::errc::result_out_of_range) v = 0; // a subnormal or huge number: treat as 0
-        else if (res.ec != std::errc() || !std::isfinite(v)) return false;
+        if (res.ec == std::errc::result_out_of_range)
+            v = 0; // a subnormal or huge number: treat as 0
+        else if (res.ec != std::errc() || !std::isfinite(v))
+            return false;
         return true;
     }
 
@@ -264,8 +267,10 @@ private:
         };
         const double theta1 = angleOf(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
         double delta = angleOf((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
-        if (!sweep && delta > 0) delta -= 2 * M_PI;
-        else if (sweep && delta < 0) delta += 2 * M_PI;
+        if (!sweep && delta > 0)
+            delta -= 2 * M_PI;
+        else if (sweep && delta < 0)
+            delta += 2 * M_PI;
 
         const int segments = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
         const double step = delta / segments;
@@ -436,10 +441,7 @@ QPainterPath TPathData::ToPainterPath() const
     return path;
 }
 
-QRectF TPathData::GetBounds() const
-{
-    return ToPainterPath().boundingRect();
-}
+QRectF TPathData::GetBounds() const { return ToPainterPath().boundingRect(); }
 
 void TPathData::Translate(qreal Dx, qreal Dy)
 {

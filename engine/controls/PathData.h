@@ -12,12 +12,18 @@
 #include <QPointF>
 #include <QRectF>
 
-enum class TPathPointKind { MoveTo, LineTo, CurveTo, Close };
+enum class TPathPointKind
+{
+    MoveTo,
+    LineTo,
+    CurveTo,
+    Close
+};
 
 struct TPathPoint
 {
     TPathPointKind Kind = TPathPointKind::MoveTo;
-    QPointF Point;            // the end point (for Close: the subpath's start)
+    QPointF Point;              // the end point (for Close: the subpath's start)
     QPointF Control1, Control2; // CurveTo only
 };
 

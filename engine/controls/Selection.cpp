@@ -117,13 +117,25 @@ void TSelection::MouseMove(Qt::KeyboardModifiers Shift, const QPointF &P)
     auto moveBottom = [&] { r.setBottom(qMax(r.top() + minSize, FStartBounds.bottom() + d.y())); };
     switch (FDragHandle) {
     case H::None: r.translate(d); break;
-    case H::LeftTop: moveLeft(); moveTop(); break;
+    case H::LeftTop:
+        moveLeft();
+        moveTop();
+        break;
     case H::Top: moveTop(); break;
-    case H::RightTop: moveRight(); moveTop(); break;
+    case H::RightTop:
+        moveRight();
+        moveTop();
+        break;
     case H::Right: moveRight(); break;
-    case H::RightBottom: moveRight(); moveBottom(); break;
+    case H::RightBottom:
+        moveRight();
+        moveBottom();
+        break;
     case H::Bottom: moveBottom(); break;
-    case H::LeftBottom: moveLeft(); moveBottom(); break;
+    case H::LeftBottom:
+        moveLeft();
+        moveBottom();
+        break;
     case H::Left: moveLeft(); break;
     }
     if (FProportional && FDragHandle != H::None && FStartBounds.height() > 0) {

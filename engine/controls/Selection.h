@@ -14,7 +14,18 @@ class TSelection : public TControl
     Q_PROPERTY(bool Proportional READ Proportional WRITE SetProportional)
     Q_PROPERTY(bool ShowHandles READ ShowHandles WRITE SetShowHandles)
 public:
-    enum class TGrabHandle { None, LeftTop, Top, RightTop, Right, RightBottom, Bottom, LeftBottom, Left };
+    enum class TGrabHandle
+    {
+        None,
+        LeftTop,
+        Top,
+        RightTop,
+        Right,
+        RightBottom,
+        Bottom,
+        LeftBottom,
+        Left
+    };
 
     explicit TSelection(TComponent *AOwner = nullptr);
 

@@ -6,13 +6,14 @@
 TShape::TShape(TComponent *AOwner)
     : TControl(AOwner), FFill(new TBrush(TBrushKind::Solid, 0xFFE0E0E0u, this)),
       FStroke(new TStrokeBrush(TBrushKind::Solid, TAlphaColors::Black, this))
-{
-}
+{}
 
 void TShape::SubObjectChanged(TPersistent *Sub)
 {
-    if (Sub == FFill || Sub == FStroke) Repaint();
-    else TControl::SubObjectChanged(Sub);
+    if (Sub == FFill || Sub == FStroke)
+        Repaint();
+    else
+        TControl::SubObjectChanged(Sub);
 }
 
 QRectF TShape::ShapeRect() const
@@ -24,10 +25,7 @@ QRectF TShape::ShapeRect() const
     return r;
 }
 
-void TShape::Paint(QPainter &Canvas)
-{
-    paintPath(Canvas, ShapePath());
-}
+void TShape::Paint(QPainter &Canvas) { paintPath(Canvas, ShapePath()); }
 
 void TShape::paintPath(QPainter &Canvas, const QPainterPath &Path) const
 {
@@ -43,11 +41,9 @@ void TShape::paintPath(QPainter &Canvas, const QPainterPath &Path) const
 // ---- rectangle -----------------------------------------------------------------------
 
 TRectangle::TRectangle(TComponent *AOwner)
-    : TShape(AOwner),
-      FCorners{TCorner::TopLeft, TCorner::TopRight, TCorner::BottomLeft, TCorner::BottomRight},
+    : TShape(AOwner), FCorners{TCorner::TopLeft, TCorner::TopRight, TCorner::BottomLeft, TCorner::BottomRight},
       FSides{TSide::Top, TSide::Left, TSide::Bottom, TSide::Right}
-{
-}
+{}
 
 void TRectangle::SetCorners(TCorners v)
 {
@@ -100,9 +96,12 @@ QPainterPath TRectangle::roundedPath(const QRectF &R, qreal Rx, qreal Ry) const
     // Each corner: a straight cut (bevel), a quarter ellipse bulging out (round) or in (inner round).
     auto corner = [&](const QPointF &from, const QPointF &to, const QPointF &cornerPt) {
         if (from == to) return;
-        if (bevel) p.lineTo(to);
-        else if (inner) p.quadTo(from + to - cornerPt, to);
-        else p.cubicTo(from + 0.5523 * (cornerPt - from), to + 0.5523 * (cornerPt - to), to);
+        if (bevel)
+            p.lineTo(to);
+        else if (inner)
+            p.quadTo(from + to - cornerPt, to);
+        else
+            p.cubicTo(from + 0.5523 * (cornerPt - from), to + 0.5523 * (cornerPt - to), to);
     };
     const qreal l = R.left(), t = R.top(), r = R.right(), b = R.bottom();
     p.moveTo(l + rx(TCorner::TopLeft), t);
@@ -118,10 +117,7 @@ QPainterPath TRectangle::roundedPath(const QRectF &R, qreal Rx, qreal Ry) const
     return p;
 }
 
-QPainterPath TRectangle::ShapePath() const
-{
-    return roundedPath(ShapeRect(), FXRadius, FYRadius);
-}
+QPainterPath TRectangle::ShapePath() const { return roundedPath(ShapeRect(), FXRadius, FYRadius); }
 
 void TRectangle::Paint(QPainter &Canvas)
 {
@@ -172,8 +168,10 @@ TPath::TPath(TComponent *AOwner) : TShape(AOwner), FData(new TPathData(this)) {}
 
 void TPath::SubObjectChanged(TPersistent *Sub)
 {
-    if (Sub == FData) Repaint();
-    else TShape::SubObjectChanged(Sub);
+    if (Sub == FData)
+        Repaint();
+    else
+        TShape::SubObjectChanged(Sub);
 }
 
 void TPath::SetWrapMode(TPathWrapMode v)

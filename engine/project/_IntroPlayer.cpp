@@ -139,18 +139,19 @@ void TIntroPlayer::PlayProjectProj(TVeltoraDesignProject *Project, const TPlayPr
         }
 
         CurrentPlayingTip = tip;
-        Project->AddLogEntry(FormatText(QStringLiteral("Displaying tooltip: %s at %d x %d"),
-                                        {tip->TooltipID(), IntToStr(tip->TipPointerLeft()), IntToStr(tip->TipPointerTop())}));
+        Project->AddLogEntry(
+                FormatText(QStringLiteral("Displaying tooltip: %s at %d x %d"),
+                           {tip->TooltipID(), IntToStr(tip->TipPointerLeft()), IntToStr(tip->TipPointerTop())}));
         tip->PlayOnTop = Project->PlayOnTop();
         const TTipClosedReason reason = tip->DisplayIntroTip();
         tip->HideIntroTip();
-        Project->AddLogEntry(FormatText(QStringLiteral("!Tooltip Result! %s:%s"),
-                                        {tip->TooltipID(), closedReasonName(reason)}));
+        Project->AddLogEntry(
+                FormatText(QStringLiteral("!Tooltip Result! %s:%s"), {tip->TooltipID(), closedReasonName(reason)}));
         CurrentPlayingTip = nullptr;
 
         if (reason == TTipClosedReason::ClickedCancel) {
             Project->AddLogEntry(
-                QStringLiteral("The playback has been cancelled by the user. Clicked the Cancel button."));
+                    QStringLiteral("The playback has been cancelled by the user. Clicked the Cancel button."));
             break;
         }
     }

@@ -38,7 +38,8 @@ std::unique_ptr<TBaseToolTipObject> TStagrioClipboard::GetTooltip()
 {
     if (!HasContent()) return nullptr;
     const QByteArray bytes = systemClipboard()->mimeData()->data(QLatin1String(MimeType));
-    if (bytes.size() > MaxContentSize) throw EClipboardError(QStringLiteral("The tooltip on the clipboard is too large."));
+    if (bytes.size() > MaxContentSize)
+        throw EClipboardError(QStringLiteral("The tooltip on the clipboard is too large."));
     TVeltoraDesignProject project;
     try {
         if (!project.LoadFromXML(QString::fromUtf8(bytes), false, false) || project.GetTipsCount() == 0) return nullptr;

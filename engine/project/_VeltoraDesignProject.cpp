@@ -1,8 +1,8 @@
 #include "project/_VeltoraDesignProject.h"
 
 #include "common/_VeltoraUtils.h"
-#include "common/qvPlatformExtensions.h"
 #include "common/_VeltoraXMLTree.h"
+#include "common/qvPlatformExtensions.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
 #include "rtl/LogCategories.h"
@@ -142,8 +142,8 @@ void TVeltoraDesignProject::checkTipIndex(int Index) const
 {
     if (Index < 0 || Index >= GetTipsCount())
         throw EListError(QStringLiteral("Tooltip index out of bounds (%1); the project has %2 tooltips.")
-                             .arg(Index)
-                             .arg(GetTipsCount()));
+                                 .arg(Index)
+                                 .arg(GetTipsCount()));
 }
 
 TBaseToolTipObject *TVeltoraDesignProject::GetTips(int Index) const
@@ -299,7 +299,8 @@ bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash,
 bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)
 {
     const int root = Tree.DocumentElement();
-    if (root == TVeltoraXMLTree::NoNode || !SameText(Tree.TagName(root), QStringLiteral("Veltora_Project"))) return false;
+    if (root == TVeltoraXMLTree::NoNode || !SameText(Tree.TagName(root), QStringLiteral("Veltora_Project")))
+        return false;
 
     ClearTips();
     // Reading never changes the tree; the serializer's interface is shared with writing.
@@ -310,7 +311,8 @@ bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool Sh
     const int elements = Tree.FirstChildElement(root, QStringLiteral("Elements"));
     try {
         if (shown)
-            splash.Show(sLoadingProject, 0, elements == TVeltoraXMLTree::NoNode ? 1 : Tree.ChildNodeCount(elements) + 1);
+            splash.Show(sLoadingProject, 0,
+                        elements == TVeltoraXMLTree::NoNode ? 1 : Tree.ChildNodeCount(elements) + 1);
         serializer.ReadInstance(this, root);
         if (!SkipVersionCheck) DoVersionCheck();
         if (shown && splash.Progress) splash.Progress(1);
@@ -318,7 +320,7 @@ bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool Sh
         for (int n = Tree.FirstChild(elements); n != TVeltoraXMLTree::NoNode; n = Tree.NextSibling(n), ++i) {
             if (!Tree.IsElement(n) || Tree.TagName(n) != QLatin1String("IntroElement")) continue;
             const TBaseToolTipObjectClass cls =
-                GlobalRegisteredIntroClasses().ClassByName(Tree.Attribute(n, QStringLiteral("Type")));
+                    GlobalRegisteredIntroClasses().ClassByName(Tree.Attribute(n, QStringLiteral("Type")));
             if (cls) {
                 // A tooltip that fails to read is not kept half-read.
                 std::unique_ptr<TBaseToolTipObject> tip(cls.Create(this));
@@ -341,12 +343,13 @@ void TVeltoraDesignProject::DoVersionCheck()
     try {
         cmp = CompareVersions(FVersion, QString::fromLatin1(CurrentVersion));
     } catch (const EConvertError &) {
-        throw EConvertError(QStringLiteral("The project's version \"%1\" is not a valid version number.").arg(FVersion));
+        throw EConvertError(
+                QStringLiteral("The project's version \"%1\" is not a valid version number.").arg(FVersion));
     }
     if (cmp > 0)
         throw EVeltoraProjectVersionError(
-            QStringLiteral("The version of the project is newer than the supported version! Please update your "
-                           "software to a newer version to use this project."));
+                QStringLiteral("The version of the project is newer than the supported version! Please update your "
+                               "software to a newer version to use this project."));
 }
 
 // ---- playback log -------------------------------------------------------------------
@@ -376,8 +379,8 @@ std::unique_ptr<QFile> openLogInsideFolder(const QString &Folder, const QString 
     if (dir < 0) throw fail(QString::fromLocal8Bit(strerror(errno)));
     for (int i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i] == QLatin1String(".")) continue;
-        const int next = ::openat(dir, QFile::encodeName(parts[i]).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+                ::openat(dir, QFile::encodeName(parts[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int error = errno;
         ::close(dir);
         if (next < 0) {
@@ -394,10 +397,12 @@ std::unique_ptr<QFile> openLogInsideFolder(const QString &Folder, const QString 
                             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (Append ? O_APPEND : 0), 0644);
     const int error = errno;
     ::close(dir);
-    struct stat info {};
+    struct stat info
+    {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0) ::close(fd);
-        if (fd >= 0 || error == ELOOP || error == EISDIR || error == ENXIO || error == ENOTDIR || error == EWOULDBLOCK) {
+        if (fd >= 0 || error == ELOOP || error == EISDIR || error == ENXIO || error == ENOTDIR ||
+            error == EWOULDBLOCK) {
             Refusal = QStringLiteral("it is not a regular file");
             return nullptr;
         }
@@ -437,9 +442,9 @@ void TVeltoraDesignProject::AddLogEntry(const QString &Text)
         } else {
             // The author's own project writes where its author chose.
             const QString fileName =
-                FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name)
-                    ? QDir(PlayingFileLocation).filePath(name)
-                    : name;
+                    FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name)
+                            ? QDir(PlayingFileLocation).filePath(name)
+                            : name;
             file = std::make_unique<QFile>(fileName);
             const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text |
                                              (FLogSettings->AppendToLog() ? QIODevice::Append : QIODevice::Truncate);
@@ -450,8 +455,10 @@ void TVeltoraDesignProject::AddLogEntry(const QString &Text)
     }
     QString prefix;
     const QDateTime now = QDateTime::currentDateTime();
-    if (FLogSettings->LogTiming() == TLogTiming::UseTimeOnly) prefix = localeTimeText(now, false) + QStringLiteral(": ");
-    else if (FLogSettings->LogTiming() == TLogTiming::UseDateAndTime) prefix = localeTimeText(now, true) + QStringLiteral(": ");
+    if (FLogSettings->LogTiming() == TLogTiming::UseTimeOnly)
+        prefix = localeTimeText(now, false) + QStringLiteral(": ");
+    else if (FLogSettings->LogTiming() == TLogTiming::UseDateAndTime)
+        prefix = localeTimeText(now, true) + QStringLiteral(": ");
     LogWriter->write((prefix + withoutControlCharacters(Text) + '\n').toUtf8());
     LogWriter->flush();
 }

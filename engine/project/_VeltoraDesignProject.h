@@ -130,7 +130,10 @@ public:
     void Delete(int Index);
     void DeleteTip(TBaseToolTipObject *Tip);
     void MoveTip(int FromIndex, int ToIndex);
-    int IndexOfTip(const TBaseToolTipObject *Tip) const { return int(FTipsList.indexOf(const_cast<TBaseToolTipObject *>(Tip))); }
+    int IndexOfTip(const TBaseToolTipObject *Tip) const
+    {
+        return int(FTipsList.indexOf(const_cast<TBaseToolTipObject *>(Tip)));
+    }
     TBaseToolTipObject *GetTips(int Index) const;
     int GetTipsCount() const { return int(FTipsList.size()); }
     static int GetUpdatedPositionValue(int Value, int OriginalSize, int CurrentSize, bool KeepDistanceToEnd);

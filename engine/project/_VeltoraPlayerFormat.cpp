@@ -51,8 +51,10 @@ QString takeSection(TStrings *Strings, int &Index, bool DeleteLines)
 {
     QString text;
     auto consume = [&] {
-        if (DeleteLines) Strings->Delete(Index);
-        else ++Index;
+        if (DeleteLines)
+            Strings->Delete(Index);
+        else
+            ++Index;
     };
     while (Index < Strings->Count()) {
         const QString line = Strings->Strings(Index);
@@ -74,11 +76,11 @@ void TVeltoraDesignProject::DefineProperties(TFiler *Filer)
 {
     TComponent::DefineProperties(Filer);
     Filer->DefineProperty(
-        QStringLiteral("ZOurTipsCount"), [this](TReader &Reader) { ReadTipsCount(Reader); },
-        [this](TWriter &Writer) { WriteTipsCount(Writer); }, true);
+            QStringLiteral("ZOurTipsCount"), [this](TReader &Reader) { ReadTipsCount(Reader); },
+            [this](TWriter &Writer) { WriteTipsCount(Writer); }, true);
     Filer->DefineProperty(
-        QStringLiteral("ZZOurDFMData"), [this](TReader &Reader) { ReadOurDFMData(Reader); },
-        [this](TWriter &Writer) { WriteOurDFMData(Writer); }, true);
+            QStringLiteral("ZZOurDFMData"), [this](TReader &Reader) { ReadOurDFMData(Reader); },
+            [this](TWriter &Writer) { WriteOurDFMData(Writer); }, true);
 }
 
 void TVeltoraDesignProject::WriteTipsCount(TWriter &Writer) { Writer.WriteInteger(GetTipsCount()); }
@@ -145,15 +147,19 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
     for (;;) {
         if (index >= Strings->Count() - 1) return;
         if (Strings->Strings(index).contains(marker)) break;
-        if (DeleteLines) Strings->Delete(index);
-        else ++index;
+        if (DeleteLines)
+            Strings->Delete(index);
+        else
+            ++index;
     }
-    if (DeleteLines) Strings->Delete(index);
-    else ++index;
+    if (DeleteLines)
+        Strings->Delete(index);
+    else
+        ++index;
 
     const QString tipText = takeSection(Strings, index, DeleteLines);
     const TBaseToolTipObjectClass cls =
-        className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
+            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
     const QString formText = takeSection(Strings, index, DeleteLines);
     if (!cls) return;
 

@@ -1,8 +1,8 @@
 #include "project/_VeltoraXMLSerialize.h"
 
 #include "common/_VeltoraUtils.h"
-#include "common/_VeltoraXMLUtils.h"
 #include "common/_VeltoraXMLTree.h"
+#include "common/_VeltoraXMLUtils.h"
 #include "controls/Control.h"
 #include "rtl/Graphics.h"
 #include "rtl/LogCategories.h"
@@ -37,10 +37,12 @@ QString escapeText(const QString &s, bool escapeCR)
     out.reserve(s.size() + 8);
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
-        if (c == '\\') out += QStringLiteral("\\\\");
+        if (c == '\\')
+            out += QStringLiteral("\\\\");
         else if (isForbiddenInXml(c.unicode()) || isLoneSurrogate(s, i) || (escapeCR && c == '\r'))
             out += QStringLiteral("\\u") + IntToHex(c.unicode(), 4);
-        else out += c;
+        else
+            out += c;
     }
     return out;
 }
@@ -230,9 +232,12 @@ TqvVeltoraXMLSerializer::TClassProps TqvVeltoraXMLSerializer::sharedClassProps(c
         if (!skipped(p.Name)) props.Write.append(p);
     const auto is = [&](const QMetaObject &Base) { return Class->inherits(&Base); };
     // TFixedMultiResBitmap is a collection too: pictures first.
-    if (is(TFixedMultiResBitmap::staticMetaObject) || is(TBitmap::staticMetaObject)) props.Shape = TShape::Binary;
-    else if (is(TCollection::staticMetaObject)) props.Shape = TShape::Collection;
-    else if (is(TStrings::staticMetaObject)) props.Shape = TShape::Strings;
+    if (is(TFixedMultiResBitmap::staticMetaObject) || is(TBitmap::staticMetaObject))
+        props.Shape = TShape::Binary;
+    else if (is(TCollection::staticMetaObject))
+        props.Shape = TShape::Collection;
+    else if (is(TStrings::staticMetaObject))
+        props.Shape = TShape::Strings;
     return *known.insert({Class, NoSkip}, props);
 }
 
@@ -294,19 +299,19 @@ void TqvVeltoraXMLSerializer::writeProperty(int Node, QObject *Instance, const T
         InternalWriteText(Node, p.Name, '$' + IntToHex(quint32(GetOrdProp(Instance, p)), 8));
         break;
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-        InternalWriteText(Node, p.Name, QString(QChar(char16_t(GetOrdProp(Instance, p)))));
-        break;
+    case TTypeKind::tkWChar: InternalWriteText(Node, p.Name, QString(QChar(char16_t(GetOrdProp(Instance, p))))); break;
     case TTypeKind::tkEnumeration:
-        if (p.IsBoolean) InternalWriteText(Node, p.Name, XMLBoolToStr(GetOrdProp(Instance, p) != 0, false));
-        else InternalWriteText(Node, p.Name, GetEnumName(p, int(GetOrdProp(Instance, p))));
+        if (p.IsBoolean)
+            InternalWriteText(Node, p.Name, XMLBoolToStr(GetOrdProp(Instance, p) != 0, false));
+        else
+            InternalWriteText(Node, p.Name, GetEnumName(p, int(GetOrdProp(Instance, p))));
         break;
-    case TTypeKind::tkSet:
-        InternalWriteText(Node, p.Name, SetToString(p, quint64(GetOrdProp(Instance, p))));
-        break;
+    case TTypeKind::tkSet: InternalWriteText(Node, p.Name, SetToString(p, quint64(GetOrdProp(Instance, p)))); break;
     case TTypeKind::tkFloat:
-        if (p.IsDateTime) InternalWriteText(Node, p.Name, XMLDateTimeToStrEx(TDateTime(GetFloatProp(Instance, p))));
-        else InternalWriteText(Node, p.Name, XMLRealToStr(GetFloatProp(Instance, p), 15));
+        if (p.IsDateTime)
+            InternalWriteText(Node, p.Name, XMLDateTimeToStrEx(TDateTime(GetFloatProp(Instance, p))));
+        else
+            InternalWriteText(Node, p.Name, XMLRealToStr(GetFloatProp(Instance, p), 15));
         break;
     case TTypeKind::tkInt64:
         InternalWriteText(Node, p.Name, '$' + IntToHex(quint64(GetInt64Prop(Instance, p)), 16));
@@ -314,14 +319,9 @@ void TqvVeltoraXMLSerializer::writeProperty(int Node, QObject *Instance, const T
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        InternalWriteText(Node, p.Name, GetStrProp(Instance, p));
-        break;
-    case TTypeKind::tkClass:
-        writeObjectProp(Node, Instance, p);
-        break;
-    default:
-        break;
+    case TTypeKind::tkUString: InternalWriteText(Node, p.Name, GetStrProp(Instance, p)); break;
+    case TTypeKind::tkClass: writeObjectProp(Node, Instance, p); break;
+    default: break;
     }
 }
 
@@ -364,9 +364,7 @@ void TqvVeltoraXMLSerializer::readProperty(int Node, QObject *Instance, const TP
             SetOrdProp(Instance, p, v);
         }
         break;
-    case TTypeKind::tkSet:
-        SetOrdProp(Instance, p, qint64(StringToSet(p, text)));
-        break;
+    case TTypeKind::tkSet: SetOrdProp(Instance, p, qint64(StringToSet(p, text))); break;
     case TTypeKind::tkFloat:
         if (p.IsDateTime) {
             TDateTime v;
@@ -386,11 +384,8 @@ void TqvVeltoraXMLSerializer::readProperty(int Node, QObject *Instance, const TP
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        SetStrProp(Instance, p, text);
-        break;
-    default:
-        break;
+    case TTypeKind::tkUString: SetStrProp(Instance, p, text); break;
+    default: break;
     }
 }
 
@@ -425,9 +420,12 @@ void TqvVeltoraXMLSerializer::writeObjectProp(int Node, QObject *Instance, const
         O->SetAttribute(e, QStringLiteral("Count"), QString::number(lines.size()));
     }
     WriteInstance(obj, e);
-    if (binary) writeLines(e, QStringLiteral("b64_"), lines);
-    else if (collection && collection->Count() > 0) WriteCollection(collection, e);
-    else if (strings) writeLines(e, QStringLiteral("l"), lines);
+    if (binary)
+        writeLines(e, QStringLiteral("b64_"), lines);
+    else if (collection && collection->Count() > 0)
+        WriteCollection(collection, e);
+    else if (strings)
+        writeLines(e, QStringLiteral("l"), lines);
 }
 
 void TqvVeltoraXMLSerializer::writeLines(int Node, const QString &Prefix, const QStringList &Lines)
@@ -494,7 +492,7 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
 {
     const QString countText = T->Attribute(Node, QStringLiteral("Base64DataCount"));
     const int count =
-        qMax(0, T->HasAttribute(Node, QStringLiteral("Base64DataCount")) ? XMLStrToIntDef(countText, 0) : 0);
+            qMax(0, T->HasAttribute(Node, QStringLiteral("Base64DataCount")) ? XMLStrToIntDef(countText, 0) : 0);
     QStringList lines;
     for (int c = T->FirstChildElement(Node); c != TVeltoraXMLTree::NoNode && lines.size() < count;
          c = T->NextSiblingElement(c)) {
@@ -503,13 +501,15 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
     }
     // One damaged picture must not cost the whole project: it loads empty, with a warning.
     const auto damaged = [&](const QString &reason) {
-        if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj)) m->Clear();
-        else if (auto *b = qobject_cast<TBitmap *>(Obj)) b->Clear();
+        if (auto *m = qobject_cast<TFixedMultiResBitmap *>(Obj))
+            m->Clear();
+        else if (auto *b = qobject_cast<TBitmap *>(Obj))
+            b->Clear();
         // The property element sits in "Properties" of its control (or of the tooltip).
         const QString owner = T->TagName(T->ParentNode(T->ParentNode(Node)));
         const QString property = owner == QLatin1String("IntroElement") || owner == QLatin1String("TopLevelContainer")
-                                     ? T->TagName(Node)
-                                     : owner + QLatin1Char('.') + T->TagName(Node);
+                                         ? T->TagName(Node)
+                                         : owner + QLatin1Char('.') + T->TagName(Node);
         qCWarning(lcProject, "Picture \"%s\" of tooltip \"%s\" is damaged (%s); it is loaded empty.",
                   qUtf8Printable(property),
                   qUtf8Printable(CurrentTopLevelElement ? CurrentTopLevelElement->Name() : QString()),

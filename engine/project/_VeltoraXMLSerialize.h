@@ -11,10 +11,10 @@
 #include "rtl/TypInfo.h"
 
 #include <QDomDocument>
+#include <QDomElement>
 #include <QHash>
 #include <utility>
 #include <vector>
-#include <QDomElement>
 
 class TBaseToolTipObject;
 class TControl;
@@ -81,7 +81,13 @@ private:
     // A class's published properties less the global skip list: in name order for
     // writing, in declaration order for reading.
     // How an object property's object is stored besides its properties.
-    enum class TShape : quint8 { Plain, Binary, Collection, Strings };
+    enum class TShape : quint8
+    {
+        Plain,
+        Binary,
+        Collection,
+        Strings
+    };
     struct TClassProps
     {
         bool Published = false;
@@ -97,8 +103,8 @@ private:
     void readStrings(QObject *Strings, int Node);
 
     TVeltoraXMLTree FOwnTree;
-    TVeltoraXMLTree *T; // what reads read
-    TVeltoraXMLOutput *O; // where writes go
+    TVeltoraXMLTree *T;                                             // what reads read
+    TVeltoraXMLOutput *O;                                           // where writes go
     mutable QHash<const QMetaObject *, TClassProps> FClassProps[2]; // by NoSkipProperties
     mutable const TBaseToolTipObject *FSkipsTip = nullptr;
     mutable QStringList FSkipsLines;

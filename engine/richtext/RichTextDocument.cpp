@@ -4,7 +4,4 @@
 
 TRichTextDocument::TRichTextDocument(QObject *Parent) : QTextDocument(Parent) {}
 
-QVariant TRichTextDocument::loadResource(int, const QUrl &)
-{
-    return QVariant();
-}
+QVariant TRichTextDocument::loadResource(int, const QUrl &) { return QVariant(); }

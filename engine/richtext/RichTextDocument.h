@@ -10,7 +10,8 @@
 // Format properties of our own that Qt's formats do not have. The editor sets them,
 // the rich-text stream keeps them like every other property.
 namespace RichTextProperty {
-enum : int {
+enum : int
+{
     // QTextListFormat: the number of the list's first item (1 when absent).
     ListStartFrom = QTextFormat::UserProperty + 1,
     // QTextListFormat: the marker's indent from the left edge, in pixels.

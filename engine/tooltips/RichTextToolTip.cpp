@@ -29,12 +29,12 @@ TRichTextStyles RichTextToolTipStyles()
 {
     TRichTextStyles s;
     s.TextStyles = {
-        {QStringLiteral("Normal text"), textStyle(Qt::black, false, false, false)},
-        {QStringLiteral("Heading"), textStyle(Qt::blue, true, false, false)},
-        {QStringLiteral("Subheading"), textStyle(QColor(0, 0, 128), true, false, false)},
-        {QStringLiteral("Keywords"), textStyle(QColor(128, 0, 0), false, true, false)},
-        {QStringLiteral("Jump 1"), textStyle(QColor(0, 128, 0), false, false, true)},
-        {QStringLiteral("Jump 2"), textStyle(QColor(0, 128, 0), false, false, true)},
+            {QStringLiteral("Normal text"), textStyle(Qt::black, false, false, false)},
+            {QStringLiteral("Heading"), textStyle(Qt::blue, true, false, false)},
+            {QStringLiteral("Subheading"), textStyle(QColor(0, 0, 128), true, false, false)},
+            {QStringLiteral("Keywords"), textStyle(QColor(128, 0, 0), false, true, false)},
+            {QStringLiteral("Jump 1"), textStyle(QColor(0, 128, 0), false, false, true)},
+            {QStringLiteral("Jump 2"), textStyle(QColor(0, 128, 0), false, false, true)},
     };
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -85,7 +85,8 @@ bool OpenRichTextLink(const QString &Target)
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
     const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
     if (!url.isValid() || !(web || mail)) {
-        qCWarning(lcTooltips).noquote() << "Link not opened: only http, https and mailto addresses are opened:" << Target;
+        qCWarning(lcTooltips).noquote() << "Link not opened: only http, https and mailto addresses are opened:"
+                                        << Target;
         return false;
     }
     return PlatformServices::Opener().OpenUrl(url);
@@ -112,9 +113,10 @@ void ShowRichTextPlaceholders(TRichTextView *Header, TRichTextView *Description)
 
 void ExcludeRichTextControlsFromSaving(TBaseToolTipObject *Tip)
 {
-    for (const char *name : {"RTFDisplayDescriptionStyle", "RTFDisplayDescription", "RTFDisplayHeaderStyle", "RTFDisplayHeader"})
-        Tip->NoSaveControls()->Add(QString::fromLatin1(name));
     for (const char *name :
-         {"labelDescription.TextSettings", "labelDescription.AutoSize", "labelHeader.TextSettings", "labelHeader.AutoSize"})
+         {"RTFDisplayDescriptionStyle", "RTFDisplayDescription", "RTFDisplayHeaderStyle", "RTFDisplayHeader"})
+        Tip->NoSaveControls()->Add(QString::fromLatin1(name));
+    for (const char *name : {"labelDescription.TextSettings", "labelDescription.AutoSize", "labelHeader.TextSettings",
+                             "labelHeader.AutoSize"})
         Tip->NoSaveControlProperties()->Add(QString::fromLatin1(name));
 }

@@ -115,9 +115,12 @@ public:
     {
         const TformChatBalloonToolTip *f = this->TooltipForm();
         if (!f) return;
-        if (Control && Control == f->labelDescription) SetDescriptionRTF(Text);
-        else if (Control && Control == f->labelHeader) SetHeaderRTF(Text);
-        else BaseKind::SetVisualControlText(Control, Text);
+        if (Control && Control == f->labelDescription)
+            SetDescriptionRTF(Text);
+        else if (Control && Control == f->labelHeader)
+            SetHeaderRTF(Text);
+        else
+            BaseKind::SetVisualControlText(Control, Text);
     }
     // A rebuilt window shows the tooltip's texts again (its views are new).
     void ReadContainerFormFromString(const QString &Text) override

@@ -3,8 +3,8 @@
 #include "rtl/TypInfo.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QElapsedTimer>
+#include <QHash>
 #include <atomic>
 #include <cmath>
 
@@ -102,16 +102,13 @@ QPointF TBaseToolTipObject::GetFormTopLeftByPointerPosition(QPointF Point, TTipP
     switch (Pos) {
     case TTipPointerPosition::Top:
     case TTipPointerPosition::TopLeft:
-    case TTipPointerPosition::TopRight:
-        return QPointF(Point.x() + r.x(), Point.y());
+    case TTipPointerPosition::TopRight: return QPointF(Point.x() + r.x(), Point.y());
     case TTipPointerPosition::Left:
     case TTipPointerPosition::LeftTop:
-    case TTipPointerPosition::LeftBottom:
-        return QPointF(Point.x(), Point.y() + r.y());
+    case TTipPointerPosition::LeftBottom: return QPointF(Point.x(), Point.y() + r.y());
     case TTipPointerPosition::Right:
     case TTipPointerPosition::RightTop:
-    case TTipPointerPosition::RightBottom:
-        return QPointF(Point.x() - w, Point.y() + r.y());
+    case TTipPointerPosition::RightBottom: return QPointF(Point.x() - w, Point.y() + r.y());
     default: // Bottom, BottomLeft, BottomRight
         return QPointF(Point.x() + r.x(), Point.y() - h);
     }
@@ -256,9 +253,8 @@ static void registerTipClass(const QString &Name, const QString &Description, co
     GlobalRegisteredIntroClasses().Add(info);
 }
 
-void TBaseToolTipObject::GlobalRegisterClass(const QString &Name, const QString &Description,
-                                             const QString &Category, const TBaseToolTipObjectClass &TipClass,
-                                             int ImageIndex)
+void TBaseToolTipObject::GlobalRegisterClass(const QString &Name, const QString &Description, const QString &Category,
+                                             const TBaseToolTipObjectClass &TipClass, int ImageIndex)
 {
     registerTipClass(Name, Description, Category, TipClass, ImageIndex, false);
 }
@@ -275,11 +271,29 @@ TStringList *GlobalPropertiesToSkip()
         auto *l = new TStringList;
         l->SetSorted(true);
         l->SetDuplicates(TStringList::TDuplicates::dupIgnore);
-        for (const char *name :
-             {"ClipChildren", "ClipParent", "ControlType", "Cursor", "DragMode", "EnableDragHighlight", "HelpType",
-              "Locked", "StyleLookup", "StyleName", "Tag", "AutoTranslate", "Name", "HelpContext", "HelpKeyword",
-              "Touch", "TouchTargetExpansion", "Anchors", "ImageIndex", "ModalResult", "PrefixStyle", "Enabled",
-              "ParentShowHint"})
+        for (const char *name : {"ClipChildren",
+                                 "ClipParent",
+                                 "ControlType",
+                                 "Cursor",
+                                 "DragMode",
+                                 "EnableDragHighlight",
+                                 "HelpType",
+                                 "Locked",
+                                 "StyleLookup",
+                                 "StyleName",
+                                 "Tag",
+                                 "AutoTranslate",
+                                 "Name",
+                                 "HelpContext",
+                                 "HelpKeyword",
+                                 "Touch",
+                                 "TouchTargetExpansion",
+                                 "Anchors",
+                                 "ImageIndex",
+                                 "ModalResult",
+                                 "PrefixStyle",
+                                 "Enabled",
+                                 "ParentShowHint"})
             l->Add(QString::fromLatin1(name));
         return l;
     }();

@@ -64,9 +64,12 @@ class TBaseToolTipObject : public TFmxObject
     Q_PROPERTY(bool UseTopRelativeToHeight READ UseTopRelativeToHeight WRITE SetUseTopRelativeToHeight)
     Q_PROPERTY(TToolTipAnimation *Animation READ Animation WRITE SetAnimation)
     Q_PROPERTY(bool PrefferNonCornerTip READ PrefferNonCornerTip WRITE SetPrefferNonCornerTip)
-    Q_PROPERTY(TTipPointerPositions AllowedPointerPositions READ AllowedPointerPositions WRITE SetAllowedPointerPositions)
-    Q_PROPERTY(TTipPointerPosition DesignTimePointerPosition READ DesignTimePointerPosition WRITE SetDesignTimePointerPosition)
-    Q_PROPERTY(bool TryToAdjustControlsOnShapeChange READ TryToAdjustControlsOnShapeChange WRITE SetTryToAdjustControlsOnShapeChange)
+    Q_PROPERTY(
+            TTipPointerPositions AllowedPointerPositions READ AllowedPointerPositions WRITE SetAllowedPointerPositions)
+    Q_PROPERTY(TTipPointerPosition DesignTimePointerPosition READ DesignTimePointerPosition WRITE
+                       SetDesignTimePointerPosition)
+    Q_PROPERTY(bool TryToAdjustControlsOnShapeChange READ TryToAdjustControlsOnShapeChange WRITE
+                       SetTryToAdjustControlsOnShapeChange)
     Q_PROPERTY(QString TooltipID READ TooltipID WRITE SetTooltipID)
     Q_PROPERTY(QString TooltipName READ TooltipName WRITE SetTooltipName)
     Q_PROPERTY(bool ScreenCenter READ ScreenCenter WRITE SetScreenCenter)
@@ -160,8 +163,8 @@ public:
     // Every kind declares: static QString RegisteredTooltipClassName();
     static void GlobalRegisterClass(const QString &Name, const QString &Description, const QString &Category,
                                     const TBaseToolTipObjectClass &TipClass, int ImageIndex);
-    static void GlobalRegisterClassNoIcon(const QString &Name, const QString &Description,
-                                          const QString &Category, const TBaseToolTipObjectClass &TipClass);
+    static void GlobalRegisterClassNoIcon(const QString &Name, const QString &Description, const QString &Category,
+                                          const TBaseToolTipObjectClass &TipClass);
 
 private:
     void init();

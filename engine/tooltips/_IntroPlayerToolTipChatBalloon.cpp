@@ -54,10 +54,12 @@ void paintWithoutEffects(TControl *C, QPainter &Canvas, qreal ParentOpacity)
 
 // The button icons: a ring of outer radius 10 and inner radius 8 around (12, 12),
 // with an arrow to the right, or with a diagonal cross.
-const char *const NextIconPath = "M12,2 A10,10 0 1,0 12,22 A10,10 0 1,0 12,2 Z M12,4 A8,8 0 1,1 12,20 A8,8 0 1,1 12,4 Z "
-                                 "M6.5,11 L13,11 L13,8 L17.5,12 L13,16 L13,13 L6.5,13 Z";
-const char *const CloseIconPath = "M12,2 A10,10 0 1,0 12,22 A10,10 0 1,0 12,2 Z M12,4 A8,8 0 1,1 12,20 A8,8 0 1,1 12,4 Z "
-                                  "M8,9 L9,8 L12,11 L15,8 L16,9 L13,12 L16,15 L15,16 L12,13 L9,16 L8,15 L11,12 Z";
+const char *const NextIconPath =
+        "M12,2 A10,10 0 1,0 12,22 A10,10 0 1,0 12,2 Z M12,4 A8,8 0 1,1 12,20 A8,8 0 1,1 12,4 Z "
+        "M6.5,11 L13,11 L13,8 L17.5,12 L13,16 L13,13 L6.5,13 Z";
+const char *const CloseIconPath =
+        "M12,2 A10,10 0 1,0 12,22 A10,10 0 1,0 12,2 Z M12,4 A8,8 0 1,1 12,20 A8,8 0 1,1 12,4 Z "
+        "M8,9 L9,8 L12,11 L15,8 L16,9 L13,12 L16,15 L15,16 L12,13 L9,16 L8,15 L11,12 Z";
 } // namespace
 
 // ---- the window ------------------------------------------------------------------------------
@@ -136,8 +138,10 @@ TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner) : TForm(AOw
         auto *button = addButton(buttons, b.Button, b.Align, b.Text, b.Caption, b.Shadow);
         button->SetWidth(81);
         button->SetHeight(25);
-        if (right) button->Padding()->SetRight(2);
-        else button->Padding()->SetLeft(2);
+        if (right)
+            button->Padding()->SetRight(2);
+        else
+            button->Padding()->SetLeft(2);
         button->Fill()->Assign(path->Fill());
         button->Stroke()->SetColor(0xFF708090u); // slate grey
         auto *icon = addControl<TPath>(button, b.Icon);
@@ -213,7 +217,7 @@ TComponent *TformChatBalloonToolTip::findControl(const QString &Name, const QMet
     if (!c) throw EReadError(QStringLiteral("The tooltip window has no control \"%1\".").arg(Name));
     if (!Class.cast(c))
         throw EReadError(QStringLiteral("The tooltip window's control \"%1\" is a %2, not a %3.")
-                             .arg(Name, c->ClassName(), QString::fromLatin1(Class.className())));
+                                 .arg(Name, c->ClassName(), QString::fromLatin1(Class.className())));
     return c;
 }
 
@@ -249,9 +253,7 @@ void TformChatBalloonToolTip::BindControls()
     SVGNext->OnClick = next;
     RoundButtonCancel->OnClick = cancel;
     SVGClose->OnClick = cancel;
-    TimerDelay->OnTimer = [this](QObject *Sender) {
-        guarded("The countdown", [&] { TimerDelayTimer(Sender); });
-    };
+    TimerDelay->OnTimer = [this](QObject *Sender) { guarded("The countdown", [&] { TimerDelayTimer(Sender); }); };
     OpacityAnimation->OnProcess = [this](QObject *Sender) {
         guarded("The fade-in", [&] { OpacityAnimationProcess(Sender); });
     };
@@ -277,15 +279,9 @@ void TformChatBalloonToolTip::closeWith(TTipClosedReason Reason)
     if (IntroOwner) IntroOwner->SetClosedReason(Reason);
 }
 
-void TformChatBalloonToolTip::buttonNextClick(QObject *)
-{
-    closeWith(TTipClosedReason::ClickedNext);
-}
+void TformChatBalloonToolTip::buttonNextClick(QObject *) { closeWith(TTipClosedReason::ClickedNext); }
 
-void TformChatBalloonToolTip::buttonCloseClick(QObject *)
-{
-    closeWith(TTipClosedReason::ClickedCancel);
-}
+void TformChatBalloonToolTip::buttonCloseClick(QObject *) { closeWith(TTipClosedReason::ClickedCancel); }
 
 void TformChatBalloonToolTip::FormCloseQuery(QObject *, bool &CanClose)
 {
@@ -299,8 +295,10 @@ void TformChatBalloonToolTip::FormKeyDown(QObject *Sender, int &Key, QChar &, Qt
     // The keypad flag only tells where Enter was pressed; any held modifier key
     // makes Enter and Escape mean something else.
     if (Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
-    if (Key == TVirtualKeys::vkEscape) buttonCloseClick(Sender);
-    else if (Key == TVirtualKeys::vkReturn) buttonNextClick(Sender);
+    if (Key == TVirtualKeys::vkEscape)
+        buttonCloseClick(Sender);
+    else if (Key == TVirtualKeys::vkReturn)
+        buttonNextClick(Sender);
 }
 
 void TformChatBalloonToolTip::FormHide(QObject *)
@@ -354,14 +352,12 @@ void TformChatBalloonToolTip::FormShow(QObject *)
     setupAnimation(OpacityHeadAnimation, D / 2, a, b);
 
     switch (anim->AnimationType()) {
-    case TTipAnimation::None:
-        return;
+    case TTipAnimation::None: return;
     case TTipAnimation::FadeIn:
         setupAnimation(OpacityAnimation, D, a, b, loop, reverse);
         OpacityAnimation->Start();
         return;
-    case TTipAnimation::GrowFromTipPoint:
-        break;
+    case TTipAnimation::GrowFromTipPoint: break;
     }
 
     // The body grows out of the tail's corner.
@@ -377,20 +373,13 @@ void TformChatBalloonToolTip::FormShow(QObject *)
     bool top = false, left = false, height = true;
     switch (tip->CalculatedTipPointerPosition) {
     case P::TopLeft:
-    case P::LeftTop:
-        break;
+    case P::LeftTop: break;
     case P::TopRight:
-    case P::RightTop:
-        left = true;
-        break;
+    case P::RightTop: left = true; break;
     case P::LeftBottom:
-    case P::BottomLeft:
-        top = true;
-        break;
+    case P::BottomLeft: top = true; break;
     case P::RightBottom:
-    case P::BottomRight:
-        top = left = true;
-        break;
+    case P::BottomRight: top = left = true; break;
     default: // None and the side middles: the width only
         height = false;
         break;
@@ -440,8 +429,7 @@ void TformChatBalloonToolTip::WidthAnimationProcess(QObject *)
 
 TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner)
     : TVeltoraToolTipCustomBalloon(AOwner, &MakeForm<TformChatBalloonToolTip>)
-{
-}
+{}
 
 TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner, TFormFactory MakeWindow)
     : TBaseToolTipObject(AOwner)
@@ -660,7 +648,7 @@ void TVeltoraToolTipCustomBalloon::PlaceControlsInOutline()
                                               QPointF(right - pad->Right(), 0)));
     const float descriptionBottom = bottom - pad->Bottom() + (rowBelow ? rowRoom : 0);
     f->labelDescription->Margins()->SetRect(
-        QRectF(QPointF(left - pad->Left(), 0), QPointF(right - pad->Right(), descriptionBottom)));
+            QRectF(QPointF(left - pad->Left(), 0), QPointF(right - pad->Right(), descriptionBottom)));
 }
 
 QPoint TVeltoraToolTipCustomBalloon::GetRelativePointerPosition(TTipPointerPosition Position)
@@ -669,21 +657,14 @@ QPoint TVeltoraToolTipCustomBalloon::GetRelativePointerPosition(TTipPointerPosit
     const double W = f->Width(), H = f->Height();
     const TBounds *pad = f->Padding();
     switch (Position) {
-    case P::TopRight:
-        return QPoint(-truncInt(W - pad->Right()), 0);
-    case P::BottomLeft:
-        return QPoint(0, -truncInt(H - pad->Bottom()));
-    case P::BottomRight:
-        return QPoint(-truncInt(W - pad->Right()), -truncInt(H - pad->Bottom()));
-    default:
-        return QPoint(0, 0);
+    case P::TopRight: return QPoint(-truncInt(W - pad->Right()), 0);
+    case P::BottomLeft: return QPoint(0, -truncInt(H - pad->Bottom()));
+    case P::BottomRight: return QPoint(-truncInt(W - pad->Right()), -truncInt(H - pad->Bottom()));
+    default: return QPoint(0, 0);
     }
 }
 
-TShapesArray TVeltoraToolTipCustomBalloon::GetShapesArray()
-{
-    return SVGPathsOnTipPositionChatBalloon();
-}
+TShapesArray TVeltoraToolTipCustomBalloon::GetShapesArray() { return SVGPathsOnTipPositionChatBalloon(); }
 
 // ---- the window ---------------------------------------------------------------------------------
 
@@ -721,8 +702,7 @@ void TVeltoraToolTipCustomBalloon::SetVisualControlText(TControl *Control, const
         RequestLayout();
     } else if (Control == f->labelDescription) {
         f->labelDescription->SetText(Text);
-    } else if (const std::optional<TPropInfo> prop =
-                   GetPropInfo(Control, QStringLiteral("Text"), tkStrings())) {
+    } else if (const std::optional<TPropInfo> prop = GetPropInfo(Control, QStringLiteral("Text"), tkStrings())) {
         SetStrProp(Control, *prop, Text);
     }
 }
@@ -732,7 +712,8 @@ void TVeltoraToolTipCustomBalloon::ReadContainerFormFromString(const QString &Te
     if (Text.trimmed().isEmpty()) return;
     TformChatBalloonToolTip *form = FTooltipForm;
     if (!form) return;
-    if (IsDisplaying()) throw ETipConfigurationError(QStringLiteral("The tooltip window cannot be rebuilt while it is shown."));
+    if (IsDisplaying())
+        throw ETipConfigurationError(QStringLiteral("The tooltip window cannot be rebuilt while it is shown."));
 
     auto checkClasses = [](const TformChatBalloonToolTip *Read) {
         for (TComponent *c : Read->Components())
@@ -762,7 +743,8 @@ void TVeltoraToolTipCustomBalloon::ReadContainerFormFromString(const QString &Te
 
     for (TComponent *c : form->GetChildren()) delete c;
     for (TComponent *c : read->GetChildren()) c->setParent(form);
-    CopyPublishedProperties(read.get(), form, [](const QString &Name) { return SameText(Name, QStringLiteral("Name")); });
+    CopyPublishedProperties(read.get(), form,
+                            [](const QString &Name) { return SameText(Name, QStringLiteral("Name")); });
     form->BindControls();
     FLayoutPending = true;
 }
@@ -804,10 +786,7 @@ private:
     QList<QPair<QPointer<TText>, QString>> FTexts;
 };
 
-QPoint centreOf(const QRect &R)
-{
-    return QPoint(R.x() + R.width() / 2, R.y() + R.height() / 2);
-}
+QPoint centreOf(const QRect &R) { return QPoint(R.x() + R.width() / 2, R.y() + R.height() / 2); }
 } // namespace
 
 TTipClosedReason TVeltoraToolTipCustomBalloon::DisplayIntroTip()

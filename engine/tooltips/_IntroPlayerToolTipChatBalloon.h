@@ -24,7 +24,11 @@ class QEventLoop;
 namespace VeltoraBalloon {
 Q_NAMESPACE
 // The outline family of the chat kinds.
-enum class TChatToolTipShape { Balloon, Rectangle };
+enum class TChatToolTipShape
+{
+    Balloon,
+    Rectangle
+};
 Q_ENUM_NS(TChatToolTipShape)
 } // namespace VeltoraBalloon
 using TChatToolTipShape = VeltoraBalloon::TChatToolTipShape;

@@ -66,10 +66,10 @@ TformRectangularToolTip::TformRectangularToolTip(TComponent *AOwner) : TformChat
     addOpacityAnimation(bar, "OpacityButtonsRectangleAnimation");
 
     for (bool next : {true, false}) {
-        TRoundRect *button =
-            next ? addButton(bar, "RRectButtonNext", TAlignLayout::Right, "TextForNextButton", "Next", "ShadowEffect2")
-                 : addButton(bar, "RRectButtonCancel", TAlignLayout::Left, "TextForCancelButton", "Cancel",
-                             "ShadowEffect3");
+        TRoundRect *button = next ? addButton(bar, "RRectButtonNext", TAlignLayout::Right, "TextForNextButton", "Next",
+                                              "ShadowEffect2")
+                                  : addButton(bar, "RRectButtonCancel", TAlignLayout::Left, "TextForCancelButton",
+                                              "Cancel", "ShadowEffect3");
         button->Margins()->SetRect(QRectF(QPointF(6, 6), QPointF(6, 6)));
         button->SetWidth(81);
         button->SetHeight(26);
@@ -143,8 +143,7 @@ void TformRectangularToolTip::FormShow(QObject *Sender)
         LeftAnimation->Start();
         HeightAnimation->Start();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -191,10 +190,7 @@ TformRectangularToolTip *TVeltoraToolTipRectangleCustom::RectangularForm() const
     return qobject_cast<TformRectangularToolTip *>(TooltipForm());
 }
 
-TShapesArray TVeltoraToolTipRectangleCustom::GetShapesArray()
-{
-    return SVGPathsOnTipPositionRectangle();
-}
+TShapesArray TVeltoraToolTipRectangleCustom::GetShapesArray() { return SVGPathsOnTipPositionRectangle(); }
 
 void TVeltoraToolTipRectangleCustom::SetNoTipPointer(bool Value)
 {
@@ -251,9 +247,7 @@ void TVeltoraToolTipRectangleCustom::SetMarginsForPosition(TTipPointerPosition P
         bar->SetRight(0.045f * W);
         header->SetRight(0.125f * W);
         break;
-    case P::Bottom:
-        bar->SetBottom(0.07f * H);
-        break;
+    case P::Bottom: bar->SetBottom(0.07f * H); break;
     case P::TopLeft:
         bar->SetLeft(0.06f * W);
         header->SetTop(0.125f * H);
@@ -285,15 +279,10 @@ QPoint TVeltoraToolTipRectangleCustom::GetRelativePointerPosition(TTipPointerPos
     const TformChatBalloonToolTip *f = TooltipForm();
     const int W = f->Width(), H = f->Height();
     switch (Position) {
-    case P::Top:
-        return QPoint(-int(std::trunc(W / 2.0)), 0);
-    case P::Left:
-        return QPoint(0, -int(std::trunc(H / 2.0)));
-    case P::Right:
-        return QPoint(W, -int(std::trunc(H / 2.0)));
-    case P::Bottom:
-        return QPoint(-int(std::trunc(W / 2.0)), -H);
-    default:
-        return TVeltoraToolTipCustomBalloon::GetRelativePointerPosition(Position);
+    case P::Top: return QPoint(-int(std::trunc(W / 2.0)), 0);
+    case P::Left: return QPoint(0, -int(std::trunc(H / 2.0)));
+    case P::Right: return QPoint(W, -int(std::trunc(H / 2.0)));
+    case P::Bottom: return QPoint(-int(std::trunc(W / 2.0)), -H);
+    default: return TVeltoraToolTipCustomBalloon::GetRelativePointerPosition(Position);
     }
 }

@@ -48,8 +48,7 @@ class TVeltoraToolTipRectangleCustom : public TVeltoraToolTipCustomBalloon
 public:
     explicit TVeltoraToolTipRectangleCustom(TComponent *AOwner = nullptr)
         : TVeltoraToolTipRectangleCustom(AOwner, &MakeForm<TformRectangularToolTip>)
-    {
-    }
+    {}
     static int GetActualImageIndex() { return 3; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Rectangular"); }
 

@@ -35,10 +35,7 @@ TformChatBalloonToolTip *TVeltoraToolTipRoundedRectangleCustom::CreateTooltipFor
     return new TformRoundedRectangularToolTip(AOwner);
 }
 
-TShapesArray TVeltoraToolTipRoundedRectangleCustom::GetShapesArray()
-{
-    return SVGPathsOnTipPositionRoundedRectangle();
-}
+TShapesArray TVeltoraToolTipRoundedRectangleCustom::GetShapesArray() { return SVGPathsOnTipPositionRoundedRectangle(); }
 
 void TVeltoraToolTipRoundedRectangleCustom::SetNoTipPointer(bool Value)
 {
@@ -65,13 +62,13 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
     if (TryToAdjustControlsOnShapeChange()) {
         const float H = f->Height();
         // A tail at an end of a side takes that side's room as a tail in its middle does.
-        if (pos == P::LeftTop || pos == P::LeftBottom) SetMarginsForPosition(P::Left);
-        else if (pos == P::RightTop || pos == P::RightBottom) SetMarginsForPosition(P::Right);
+        if (pos == P::LeftTop || pos == P::LeftBottom)
+            SetMarginsForPosition(P::Left);
+        else if (pos == P::RightTop || pos == P::RightBottom)
+            SetMarginsForPosition(P::Right);
         switch (pos) {
         case P::LeftBottom:
-        case P::RightBottom:
-            f->RectangleBottom->Margins()->SetBottom(0.125f * H);
-            break;
+        case P::RightBottom: f->RectangleBottom->Margins()->SetBottom(0.125f * H); break;
         case P::LeftTop:
         case P::RightTop:
             // From fixed bases (the rectangular header default, the picture's design
@@ -79,9 +76,7 @@ void TVeltoraToolTipRoundedRectangleCustom::AdjustControlsByPointerPosition()
             f->labelHeader->Margins()->SetTop(0.125f * H + 0.1f * H);
             f->Image->Margins()->SetTop(0.05f * H);
             break;
-        default:
-            f->Image->Margins()->SetTop(0);
-            break;
+        default: f->Image->Margins()->SetTop(0); break;
         }
         f->Image->Position()->SetY(TformRectangularToolTip::ImageDesignTop + f->Image->Margins()->Top());
     }
@@ -94,15 +89,10 @@ QPoint TVeltoraToolTipRoundedRectangleCustom::GetRelativePointerPosition(TTipPoi
     const TformChatBalloonToolTip *f = TooltipForm();
     const int W = f->Width(), H = f->Height();
     switch (Position) {
-    case P::LeftTop:
-        return QPoint(0, 0);
-    case P::LeftBottom:
-        return QPoint(0, -H);
-    case P::RightTop:
-        return QPoint(-W, 0);
-    case P::RightBottom:
-        return QPoint(-W, -H);
-    default:
-        return TVeltoraToolTipRectangleCustom::GetRelativePointerPosition(Position);
+    case P::LeftTop: return QPoint(0, 0);
+    case P::LeftBottom: return QPoint(0, -H);
+    case P::RightTop: return QPoint(-W, 0);
+    case P::RightBottom: return QPoint(-W, -H);
+    default: return TVeltoraToolTipRectangleCustom::GetRelativePointerPosition(Position);
     }
 }

@@ -17,8 +17,7 @@ class TVeltoraToolTipRoundedRectangleCustom : public TVeltoraToolTipRectangleCus
 public:
     explicit TVeltoraToolTipRoundedRectangleCustom(TComponent *AOwner = nullptr)
         : TVeltoraToolTipRoundedRectangleCustom(AOwner, &MakeForm<TformRoundedRectangularToolTip>)
-    {
-    }
+    {}
     static int GetActualImageIndex() { return 4; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Rounded Rectangular"); }
 
@@ -46,6 +45,5 @@ class TVeltoraToolTipRoundedRectangle : public TVeltoraToolTipRoundedRectangleCu
 public:
     explicit TVeltoraToolTipRoundedRectangle(TComponent *AOwner = nullptr)
         : TVeltoraToolTipRoundedRectangleCustom(AOwner)
-    {
-    }
+    {}
 };

@@ -11,7 +11,8 @@ public:
     explicit TformRoundedRectangularToolTipRTF(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
 };
 
-class TVeltoraToolTipRoundedRectangleRTF : public TRichTextToolTip<TVeltoraToolTipRoundedRectangleCustom, TformRoundedRectangularToolTipRTF>
+class TVeltoraToolTipRoundedRectangleRTF
+    : public TRichTextToolTip<TVeltoraToolTipRoundedRectangleCustom, TformRoundedRectangularToolTipRTF>
 {
     Q_OBJECT
     Q_PROPERTY(QString HeaderRTF READ HeaderRTF WRITE SetHeaderRTF)

@@ -20,10 +20,7 @@ TformChatBalloonToolTip *TVeltoraToolTipCustomSpeechBalloon::CreateTooltipForm(T
     return new TformSpeechBalloonToolTip(AOwner);
 }
 
-TShapesArray TVeltoraToolTipCustomSpeechBalloon::GetShapesArray()
-{
-    return SVGPathsOnTipPositionSpeechBalloon();
-}
+TShapesArray TVeltoraToolTipCustomSpeechBalloon::GetShapesArray() { return SVGPathsOnTipPositionSpeechBalloon(); }
 
 void TVeltoraToolTipCustomSpeechBalloon::AdjustControlsByPointerPosition()
 {

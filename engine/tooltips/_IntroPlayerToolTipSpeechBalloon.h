@@ -17,8 +17,7 @@ class TVeltoraToolTipCustomSpeechBalloon : public TVeltoraToolTipCustomBalloon
 public:
     explicit TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner = nullptr)
         : TVeltoraToolTipCustomSpeechBalloon(AOwner, &MakeForm<TformSpeechBalloonToolTip>)
-    {
-    }
+    {}
     static int GetActualImageIndex() { return 2; }
     static QString RegisteredTooltipClassName() { return QStringLiteral("Speech Balloon"); }
 
@@ -28,8 +27,7 @@ public:
 protected:
     TVeltoraToolTipCustomSpeechBalloon(TComponent *AOwner, TFormFactory MakeWindow)
         : TVeltoraToolTipCustomBalloon(AOwner, MakeWindow)
-    {
-    }
+    {}
     TformChatBalloonToolTip *CreateTooltipForm(TComponent *AOwner) override;
 };
 

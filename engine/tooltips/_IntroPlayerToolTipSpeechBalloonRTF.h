@@ -11,7 +11,8 @@ public:
     explicit TformSpeechBalloonToolTipRTF(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
 };
 
-class TVeltoraToolTipSpeechBalloonRTF : public TRichTextToolTip<TVeltoraToolTipCustomSpeechBalloon, TformSpeechBalloonToolTipRTF>
+class TVeltoraToolTipSpeechBalloonRTF
+    : public TRichTextToolTip<TVeltoraToolTipCustomSpeechBalloon, TformSpeechBalloonToolTipRTF>
 {
     Q_OBJECT
     Q_PROPERTY(QString HeaderRTF READ HeaderRTF WRITE SetHeaderRTF)

@@ -53,10 +53,7 @@ void TToolTipAudio::SetVolume(float v)
     FVolume = qBound(0.0f, v, 1.0f);
 }
 
-int TToolTipAudio::VolumePercent() const
-{
-    return int(std::lround(FVolume * 100.0));
-}
+int TToolTipAudio::VolumePercent() const { return int(std::lround(FVolume * 100.0)); }
 
 IgoTextToSpeechRef TToolTipAudio::TextToSpeech()
 {
@@ -85,8 +82,9 @@ QString TToolTipAudio::SetupAudioContentForPlaying()
 
     // Created exclusively with owner-only access, so no other user can place or
     // read the file under that name.
-    QTemporaryFile file(QDir(QDir::tempPath())
-                            .filePath(QStringLiteral("VeltoraAudio-XXXXXX.") + temporaryFileExtension(FContentExt)));
+    QTemporaryFile file(
+            QDir(QDir::tempPath())
+                    .filePath(QStringLiteral("VeltoraAudio-XXXXXX.") + temporaryFileExtension(FContentExt)));
     if (!file.open() || file.write(*data) != data->size() || !file.flush()) return QString(); // removed with `file`
     file.setAutoRemove(false);
     const QString name = file.fileName();
@@ -101,17 +99,14 @@ QString TToolTipAudio::SetupAudioContentForPlaying()
 void TToolTipAudio::PlayAudioContent()
 {
     switch (FUsedAudioType) {
-    case TUsedAudioType::UseTextToSpeech:
-        PlayTooltipSpeechText();
-        break;
+    case TUsedAudioType::UseTextToSpeech: PlayTooltipSpeechText(); break;
     case TUsedAudioType::UseAudioFile:
         if (!FMediaPlayer || !FMediaPlayer->HasMedia()) break;
         FMediaPlayer->SetVolume(FVolume);
         FMediaPlayer->Play();
         if (FLoopAudio) FLoopAudioTimer->start();
         break;
-    case TUsedAudioType::UseNothing:
-        break;
+    case TUsedAudioType::UseNothing: break;
     }
 }
 
@@ -128,8 +123,7 @@ void TToolTipAudio::StopPlayingAudio()
 
 void TToolTipAudio::LoopAudioTimer()
 {
-    if (!FLoopAudio || FUsedAudioType != TUsedAudioType::UseAudioFile || !FMediaPlayer ||
-        !FMediaPlayer->HasMedia()) {
+    if (!FLoopAudio || FUsedAudioType != TUsedAudioType::UseAudioFile || !FMediaPlayer || !FMediaPlayer->HasMedia()) {
         FLoopAudioTimer->stop();
         return;
     }
@@ -140,10 +134,7 @@ void TToolTipAudio::LoopAudioTimer()
     }
 }
 
-bool TToolTipAudio::LoopCheckActive() const
-{
-    return FLoopAudioTimer->isActive();
-}
+bool TToolTipAudio::LoopCheckActive() const { return FLoopAudioTimer->isActive(); }
 
 void TToolTipAudio::removeTemporaryFile()
 {

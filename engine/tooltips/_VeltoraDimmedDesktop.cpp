@@ -156,8 +156,7 @@ QRegion TformVeltoraDimmedBG::WindowShape(const QImage &) const
     // The dimmed area is translucent: its alpha says nothing about the shape. The
     // window is everything but the hole.
     QRegion shape(0, 0, ClientWidth(), ClientHeight());
-    for (const QPolygonF &polygon : HolePath.toFillPolygons())
-        shape -= QRegion(polygon.toPolygon(), Qt::OddEvenFill);
+    for (const QPolygonF &polygon : HolePath.toFillPolygons()) shape -= QRegion(polygon.toPolygon(), Qt::OddEvenFill);
     // The hole's outline stays visible.
     if (pathWindowStroke->Visible() && !HolePath.isEmpty()) {
         QPainterPathStroker stroker;
@@ -209,8 +208,7 @@ void TformVeltoraDimmedBG::selectionWindowTrack(QObject *)
 TDimmedDesktopBackground::TDimmedDesktopBackground(TComponent *AOwner)
     : TBaseToolTipObject(AOwner), FWindowFill(new TBrush(TBrushKind::Solid, 0x05C3B6B6u, this)),
       FWindowStroke(new TStrokeBrush(TBrushKind::Solid, TAlphaColors::Black, this)),
-      FRoundedRectangleSettings(new TDimRoundedRectangleSettings(this)),
-      FOctagonSettings(new TDimOctagonSettings(this))
+      FRoundedRectangleSettings(new TDimRoundedRectangleSettings(this)), FOctagonSettings(new TDimOctagonSettings(this))
 {
     SetTipPointerLeft(100);
     SetTipPointerTop(100);
@@ -304,15 +302,9 @@ void TDimmedDesktopBackground::SetFullWindowSize(bool v)
     UpdateByFullSize();
 }
 
-TControl *TDimmedDesktopBackground::TopLevelContainer()
-{
-    return FLayer->pathMainBG;
-}
+TControl *TDimmedDesktopBackground::TopLevelContainer() { return FLayer->pathMainBG; }
 
-TCommonCustomForm *TDimmedDesktopBackground::ContainerForm()
-{
-    return FLayer;
-}
+TCommonCustomForm *TDimmedDesktopBackground::ContainerForm() { return FLayer; }
 
 QPointF TDimmedDesktopBackground::DesktopToLayer(const QPointF &P) const
 {
@@ -368,7 +360,8 @@ void TDimmedDesktopBackground::UpdateSelection()
     if (window) {
         sel->Position()->SetPoint(DesktopToLayer(TargetWindowInfo()->GetDisplayPoint()));
         // Logical coordinates, like everything the window list gives.
-        if (InDesigner) TargetWindowInfo()->OriginalWindowRect()->SetRect(QRectF(TargetWindowInfo()->GetOurWindowRect()));
+        if (InDesigner)
+            TargetWindowInfo()->OriginalWindowRect()->SetRect(QRectF(TargetWindowInfo()->GetOurWindowRect()));
         if (FFullWindowSize) {
             const QRectF r(TargetWindowInfo()->GetOurWindowRect());
             sel->SetBoundsRect(QRectF(DesktopToLayer(r.topLeft()), r.size()));
@@ -420,8 +413,7 @@ QString TDimmedDesktopBackground::GetSelectionPath() const
     const double X = sel->Position()->X(), Y = sel->Position()->Y(), W = sel->Width(), H = sel->Height();
     QString text;
     switch (FWindowType) {
-    case TDimWindowType::dwtNone:
-        return QString();
+    case TDimWindowType::dwtNone: return QString();
     case TDimWindowType::dwtRectangle:
         text = pathText("M%.3f,%.3f l0,%.3f l%.3f,0 l0,-%.3f l-%.3f,0 z", {X, Y, H, W, H, W});
         break;
@@ -446,9 +438,7 @@ QString TDimmedDesktopBackground::GetSelectionPath() const
                         {X + cx, Y, cx, cx, cy, cy, cx, cy, cx, cx, cy, cy, cx, cy});
         break;
     }
-    case TDimWindowType::dwtCustom:
-        text = FCustomShapeWindowData;
-        break;
+    case TDimWindowType::dwtCustom: text = FCustomShapeWindowData; break;
     }
     // Every outline is fitted to the selection; one without width or height (or
     // that does not parse to anything) makes no hole.
@@ -523,10 +513,7 @@ TTipClosedReason TDimmedDesktopBackground::DisplayIntroTip()
     return TTipClosedReason::None;
 }
 
-void TDimmedDesktopBackground::HideIntroTip()
-{
-    FLayer->Hide();
-}
+void TDimmedDesktopBackground::HideIntroTip() { FLayer->Hide(); }
 
 void TDimmedDesktopBackground::Assign(const TPersistent *Source)
 {

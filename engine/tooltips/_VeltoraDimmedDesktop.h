@@ -20,7 +20,15 @@
 namespace VeltoraDimmed {
 Q_NAMESPACE
 // The shape of the hole.
-enum class TDimWindowType { dwtNone, dwtRectangle, dwtEllipse, dwtRoundedRectangle, dwtOctagon, dwtCustom };
+enum class TDimWindowType
+{
+    dwtNone,
+    dwtRectangle,
+    dwtEllipse,
+    dwtRoundedRectangle,
+    dwtOctagon,
+    dwtCustom
+};
 Q_ENUM_NS(TDimWindowType)
 } // namespace VeltoraDimmed
 using TDimWindowType = VeltoraDimmed::TDimWindowType;
@@ -42,13 +50,25 @@ public:
     bool Equals(const TDimRoundedRectangleSettings &o) const;
 
     float XOffset() const { return FXOffset; }
-    void SetXOffset(float v) { if (v >= 1) FXOffset = v; }
+    void SetXOffset(float v)
+    {
+        if (v >= 1) FXOffset = v;
+    }
     float YOffset() const { return FYOffset; }
-    void SetYOffset(float v) { if (v >= 1) FYOffset = v; }
+    void SetYOffset(float v)
+    {
+        if (v >= 1) FYOffset = v;
+    }
     float XRadius() const { return FXRadius; }
-    void SetXRadius(float v) { if (v >= 1) FXRadius = v; }
+    void SetXRadius(float v)
+    {
+        if (v >= 1) FXRadius = v;
+    }
     float YRadius() const { return FYRadius; }
-    void SetYRadius(float v) { if (v >= 1) FYRadius = v; }
+    void SetYRadius(float v)
+    {
+        if (v >= 1) FYRadius = v;
+    }
 
 private:
     float FXOffset = 1, FYOffset = 1, FXRadius = 1, FYRadius = 1;
@@ -126,7 +146,8 @@ class TDimmedDesktopBackground : public TBaseToolTipObject
     Q_PROPERTY(TBrush *WindowFill READ WindowFill WRITE SetWindowFill)
     Q_PROPERTY(TStrokeBrush *WindowStroke READ WindowStroke WRITE SetWindowStroke)
     Q_PROPERTY(TDimWindowType WindowType READ WindowType WRITE SetWindowType)
-    Q_PROPERTY(TDimRoundedRectangleSettings *RoundedRectangleSettings READ RoundedRectangleSettings WRITE SetRoundedRectangleSettings)
+    Q_PROPERTY(TDimRoundedRectangleSettings *RoundedRectangleSettings READ RoundedRectangleSettings WRITE
+                       SetRoundedRectangleSettings)
     Q_PROPERTY(TDimOctagonSettings *OctagonSettings READ OctagonSettings WRITE SetOctagonSettings)
     Q_PROPERTY(QString CustomShapeWindowData READ CustomShapeWindowData WRITE SetCustomShapeWindowData)
     Q_PROPERTY(float WindowWidth READ WindowWidth WRITE SetWindowWidth)

@@ -24,8 +24,7 @@ bool IsEntryEqual(const QString &Value, const QString &Wanted, bool Include)
 
 TVeltoraIntroTargetWindowInfo::TVeltoraIntroTargetWindowInfo(QObject *parent)
     : TPersistent(parent), FOriginalWindowRect(new TBounds(this))
-{
-}
+{}
 
 TVeltoraIntroTargetWindowInfo::TVeltoraIntroTargetWindowInfo(int X, int Y, QObject *parent)
     : TVeltoraIntroTargetWindowInfo(parent)
@@ -100,7 +99,7 @@ TWindowNumber TVeltoraIntroTargetWindowInfo::IntFindWindow(const QString &Name, 
         if (w.Layer != TWindowLayer::Normal) continue;
         const bool match = Name.isEmpty() ? IsEntryEqual(w.Title, Title, TitleInclude)
                                           : IsEntryEqual(w.OwnerName, Name, NameInclude) &&
-                                                (Title.isEmpty() || IsEntryEqual(w.Title, Title, TitleInclude));
+                                                    (Title.isEmpty() || IsEntryEqual(w.Title, Title, TitleInclude));
         if (match) return w.Number;
     }
     return 0;

@@ -88,10 +88,7 @@ QStringList comboItems(const QObject *w)
     return lines;
 }
 
-QStringList splitPlainText(const QString &text)
-{
-    return text.isEmpty() ? QStringList() : text.split('\n');
-}
+QStringList splitPlainText(const QString &text) { return text.isEmpty() ? QStringList() : text.split('\n'); }
 
 using AdapterTable = QHash<const QMetaObject *, QList<TqvAdapterProperty>>;
 
@@ -102,90 +99,99 @@ const AdapterTable &adapterTable()
         auto name = [](auto *tag) {
             using W = std::remove_pointer_t<decltype(tag)>;
             return stringProperty<W>(
-                "Name", [](const W *w) { return w->objectName(); },
-                [](W *w, const QString &v) { w->setObjectName(v); });
+                    "Name", [](const W *w) { return w->objectName(); },
+                    [](W *w, const QString &v) { w->setObjectName(v); });
         };
         TqvAdapterProperty caption = stringProperty<QWidget>(
-            "Caption", [](const QWidget *w) { return w->windowTitle(); },
-            [](QWidget *w, const QString &v) { w->setWindowTitle(v); });
+                "Caption", [](const QWidget *w) { return w->windowTitle(); },
+                [](QWidget *w, const QString &v) { w->setWindowTitle(v); });
         caption.Applies = [](const QObject *o) { return static_cast<const QWidget *>(o)->isWindow(); };
-        t[&QWidget::staticMetaObject] = {
-            name(static_cast<QWidget *>(nullptr)), caption,
-            stringProperty<QWidget>(
-                "Hint", [](const QWidget *w) { return w->toolTip(); },
-                [](QWidget *w, const QString &v) { w->setToolTip(v); })};
-        t[&QAction::staticMetaObject] = {
-            name(static_cast<QAction *>(nullptr)),
-            stringProperty<QAction>(
-                "Text", [](const QAction *w) { return w->text(); }, [](QAction *w, const QString &v) { w->setText(v); }),
-            stringProperty<QAction>(
-                "Hint", [](const QAction *w) { return w->toolTip(); },
-                [](QAction *w, const QString &v) { w->setToolTip(v); })};
+        t[&QWidget::staticMetaObject] = {name(static_cast<QWidget *>(nullptr)), caption,
+                                         stringProperty<QWidget>(
+                                                 "Hint", [](const QWidget *w) { return w->toolTip(); },
+                                                 [](QWidget *w, const QString &v) { w->setToolTip(v); })};
+        t[&QAction::staticMetaObject] = {name(static_cast<QAction *>(nullptr)),
+                                         stringProperty<QAction>(
+                                                 "Text", [](const QAction *w) { return w->text(); },
+                                                 [](QAction *w, const QString &v) { w->setText(v); }),
+                                         stringProperty<QAction>(
+                                                 "Hint", [](const QAction *w) { return w->toolTip(); },
+                                                 [](QAction *w, const QString &v) { w->setToolTip(v); })};
         t[&QAbstractButton::staticMetaObject] = {stringProperty<QAbstractButton>(
-            "Text", [](const QAbstractButton *w) { return w->text(); },
-            [](QAbstractButton *w, const QString &v) { w->setText(v); })};
+                "Text", [](const QAbstractButton *w) { return w->text(); },
+                [](QAbstractButton *w, const QString &v) { w->setText(v); })};
         t[&QLabel::staticMetaObject] = {stringProperty<QLabel>(
-            "Text", [](const QLabel *w) { return w->text(); }, [](QLabel *w, const QString &v) { w->setText(v); })};
+                "Text", [](const QLabel *w) { return w->text(); }, [](QLabel *w, const QString &v) { w->setText(v); })};
         t[&QGroupBox::staticMetaObject] = {stringProperty<QGroupBox>(
-            "Text", [](const QGroupBox *w) { return w->title(); }, [](QGroupBox *w, const QString &v) { w->setTitle(v); })};
+                "Text", [](const QGroupBox *w) { return w->title(); },
+                [](QGroupBox *w, const QString &v) { w->setTitle(v); })};
         t[&QMenu::staticMetaObject] = {stringProperty<QMenu>(
-            "Text", [](const QMenu *w) { return w->title(); }, [](QMenu *w, const QString &v) { w->setTitle(v); })};
-        t[&QLineEdit::staticMetaObject] = {
-            stringProperty<QLineEdit>(
-                "Text", [](const QLineEdit *w) { return w->text(); }, [](QLineEdit *w, const QString &v) { w->setText(v); }),
-            stringProperty<QLineEdit>(
-                "TextPrompt", [](const QLineEdit *w) { return w->placeholderText(); },
-                [](QLineEdit *w, const QString &v) { w->setPlaceholderText(v); })};
+                "Text", [](const QMenu *w) { return w->title(); }, [](QMenu *w, const QString &v) { w->setTitle(v); })};
+        t[&QLineEdit::staticMetaObject] = {stringProperty<QLineEdit>(
+                                                   "Text", [](const QLineEdit *w) { return w->text(); },
+                                                   [](QLineEdit *w, const QString &v) { w->setText(v); }),
+                                           stringProperty<QLineEdit>(
+                                                   "TextPrompt",
+                                                   [](const QLineEdit *w) { return w->placeholderText(); },
+                                                   [](QLineEdit *w, const QString &v) { w->setPlaceholderText(v); })};
         t[&QPlainTextEdit::staticMetaObject] = {
-            stringProperty<QPlainTextEdit>(
-                "Text", [](const QPlainTextEdit *w) { return w->toPlainText(); },
-                [](QPlainTextEdit *w, const QString &v) { w->setPlainText(v); }),
-            stringsProperty(
-                "Lines", [](const QObject *w) { return splitPlainText(static_cast<const QPlainTextEdit *>(w)->toPlainText()); },
-                [](QObject *w, const QStringList &l) { static_cast<QPlainTextEdit *>(w)->setPlainText(l.join('\n')); }),
-            stringProperty<QPlainTextEdit>(
-                "TextPrompt", [](const QPlainTextEdit *w) { return w->placeholderText(); },
-                [](QPlainTextEdit *w, const QString &v) { w->setPlaceholderText(v); })};
+                stringProperty<QPlainTextEdit>(
+                        "Text", [](const QPlainTextEdit *w) { return w->toPlainText(); },
+                        [](QPlainTextEdit *w, const QString &v) { w->setPlainText(v); }),
+                stringsProperty(
+                        "Lines",
+                        [](const QObject *w) {
+                            return splitPlainText(static_cast<const QPlainTextEdit *>(w)->toPlainText());
+                        },
+                        [](QObject *w, const QStringList &l) {
+                            static_cast<QPlainTextEdit *>(w)->setPlainText(l.join('\n'));
+                        }),
+                stringProperty<QPlainTextEdit>(
+                        "TextPrompt", [](const QPlainTextEdit *w) { return w->placeholderText(); },
+                        [](QPlainTextEdit *w, const QString &v) { w->setPlaceholderText(v); })};
         t[&QTextEdit::staticMetaObject] = {
-            stringProperty<QTextEdit>(
-                "Text", [](const QTextEdit *w) { return w->toPlainText(); },
-                [](QTextEdit *w, const QString &v) { w->setPlainText(v); }),
-            stringsProperty(
-                "Lines", [](const QObject *w) { return splitPlainText(static_cast<const QTextEdit *>(w)->toPlainText()); },
-                [](QObject *w, const QStringList &l) { static_cast<QTextEdit *>(w)->setPlainText(l.join('\n')); }),
-            stringProperty<QTextEdit>(
-                "TextPrompt", [](const QTextEdit *w) { return w->placeholderText(); },
-                [](QTextEdit *w, const QString &v) { w->setPlaceholderText(v); })};
-        t[&QComboBox::staticMetaObject] = {
-            stringsProperty("Items", &comboItems, &setComboItems),
-            integerProperty<QComboBox>(
-                "ItemIndex", [](const QComboBox *w) { return w->currentIndex(); },
-                [](QComboBox *w, int v) { w->setCurrentIndex(v); }),
-            stringProperty<QComboBox>(
-                "TextPrompt", [](const QComboBox *w) { return w->placeholderText(); },
-                [](QComboBox *w, const QString &v) { w->setPlaceholderText(v); })};
+                stringProperty<QTextEdit>(
+                        "Text", [](const QTextEdit *w) { return w->toPlainText(); },
+                        [](QTextEdit *w, const QString &v) { w->setPlainText(v); }),
+                stringsProperty(
+                        "Lines",
+                        [](const QObject *w) {
+                            return splitPlainText(static_cast<const QTextEdit *>(w)->toPlainText());
+                        },
+                        [](QObject *w, const QStringList &l) {
+                            static_cast<QTextEdit *>(w)->setPlainText(l.join('\n'));
+                        }),
+                stringProperty<QTextEdit>(
+                        "TextPrompt", [](const QTextEdit *w) { return w->placeholderText(); },
+                        [](QTextEdit *w, const QString &v) { w->setPlaceholderText(v); })};
+        t[&QComboBox::staticMetaObject] = {stringsProperty("Items", &comboItems, &setComboItems),
+                                           integerProperty<QComboBox>(
+                                                   "ItemIndex", [](const QComboBox *w) { return w->currentIndex(); },
+                                                   [](QComboBox *w, int v) { w->setCurrentIndex(v); }),
+                                           stringProperty<QComboBox>(
+                                                   "TextPrompt",
+                                                   [](const QComboBox *w) { return w->placeholderText(); },
+                                                   [](QComboBox *w, const QString &v) { w->setPlaceholderText(v); })};
         const TqvWidgetItemAccess listItems = {
-            [](const QObject *w) { return static_cast<const QListWidget *>(w)->count(); },
-            [](const QObject *w, int i) { return static_cast<const QListWidget *>(w)->item(i)->text(); },
-            [](QObject *w, int i, const QString &v) { static_cast<QListWidget *>(w)->item(i)->setText(v); },
-            [](const QObject *w, int i) { return static_cast<const QListWidget *>(w)->item(i)->toolTip(); },
-            [](QObject *w, int i, const QString &v) { static_cast<QListWidget *>(w)->item(i)->setToolTip(v); }};
-        t[&QListWidget::staticMetaObject] = {
-            collectionProperty("Items", listItems),
-            integerProperty<QListWidget>(
-                "ItemIndex", [](const QListWidget *w) { return w->currentRow(); },
-                [](QListWidget *w, int v) { w->setCurrentRow(v); })};
+                [](const QObject *w) { return static_cast<const QListWidget *>(w)->count(); },
+                [](const QObject *w, int i) { return static_cast<const QListWidget *>(w)->item(i)->text(); },
+                [](QObject *w, int i, const QString &v) { static_cast<QListWidget *>(w)->item(i)->setText(v); },
+                [](const QObject *w, int i) { return static_cast<const QListWidget *>(w)->item(i)->toolTip(); },
+                [](QObject *w, int i, const QString &v) { static_cast<QListWidget *>(w)->item(i)->setToolTip(v); }};
+        t[&QListWidget::staticMetaObject] = {collectionProperty("Items", listItems),
+                                             integerProperty<QListWidget>(
+                                                     "ItemIndex", [](const QListWidget *w) { return w->currentRow(); },
+                                                     [](QListWidget *w, int v) { w->setCurrentRow(v); })};
         const TqvWidgetItemAccess tabs = {
-            [](const QObject *w) { return static_cast<const QTabWidget *>(w)->count(); },
-            [](const QObject *w, int i) { return static_cast<const QTabWidget *>(w)->tabText(i); },
-            [](QObject *w, int i, const QString &v) { static_cast<QTabWidget *>(w)->setTabText(i, v); },
-            [](const QObject *w, int i) { return static_cast<const QTabWidget *>(w)->tabToolTip(i); },
-            [](QObject *w, int i, const QString &v) { static_cast<QTabWidget *>(w)->setTabToolTip(i, v); }};
-        t[&QTabWidget::staticMetaObject] = {
-            collectionProperty("Tabs", tabs),
-            integerProperty<QTabWidget>(
-                "TabIndex", [](const QTabWidget *w) { return w->currentIndex(); },
-                [](QTabWidget *w, int v) { w->setCurrentIndex(v); })};
+                [](const QObject *w) { return static_cast<const QTabWidget *>(w)->count(); },
+                [](const QObject *w, int i) { return static_cast<const QTabWidget *>(w)->tabText(i); },
+                [](QObject *w, int i, const QString &v) { static_cast<QTabWidget *>(w)->setTabText(i, v); },
+                [](const QObject *w, int i) { return static_cast<const QTabWidget *>(w)->tabToolTip(i); },
+                [](QObject *w, int i, const QString &v) { static_cast<QTabWidget *>(w)->setTabToolTip(i, v); }};
+        t[&QTabWidget::staticMetaObject] = {collectionProperty("Tabs", tabs),
+                                            integerProperty<QTabWidget>(
+                                                    "TabIndex", [](const QTabWidget *w) { return w->currentIndex(); },
+                                                    [](QTabWidget *w, int v) { w->setCurrentIndex(v); })};
         return t;
     }();
     return table;
@@ -243,8 +249,7 @@ void TqvWidgetStrings::Pull()
 
 TqvWidgetItems::TqvWidgetItems(QObject *Widget, const QString &PropName, const TqvWidgetItemAccess &Access)
     : TCollection(CollectionItemFactory<TqvWidgetItem>(), Widget), FPropName(PropName), FAccess(Access)
-{
-}
+{}
 
 TqvWidgetItems *TqvWidgetItems::Of(QObject *Widget, const QString &PropName, const TqvWidgetItemAccess &Access)
 {

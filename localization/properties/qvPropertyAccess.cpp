@@ -32,8 +32,10 @@ void TqvProperty::SetStr(QObject *Instance, const QString &Value) const
 {
     if (!Instance) return;
     checkWritable(*this);
-    if (FAdapter) FAdapter->Write(Instance, Value);
-    else SetStrProp(Instance, FInfo, Value);
+    if (FAdapter)
+        FAdapter->Write(Instance, Value);
+    else
+        SetStrProp(Instance, FInfo, Value);
 }
 
 qint64 TqvProperty::GetOrd(const QObject *Instance) const
@@ -44,8 +46,10 @@ qint64 TqvProperty::GetOrd(const QObject *Instance) const
 void TqvProperty::SetOrd(QObject *Instance, qint64 Value) const
 {
     checkWritable(*this);
-    if (FAdapter) FAdapter->Write(Instance, QVariant(int(Value)));
-    else SetOrdProp(Instance, FInfo, Value);
+    if (FAdapter)
+        FAdapter->Write(Instance, QVariant(int(Value)));
+    else
+        SetOrdProp(Instance, FInfo, Value);
 }
 
 QObject *TqvProperty::GetObject(const QObject *Instance) const
@@ -85,9 +89,12 @@ void TqvProperty::SetText(QObject *Instance, const QString &Value) const
         return;
     }
     checkWritable(*this);
-    if (FAdapter->Kind == TTypeKind::tkInteger) FAdapter->Write(Instance, StrToInt(Value));
-    else if (FAdapter->Kind != TTypeKind::tkClass) FAdapter->Write(Instance, Value);
-    else throw EPropertyError(QStringLiteral("Property %1 cannot be set from text").arg(FAdapter->Name));
+    if (FAdapter->Kind == TTypeKind::tkInteger)
+        FAdapter->Write(Instance, StrToInt(Value));
+    else if (FAdapter->Kind != TTypeKind::tkClass)
+        FAdapter->Write(Instance, Value);
+    else
+        throw EPropertyError(QStringLiteral("Property %1 cannot be set from text").arg(FAdapter->Name));
 }
 
 // ---- lookup ------------------------------------------------------------------

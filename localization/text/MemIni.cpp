@@ -121,7 +121,7 @@ TqvMemIniFile::~TqvMemIniFile() = default;
 bool TqvMemIniFile::findSection(const QString &Name, int &Index) const
 {
     return qvBinarySearch(
-        int(FSections.size()), [&](int i) { return CompareText(FSections[size_t(i)].Name, Name); }, Index);
+            int(FSections.size()), [&](int i) { return CompareText(FSections[size_t(i)].Name, Name); }, Index);
 }
 
 TMemIniEntry *TqvMemIniFile::section(const QString &Name) const

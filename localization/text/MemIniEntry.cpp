@@ -3,8 +3,10 @@
 void TMemIniEntry::Add(const QString &Text)
 {
     const qsizetype eq = Text.indexOf('=');
-    if (eq < 0) Add(Text, QString());
-    else Add(Text.left(eq), Text.mid(eq + 1));
+    if (eq < 0)
+        Add(Text, QString());
+    else
+        Add(Text.left(eq), Text.mid(eq + 1));
 }
 
 void TMemIniEntry::Add(const QString &Key, const QString &Value)

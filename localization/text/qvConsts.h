@@ -13,29 +13,74 @@ namespace qvTypes {
 Q_NAMESPACE
 
 // The kinds of translation list, in the order every stored form uses.
-enum class TStringsType {
-    stCaptions, stHints, stDisplayLabels, stFonts, stMultiLines, stDlgsCaptions, stStrings, stOtherStrings,
-    stLocales, stCollections, stCharSets, stListView_TreeView_Items
+enum class TStringsType
+{
+    stCaptions,
+    stHints,
+    stDisplayLabels,
+    stFonts,
+    stMultiLines,
+    stDlgsCaptions,
+    stStrings,
+    stOtherStrings,
+    stLocales,
+    stCollections,
+    stCharSets,
+    stListView_TreeView_Items
 };
 Q_ENUM_NS(TStringsType)
 
 // Whether an untranslated text stays as it is or is taken from language 1.
-enum class TTranslateType { ttNoChange, ttGetDefault };
+enum class TTranslateType
+{
+    ttNoChange,
+    ttGetDefault
+};
 Q_ENUM_NS(TTranslateType)
 
 // loUseExtUDStrings: Strings are looked up in another registered component;
 // loUseExtCommonStrings: dialog captions and locales are taken from another one.
-enum class TVerbalixOption { loUseExtUDStrings, loUseExtCommonStrings };
+enum class TVerbalixOption
+{
+    loUseExtUDStrings,
+    loUseExtCommonStrings
+};
 Q_ENUM_NS(TVerbalixOption)
 
 // How test mode makes a missing translation visible.
-enum class TTestModeKind { tmkExpandWidth, tmkFlipCase, tmkExpandChars };
+enum class TTestModeKind
+{
+    tmkExpandWidth,
+    tmkFlipCase,
+    tmkExpandChars
+};
 Q_ENUM_NS(TTestModeKind)
 
 // The message dialogs' kinds and buttons.
-enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgType
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
 Q_ENUM_NS(TMsgDlgType)
-enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum class TMsgDlgBtn
+{
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
 Q_ENUM_NS(TMsgDlgBtn)
 } // namespace qvTypes
 
@@ -51,8 +96,8 @@ using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 // The modal results of the system's dialogs; a dialog closed without a button
 // answers mrCancel.
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                       mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
 TModalResult ModalResultOf(TMsgDlgBtn Button);
 
 VELTORA_DECLARE_EXCEPTION(ELanguageError, Exception)
@@ -105,10 +150,10 @@ constexpr QChar qvEscapedLF = QChar(0x1A);
 
 // Messages of the engine.
 extern const char *const SOnlyOneComponent;
-extern const char *const SStringNotFound;           // %s: identifier
-extern const char *const SInvalidLanguageOfOwner;   // %s owner class, %d value, %d count
-extern const char *const SInvalidLanguage;          // %d value, %d count
-extern const char *const SInvalidNumOfLanguages;    // %d value
+extern const char *const SStringNotFound;         // %s: identifier
+extern const char *const SInvalidLanguageOfOwner; // %s owner class, %d value, %d count
+extern const char *const SInvalidLanguage;        // %d value, %d count
+extern const char *const SInvalidNumOfLanguages;  // %d value
 extern const char *const SLanguageNameNotInList;
 extern const char *const SDispatcherLanguageNameNotInList;
 extern const char *const SMemoryBaseLanguageDiffers;
@@ -117,10 +162,10 @@ extern const char *const SCannotOpenFile;          // %s file name, %s reason
 
 // Messages of the translation files.
 extern const char *const SUnrecognizedStreamFormat;
-extern const char *const SQVBDamaged;              // %s file name, %s what is wrong
-extern const char *const SQVBFieldTooLong;         // %s the field
-extern const char *const SUnableToObtainClass;     // %s class, %s component
-extern const char *const SQVLTextHoldsDelimiter;   // %s key, %s delimiter text
+extern const char *const SQVBDamaged;            // %s file name, %s what is wrong
+extern const char *const SQVBFieldTooLong;       // %s the field
+extern const char *const SUnableToObtainClass;   // %s class, %s component
+extern const char *const SQVLTextHoldsDelimiter; // %s key, %s delimiter text
 extern const char *const SQVLInvalidDelimiter;
-extern const char *const SNotATranslationFile;     // %s file name
+extern const char *const SNotATranslationFile; // %s file name
 extern const char *const SCannotDeleteOnlyLanguage;

@@ -15,8 +15,7 @@ void TDFMModifiedInfoItem::Assign(const TPersistent *Source)
 
 TDFMModifiedInfoItems::TDFMModifiedInfoItems(QObject *parent)
     : TCollection(CollectionItemFactory<TDFMModifiedInfoItem>(), parent)
-{
-}
+{}
 
 void TDFMModifiedInfoItems::Assign(const TPersistent *Source)
 {

@@ -26,7 +26,10 @@ class TDFMModifiedInfoItems : public TCollection
     Q_OBJECT
 public:
     explicit TDFMModifiedInfoItems(QObject *parent = nullptr);
-    TDFMModifiedInfoItem *Items(int Index) const { return static_cast<TDFMModifiedInfoItem *>(TCollection::Items(Index)); }
+    TDFMModifiedInfoItem *Items(int Index) const
+    {
+        return static_cast<TDFMModifiedInfoItem *>(TCollection::Items(Index));
+    }
     TDFMModifiedInfoItem *Add() { return static_cast<TDFMModifiedInfoItem *>(TCollection::Add()); }
     // From another record: emptied, then a copy of every item.
     void Assign(const TPersistent *Source) override;

@@ -14,8 +14,10 @@ bool qvBinarySearch(int Count, Cmp cmp, int &Index)
             Index = mid;
             return true;
         }
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     Index = lo;
     return false;

@@ -13,10 +13,7 @@
 class TDeferredRequests
 {
 public:
-    void Add(QObject *Context, std::function<void()> Request)
-    {
-        FRequests.emplace_back(Context, std::move(Request));
-    }
+    void Add(QObject *Context, std::function<void()> Request) { FRequests.emplace_back(Context, std::move(Request)); }
     void PostAll()
     {
         for (auto &[context, request] : std::exchange(FRequests, {}))

@@ -20,7 +20,11 @@ public:
     // arrangement) rather than heightForWidth, which would tie the height of the rows
     // beside it in a box or splitter to the tools' height. Contents of a scroll area (the
     // template tiles) answer heightForWidth instead, so the area scrolls over every row.
-    void SetHeightForWidth(bool On) { FHeightForWidth = On; invalidate(); }
+    void SetHeightForWidth(bool On)
+    {
+        FHeightForWidth = On;
+        invalidate();
+    }
     bool hasHeightForWidth() const override { return FHeightForWidth; }
     int heightForWidth(int Width) const override { return arrange(QRect(0, 0, Width, 0), false); }
     QSize minimumSize() const override;

@@ -35,9 +35,12 @@ inline QBoxLayout *FillBox(QBoxLayout *Box, std::initializer_list<TLayoutItem> I
     if (Margin >= 0) Box->setContentsMargins(Margin, Margin, Margin, Margin);
     if (Spacing >= 0) Box->setSpacing(Spacing);
     for (const TLayoutItem &i : Items) {
-        if (i.Widget) Box->addWidget(i.Widget);
-        else if (i.Layout) Box->addLayout(i.Layout);
-        else Box->addStretch(1);
+        if (i.Widget)
+            Box->addWidget(i.Widget);
+        else if (i.Layout)
+            Box->addLayout(i.Layout);
+        else
+            Box->addStretch(1);
     }
     return Box;
 }

@@ -14,10 +14,7 @@ TGlyphLayerInfo::TGlyphLayerInfo(TCollection *Collection)
     connect(FSVGStroke, &TBrush::Changed, this, &TGlyphLayerInfo::changed);
 }
 
-TGlyphLayerInfo::~TGlyphLayerInfo()
-{
-    DoNotify = false;
-}
+TGlyphLayerInfo::~TGlyphLayerInfo() { DoNotify = false; }
 
 void TGlyphLayerInfo::changed()
 {
@@ -47,8 +44,7 @@ void TGlyphLayerInfo::SetLayerType(TGlyphLayerType v)
 
 TGlyphsLayerInfos::TGlyphsLayerInfos(TqvGlyphsLayerManager *Manager)
     : TCollection(CollectionItemFactory<TGlyphLayerInfo>(), Manager), FManager(Manager)
-{
-}
+{}
 
 TGlyphLayerInfo *TGlyphsLayerInfos::AddLayer(TGlyphLayerType Type)
 {
@@ -202,8 +198,10 @@ void TqvMultiLayerGlyph::SetLayerManager(TqvGlyphsLayerManager *M)
     if (FManager == M) return;
     if (FManager) FManager->RemoveReference(this);
     FManager = M;
-    if (M) M->AddReference(this);
-    else SynchronizeLayers();
+    if (M)
+        M->AddReference(this);
+    else
+        SynchronizeLayers();
 }
 
 void TqvMultiLayerGlyph::SetActiveLayer(int N)
@@ -233,15 +231,10 @@ void TqvMultiLayerGlyph::setLayerType(TGlyphLayer &Layer, int Index, TGlyphLayer
     Layer.LayerType = Type;
     QWidget *control = nullptr;
     switch (Type) {
-    case TGlyphLayerType::gltNone:
-        break;
+    case TGlyphLayerType::gltNone: break;
     case TGlyphLayerType::gltGlyph:
-    case TGlyphLayerType::gltImage:
-        control = new TqvImageDisplay(this);
-        break;
-    case TGlyphLayerType::gltSVGPath:
-        control = new TqvPathDisplay(this);
-        break;
+    case TGlyphLayerType::gltImage: control = new TqvImageDisplay(this); break;
+    case TGlyphLayerType::gltSVGPath: control = new TqvPathDisplay(this); break;
     }
     if (control) {
         control->setObjectName(ConstructLayerControlName(Index));

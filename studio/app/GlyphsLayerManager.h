@@ -15,7 +15,13 @@
 
 namespace VeltoraGlyphs {
 Q_NAMESPACE
-enum class TGlyphLayerType { gltNone, gltGlyph, gltImage, gltSVGPath };
+enum class TGlyphLayerType
+{
+    gltNone,
+    gltGlyph,
+    gltImage,
+    gltSVGPath
+};
 Q_ENUM_NS(TGlyphLayerType)
 } // namespace VeltoraGlyphs
 using TGlyphLayerType = VeltoraGlyphs::TGlyphLayerType;

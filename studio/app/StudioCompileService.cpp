@@ -55,11 +55,11 @@ bool answers(const QUrl &Url)
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&] { failed = true; });
     socket.connectToHost(Url.host(), quint16(Url.port(80)));
     waitFor(
-        1500, [&] { return connected || failed; },
-        [&](QObject *Context, auto Check) {
-            QObject::connect(&socket, &QTcpSocket::connected, Context, Check);
-            QObject::connect(&socket, &QTcpSocket::errorOccurred, Context, Check);
-        });
+            1500, [&] { return connected || failed; },
+            [&](QObject *Context, auto Check) {
+                QObject::connect(&socket, &QTcpSocket::connected, Context, Check);
+                QObject::connect(&socket, &QTcpSocket::errorOccurred, Context, Check);
+            });
     socket.abort();
     return connected;
 }
@@ -93,8 +93,9 @@ QString EnsureStudioCompileService(const QString &Program)
     const QUrl url(base);
     if (answers(url)) return QString();
     const QString program =
-        Program.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("veltora-compile-service"))
-                          : Program;
+            Program.isEmpty()
+                    ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("veltora-compile-service"))
+                    : Program;
     if (!QFileInfo(program).isExecutable())
         return QStringLiteral("The compile service program \"%1\" was not found.").arg(program);
     StopStudioCompileService();
@@ -107,16 +108,16 @@ QString EnsureStudioCompileService(const QString &Program)
     QProcess *p = process.get();
     QByteArray out;
     const bool ready = waitFor(
-        10000,
-        [&] {
-            out += p->readAllStandardOutput();
-            return out.contains("Listening on") || p->state() == QProcess::NotRunning;
-        },
-        [&](QObject *Context, auto Check) {
-            QObject::connect(p, &QProcess::readyReadStandardOutput, Context, Check);
-            QObject::connect(p, &QProcess::finished, Context, Check);
-            QObject::connect(p, &QProcess::errorOccurred, Context, Check);
-        });
+            10000,
+            [&] {
+                out += p->readAllStandardOutput();
+                return out.contains("Listening on") || p->state() == QProcess::NotRunning;
+            },
+            [&](QObject *Context, auto Check) {
+                QObject::connect(p, &QProcess::readyReadStandardOutput, Context, Check);
+                QObject::connect(p, &QProcess::finished, Context, Check);
+                QObject::connect(p, &QProcess::errorOccurred, Context, Check);
+            });
     if (!ready || p->state() == QProcess::NotRunning) {
         const QString log = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
         p->kill();

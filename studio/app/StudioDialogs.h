@@ -26,7 +26,11 @@ int RunModelessStudioDialog(QDialog *Dialog);
 // One request for a file name, as the system's open and save dialogs take it.
 struct TFileDialogRequest
 {
-    enum TKind { Open, Save } Kind = Open;
+    enum TKind
+    {
+        Open,
+        Save
+    } Kind = Open;
     QWidget *Parent = nullptr;
     QString Title;
     // "Description (*.ext)|*.ext|All Files (*.*)|*.*"

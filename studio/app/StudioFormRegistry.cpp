@@ -2,15 +2,14 @@
 
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSplash.h"
-#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraAbout.h"
 #include "dialogs/_VeltoraCheckUpdates.h"
+#include "dialogs/_VeltoraClickEditor.h"
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
-#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
@@ -19,46 +18,47 @@
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "qvDesignFormRegistry.h"
 #include "richtext/_VeltoraEditListStyle.h"
 #include "richtext/_VeltoraEditParaStyle.h"
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/_VeltoraRTFEditor.h"
+#include "shell/_VeltoraStudioMain.h"
 
 const QList<TStudioFormEntry> &StudioFormEntries()
 {
     static const QList<TStudioFormEntry> entries = {
-        StudioFormEntry<TfrmVeltoraStudioMain>(),
-        StudioFormEntry<TFormOurMessageDlg>(),
-        StudioFormEntry<TfrmVeltoraSplash>(),
-        StudioFormEntry<TfrmVeltoraPlaySplash>(),
-        StudioFormEntry<TfrmVLDialogTemplate>(),
-        StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
-        StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVL_TemplateProperties>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TFrameTemplateItem>(),
-        StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TFMXColorSelection>(),
-        StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
-        StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmClickCoordinates>(),
-        StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
-        StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraStudioMain>(),
+            StudioFormEntry<TFormOurMessageDlg>(),
+            StudioFormEntry<TfrmVeltoraSplash>(),
+            StudioFormEntry<TfrmVeltoraPlaySplash>(),
+            StudioFormEntry<TfrmVLDialogTemplate>(),
+            StudioFormEntry<TfrmVLTextEditor>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraFindDialog>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVLSetPropertyEditor>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraProjectSettings>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVLSVGPathEditor>("TfrmVLTextEditor"),
+            StudioFormEntry<TfrmSelectColor>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVL_TemplateProperties>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraAbout>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVL_CheckUpdates>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TFrameTemplateItem>(),
+            StudioFormEntry<TBrushDesigner>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TFMXColorSelection>(),
+            StudioFormEntry<TfrmVLRTFEditor>("TfrmVLTextEditor"),
+            StudioFormEntry<TfrmVeltoraEditParaStyle>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraEditListStyle>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraInsertURL>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmClickCoordinates>(),
+            StudioFormEntry<TfrmVeltoraEditPointerPos>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TformVeltoraDimmedBGSettings>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraAudioSettings>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraAnimationSettings>("TfrmVLDialogTemplate"),
+            StudioFormEntry<TfrmVeltoraEditMultiResBmp>("TfrmVLDialogTemplate"),
     };
     return entries;
 }

@@ -9,11 +9,53 @@
 class TqvGlyphsLayerManager;
 class TqvImageList;
 
-enum class TStudioIcon {
-    New, Open, Save, SaveAs, Merge, Exit, Play, Publish, ProjectSettings, Audio, Add, Delete, Clear, MoveUp,
-    MoveDown, Cut, Copy, Paste, Duplicate, Undelete, Preview, Help, Home, Design, Code, Settings, Templates,
-    Warning, Error, Information, Confirmation, Loading, Saving, Merging, Publishing, Pointer, Animation, Dimming,
-    Updates, Forum, Support, Examples, Favorite, Pencil, Count
+enum class TStudioIcon
+{
+    New,
+    Open,
+    Save,
+    SaveAs,
+    Merge,
+    Exit,
+    Play,
+    Publish,
+    ProjectSettings,
+    Audio,
+    Add,
+    Delete,
+    Clear,
+    MoveUp,
+    MoveDown,
+    Cut,
+    Copy,
+    Paste,
+    Duplicate,
+    Undelete,
+    Preview,
+    Help,
+    Home,
+    Design,
+    Code,
+    Settings,
+    Templates,
+    Warning,
+    Error,
+    Information,
+    Confirmation,
+    Loading,
+    Saving,
+    Merging,
+    Publishing,
+    Pointer,
+    Animation,
+    Dimming,
+    Updates,
+    Forum,
+    Support,
+    Examples,
+    Favorite,
+    Pencil,
+    Count
 };
 
 // The outline of an icon.

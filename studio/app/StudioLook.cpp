@@ -1,15 +1,15 @@
 #include "app/StudioLook.h"
 
 #include "app/GlyphsLayerManager.h"
-#include "platform/PlatformServices.h"
 #include "platform/DesktopAppearance.h"
+#include "platform/PlatformServices.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QPalette>
 #include <QPointer>
 #include <QStyleFactory>
+#include <QVariantAnimation>
 
 namespace {
 int activeLook = -1;
@@ -97,10 +97,7 @@ void ApplyStudioLook(int ThemeIndex)
     qApp->setStyleSheet(QString::fromLatin1(look == 1 ? DarkSheet : LightSheet));
 }
 
-int ActiveStudioLook()
-{
-    return activeLook < 0 ? 0 : activeLook;
-}
+int ActiveStudioLook() { return activeLook < 0 ? 0 : activeLook; }
 
 int DesktopStudioLook()
 {
@@ -108,15 +105,9 @@ int DesktopStudioLook()
     return PlatformServices::Appearance().Theme() == 2 ? 1 : 0;
 }
 
-TqvGlyphsLayerManager *MainGlyphsLayerManager()
-{
-    return mainManager;
-}
+TqvGlyphsLayerManager *MainGlyphsLayerManager() { return mainManager; }
 
-void SetMainGlyphsLayerManager(TqvGlyphsLayerManager *Manager)
-{
-    mainManager = Manager;
-}
+void SetMainGlyphsLayerManager(TqvGlyphsLayerManager *Manager) { mainManager = Manager; }
 
 QVariantAnimation *NewPulseAnimation(QWidget *Target, int Duration)
 {

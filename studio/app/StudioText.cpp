@@ -10,15 +10,9 @@ namespace {
 QPointer<TVerbalixDispatcher> dispatcher;
 }
 
-TVerbalixDispatcher *StudioDispatcher()
-{
-    return dispatcher;
-}
+TVerbalixDispatcher *StudioDispatcher() { return dispatcher; }
 
-void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher)
-{
-    dispatcher = Dispatcher;
-}
+void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher) { dispatcher = Dispatcher; }
 
 void LinkToStudioMainLang(TVerbalixLinked *Lang)
 {

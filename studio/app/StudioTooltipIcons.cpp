@@ -8,7 +8,14 @@
 #include <QPainterPath>
 
 namespace {
-enum class TShape { Generic, Chat, Speech, Rectangle, Rounded };
+enum class TShape
+{
+    Generic,
+    Chat,
+    Speech,
+    Rectangle,
+    Rounded
+};
 
 struct TKindLook
 {
@@ -47,9 +54,7 @@ QPainterPath outline(TShape Shape)
 {
     QPainterPath p;
     switch (Shape) {
-    case TShape::Chat:
-        p.addRoundedRect(QRectF(4, 5, 40, 28), 12, 12);
-        return withTail(p, {12, 31}, {8, 43}, {22, 32});
+    case TShape::Chat: p.addRoundedRect(QRectF(4, 5, 40, 28), 12, 12); return withTail(p, {12, 31}, {8, 43}, {22, 32});
     case TShape::Speech: {
         p.addEllipse(QRectF(3, 4, 42, 30));
         QPainterPath tail(QPointF(14, 31));

@@ -61,11 +61,15 @@ void TfrmVeltoraPlaySplash::timerStartPlayTimer()
 {
     TimerStartPlay->stop();
     FPlaying = true;
-    const TPlayProgressEvent progress = [this](int Index, int Count, bool &Cancel) { OnTipProgress(Index, Count, Cancel); };
+    const TPlayProgressEvent progress = [this](int Index, int Count, bool &Cancel) {
+        OnTipProgress(Index, Count, Cancel);
+    };
     // Inside a timer event: a failure is kept for the caller, never let through.
     try {
-        if (ProjectToPlay) TIntroPlayer::PlayProjectProj(ProjectToPlay, progress, MainForm);
-        else TIntroPlayer::PlayFileProj(FileToPlay, progress, MainForm);
+        if (ProjectToPlay)
+            TIntroPlayer::PlayProjectProj(ProjectToPlay, progress, MainForm);
+        else
+            TIntroPlayer::PlayFileProj(FileToPlay, progress, MainForm);
     } catch (const Exception &e) {
         Failure = e.Message();
     } catch (const std::exception &e) {

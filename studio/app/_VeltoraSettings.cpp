@@ -19,8 +19,7 @@
 
 TFindInCodeSettings::TFindInCodeSettings(QObject *parent)
     : TPersistent(parent), FLastSearchTexts(new TStringList(this)), FLastReplaceTexts(new TStringList(this))
-{
-}
+{}
 
 TSVGEditorSettings::TSVGEditorSettings(QObject *parent)
     : TPersistent(parent), FSVGFill(new TBrush(TBrushKind::Solid, TAlphaColors::White, this)),
@@ -47,8 +46,7 @@ void TRecentlyUsedFile::SetDateTimesToCurrent()
 
 TRecentlyUsedFiles::TRecentlyUsedFiles(QObject *parent)
     : TCollection(CollectionItemFactory<TRecentlyUsedFile>(), parent)
-{
-}
+{}
 
 int TRecentlyUsedFiles::IndexOf(const QString &FileName) const
 {
@@ -129,10 +127,7 @@ void TVeltoraAppSettings::AssignSame(const QObject *Source, QObject *Dest)
     if (Source && Source != Dest) AssignObjectOfSameClass(Source, Dest);
 }
 
-void TVeltoraAppSettings::ReadFromFile(const QString &FileName)
-{
-    ReadPublishedXMLFile(this, FileName, RootElement);
-}
+void TVeltoraAppSettings::ReadFromFile(const QString &FileName) { ReadPublishedXMLFile(this, FileName, RootElement); }
 
 void TVeltoraAppSettings::SaveToFile(const QString &FileName) const
 {
@@ -195,7 +190,4 @@ TVeltoraAppSettings *StudioAppSettings()
     return &defaults;
 }
 
-void SetStudioAppSettings(TVeltoraAppSettings *Settings)
-{
-    currentSettings() = Settings;
-}
+void SetStudioAppSettings(TVeltoraAppSettings *Settings) { currentSettings() = Settings; }

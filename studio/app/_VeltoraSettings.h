@@ -13,13 +13,32 @@
 
 namespace VeltoraStudio {
 Q_NAMESPACE
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TWindowState
+{
+    wsNormal,
+    wsMinimized,
+    wsMaximized
+};
 Q_ENUM_NS(TWindowState)
-enum class TFindInCodeOption {
-    CaseSensitive, WholeWord, PropmptOnReplace, Backward, WrapAtEnd, SelectedTextOnly, OriginEntireScope
+enum class TFindInCodeOption
+{
+    CaseSensitive,
+    WholeWord,
+    PropmptOnReplace,
+    Backward,
+    WrapAtEnd,
+    SelectedTextOnly,
+    OriginEntireScope
 };
 Q_ENUM_NS(TFindInCodeOption)
-enum class TUpdatesCheckInterval { EveryStart, EveryDay, EveryWeek, EveryMonth, CustomDays };
+enum class TUpdatesCheckInterval
+{
+    EveryStart,
+    EveryDay,
+    EveryWeek,
+    EveryMonth,
+    CustomDays
+};
 Q_ENUM_NS(TUpdatesCheckInterval)
 } // namespace VeltoraStudio
 
@@ -30,12 +49,12 @@ using TUpdatesCheckInterval = VeltoraStudio::TUpdatesCheckInterval;
 Q_DECLARE_METATYPE(TFindInCodeOptions)
 
 // Declares a plain published value with its getter, setter and field.
-#define VELTORA_SETTING(Type, Name, Start)                                                                          \
-public:                                                                                                             \
-    Type Name() const { return F##Name; }                                                                           \
-    void Set##Name(Type v) { F##Name = v; }                                                                         \
-                                                                                                                    \
-private:                                                                                                            \
+#define VELTORA_SETTING(Type, Name, Start)                                                                             \
+public:                                                                                                                \
+    Type Name() const { return F##Name; }                                                                              \
+    void Set##Name(Type v) { F##Name = v; }                                                                            \
+                                                                                                                       \
+private:                                                                                                               \
     Type F##Name = Start;
 
 class TCodeEditorSettings : public TPersistent
@@ -73,7 +92,7 @@ public:
 // The search of the editor that opened the find dialog: one find or replace step
 // (every occurrence in one pass with ReplaceAll); true when an occurrence was found.
 using TFindInCodeFunction =
-    std::function<bool(const QString &Text, const QString &Replace, bool DoReplace, bool ReplaceAll)>;
+        std::function<bool(const QString &Text, const QString &Replace, bool DoReplace, bool ReplaceAll)>;
 
 class TFindInCodeSettings : public TPersistent
 {
@@ -250,10 +269,10 @@ class TVeltoraAppSettings : public TPersistent
     Q_PROPERTY(int LastAudioDialogFilterIndex READ LastAudioDialogFilterIndex WRITE SetLastAudioDialogFilterIndex)
     Q_PROPERTY(TCodeEditorSettings *CodeEditorSettings READ CodeEditorSettings WRITE SetCodeEditorSettings)
     Q_PROPERTY(TMultiResBitmapEditorSettings *MultiResBitmapEditorSettings READ MultiResBitmapEditorSettings WRITE
-                   SetMultiResBitmapEditorSettings)
+                       SetMultiResBitmapEditorSettings)
     Q_PROPERTY(TFindInCodeSettings *FindInCodeSettings READ FindInCodeSettings WRITE SetFindInCodeSettings)
-    Q_PROPERTY(bool WelcomePageFavoritesExpanded READ WelcomePageFavoritesExpanded WRITE
-                   SetWelcomePageFavoritesExpanded)
+    Q_PROPERTY(
+            bool WelcomePageFavoritesExpanded READ WelcomePageFavoritesExpanded WRITE SetWelcomePageFavoritesExpanded)
     Q_PROPERTY(bool WelcomePageRecentExpanded READ WelcomePageRecentExpanded WRITE SetWelcomePageRecentExpanded)
     Q_PROPERTY(TRecentlyUsedFiles *Favorites READ Favorites WRITE SetFavorites)
     Q_PROPERTY(int IconsType READ IconsType WRITE SetIconsType)
@@ -262,15 +281,15 @@ class TVeltoraAppSettings : public TPersistent
     Q_PROPERTY(int AppThemeIndex READ AppThemeIndex WRITE SetAppThemeIndex)
     Q_PROPERTY(int AppLanguageIndex READ AppLanguageIndex WRITE SetAppLanguageIndex)
     Q_PROPERTY(QString LastSelectedTemplatesCategory READ LastSelectedTemplatesCategory WRITE
-                   SetLastSelectedTemplatesCategory)
+                       SetLastSelectedTemplatesCategory)
     Q_PROPERTY(float TemplatesCategoriesWidth READ TemplatesCategoriesWidth WRITE SetTemplatesCategoriesWidth)
     Q_PROPERTY(TUpdatesCheckSettings *UpdatesCheckSettings READ UpdatesCheckSettings WRITE SetUpdatesCheckSettings)
     Q_PROPERTY(TSVGEditorSettings *SVGEditorSettings READ SVGEditorSettings WRITE SetSVGEditorSettings)
     Q_PROPERTY(int PropertyInspectorRowHeight READ PropertyInspectorRowHeight WRITE SetPropertyInspectorRowHeight)
-    Q_PROPERTY(bool PropertyInspectorCategorized READ PropertyInspectorCategorized WRITE
-                   SetPropertyInspectorCategorized)
-    Q_PROPERTY(int LastAnimationPreviewDirection READ LastAnimationPreviewDirection WRITE
-                   SetLastAnimationPreviewDirection)
+    Q_PROPERTY(
+            bool PropertyInspectorCategorized READ PropertyInspectorCategorized WRITE SetPropertyInspectorCategorized)
+    Q_PROPERTY(
+            int LastAnimationPreviewDirection READ LastAnimationPreviewDirection WRITE SetLastAnimationPreviewDirection)
     Q_PROPERTY(QString AppLanguageFile READ AppLanguageFile WRITE SetAppLanguageFile)
     Q_PROPERTY(bool MinimizeOnPlayback READ MinimizeOnPlayback WRITE SetMinimizeOnPlayback)
     Q_PROPERTY(TTextEditorSettings *TextEditorSettings READ TextEditorSettings WRITE SetTextEditorSettings)
@@ -322,7 +341,10 @@ public:
     TCodeEditorSettings *CodeEditorSettings() const { return FCodeEditorSettings; }
     void SetCodeEditorSettings(TCodeEditorSettings *v) { AssignSame(v, FCodeEditorSettings); }
     TMultiResBitmapEditorSettings *MultiResBitmapEditorSettings() const { return FMultiResBitmapEditorSettings; }
-    void SetMultiResBitmapEditorSettings(TMultiResBitmapEditorSettings *v) { AssignSame(v, FMultiResBitmapEditorSettings); }
+    void SetMultiResBitmapEditorSettings(TMultiResBitmapEditorSettings *v)
+    {
+        AssignSame(v, FMultiResBitmapEditorSettings);
+    }
     TFindInCodeSettings *FindInCodeSettings() const { return FFindInCodeSettings; }
     void SetFindInCodeSettings(TFindInCodeSettings *v) { AssignSame(v, FFindInCodeSettings); }
     TBrush *IconsFill() const { return FIconsFill; }

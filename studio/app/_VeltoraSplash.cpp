@@ -19,8 +19,8 @@
 
 #include <memory>
 
-const int ActionImageIndexes[5] = {-1, int(TStudioIcon::Loading), int(TStudioIcon::Saving),
-                                   int(TStudioIcon::Merging), int(TStudioIcon::Publishing)};
+const int ActionImageIndexes[5] = {-1, int(TStudioIcon::Loading), int(TStudioIcon::Saving), int(TStudioIcon::Merging),
+                                   int(TStudioIcon::Publishing)};
 
 namespace {
 // The splash, the nested-wait mark it holds and the windows it disabled.
@@ -87,15 +87,9 @@ void TfrmVeltoraSplash::closeEvent(QCloseEvent *Event)
     Event->ignore();
 }
 
-void TfrmVeltoraSplash::keyPressEvent(QKeyEvent *Event)
-{
-    Event->ignore();
-}
+void TfrmVeltoraSplash::keyPressEvent(QKeyEvent *Event) { Event->ignore(); }
 
-TfrmVeltoraSplash *CurrentVeltoraSplash()
-{
-    return state().Form;
-}
+TfrmVeltoraSplash *CurrentVeltoraSplash() { return state().Form; }
 
 void ShowVeltoraSplash(TVeltoraActionType Action, const QString &Text, float Min, float Max)
 {

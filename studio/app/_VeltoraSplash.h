@@ -12,7 +12,14 @@ class TqvMultiLayerGlyph;
 class TqvPathDisplay;
 class TVerbalixLinked;
 
-enum class TVeltoraActionType { Nothing, LoadingScript, SavingScript, MergingScript, PublishingScript };
+enum class TVeltoraActionType
+{
+    Nothing,
+    LoadingScript,
+    SavingScript,
+    MergingScript,
+    PublishingScript
+};
 
 // The image index of each action's bitmap icon in the main window's image list.
 extern const int ActionImageIndexes[5];

@@ -27,13 +27,9 @@ QString SafeTemplateFileName(const QString &Name)
 
 TTooltipTemplateItem::TTooltipTemplateItem(TCollection *Collection)
     : TCollectionItem(Collection), FTipData(new TStringList(this))
-{
-}
+{}
 
-QString TTooltipTemplateItem::CategoryDisplayName() const
-{
-    return FCategory.isEmpty() ? StrNoCategory : FCategory;
-}
+QString TTooltipTemplateItem::CategoryDisplayName() const { return FCategory.isEmpty() ? StrNoCategory : FCategory; }
 
 QString TTooltipTemplateItem::ImageFileName() const
 {
@@ -44,7 +40,8 @@ bool TTooltipTemplateItem::OwnsTipImage() const
 {
     // The stored path comes from the templates file: it counts only where it names the
     // very file this template's name gives, inside the storage folder.
-    return !FTipImage.isEmpty() && QFileInfo(FTipImage).absoluteFilePath() == QFileInfo(ImageFileName()).absoluteFilePath();
+    return !FTipImage.isEmpty() &&
+           QFileInfo(FTipImage).absoluteFilePath() == QFileInfo(ImageFileName()).absoluteFilePath();
 }
 
 void TTooltipTemplateItem::SetTemplateName(const QString &v)
@@ -60,8 +57,10 @@ void TTooltipTemplateItem::SetTemplateName(const QString &v)
         return;
     }
     // Never over another file: when the move fails the picture stays where it was.
-    if (QFile::rename(oldImage, target)) FTipImage = target;
-    else qCWarning(lcStudioTemplates) << "Cannot move the preview" << oldImage << "to" << target;
+    if (QFile::rename(oldImage, target))
+        FTipImage = target;
+    else
+        qCWarning(lcStudioTemplates) << "Cannot move the preview" << oldImage << "to" << target;
 }
 
 bool TTooltipTemplateItem::IsSimilar(const TTooltipTemplateItem *Other) const
@@ -73,13 +72,11 @@ bool TTooltipTemplateItem::IsSimilar(const TTooltipTemplateItem *Other) const
 
 TTooltipTemplateItems::TTooltipTemplateItems(TTooltipTemplatesManager *Owner)
     : TCollection(CollectionItemFactory<TTooltipTemplateItem>(), Owner), FOwner(Owner)
-{
-}
+{}
 
 TTooltipTemplatesManager::TTooltipTemplatesManager(TComponent *Owner)
     : TComponent(Owner), FTemplates(new TTooltipTemplateItems(this))
-{
-}
+{}
 
 void TTooltipTemplatesManager::LoadFromXMLFile(const QString &FileName)
 {

@@ -71,20 +71,14 @@ QPointF TDesignerSurface::frameOrigin() const
     return parent ? parent->LocalToAbsolute(QPointF()) : QPointF();
 }
 
-QPoint TDesignerSurface::FormToSurface(const QPointF &P) const
-{
-    return (P + QPointF(Inset, Inset)).toPoint();
-}
+QPoint TDesignerSurface::FormToSurface(const QPointF &P) const { return (P + QPointF(Inset, Inset)).toPoint(); }
 
 QPointF TDesignerSurface::toFrame(const QPointF &SurfacePoint) const
 {
     return SurfacePoint - QPointF(Inset, Inset) - frameOrigin() - FSelection->Position()->Point();
 }
 
-QRectF TDesignerSurface::FrameRect() const
-{
-    return FSelection->BoundsRect();
-}
+QRectF TDesignerSurface::FrameRect() const { return FSelection->BoundsRect(); }
 
 void TDesignerSurface::SyncFrameToControl()
 {

@@ -44,19 +44,21 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
     ButtonSupport = NewNamed<QPushButton>(LayoutClient, "ButtonSupport", QStringLiteral("Support"));
     ButtonSupport->setToolTip(QStringLiteral("Support page"));
     auto *labelMulti =
-        NewNamed<QLabel>(LayoutClient, "LabelMultilanguage", QStringLiteral("Multilanguage support created with:"));
+            NewNamed<QLabel>(LayoutClient, "LabelMultilanguage", QStringLiteral("Multilanguage support created with:"));
     ButtonComponentLogo = NewNamed<QPushButton>(LayoutClient, "ButtonComponentLogo");
     ButtonComponentLogo->setIcon(QIcon(StudioIconPixmap(TStudioIcon::Forum, 32, false)));
     ButtonComponentLogo->setIconSize(QSize(28, 28));
     ButtonComponentLogo->setFlat(true);
     ButtonComponentLogo->setToolTip(QStringLiteral("Ornavel Home Page"));
-    LabelComponentName = NewNamed<QLabel>(LayoutClient, "LabelComponentName", QStringLiteral("Verbalix Localization Kit"));
+    LabelComponentName =
+            NewNamed<QLabel>(LayoutClient, "LabelComponentName", QStringLiteral("Verbalix Localization Kit"));
     VBox(LayoutClient,
          {HBox(nullptr, {ImageApp, VBox(nullptr, {nullptr, LabelAppName, LabelSlogan, nullptr}, 0, 4)}, 0, 16),
           LabelAppVersion, LabelCopyright, HBox(nullptr, {ButtonHomePage, ButtonSupport, nullptr}, 0, 8), nullptr,
           labelMulti, HBox(nullptr, {ButtonComponentLogo, LabelComponentName, nullptr}, 0, 8)},
          4, 8);
-    connect(ButtonHomePage, &QPushButton::clicked, this, [] { TPlatformExtensions::ShellOpen(GetWebPagesBaseAddress()); });
+    connect(ButtonHomePage, &QPushButton::clicked, this,
+            [] { TPlatformExtensions::ShellOpen(GetWebPagesBaseAddress()); });
     connect(ButtonSupport, &QPushButton::clicked, this, [] { OpenSupportPage(); });
     connect(ButtonComponentLogo, &QPushButton::clicked, this,
             [] { TPlatformExtensions::ShellOpen(GetWebPagesBaseAddress() + QStringLiteral("verbalix")); });
@@ -72,7 +74,7 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
     const QString copyright = TPlatformExtensions::AppVersionCopyright();
     if (!copyright.isEmpty()) LabelCopyright->setText(copyright);
     LabelAppVersion->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Version: %s"))
-                                 .replace(QStringLiteral("%s"), TPlatformExtensions::AppVersionStr()));
+                                     .replace(QStringLiteral("%s"), TPlatformExtensions::AppVersionStr()));
 }
 
 void TfrmVeltoraAbout::showEvent(QShowEvent *Event)

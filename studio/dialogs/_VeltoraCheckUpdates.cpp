@@ -3,11 +3,11 @@
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
+#include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/StudioUpdateCheck.h"
-#include "app/StudioLook.h"
-#include "qvLngLnk.h"
 #include "common/qvPlatformExtensions.h"
+#include "qvLngLnk.h"
 #include "rtl/DateUtils.h"
 
 #include <QGraphicsOpacityEffect>
@@ -54,7 +54,7 @@ TfrmVL_CheckUpdates::TfrmVL_CheckUpdates(QWidget *parent) : TfrmVLDialogTemplate
     LabelWebVersion = NewNamed<QLabel>(LayoutClient, "LabelWebVersion");
     LabelWebDate = NewNamed<QLabel>(LayoutClient, "LabelWebDate");
     LabelChecking =
-        NewNamed<QLabel>(LayoutClient, "LabelChecking", QStringLiteral("Checking for updates. Please wait..."));
+            NewNamed<QLabel>(LayoutClient, "LabelChecking", QStringLiteral("Checking for updates. Please wait..."));
     LabelChecking->setWordWrap(true);
     GlyphProgress = statusGlyph(LayoutClient, "GlyphProgress", TStudioIcon::Loading, "Checking for updates...");
     GlyphError = statusGlyph(LayoutClient, "GlyphError", TStudioIcon::Error, "Error on checking updates");
@@ -96,10 +96,7 @@ TfrmVL_CheckUpdates::TfrmVL_CheckUpdates(QWidget *parent) : TfrmVLDialogTemplate
                                        : QString());
 }
 
-bool TfrmVL_CheckUpdates::Checking() const
-{
-    return FA_UpdateProgress->state() == QAbstractAnimation::Running;
-}
+bool TfrmVL_CheckUpdates::Checking() const { return FA_UpdateProgress->state() == QAbstractAnimation::Running; }
 
 void TfrmVL_CheckUpdates::showEvent(QShowEvent *Event)
 {
@@ -118,7 +115,8 @@ void TfrmVL_CheckUpdates::ApplyOutcome(const TUpdateCheckOutcome &Outcome)
     GlyphProgress->hide();
     LabelWebVersion->setText(Outcome.NewestVersion);
     if (!Outcome.Obtained) {
-        LabelChecking->setText(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Unable to check for updates!")));
+        LabelChecking->setText(
+                StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("Unable to check for updates!")));
         GlyphError->show();
         return;
     }
@@ -126,12 +124,13 @@ void TfrmVL_CheckUpdates::ApplyOutcome(const TUpdateCheckOutcome &Outcome)
                                                        : QString());
     if (Outcome.NewerVersion) {
         LabelChecking->setText(
-            StudioText(Lang, QStringLiteral("IDS_1"), QStringLiteral("There is a newer version available!")));
+                StudioText(Lang, QStringLiteral("IDS_1"), QStringLiteral("There is a newer version available!")));
         ButtonDownload->setEnabled(true);
         GlyphNewVersion->show();
         LayoutNewVersion->show();
     } else {
-        LabelChecking->setText(StudioText(Lang, QStringLiteral("IDS_2"), QStringLiteral("You're using the latest version.")));
+        LabelChecking->setText(
+                StudioText(Lang, QStringLiteral("IDS_2"), QStringLiteral("You're using the latest version.")));
         ButtonDownload->setEnabled(false);
         GlyphUpToDate->show();
     }

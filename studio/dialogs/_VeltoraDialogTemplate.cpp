@@ -65,10 +65,7 @@ void TfrmVLDialogTemplate::LoadDialogTranslations(bool CaptionSetInCode, const Q
     exclude();
 }
 
-void TfrmVLDialogTemplate::reject()
-{
-    done(mrCancel);
-}
+void TfrmVLDialogTemplate::reject() { done(mrCancel); }
 
 void TfrmVLDialogTemplate::keyPressEvent(QKeyEvent *Event)
 {

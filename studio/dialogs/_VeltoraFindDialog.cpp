@@ -72,9 +72,10 @@ TfrmVeltoraFindDialog::TfrmVeltoraFindDialog(QWidget *parent) : TfrmVLDialogTemp
         c->setMinimumWidth(320);
     }
     GroupOptions = NewNamed<QGroupBox>(LayoutClient, "GroupOptions", QStringLiteral("Options:"));
-    CheckBoxCaseSensitive = NewNamed<QCheckBox>(GroupOptions, "CheckBoxCaseSensitive", QStringLiteral("Case sensitive"));
+    CheckBoxCaseSensitive =
+            NewNamed<QCheckBox>(GroupOptions, "CheckBoxCaseSensitive", QStringLiteral("Case sensitive"));
     CheckBoxPromptOnReplace =
-        NewNamed<QCheckBox>(GroupOptions, "CheckBoxPromptOnReplace", QStringLiteral("Prompt on replace"));
+            NewNamed<QCheckBox>(GroupOptions, "CheckBoxPromptOnReplace", QStringLiteral("Prompt on replace"));
     CheckBoxWholeWord = NewNamed<QCheckBox>(GroupOptions, "CheckBoxWholeWord", QStringLiteral("Whole words only"));
     VBox(GroupOptions, {CheckBoxCaseSensitive, CheckBoxPromptOnReplace, CheckBoxWholeWord, nullptr});
     GroupDirection = NewNamed<QGroupBox>(LayoutClient, "GroupDirection", QStringLiteral("Direction:"));
@@ -84,12 +85,14 @@ TfrmVeltoraFindDialog::TfrmVeltoraFindDialog(QWidget *parent) : TfrmVLDialogTemp
     VBox(GroupDirection, {RadioButtonForward, RadioButtonBackward, CheckBoxWrapSearch, nullptr});
     GroupScope = NewNamed<QGroupBox>(LayoutClient, "GroupScope", QStringLiteral("Scope:"));
     RadioButtonScopeSelected =
-        NewNamed<QRadioButton>(GroupScope, "RadioButtonScopeSelected", QStringLiteral("Selected text"));
+            NewNamed<QRadioButton>(GroupScope, "RadioButtonScopeSelected", QStringLiteral("Selected text"));
     RadioButtonScopeGlobal = NewNamed<QRadioButton>(GroupScope, "RadioButtonScopeGlobal", QStringLiteral("Global"));
     VBox(GroupScope, {RadioButtonScopeSelected, RadioButtonScopeGlobal, nullptr});
     GroupOrigin = NewNamed<QGroupBox>(LayoutClient, "GroupOrigin", QStringLiteral("Origin:"));
-    RadioButtonOriginCursor = NewNamed<QRadioButton>(GroupOrigin, "RadioButtonOriginCursor", QStringLiteral("From cursor"));
-    RadioButtonOriginEntire = NewNamed<QRadioButton>(GroupOrigin, "RadioButtonOriginEntire", QStringLiteral("Entire scope"));
+    RadioButtonOriginCursor =
+            NewNamed<QRadioButton>(GroupOrigin, "RadioButtonOriginCursor", QStringLiteral("From cursor"));
+    RadioButtonOriginEntire =
+            NewNamed<QRadioButton>(GroupOrigin, "RadioButtonOriginEntire", QStringLiteral("Entire scope"));
     VBox(GroupOrigin, {RadioButtonOriginCursor, RadioButtonOriginEntire, nullptr});
 
     auto *grid = new QGridLayout;
@@ -153,13 +156,13 @@ void TfrmVeltoraFindDialog::ControlsToSettings(TFindInCodeSettings *Settings) co
     Settings->SetLastReplaceTexts(&replace);
     TFindInCodeOptions o;
     const std::pair<const QAbstractButton *, TFindInCodeOption> map[] = {
-        {CheckBoxCaseSensitive, TFindInCodeOption::CaseSensitive},
-        {CheckBoxWholeWord, TFindInCodeOption::WholeWord},
-        {CheckBoxPromptOnReplace, TFindInCodeOption::PropmptOnReplace},
-        {RadioButtonBackward, TFindInCodeOption::Backward},
-        {CheckBoxWrapSearch, TFindInCodeOption::WrapAtEnd},
-        {RadioButtonScopeSelected, TFindInCodeOption::SelectedTextOnly},
-        {RadioButtonOriginEntire, TFindInCodeOption::OriginEntireScope}};
+            {CheckBoxCaseSensitive, TFindInCodeOption::CaseSensitive},
+            {CheckBoxWholeWord, TFindInCodeOption::WholeWord},
+            {CheckBoxPromptOnReplace, TFindInCodeOption::PropmptOnReplace},
+            {RadioButtonBackward, TFindInCodeOption::Backward},
+            {CheckBoxWrapSearch, TFindInCodeOption::WrapAtEnd},
+            {RadioButtonScopeSelected, TFindInCodeOption::SelectedTextOnly},
+            {RadioButtonOriginEntire, TFindInCodeOption::OriginEntireScope}};
     for (const auto &[button, option] : map)
         if (button->isChecked()) o.Include(option);
     Settings->SetFindInCodeOptions(o);
@@ -167,8 +170,8 @@ void TfrmVeltoraFindDialog::ControlsToSettings(TFindInCodeSettings *Settings) co
 
 void TfrmVeltoraFindDialog::UpdateButtons()
 {
-    const bool find = bool(StudioAppSettings()->FindInCodeSettings()->FindInCodeFunction) &&
-                      !edFindText->currentText().isEmpty();
+    const bool find =
+            bool(StudioAppSettings()->FindInCodeSettings()->FindInCodeFunction) && !edFindText->currentText().isEmpty();
     const bool replace = find && !edReplaceText->currentText().isEmpty();
     ButtonFindNext->setEnabled(find);
     ButtonReplace->setEnabled(replace);
@@ -228,7 +231,7 @@ void TfrmVeltoraFindDialog::RunStep(int Kind)
         return;
     }
     OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_0"), QStringLiteral("The search text \"%s\" not found!"))
-                         .replace(QStringLiteral("%s"), findText),
+                             .replace(QStringLiteral("%s"), findText),
                      TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
     raise();
 }
@@ -244,10 +247,7 @@ TfrmVeltoraFindDialog *FindInCodeDialog(bool Create)
     return findDialog();
 }
 
-void FreeFindInCodeDialog()
-{
-    delete findDialog().data();
-}
+void FreeFindInCodeDialog() { delete findDialog().data(); }
 
 void DisplayFindInCodeDialog(const QString &Text, bool ReplaceMode)
 {

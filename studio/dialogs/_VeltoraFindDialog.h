@@ -36,7 +36,7 @@ public:
     QGroupBox *GroupOptions, *GroupDirection, *GroupScope, *GroupOrigin;
     QCheckBox *CheckBoxCaseSensitive, *CheckBoxPromptOnReplace, *CheckBoxWholeWord, *CheckBoxWrapSearch;
     QRadioButton *RadioButtonForward, *RadioButtonBackward, *RadioButtonScopeSelected, *RadioButtonScopeGlobal,
-        *RadioButtonOriginCursor, *RadioButtonOriginEntire;
+            *RadioButtonOriginCursor, *RadioButtonOriginEntire;
     QPushButton *ButtonFindNext, *ButtonReplace, *ButtonReplaceAll;
 
 protected:

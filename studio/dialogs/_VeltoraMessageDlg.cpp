@@ -20,10 +20,9 @@
 const int ButtonModalResults[12] = {6, 7, 1, 2, 3, 4, 5, 12, 13, 14, 9, 8};
 
 namespace {
-const char *const CaptionKeys[12] = {"strsYes",   "strsNo",    "strsOK",       "strsCancel",
-                                     "strsAbort", "strsRetry", "strsIgnore",   "strsAll",
-                                     "strsNoToAll", "strsYesToAll", "strsHelp", "strsClose"};
-const char *const CaptionTexts[12] = {"Yes", "No",  "OK",        "Cancel",     "Abort", "Retry",
+const char *const CaptionKeys[12] = {"strsYes",    "strsNo",  "strsOK",      "strsCancel",   "strsAbort", "strsRetry",
+                                     "strsIgnore", "strsAll", "strsNoToAll", "strsYesToAll", "strsHelp",  "strsClose"};
+const char *const CaptionTexts[12] = {"Yes",    "No",  "OK",        "Cancel",     "Abort", "Retry",
                                       "Ignore", "All", "No to All", "Yes to All", "Help",  "Close"};
 constexpr int ButtonWidth = 93;
 } // namespace
@@ -35,8 +34,8 @@ TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
     ImageListMsgIcons = NewNamed<TqvImageList>(this, "ImageListMsgIcons");
     // The glyph images of the four types, by the type's ordinal.
-    for (TStudioIcon icon : {TStudioIcon::Warning, TStudioIcon::Error, TStudioIcon::Information,
-                             TStudioIcon::Confirmation})
+    for (TStudioIcon icon :
+         {TStudioIcon::Warning, TStudioIcon::Error, TStudioIcon::Information, TStudioIcon::Confirmation})
         ImageListMsgIcons->Add(StudioIconPixmap(icon, 64, ActiveStudioLook() == 1));
     DefineStudioGlyphLayers(qvGlyphsLayerManager1, ImageListMsgIcons);
     qvGlyphsLayerManager1->SetActiveLayer(0);
@@ -122,7 +121,8 @@ void TFormOurMessageDlg::SetButtons(TMsgDlgButtons Buttons)
         LayoutButtons->setMinimumWidth(count * ButtonWidth);
         const int result = ButtonModalResults[bit];
         auto *button = new QPushButton(FCaptions.value(bit), LayoutButtons);
-        button->setObjectName(QStringLiteral("Button%1").arg(QString::fromLatin1(CaptionTexts[bit]).remove(QLatin1Char(' '))));
+        button->setObjectName(
+                QStringLiteral("Button%1").arg(QString::fromLatin1(CaptionTexts[bit]).remove(QLatin1Char(' '))));
         button->setProperty("ModalResult", result);
         button->setAutoDefault(false);
         button->setMinimumWidth(ButtonWidth - 8);
@@ -169,8 +169,10 @@ void TFormOurMessageDlg::inputChanged()
     if (!FOKBtn) return;
     const QString text = edInputValue->text();
     bool ok = true;
-    if (FOnlyInteger) text.toLongLong(&ok);
-    else if (FOnlyFloat) QLocale().toDouble(text, &ok);
+    if (FOnlyInteger)
+        text.toLongLong(&ok);
+    else if (FOnlyFloat)
+        QLocale().toDouble(text, &ok);
     FOKBtn->setEnabled(ok);
 }
 

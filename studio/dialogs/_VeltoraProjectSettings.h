@@ -31,8 +31,7 @@ public:
 
     QComboBox *ComboBoxScreenPreset, *cbFontsScale, *ComboBoxLogTiming;
     QSpinBox *NumberBoxScreenX, *NumberBoxScreenY;
-    QCheckBox *ckbScaleSizes, *CheckBoxPlayOnTop, *CheckBoxEnableLogging, *CheckBoxLogRelative,
-        *CheckBoxRewriteLogFile;
+    QCheckBox *ckbScaleSizes, *CheckBoxPlayOnTop, *CheckBoxEnableLogging, *CheckBoxLogRelative, *CheckBoxRewriteLogFile;
     QLineEdit *EditLogFileName;
     QWidget *LayoutLogging;
     QLabel *LabelProjectVersion;

@@ -84,8 +84,8 @@ void TfrmVL_TemplateProperties::SetPicture(const QImage &Picture)
 {
     FPicture = Picture;
     const QPixmap pixmap = QPixmap::fromImage(Picture);
-    imageTemplateBitmap->setPixmap(pixmap.isNull() ? pixmap
-                                                   : pixmap.scaled(380, 170, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    imageTemplateBitmap->setPixmap(
+            pixmap.isNull() ? pixmap : pixmap.scaled(380, 170, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TfrmVL_TemplateProperties::updateOK()

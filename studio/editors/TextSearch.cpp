@@ -6,10 +6,7 @@
 #include <utility>
 
 namespace {
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
 
 bool isWholeWordAt(QStringView Text, int Pos, int Length)
 {
@@ -18,10 +15,7 @@ bool isWholeWordAt(QStringView Text, int Pos, int Length)
     return after >= Text.size() || !isWordChar(Text.at(after));
 }
 
-bool has(TFindInCodeOptions Options, TFindInCodeOption Option)
-{
-    return Options.Contains(Option);
-}
+bool has(TFindInCodeOptions Options, TFindInCodeOption Option) { return Options.Contains(Option); }
 } // namespace
 
 bool SameSearchText(QStringView A, QStringView B, bool CaseSensitive)
@@ -91,8 +85,10 @@ int ReplaceAllInText(QString &Text, TTextSelection &Selection, const QString &Wh
     const int selEnd = qBound(selStart, Selection.Start + Selection.Length, length);
     // The scope as ranges of the original text, in the order the pass visits them.
     QList<std::pair<int, int>> ranges;
-    if (Options.Contains(TFindInCodeOption::SelectedTextOnly)) ranges = {{selStart, selEnd}};
-    else if (Options.Contains(TFindInCodeOption::OriginEntireScope)) ranges = {{0, length}};
+    if (Options.Contains(TFindInCodeOption::SelectedTextOnly))
+        ranges = {{selStart, selEnd}};
+    else if (Options.Contains(TFindInCodeOption::OriginEntireScope))
+        ranges = {{0, length}};
     else if (Options.Contains(TFindInCodeOption::Backward)) {
         ranges = {{0, selEnd}};
         if (Options.Contains(TFindInCodeOption::WrapAtEnd)) ranges.append({selEnd, length});
@@ -112,8 +108,10 @@ int ReplaceAllInText(QString &Text, TTextSelection &Selection, const QString &Wh
         while (!stopped) {
             const int p = FindInText(Text, What, o);
             if (p < 0) break;
-            if (Confirm && !Confirm(p)) stopped = true;
-            else hits.append(p);
+            if (Confirm && !Confirm(p))
+                stopped = true;
+            else
+                hits.append(p);
             o.Start = p + int(What.size());
         }
         if (stopped) break;

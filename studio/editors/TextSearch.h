@@ -38,8 +38,7 @@ struct TTextSelection
 // selected text, the entire text, the text before the selection (backwards) or after
 // it (forwards, behind a selection that already is the search text); WrapAtEnd
 // searches the whole text once more when the window found nothing. -1 when not found.
-int SearchTextInCode(QStringView Text, const TTextSelection &Selection, QStringView What,
-                     TFindInCodeOptions Options);
+int SearchTextInCode(QStringView Text, const TTextSelection &Selection, QStringView What, TFindInCodeOptions Options);
 
 // Answers whether the occurrence at Pos (in the text as it was before the pass) is
 // replaced; false stops the pass.

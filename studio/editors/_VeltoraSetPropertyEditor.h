@@ -7,7 +7,12 @@ class QLabel;
 class QListWidget;
 class TStrings;
 
-enum class TCheckChange { Select, Deselect, Invert };
+enum class TCheckChange
+{
+    Select,
+    Deselect,
+    Invert
+};
 
 class TfrmVLSetPropertyEditor final : public TfrmVLDialogTemplate
 {

@@ -49,8 +49,7 @@ QString InspectorValueText(const QObject *Owner, const TPropInfo &P)
 {
     if (!Owner) return QString();
     switch (P.Kind) {
-    case TTypeKind::tkSet:
-        return SetToString(P, quint64(GetOrdProp(Owner, P)), false);
+    case TTypeKind::tkSet: return SetToString(P, quint64(GetOrdProp(Owner, P)), false);
     case TTypeKind::tkInteger:
         if (P.IsColor) return QString::number(quint32(GetOrdProp(Owner, P)));
         return GetPropText(Owner, P);
@@ -60,8 +59,7 @@ QString InspectorValueText(const QObject *Owner, const TPropInfo &P)
         if (qobject_cast<const TPathData *>(value)) return QStringLiteral("(SVG Data)");
         return QString();
     }
-    default:
-        return GetPropText(Owner, P);
+    default: return GetPropText(Owner, P);
     }
 }
 
@@ -100,8 +98,7 @@ std::optional<QString> InspectorStoredText(const TPropInfo &P, const QString &Ty
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkUString:
-        return Typed;
+    case TTypeKind::tkUString: return Typed;
     case TTypeKind::tkEnumeration:
         if (GetEnumValue(P, Typed) < 0) return std::nullopt;
         return Typed;
@@ -112,8 +109,7 @@ std::optional<QString> InspectorStoredText(const TPropInfo &P, const QString &Ty
         } catch (const Exception &) {
             return std::nullopt;
         }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -128,7 +124,8 @@ bool WriteInspectedProperty(const TInspectedProperty &Target, const QString &Tex
     try {
         if (Target.Prop.Kind == TTypeKind::tkInteger && Target.Prop.IsColor)
             SetOrdProp(Target.Owner, Target.Prop, qint64(qint32(stored->toUInt())));
-        else SetPropText(Target.Owner, Target.Prop, *stored);
+        else
+            SetPropText(Target.Owner, Target.Prop, *stored);
         return true;
     } catch (const Exception &e) {
         qCWarning(lcInspector).noquote() << "Could not set" << Target.Prop.Name << ":" << e.Message();
@@ -147,11 +144,9 @@ TInspectorEditorKind InspectorEditorKindFor(const QObject *Owner, const TPropInf
     using K = TInspectorEditorKind;
     if (P.Kind != TTypeKind::tkClass && !P.Writable()) return K::None;
     switch (P.Kind) {
-    case TTypeKind::tkInteger:
-        return P.IsColor ? K::Color : K::Integer;
+    case TTypeKind::tkInteger: return P.IsColor ? K::Color : K::Integer;
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar:
-        return K::Char;
+    case TTypeKind::tkWChar: return K::Char;
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
@@ -159,13 +154,11 @@ TInspectorEditorKind InspectorEditorKindFor(const QObject *Owner, const TPropInf
         if (qobject_cast<const TFont *>(Owner) && P.Name.compare(QLatin1String("Family"), Qt::CaseInsensitive) == 0)
             return K::FontFamily;
         return K::Text;
-    case TTypeKind::tkEnumeration:
-        return P.IsBoolean ? K::Check : K::EnumCombo;
+    case TTypeKind::tkEnumeration: return P.IsBoolean ? K::Check : K::EnumCombo;
     case TTypeKind::tkFloat:
         if (P.IsDateTime) return K::None;
         return P.Name.compare(QLatin1String("Opacity"), Qt::CaseInsensitive) == 0 ? K::Opacity : K::Float;
-    case TTypeKind::tkSet:
-        return K::SetButton;
+    case TTypeKind::tkSet: return K::SetButton;
     case TTypeKind::tkClass: {
         const QObject *value = Owner ? GetObjectProp(Owner, P) : nullptr;
         const QMetaObject *cls = value ? value->metaObject() : P.ClassType;
@@ -176,8 +169,7 @@ TInspectorEditorKind InspectorEditorKindFor(const QObject *Owner, const TPropInf
         if (cls->inherits(&TPathData::staticMetaObject)) return K::PathData;
         return K::None;
     }
-    default:
-        return K::None;
+    default: return K::None;
     }
 }
 
@@ -194,8 +186,10 @@ QHash<QString, TPropertyDialog> &dialogs()
 TPropertyDialog RegisterPropertyDialog(const QString &Key, TPropertyDialog Dialog)
 {
     TPropertyDialog previous = dialogs().value(Key.toLower());
-    if (Dialog) dialogs().insert(Key.toLower(), std::move(Dialog));
-    else dialogs().remove(Key.toLower());
+    if (Dialog)
+        dialogs().insert(Key.toLower(), std::move(Dialog));
+    else
+        dialogs().remove(Key.toLower());
     return previous;
 }
 
@@ -223,5 +217,5 @@ QString PropertyDialogKeyFor(TInspectorEditorKind Kind)
 QString TextDialogKeyFor(const QString &PropName)
 {
     return PropName.endsWith(QLatin1String("RTF"), Qt::CaseInsensitive) ? PropertyDialogKeys::RichText
-                                                                          : PropertyDialogKeys::Text;
+                                                                        : PropertyDialogKeys::Text;
 }

@@ -41,7 +41,8 @@ bool WriteInspectedProperty(const TInspectedProperty &Target, const QString &Tex
 // the text is refused.
 bool SetPropertyOfControl(QObject *Root, const QString &Path, const QString &Text);
 
-enum class TInspectorEditorKind {
+enum class TInspectorEditorKind
+{
     None, // read-only row
     Text,
     Integer,

@@ -3,10 +3,10 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
-#include "qvLngLnk.h"
 #include "app/_VeltoraSettings.h"
 #include "common/qvPlatformExtensions.h"
 #include "editors/ColorSelection.h"
+#include "qvLngLnk.h"
 #include "richtext/RichTextPreview.h"
 
 #include <QCheckBox>
@@ -47,12 +47,14 @@ TfrmVeltoraEditListStyle::TfrmVeltoraEditListStyle(QWidget *parent) : TfrmVLDial
     auto *groupList = NewNamed<QGroupBox>(LayoutClient, "GroupList", QStringLiteral("List:"));
     popListType = NewNamed<QComboBox>(groupList, "popListType");
     popListType->addItems({QStringLiteral("Bullet"), QStringLiteral("Decimal"), QStringLiteral("Lower Alpha"),
-                           QStringLiteral("Upper Alpha"), QStringLiteral("Lower Roman"), QStringLiteral("Upper Roman")});
+                           QStringLiteral("Upper Alpha"), QStringLiteral("Lower Roman"),
+                           QStringLiteral("Upper Roman")});
     edMarkerFormat = NewNamed<QLineEdit>(groupList, "edMarkerFormat");
     spinStartFrom = NewRangeSpin(groupList, "spinStartFrom", 0, 50000000);
-    grid(groupList, {{NewNamed<QLabel>(groupList, "LabelType", QStringLiteral("Type:")), popListType},
-                     {NewNamed<QLabel>(groupList, "LabelMarkerFormat", QStringLiteral("Marker Format:")), edMarkerFormat},
-                     {NewNamed<QLabel>(groupList, "LabelStartFrom", QStringLiteral("Starts from:")), spinStartFrom}});
+    grid(groupList,
+         {{NewNamed<QLabel>(groupList, "LabelType", QStringLiteral("Type:")), popListType},
+          {NewNamed<QLabel>(groupList, "LabelMarkerFormat", QStringLiteral("Marker Format:")), edMarkerFormat},
+          {NewNamed<QLabel>(groupList, "LabelStartFrom", QStringLiteral("Starts from:")), spinStartFrom}});
 
     auto *groupFont = NewNamed<QGroupBox>(LayoutClient, "GroupFont", QStringLiteral("Font:"));
     popFontName = NewNamed<QComboBox>(groupFont, "popFontName");
@@ -72,8 +74,9 @@ TfrmVeltoraEditListStyle::TfrmVeltoraEditListStyle(QWidget *parent) : TfrmVLDial
     auto *groupIndent = NewNamed<QGroupBox>(LayoutClient, "GroupIndentation", QStringLiteral("Indentation:"));
     spinLeftIndent = NewRangeSpin(groupIndent, "spinLeftIndent", 0, 200);
     spinFirstIndent = NewRangeSpin(groupIndent, "spinFirstIndent", 0, 200);
-    grid(groupIndent, {{NewNamed<QLabel>(groupIndent, "LabelLeftIndent", QStringLiteral("Left:")), spinLeftIndent},
-                       {NewNamed<QLabel>(groupIndent, "LabelFirstIndent", QStringLiteral("First Line:")), spinFirstIndent}});
+    grid(groupIndent,
+         {{NewNamed<QLabel>(groupIndent, "LabelLeftIndent", QStringLiteral("Left:")), spinLeftIndent},
+          {NewNamed<QLabel>(groupIndent, "LabelFirstIndent", QStringLiteral("First Line:")), spinFirstIndent}});
 
     auto *groupMarker = NewNamed<QGroupBox>(LayoutClient, "GroupMarker", QStringLiteral("Marker:"));
     spinMarkerIndent = NewRangeSpin(groupMarker, "spinMarkerIndent", 0, 200);
@@ -82,8 +85,9 @@ TfrmVeltoraEditListStyle::TfrmVeltoraEditListStyle(QWidget *parent) : TfrmVLDial
     rbMarkerAlignRight = NewNamed<QRadioButton>(aligns, "rbMarkerAlignRight", QStringLiteral("Right"));
     rbMarkerAlignCenter = NewNamed<QRadioButton>(aligns, "rbMarkerAlignCenter", QStringLiteral("Center"));
     HBox(aligns, {rbMarkerAlignLeft, rbMarkerAlignRight, rbMarkerAlignCenter, nullptr}, 0, 6);
-    grid(groupMarker, {{NewNamed<QLabel>(groupMarker, "LabelMarkerIndent", QStringLiteral("Indent:")), spinMarkerIndent},
-                       {NewNamed<QLabel>(groupMarker, "LabelMarkerAlign", QStringLiteral("Alignment:")), aligns}});
+    grid(groupMarker,
+         {{NewNamed<QLabel>(groupMarker, "LabelMarkerIndent", QStringLiteral("Indent:")), spinMarkerIndent},
+          {NewNamed<QLabel>(groupMarker, "LabelMarkerAlign", QStringLiteral("Alignment:")), aligns}});
 
     auto *labelPreview = NewNamed<QLabel>(LayoutClient, "LabelPreview", QStringLiteral("Preview:"));
     lbMarkerSample = NewNamed<QLabel>(LayoutClient, "lbMarkerSample");
@@ -194,9 +198,12 @@ void TfrmVeltoraEditListStyle::UIToListLevel(TListLevel &Level) const
     if (changed(spinFirstIndent)) Level.FirstIndent = spinFirstIndent->value();
     if (changed(spinMarkerIndent)) Level.MarkerIndent = spinMarkerIndent->value();
     if (changed(rbMarkerAlignLeft)) {
-        if (rbMarkerAlignLeft->isChecked()) Level.MarkerAlignment = 0;
-        else if (rbMarkerAlignRight->isChecked()) Level.MarkerAlignment = 1;
-        else if (rbMarkerAlignCenter->isChecked()) Level.MarkerAlignment = 2;
+        if (rbMarkerAlignLeft->isChecked())
+            Level.MarkerAlignment = 0;
+        else if (rbMarkerAlignRight->isChecked())
+            Level.MarkerAlignment = 1;
+        else if (rbMarkerAlignCenter->isChecked())
+            Level.MarkerAlignment = 2;
     }
 }
 

@@ -4,9 +4,9 @@
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
-#include "richtext/RichTextPreview.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/RichTextEditing.h"
+#include "richtext/RichTextPreview.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -85,14 +85,16 @@ TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDial
     FillBox(top, {groupIndent, groupSpacing, groupOther}, 0, 8);
     VBox(LayoutClient, {top, labelPreview, rvPreview}, 0, 6);
 
-    for (QSpinBox *s : {spinLeftIndent, spinFirstIndent, SpinRightIndent, spinLineSpacing, spinSpaceBefore, spinSpaceAfter})
+    for (QSpinBox *s :
+         {spinLeftIndent, spinFirstIndent, SpinRightIndent, spinLineSpacing, spinSpaceBefore, spinSpaceAfter})
         connect(s, &QSpinBox::valueChanged, this, [this, s] { touched(s); });
     for (QToolButton *b : {sbAlignLeft, sbAlignCenter, sbAlignRight, sbAlignJustify})
         connect(b, &QToolButton::clicked, this, [this, b] {
             PressButtonInGroup(b);
             touched(sbAlignLeft);
         });
-    connect(ColorButtonParagraph, &QToolButton::clicked, this, [this] { DisplayColorButtonColorPopup(ColorButtonParagraph, true); });
+    connect(ColorButtonParagraph, &QToolButton::clicked, this,
+            [this] { DisplayColorButtonColorPopup(ColorButtonParagraph, true); });
     connect(ColorButtonParagraph, &TColorButton::ColorChanged, this, [this] { touched(ColorButtonParagraph); });
     connect(edTabs, &QLineEdit::textEdited, this, [this] { touched(edTabs); });
     LoadDialogTranslations(false);
@@ -113,7 +115,8 @@ void TfrmVeltoraEditParaStyle::ParaInfoToUI(const QTextBlockFormat &ParaInfo)
     FChanged.clear();
     if (rvPreview->document()->isEmpty())
         QTextCursor(rvPreview->document())
-            .insertText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), PreviewTextFormat());
+                .insertText(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "),
+                            PreviewTextFormat());
     spinLeftIndent->setValue(qRound(ParaInfo.leftMargin()));
     spinFirstIndent->setValue(qRound(ParaInfo.textIndent()));
     SpinRightIndent->setValue(qRound(ParaInfo.rightMargin()));
@@ -121,15 +124,15 @@ void TfrmVeltoraEditParaStyle::ParaInfoToUI(const QTextBlockFormat &ParaInfo)
     spinSpaceBefore->setValue(qRound(ParaInfo.topMargin()));
     spinSpaceAfter->setValue(qRound(ParaInfo.bottomMargin()));
     const Qt::Alignment h = ParaInfo.alignment() & Qt::AlignHorizontal_Mask;
-    QToolButton *pressed = h == Qt::AlignHCenter                           ? sbAlignCenter
-                           : h == Qt::AlignRight || h == Qt::AlignTrailing ? sbAlignRight
-                           : h == Qt::AlignJustify                         ? sbAlignJustify
+    QToolButton *pressed = h == Qt::AlignHCenter                                   ? sbAlignCenter
+                           : h == Qt::AlignRight || h == Qt::AlignTrailing         ? sbAlignRight
+                           : h == Qt::AlignJustify                                 ? sbAlignJustify
                            : h == Qt::AlignLeft || h == Qt::AlignLeading || h == 0 ? sbAlignLeft
                                                                                    : nullptr;
     if (pressed) PressButtonInGroup(pressed);
     ColorButtonParagraph->SetColor(ParaInfo.background().style() == Qt::NoBrush
-                                       ? TAlphaColor(0)
-                                       : TAlphaColor(ParaInfo.background().color().rgba()));
+                                           ? TAlphaColor(0)
+                                           : TAlphaColor(ParaInfo.background().color().rgba()));
     edTabs->setText(RichTextEditing::TabsToString(ParaInfo.tabPositions()));
 }
 
@@ -140,8 +143,9 @@ void TfrmVeltoraEditParaStyle::UIToParaInfo(QTextBlockFormat &ParaInfo) const
     if (changed(spinFirstIndent)) ParaInfo.setTextIndent(spinFirstIndent->value());
     if (changed(SpinRightIndent)) ParaInfo.setRightMargin(SpinRightIndent->value());
     if (changed(spinLineSpacing)) {
-        const int type = ParaInfo.lineHeightType() == QTextBlockFormat::SingleHeight ? QTextBlockFormat::ProportionalHeight
-                                                                                     : ParaInfo.lineHeightType();
+        const int type = ParaInfo.lineHeightType() == QTextBlockFormat::SingleHeight
+                                 ? QTextBlockFormat::ProportionalHeight
+                                 : ParaInfo.lineHeightType();
         ParaInfo.setLineHeight(spinLineSpacing->value(), type);
     }
     if (changed(spinSpaceBefore)) ParaInfo.setTopMargin(spinSpaceBefore->value());
@@ -149,8 +153,10 @@ void TfrmVeltoraEditParaStyle::UIToParaInfo(QTextBlockFormat &ParaInfo) const
     if (changed(sbAlignLeft)) ParaInfo.setAlignment(ButtonsToAlignment());
     if (changed(ColorButtonParagraph)) {
         const TAlphaColor c = ColorButtonParagraph->Color();
-        if (c.Value >> 24) ParaInfo.setBackground(ToQColor(c));
-        else ParaInfo.clearBackground();
+        if (c.Value >> 24)
+            ParaInfo.setBackground(ToQColor(c));
+        else
+            ParaInfo.clearBackground();
     }
     if (changed(edTabs)) {
         QList<QTextOption::Tab> tabs = ParaInfo.tabPositions();

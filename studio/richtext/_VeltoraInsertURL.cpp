@@ -37,10 +37,7 @@ void TfrmVeltoraInsertURL::SetURL(const QString &URL)
     edURL->setText(URL);
 }
 
-QString TfrmVeltoraInsertURL::URL() const
-{
-    return edURL->text();
-}
+QString TfrmVeltoraInsertURL::URL() const { return edURL->text(); }
 
 void TfrmVeltoraInsertURL::pbProtocolChange()
 {

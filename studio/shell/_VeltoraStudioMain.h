@@ -56,7 +56,7 @@ class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
 class StudioDocument;
-}
+} // namespace Veltora::Studio
 enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow

@@ -17,9 +17,9 @@ void TfrmVeltoraStudioMain::buildUpdateCheckGlyphs()
 {
     auto *tile = LayoutWelcome->findChild<QFrame *>(QStringLiteral("RectangleUpdates"));
     const std::pair<TqvMultiLayerGlyph **, const char *> glyphs[] = {
-        {&GlyphCheckUpdateProgress, "GlyphCheckUpdateProgress"},
-        {&GlyphCheckUpdateError, "GlyphCheckUpdateError"},
-        {&GlyphCheckUpdateNewVersion, "GlyphCheckUpdateNewVersion"}};
+            {&GlyphCheckUpdateProgress, "GlyphCheckUpdateProgress"},
+            {&GlyphCheckUpdateError, "GlyphCheckUpdateError"},
+            {&GlyphCheckUpdateNewVersion, "GlyphCheckUpdateNewVersion"}};
     const TStudioIcon icons[] = {TStudioIcon::Loading, TStudioIcon::Error, TStudioIcon::Information};
     for (int i = 0; i < 3; ++i) {
         // In the tile's top right corner, above its layout.

@@ -114,15 +114,16 @@ TEST(TextToSpeechDelegate, TextsAreSplitIntoPhrases)
 {
     using TDelegate = TgoTextToSpeechImplementation::TDelegate;
     const std::pair<QString, QStringList> cases[] = {
-        {"Welcome to the tour. Press Next to go on.", {"Welcome to the tour.", "Press Next to go on."}},
-        {"Hello, world; step two: go!", {"Hello,", "world;", "step two:", "go!"}},
-        {"Line one\r\nLine two\r\n", {"Line one", "Line two"}},
-        {"Version 1.5 costs $3,50", {"Version 1.5 costs $3,50"}},
-        {"Wait...   what?", {"Wait...", "what?"}},
-        {" ... -- !!! \r\n", {}},
-        {"", {}},
+            {"Welcome to the tour. Press Next to go on.", {"Welcome to the tour.", "Press Next to go on."}},
+            {"Hello, world; step two: go!", {"Hello,", "world;", "step two:", "go!"}},
+            {"Line one\r\nLine two\r\n", {"Line one", "Line two"}},
+            {"Version 1.5 costs $3,50", {"Version 1.5 costs $3,50"}},
+            {"Wait...   what?", {"Wait...", "what?"}},
+            {" ... -- !!! \r\n", {}},
+            {"", {}},
     };
-    for (const auto &[text, phrases] : cases) EXPECT_EQ(TDelegate::SplitIntoPhrases(text), phrases) << text.toStdString();
+    for (const auto &[text, phrases] : cases)
+        EXPECT_EQ(TDelegate::SplitIntoPhrases(text), phrases) << text.toStdString();
 }
 
 TEST(TextToSpeechDelegate, PhrasesOneAfterAnotherWithOneStartedAndOneFinishedPerText)
@@ -135,7 +136,7 @@ TEST(TextToSpeechDelegate, PhrasesOneAfterAnotherWithOneStartedAndOneFinishedPer
     QStringList said;
     int scheduled = 0;
     TgoTextToSpeechImplementation::TDelegate delegate(
-        engine, [&](const QString &Phrase) { said << Phrase; }, [&] { ++scheduled; });
+            engine, [&](const QString &Phrase) { said << Phrase; }, [&] { ++scheduled; });
 
     ASSERT_TRUE(delegate.Start("First phrase, second one.\nThird"));
     EXPECT_TRUE(delegate.Busy());

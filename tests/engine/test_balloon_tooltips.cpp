@@ -38,7 +38,13 @@ namespace {
 using P = TTipPointerPosition;
 using Action = std::function<void(TformChatBalloonToolTip *)>;
 
-enum class Kind { Chat, Speech, Rectangle, Rounded };
+enum class Kind
+{
+    Chat,
+    Speech,
+    Rectangle,
+    Rounded
+};
 
 std::unique_ptr<TVeltoraToolTipCustomBalloon> newTip(Kind K)
 {
@@ -54,10 +60,7 @@ std::unique_ptr<TVeltoraToolTipCustomBalloon> newTip(Kind K)
     return tip;
 }
 
-TTipClosedReason display(TVeltoraToolTipCustomBalloon *Tip, const Action &Act)
-{
-    return DisplayToolTip(Tip, Act);
-}
+TTipClosedReason display(TVeltoraToolTipCustomBalloon *Tip, const Action &Act) { return DisplayToolTip(Tip, Act); }
 
 void key(TformChatBalloonToolTip *Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
@@ -76,10 +79,7 @@ QString normalized(const QString &PathText)
     return d.Data();
 }
 
-QString outline(TVeltoraToolTipCustomBalloon *Tip)
-{
-    return Tip->TooltipForm()->pathToolTip->Data()->Data();
-}
+QString outline(TVeltoraToolTipCustomBalloon *Tip) { return Tip->TooltipForm()->pathToolTip->Data()->Data(); }
 
 QImage grabDesktop() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
@@ -102,8 +102,7 @@ public:
 };
 
 class BalloonTooltips : public CompositedToolTipTest
-{
-};
+{};
 } // namespace
 
 // ---- registration and published properties -------------------------------------------------
@@ -142,8 +141,8 @@ TEST_F(BalloonTooltips, PublishedPropertiesFollowTheBaseInEachKindsOrder)
         for (const TPropInfo &p : GetPropListDeclared(tip.get())) names << p.Name;
         return names.mid(names.indexOf("TargetWindowInfo") + 1);
     };
-    const QStringList common = {"Header", "Description", "Height", "Width", "ShowTimer", "NextOnTimerString",
-                                "ShadowEnabled"};
+    const QStringList common = {"Header",    "Description",       "Height",       "Width",
+                                "ShowTimer", "NextOnTimerString", "ShadowEnabled"};
     const QStringList rectangular = QStringList{"NoTipPointer"} + common + QStringList{"DimmedBG"};
     EXPECT_EQ(published(Kind::Chat), common + QStringList({"Shape", "DimmedBG"}));
     EXPECT_EQ(published(Kind::Speech), common + QStringList({"DimmedBG"}));
@@ -174,22 +173,22 @@ TEST_F(BalloonTooltips, EachPointerPositionPutsTheWindowWhereTheTailPointsAtTheA
         QPoint TopLeft;
         const TShapesArray &(*Table)();
     } rows[] = {
-        {Kind::Chat, P::TopLeft, p, SVGPathsOnTipPositionChatBalloon},
-        {Kind::Chat, P::TopRight, p - QPoint(W - pad, 0), SVGPathsOnTipPositionChatBalloon},
-        {Kind::Chat, P::BottomLeft, p - QPoint(0, H), SVGPathsOnTipPositionChatBalloon},
-        {Kind::Chat, P::BottomRight, p - QPoint(W - pad, H), SVGPathsOnTipPositionChatBalloon},
-        {Kind::Speech, P::BottomRight, p - QPoint(W - pad, H), SVGPathsOnTipPositionSpeechBalloon},
-        {Kind::Speech, P::TopLeft, p, SVGPathsOnTipPositionSpeechBalloon},
-        {Kind::Rectangle, P::Top, p - QPoint(W / 2, 0), SVGPathsOnTipPositionRectangle},
-        {Kind::Rectangle, P::Bottom, p - QPoint(W / 2, H), SVGPathsOnTipPositionRectangle},
-        {Kind::Rectangle, P::Left, p - QPoint(0, H / 2), SVGPathsOnTipPositionRectangle},
-        {Kind::Rectangle, P::Right, p - QPoint(W, H / 2), SVGPathsOnTipPositionRectangle},
-        {Kind::Rectangle, P::TopRight, p - QPoint(W - pad, 0), SVGPathsOnTipPositionRectangle},
-        {Kind::Rounded, P::LeftTop, p, SVGPathsOnTipPositionRoundedRectangle},
-        {Kind::Rounded, P::LeftBottom, p - QPoint(0, H), SVGPathsOnTipPositionRoundedRectangle},
-        {Kind::Rounded, P::RightTop, p - QPoint(W, 0), SVGPathsOnTipPositionRoundedRectangle},
-        {Kind::Rounded, P::RightBottom, p - QPoint(W, H), SVGPathsOnTipPositionRoundedRectangle},
-        {Kind::Rounded, P::Right, p - QPoint(W, H / 2), SVGPathsOnTipPositionRoundedRectangle},
+            {Kind::Chat, P::TopLeft, p, SVGPathsOnTipPositionChatBalloon},
+            {Kind::Chat, P::TopRight, p - QPoint(W - pad, 0), SVGPathsOnTipPositionChatBalloon},
+            {Kind::Chat, P::BottomLeft, p - QPoint(0, H), SVGPathsOnTipPositionChatBalloon},
+            {Kind::Chat, P::BottomRight, p - QPoint(W - pad, H), SVGPathsOnTipPositionChatBalloon},
+            {Kind::Speech, P::BottomRight, p - QPoint(W - pad, H), SVGPathsOnTipPositionSpeechBalloon},
+            {Kind::Speech, P::TopLeft, p, SVGPathsOnTipPositionSpeechBalloon},
+            {Kind::Rectangle, P::Top, p - QPoint(W / 2, 0), SVGPathsOnTipPositionRectangle},
+            {Kind::Rectangle, P::Bottom, p - QPoint(W / 2, H), SVGPathsOnTipPositionRectangle},
+            {Kind::Rectangle, P::Left, p - QPoint(0, H / 2), SVGPathsOnTipPositionRectangle},
+            {Kind::Rectangle, P::Right, p - QPoint(W, H / 2), SVGPathsOnTipPositionRectangle},
+            {Kind::Rectangle, P::TopRight, p - QPoint(W - pad, 0), SVGPathsOnTipPositionRectangle},
+            {Kind::Rounded, P::LeftTop, p, SVGPathsOnTipPositionRoundedRectangle},
+            {Kind::Rounded, P::LeftBottom, p - QPoint(0, H), SVGPathsOnTipPositionRoundedRectangle},
+            {Kind::Rounded, P::RightTop, p - QPoint(W, 0), SVGPathsOnTipPositionRoundedRectangle},
+            {Kind::Rounded, P::RightBottom, p - QPoint(W, H), SVGPathsOnTipPositionRoundedRectangle},
+            {Kind::Rounded, P::Right, p - QPoint(W, H / 2), SVGPathsOnTipPositionRoundedRectangle},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.K) << " " << int(row.Position));
@@ -218,7 +217,9 @@ TEST_F(BalloonTooltips, RectangularKindsAllowOnlyThePositionsTheirOutlinesHave)
     {
         Kind K;
         TTipPointerPositions Expected;
-    } rows[] = {{Kind::Chat, corners}, {Kind::Speech, corners}, {Kind::Rectangle, corners + sides},
+    } rows[] = {{Kind::Chat, corners},
+                {Kind::Speech, corners},
+                {Kind::Rectangle, corners + sides},
                 {Kind::Rounded, corners + sides + ends}};
     for (const auto &row : rows) {
         auto tip = newTip(row.K);
@@ -249,60 +250,61 @@ TEST_F(BalloonTooltips, MarginsFollowThePointerPosition)
     };
     auto rectangular = [](TformChatBalloonToolTip *f) { return qobject_cast<TformRectangularToolTip *>(f); };
     const Row rows[] = {
-        // The chat and speech kinds: the button row above the texts with the tail below,
-        // below them with the tail above; the texts keep clear of the row.
-        {Kind::Chat, P::BottomLeft,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Top);
-             EXPECT_GE(f->labelHeader->AbsoluteRect().top(), f->layoutManageTip->AbsoluteRect().bottom());
-         }},
-        {Kind::Chat, P::TopRight,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
-             EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
-         }},
-        {Kind::Speech, P::TopLeft,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
-             EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
-         }},
-        {Kind::Rectangle, P::Left,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.045f * W);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Left(), 0.1f * W);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Right(), 0.125f * W);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.1f * W);
-         }},
-        {Kind::Rectangle, P::BottomLeft,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.06f * W);
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.06f * H);
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.09f * W);
-         }},
-        {Kind::Rectangle, P::Bottom,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.07f * H);
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0);
-         }},
-        {Kind::Rounded, P::RightBottom,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.125f * H);
-         }},
-        {Kind::Rounded, P::LeftTop,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H + 0.1f * H);
-             // The tail at the top of the left side takes that side's room.
-             EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.045f * W);
-             EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.1f * W);
-             EXPECT_FLOAT_EQ(rectangular(f)->Image->Margins()->Top(), 0.05f * H);
-             // The picture itself moves down by its margin.
-             EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop + 0.05f * H);
-         }},
-        {Kind::Rounded, P::Right,
-         [&](TformChatBalloonToolTip *f) {
-             EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop);
-         }},
+            // The chat and speech kinds: the button row above the texts with the tail below,
+            // below them with the tail above; the texts keep clear of the row.
+            {Kind::Chat, P::BottomLeft,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Top);
+                 EXPECT_GE(f->labelHeader->AbsoluteRect().top(), f->layoutManageTip->AbsoluteRect().bottom());
+             }},
+            {Kind::Chat, P::TopRight,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
+                 EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
+             }},
+            {Kind::Speech, P::TopLeft,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_EQ(f->layoutManageTip->Align(), TAlignLayout::Bottom);
+                 EXPECT_LE(f->labelDescription->AbsoluteRect().bottom(), f->layoutManageTip->AbsoluteRect().top());
+             }},
+            {Kind::Rectangle, P::Left,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.045f * W);
+                 EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Left(), 0.1f * W);
+                 EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Right(), 0.125f * W);
+                 EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.1f * W);
+             }},
+            {Kind::Rectangle, P::BottomLeft,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.06f * W);
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.06f * H);
+                 EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H);
+                 EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.09f * W);
+             }},
+            {Kind::Rectangle, P::Bottom,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.07f * H);
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0);
+             }},
+            {Kind::Rounded, P::RightBottom,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Bottom(), 0.125f * H);
+             }},
+            {Kind::Rounded, P::LeftTop,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(f->labelHeader->Margins()->Top(), 0.125f * H + 0.1f * H);
+                 // The tail at the top of the left side takes that side's room.
+                 EXPECT_FLOAT_EQ(rectangular(f)->RectangleBottom->Margins()->Left(), 0.045f * W);
+                 EXPECT_FLOAT_EQ(f->labelDescription->Margins()->Left(), 0.1f * W);
+                 EXPECT_FLOAT_EQ(rectangular(f)->Image->Margins()->Top(), 0.05f * H);
+                 // The picture itself moves down by its margin.
+                 EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(),
+                                 TformRectangularToolTip::ImageDesignTop + 0.05f * H);
+             }},
+            {Kind::Rounded, P::Right,
+             [&](TformChatBalloonToolTip *f) {
+                 EXPECT_FLOAT_EQ(rectangular(f)->Image->Position()->Y(), TformRectangularToolTip::ImageDesignTop);
+             }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << int(row.K) << " " << int(row.Position));
@@ -341,8 +343,9 @@ TEST_F(BalloonTooltips, MirroredCornerOutlinesKeepTheQuotedEntry)
     const QRectF a = topLeft.GetBounds(), b = topRight.GetBounds();
     EXPECT_NEAR(b.left(), 512 - a.right(), 0.01);
     EXPECT_NEAR(b.top(), a.top(), 0.01);
-    for (const TShapesArray *table : {&chat, &SVGPathsOnTipPositionChatRectangle(), &SVGPathsOnTipPositionSpeechBalloon(),
-                                      &SVGPathsOnTipPositionRectangle(), &SVGPathsOnTipPositionRoundedRectangle()})
+    for (const TShapesArray *table :
+         {&chat, &SVGPathsOnTipPositionChatRectangle(), &SVGPathsOnTipPositionSpeechBalloon(),
+          &SVGPathsOnTipPositionRectangle(), &SVGPathsOnTipPositionRoundedRectangle()})
         for (const QString &entry : *table) {
             if (entry.isEmpty()) continue;
             TPathData d;
@@ -407,13 +410,13 @@ TEST_F(BalloonTooltips, EnterAndEscapeWithoutModifiersEndTheDisplay)
         Qt::KeyboardModifiers Modifiers;
         TTipClosedReason Expected; // None: ignored, the test then presses Escape
     } rows[] = {
-        {Qt::Key_Return, Qt::NoModifier, TTipClosedReason::ClickedNext},
-        {Qt::Key_Enter, Qt::KeypadModifier, TTipClosedReason::ClickedNext},
-        {Qt::Key_Escape, Qt::NoModifier, TTipClosedReason::ClickedCancel},
-        {Qt::Key_Return, Qt::ControlModifier, TTipClosedReason::None},
-        {Qt::Key_Return, Qt::AltModifier, TTipClosedReason::None},
-        {Qt::Key_Escape, Qt::ShiftModifier, TTipClosedReason::None},
-        {Qt::Key_Space, Qt::NoModifier, TTipClosedReason::None},
+            {Qt::Key_Return, Qt::NoModifier, TTipClosedReason::ClickedNext},
+            {Qt::Key_Enter, Qt::KeypadModifier, TTipClosedReason::ClickedNext},
+            {Qt::Key_Escape, Qt::NoModifier, TTipClosedReason::ClickedCancel},
+            {Qt::Key_Return, Qt::ControlModifier, TTipClosedReason::None},
+            {Qt::Key_Return, Qt::AltModifier, TTipClosedReason::None},
+            {Qt::Key_Escape, Qt::ShiftModifier, TTipClosedReason::None},
+            {Qt::Key_Space, Qt::NoModifier, TTipClosedReason::None},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.Key << " " << row.Modifiers);
@@ -439,11 +442,14 @@ TEST_F(BalloonTooltips, ButtonsEndTheDisplayWithTheirReason)
     };
     auto bar = [](TformChatBalloonToolTip *f) { return qobject_cast<TformRectangularToolTip *>(f); };
     const Row rows[] = {
-        {Kind::Chat, [](TformChatBalloonToolTip *f) { return f->RoundButtonNext; }, TTipClosedReason::ClickedNext},
-        {Kind::Chat, [](TformChatBalloonToolTip *f) { return f->SVGClose; }, TTipClosedReason::ClickedCancel},
-        {Kind::Speech, [](TformChatBalloonToolTip *f) { return f->RoundButtonCancel; }, TTipClosedReason::ClickedCancel},
-        {Kind::Rectangle, [&](TformChatBalloonToolTip *f) { return bar(f)->RRectButtonNext; }, TTipClosedReason::ClickedNext},
-        {Kind::Rounded, [&](TformChatBalloonToolTip *f) { return bar(f)->RRectButtonCancel; }, TTipClosedReason::ClickedCancel},
+            {Kind::Chat, [](TformChatBalloonToolTip *f) { return f->RoundButtonNext; }, TTipClosedReason::ClickedNext},
+            {Kind::Chat, [](TformChatBalloonToolTip *f) { return f->SVGClose; }, TTipClosedReason::ClickedCancel},
+            {Kind::Speech, [](TformChatBalloonToolTip *f) { return f->RoundButtonCancel; },
+             TTipClosedReason::ClickedCancel},
+            {Kind::Rectangle, [&](TformChatBalloonToolTip *f) { return bar(f)->RRectButtonNext; },
+             TTipClosedReason::ClickedNext},
+            {Kind::Rounded, [&](TformChatBalloonToolTip *f) { return bar(f)->RRectButtonCancel; },
+             TTipClosedReason::ClickedCancel},
     };
     for (const Row &row : rows) {
         auto tip = newTip(row.K);
@@ -461,20 +467,20 @@ TEST_F(BalloonTooltips, ClosingOrHidingTheWindowCancelsUnlessAReasonIsSet)
         Action Act;
         TTipClosedReason Expected;
     } rows[] = {
-        {"closed", [](TformChatBalloonToolTip *f) { f->Widget()->close(); }, TTipClosedReason::ClickedCancel},
-        {"Next, then closed",
-         [](TformChatBalloonToolTip *f) {
-             click(f, f->RoundButtonNext);
-             f->Widget()->close();
-         },
-         TTipClosedReason::ClickedNext},
-        {"hidden", [](TformChatBalloonToolTip *f) { f->Hide(); }, TTipClosedReason::ClickedCancel},
-        {"ended by the play dialog",
-         [](TformChatBalloonToolTip *f) {
-             f->IntroOwner->ClosedReason = TTipClosedReason::ClickedCancel;
-             f->IntroOwner->HideIntroTip();
-         },
-         TTipClosedReason::ClickedCancel},
+            {"closed", [](TformChatBalloonToolTip *f) { f->Widget()->close(); }, TTipClosedReason::ClickedCancel},
+            {"Next, then closed",
+             [](TformChatBalloonToolTip *f) {
+                 click(f, f->RoundButtonNext);
+                 f->Widget()->close();
+             },
+             TTipClosedReason::ClickedNext},
+            {"hidden", [](TformChatBalloonToolTip *f) { f->Hide(); }, TTipClosedReason::ClickedCancel},
+            {"ended by the play dialog",
+             [](TformChatBalloonToolTip *f) {
+                 f->IntroOwner->ClosedReason = TTipClosedReason::ClickedCancel;
+                 f->IntroOwner->HideIntroTip();
+             },
+             TTipClosedReason::ClickedCancel},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -494,12 +500,12 @@ TEST_F(BalloonTooltips, TheCountdownShowsTheSecondsLeftAndEndsWithTimerExpired)
         bool ShowTimer;
         QStringList Texts;
     } rows[] = {
-        {Kind::Chat, "Next (%d)", true, {"Next (2)", "Next (1)", "Next (0)"}},
-        {Kind::Rectangle, "Next (%d)", true, {"Next (2)", "Next (1)", "Next (0)"}},
-        // The format comes from files: only %d and %% are substituted.
-        {Kind::Rounded, "Go %s %n %d %%", true, {"Go %s %n 2 %", "Go %s %n 1 %", "Go %s %n 0 %"}},
-        {Kind::Chat, "Next (%d)", false, {"Next", "Next", "Next"}},
-        {Kind::Chat, "", true, {"Next", "Next", "Next"}},
+            {Kind::Chat, "Next (%d)", true, {"Next (2)", "Next (1)", "Next (0)"}},
+            {Kind::Rectangle, "Next (%d)", true, {"Next (2)", "Next (1)", "Next (0)"}},
+            // The format comes from files: only %d and %% are substituted.
+            {Kind::Rounded, "Go %s %n %d %%", true, {"Go %s %n 2 %", "Go %s %n 1 %", "Go %s %n 0 %"}},
+            {Kind::Chat, "Next (%d)", false, {"Next", "Next", "Next"}},
+            {Kind::Chat, "", true, {"Next", "Next", "Next"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Format);
@@ -748,7 +754,8 @@ TEST_F(BalloonTooltips, AFormTextRebuildsTheWindowWithItsHandlers)
     EXPECT_EQ(tip->Width(), 400);
     EXPECT_EQ(tip->Header(), "From the file");
     EXPECT_EQ(tip->TopLevelContainer(), tip->TooltipForm()->layoutToolTip);
-    EXPECT_EQ(tip->GetControlByName("RRectButtonNext"), qobject_cast<TformRectangularToolTip *>(tip->TooltipForm())->RRectButtonNext);
+    EXPECT_EQ(tip->GetControlByName("RRectButtonNext"),
+              qobject_cast<TformRectangularToolTip *>(tip->TooltipForm())->RRectButtonNext);
     // The rebuilt controls carry the window's handlers.
     tip->SetTipPointerLeft(900);
     tip->SetTipPointerTop(500);
@@ -777,14 +784,13 @@ TEST_F(BalloonTooltips, AFormTextWithoutTheWindowsControlsIsRefusedAndTheWindowS
         QString Text;
         const char *Message;
     } rows[] = {
-        {"a control missing", withoutObject(text, "SVGClose"), "no control \"SVGClose\""},
-        {"a control of another class", withoutObject(text, "labelHeader", "TRectangle"),
-         "\"labelHeader\" is a TRectangle, not a TText"},
-        {"a class that is no control", withoutObject(text, "HeightAnimation", "TformVeltoraDimmedBG"),
-         "TformVeltoraDimmedBG"},
-        {"a class outside the whitelist", withoutObject(text, "HeightAnimation", "TProcess"),
-         "TProcess"},
-        {"a broken text", text.left(text.size() / 2), ""},
+            {"a control missing", withoutObject(text, "SVGClose"), "no control \"SVGClose\""},
+            {"a control of another class", withoutObject(text, "labelHeader", "TRectangle"),
+             "\"labelHeader\" is a TRectangle, not a TText"},
+            {"a class that is no control", withoutObject(text, "HeightAnimation", "TformVeltoraDimmedBG"),
+             "TformVeltoraDimmedBG"},
+            {"a class outside the whitelist", withoutObject(text, "HeightAnimation", "TProcess"), "TProcess"},
+            {"a broken text", text.left(text.size() / 2), ""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -837,7 +843,7 @@ TEST_F(BalloonTooltips, EveryKindSurvivesTheProjectFileAndThePlayerFormat)
     auto fill = [](TVeltoraDesignProject &Project) {
         for (const char *name : {"Chat Balloon", "Speech Balloon", "Rectangular", "Rounded Rectangular"}) {
             auto *tip = static_cast<TVeltoraToolTipCustomBalloon *>(
-                Project.AddTip(GlobalRegisteredIntroClasses().ClassByName(name)));
+                    Project.AddTip(GlobalRegisteredIntroClasses().ClassByName(name)));
             tip->SetHeader(QString("Header of %1").arg(name));
             tip->SetDescription("Line one\r\nline two");
             tip->SetWidth(420);
@@ -847,7 +853,8 @@ TEST_F(BalloonTooltips, EveryKindSurvivesTheProjectFileAndThePlayerFormat)
             tip->SetShadowEnabled(false);
             tip->DimmedBG()->SetActive(true);
             tip->DimmedBG()->SetWindowType(TDimWindowType::dwtEllipse);
-            if (auto *chat = qobject_cast<TVeltoraToolTipChatBalloon *>(tip)) chat->SetShape(TChatToolTipShape::Rectangle);
+            if (auto *chat = qobject_cast<TVeltoraToolTipChatBalloon *>(tip))
+                chat->SetShape(TChatToolTipShape::Rectangle);
             if (auto *rect = qobject_cast<TVeltoraToolTipRectangleCustom *>(tip)) rect->SetNoTipPointer(true);
         }
     };
@@ -937,16 +944,16 @@ TEST(BalloonTooltipPictures, EachKindOnTheDesktop)
         const char *File, *Header, *Description;
         P Position;
     } rows[] = {
-        {Kind::Chat, "tooltip-chat-balloon.png", "Chat balloon",
-         "Its tail points at the place the tour is about. Enter or Next goes on, Escape or Cancel ends the tour.",
-         P::BottomLeft},
-        {Kind::Speech, "tooltip-speech-balloon.png", "Speech balloon",
-         "A thought cloud whose puffs trail to the place it points at.", P::BottomRight},
-        {Kind::Rectangle, "tooltip-rectangular.png", "Rectangular",
-         "A box with a small tail in the middle of a side or at a corner, and a countdown on its Next button.",
-         P::Top},
-        {Kind::Rounded, "tooltip-rounded-rectangular.png", "Rounded rectangular",
-         "Rounded corners; it can also point from the ends of its left and right sides.", P::RightTop},
+            {Kind::Chat, "tooltip-chat-balloon.png", "Chat balloon",
+             "Its tail points at the place the tour is about. Enter or Next goes on, Escape or Cancel ends the tour.",
+             P::BottomLeft},
+            {Kind::Speech, "tooltip-speech-balloon.png", "Speech balloon",
+             "A thought cloud whose puffs trail to the place it points at.", P::BottomRight},
+            {Kind::Rectangle, "tooltip-rectangular.png", "Rectangular",
+             "A box with a small tail in the middle of a side or at a corner, and a countdown on its Next button.",
+             P::Top},
+            {Kind::Rounded, "tooltip-rounded-rectangular.png", "Rounded rectangular",
+             "Rounded corners; it can also point from the ends of its left and right sides.", P::RightTop},
     };
     for (const auto &row : rows) {
         auto tip = newTip(row.K);
@@ -964,7 +971,10 @@ TEST(BalloonTooltipPictures, EachKindOnTheDesktop)
         tip->SetShowTimer(true);
         display(tip.get(), [&](TformChatBalloonToolTip *f) {
             QTest::qWait(row.K == Kind::Rectangle ? 1300 : 400);
-            const QRect area = f->Widget()->geometry().adjusted(-30, -30, 30, 30).united(QRect(mark, QSize(1, 1)).adjusted(-20, -20, 20, 20));
+            const QRect area = f->Widget()
+                                       ->geometry()
+                                       .adjusted(-30, -30, 30, 30)
+                                       .united(QRect(mark, QSize(1, 1)).adjusted(-20, -20, 20, 20));
             EXPECT_TRUE(grabDesktop().copy(area).save(dir + "/" + row.File));
             key(f, Qt::Key_Return);
         });

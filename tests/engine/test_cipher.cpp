@@ -25,7 +25,11 @@ QByteArray runOpenSsl(const QStringList &args, const QByteArray &input, bool *ok
 
 TEST(Cipher, RoundTripsAtBlockEdges)
 {
-    struct Case { int length; int cipherBytes; };
+    struct Case
+    {
+        int length;
+        int cipherBytes;
+    };
     const Case cases[] = {{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {1 << 20, (1 << 20) + 16}};
     for (const Case &c : cases) {
         QByteArray data(c.length, Qt::Uninitialized);
@@ -59,8 +63,7 @@ TEST(Cipher, AgreesWithTheOpensslCommandLine)
 
     const QByteArray text = EncString(plain, kKey, "::", iv);
     const QByteArray ours = QByteArray::fromBase64(text.left(text.indexOf("::")));
-    const QByteArray decrypted =
-        runOpenSsl({"enc", "-d", "-aes-256-cbc", "-K", keyHex, "-iv", iv.toHex()}, ours, &ok);
+    const QByteArray decrypted = runOpenSsl({"enc", "-d", "-aes-256-cbc", "-K", keyHex, "-iv", iv.toHex()}, ours, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(decrypted, plain);
 
@@ -76,14 +79,14 @@ TEST(Cipher, CorruptInputFailsCleanly)
     const QList<QByteArray> f = good.split(':');
     const QByteArray cipher = f[0], iv = f[2];
     const QByteArray bad[] = {
-        "no separators at all",
-        cipher + "::" + iv,                                   // two fields only
-        cipher + "::" + iv + "::x12",                         // length not a number
-        cipher + "::" + iv + "::-1",                          // negative length
-        cipher + "::" + iv + "::999",                         // longer than the data
-        "!!!!::" + iv + "::4",                                // bad Base64
-        QByteArray("AAAA") + "::" + iv + "::1",               // not whole blocks
-        cipher + "::" + QByteArray("AAAA") + "::1",           // short vector
+            "no separators at all",
+            cipher + "::" + iv,                         // two fields only
+            cipher + "::" + iv + "::x12",               // length not a number
+            cipher + "::" + iv + "::-1",                // negative length
+            cipher + "::" + iv + "::999",               // longer than the data
+            "!!!!::" + iv + "::4",                      // bad Base64
+            QByteArray("AAAA") + "::" + iv + "::1",     // not whole blocks
+            cipher + "::" + QByteArray("AAAA") + "::1", // short vector
     };
     for (const QByteArray &b : bad) EXPECT_THROW(DecString(b, kKey, "::"), ECipherError) << b.constData();
     EXPECT_THROW(EncString("x", "not base64!", "::"), ECipherError);
@@ -97,8 +100,14 @@ TEST(Cipher, CiphertextBase64IsAsStrictAsQt)
     const QByteArray iv = QByteArray(16, 'v').toBase64();
     const QByteArray block = QByteArray(16, 'c').toBase64(); // "Y2Nj...Yw==", one block
     const QByteArray texts[] = {
-        block, block.left(block.size() - 2), block.left(block.size() - 1), block.left(20) + "=" + block.mid(21),
-        block.left(21) + " " + block.mid(22), block + "=", "=" + block, block.left(22) + "=A",
+            block,
+            block.left(block.size() - 2),
+            block.left(block.size() - 1),
+            block.left(20) + "=" + block.mid(21),
+            block.left(21) + " " + block.mid(22),
+            block + "=",
+            "=" + block,
+            block.left(22) + "=A",
     };
     for (const QByteArray &text : texts) {
         const bool qtTakes = bool(QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors));
@@ -121,12 +130,12 @@ TEST(Cipher, PiecesGiveThePlainTextAndTheTextIsCheckedWhole)
     qint64 size = -1;
     int pieces = 0;
     DecStringPieces(
-        text, kKey, "::",
-        [&](const char *p, qsizetype n) {
-            joined.append(p, n);
-            return ++pieces < 100;
-        },
-        &size);
+            text, kKey, "::",
+            [&](const char *p, qsizetype n) {
+                joined.append(p, n);
+                return ++pieces < 100;
+            },
+            &size);
     EXPECT_EQ(joined, data);
     EXPECT_EQ(size, data.size());
     EXPECT_GT(pieces, 1);

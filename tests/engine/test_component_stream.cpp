@@ -8,15 +8,26 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <ostream>
 
 namespace StreamFixture {
 Q_NAMESPACE
-enum class TShade { shNone, shLight, shDark };
+enum class TShade
+{
+    shNone,
+    shLight,
+    shDark
+};
 Q_ENUM_NS(TShade)
-enum class TEdge { edLeft, edTop, edRight, edBottom };
+enum class TEdge
+{
+    edLeft,
+    edTop,
+    edRight,
+    edBottom
+};
 Q_ENUM_NS(TEdge)
 } // namespace StreamFixture
 using TShade = StreamFixture::TShade;
@@ -36,8 +47,8 @@ public:
     void DefineProperties(TFiler *Filer) override
     {
         Filer->DefineProperty(
-            "Weight", [this](TReader &R) { FWeight = R.ReadInteger(); }, [this](TWriter &W) { W.WriteInteger(FWeight); },
-            FWeight != 400);
+                "Weight", [this](TReader &R) { FWeight = R.ReadInteger(); },
+                [this](TWriter &W) { W.WriteInteger(FWeight); }, FWeight != 400);
     }
     float FSize = 9;
     QString FFamily;
@@ -98,24 +109,24 @@ public:
     {
         SeenAncestor = Filer->Ancestor();
         Filer->DefineProperty(
-            "Extra", [this](TReader &R) { FExtra = R.ReadString(); }, [this](TWriter &W) { W.WriteString(FExtra); },
-            !FExtra.isEmpty());
+                "Extra", [this](TReader &R) { FExtra = R.ReadString(); }, [this](TWriter &W) { W.WriteString(FExtra); },
+                !FExtra.isEmpty());
         Filer->DefineBinaryProperty(
-            "Blob", [this](const QByteArray &D) { FBlob = D; }, [this] { return FBlob; }, !FBlob.isEmpty());
+                "Blob", [this](const QByteArray &D) { FBlob = D; }, [this] { return FBlob; }, !FBlob.isEmpty());
         Filer->DefineProperty(
-            "Pairs",
-            [this](TReader &R) {
-                FPairs.clear();
-                R.ReadListBegin();
-                while (!R.EndOfList()) FPairs << R.ReadInt64();
-                R.ReadListEnd();
-            },
-            [this](TWriter &W) {
-                W.WriteListBegin();
-                for (qint64 v : FPairs) W.WriteInteger(v);
-                W.WriteListEnd();
-            },
-            !FPairs.isEmpty());
+                "Pairs",
+                [this](TReader &R) {
+                    FPairs.clear();
+                    R.ReadListBegin();
+                    while (!R.EndOfList()) FPairs << R.ReadInt64();
+                    R.ReadListEnd();
+                },
+                [this](TWriter &W) {
+                    W.WriteListBegin();
+                    for (qint64 v : FPairs) W.WriteInteger(v);
+                    W.WriteListEnd();
+                },
+                !FPairs.isEmpty());
     }
     void Loaded() override
     {
@@ -275,15 +286,19 @@ TEST(ComponentStream, ReadsHandMadeBytes)
 {
     QByteArray s = "TPF0";
     s += shortStr("TStreamPart") + shortStr("Part7");
-    s += shortStr("Width") + QByteArray("\x03\x2C\x01", 3);              // vaInt16 300
+    s += shortStr("Width") + QByteArray("\x03\x2C\x01", 3);                       // vaInt16 300
     s += shortStr("Big") + QByteArray("\x13\x00\x00\x00\x00\x01\x00\x00\x00", 9); // vaInt64 2^32
-    s += shortStr("Active") + QByteArray("\x08", 1);                     // vaFalse
-    s += shortStr("Caption") + QByteArray("\x06\x04It's", 6);            // vaString
-    s += shortStr("Shade") + QByteArray("\x07") + shortStr("shLight");   // vaIdent
+    s += shortStr("Active") + QByteArray("\x08", 1);                              // vaFalse
+    s += shortStr("Caption") + QByteArray("\x06\x04It's", 6);                     // vaString
+    s += shortStr("Shade") + QByteArray("\x07") + shortStr("shLight");            // vaIdent
     s += shortStr("Edges") + QByteArray("\x0B") + shortStr("edTop") + shortStr("edRight") + QByteArray("\x00", 1);
     s += shortStr("Ratio") + QByteArray("\x05\x00\x00\x00\x00\x00\x00\x00\xC0\xFF\x3F", 11); // vaExtended 1.5
-    s += shortStr("Font.Family") + QByteArray("\x12\x02\x00\x00\x00\xE9\x00\x4B\x04", 9); // vaWString "éK" (U+044B)
-    s += shortStr("Lines.Strings") + QByteArray("\x01\x06\x01" "a" "\x14\x02\x00\x00\x00\xC3\xA9" "\x00", 12);
+    s += shortStr("Font.Family") + QByteArray("\x12\x02\x00\x00\x00\xE9\x00\x4B\x04", 9);    // vaWString "éK" (U+044B)
+    s += shortStr("Lines.Strings") + QByteArray("\x01\x06\x01"
+                                                "a"
+                                                "\x14\x02\x00\x00\x00\xC3\xA9"
+                                                "\x00",
+                                                12);
     s += shortStr("Items") + QByteArray("\x0E\x01") + shortStr("Value") + QByteArray("\x02\x05\x00\x00", 4);
     s += QByteArray("\x00", 1); // end of properties
     s += shortStr("TStreamLabel") + shortStr("Kid") + shortStr("Width") + QByteArray("\x02\xF9\x00\x00", 4);
@@ -318,12 +333,24 @@ TEST(ComponentStream, ReadsHandMadeBytes)
 
 TEST(ComponentStream, IntegersUseTheSmallestTag)
 {
-    struct Case { qint64 value; TValueType tag; int size; };
+    struct Case
+    {
+        qint64 value;
+        TValueType tag;
+        int size;
+    };
     const Case cases[] = {
-        {0, TValueType::vaInt8, 2}, {-128, TValueType::vaInt8, 2}, {127, TValueType::vaInt8, 2},
-        {128, TValueType::vaInt16, 3}, {-32768, TValueType::vaInt16, 3}, {32767, TValueType::vaInt16, 3},
-        {32768, TValueType::vaInt32, 5}, {-2147483648LL, TValueType::vaInt32, 5}, {2147483647, TValueType::vaInt32, 5},
-        {2147483648LL, TValueType::vaInt64, 9}, {std::numeric_limits<qint64>::min(), TValueType::vaInt64, 9},
+            {0, TValueType::vaInt8, 2},
+            {-128, TValueType::vaInt8, 2},
+            {127, TValueType::vaInt8, 2},
+            {128, TValueType::vaInt16, 3},
+            {-32768, TValueType::vaInt16, 3},
+            {32767, TValueType::vaInt16, 3},
+            {32768, TValueType::vaInt32, 5},
+            {-2147483648LL, TValueType::vaInt32, 5},
+            {2147483647, TValueType::vaInt32, 5},
+            {2147483648LL, TValueType::vaInt64, 9},
+            {std::numeric_limits<qint64>::min(), TValueType::vaInt64, 9},
     };
     for (const Case &c : cases) {
         TWriter w;
@@ -355,8 +382,9 @@ TEST(ComponentStream, EveryKindRoundTripsThroughTextAndBinary)
     const QByteArray again = ObjectTextToBinary(text);
     qsizetype diff = 0;
     while (diff < binary.size() && diff < again.size() && binary.at(diff) == again.at(diff)) ++diff;
-    EXPECT_EQ(again, binary) << "first difference at " << diff << ": " << binary.mid(diff - 20, 40).toHex(' ').toStdString()
-                             << " / " << again.mid(diff - 20, 40).toHex(' ').toStdString();
+    EXPECT_EQ(again, binary) << "first difference at " << diff << ": "
+                             << binary.mid(diff - 20, 40).toHex(' ').toStdString() << " / "
+                             << again.mid(diff - 20, 40).toHex(' ').toStdString();
     EXPECT_FALSE(text.contains("Computed")) << "read-only properties cannot be read back";
 
     TStreamPart target;
@@ -373,7 +401,12 @@ TEST(ComponentStream, EveryKindRoundTripsThroughTextAndBinary)
 
 TEST(ComponentStream, FloatsKeepTheirExactValue)
 {
-    const double values[] = {0.1, 1.0 / 3.0, -2.5e-310, 1.7976931348623157e308, 123456789012345678.0, -0.0001,
+    const double values[] = {0.1,
+                             1.0 / 3.0,
+                             -2.5e-310,
+                             1.7976931348623157e308,
+                             123456789012345678.0,
+                             -0.0001,
                              std::numeric_limits<double>::infinity()};
     for (double v : values) {
         TStreamPart source, target;
@@ -467,7 +500,9 @@ TEST(ComponentStream, TextNotationGolden)
     // Free-form text is read and written back in the canonical layout.
     const QString source = "\xEF\xBB\xBFinherited Form1 : TForm [2]\r\n"
                            "  Text = 'abc' + #65'd'#$42\r"
-                           "  Long = '" + QString(70, 'x') + "'\n"
+                           "  Long = '" +
+                           QString(70, 'x') +
+                           "'\n"
                            "  Data = { 00010203 04050607 08090A0B 0C0D0E0F 10111213 14151617 18191A1B 1C1D1E1F\n"
                            "           2021 }\n"
                            "  Coll = <item [3] Value = 1.5 end item Money = -12.3400c Day = 2.5d end>\n"
@@ -478,7 +513,9 @@ TEST(ComponentStream, TextNotationGolden)
     const QString expected = "inherited Form1: TForm [2]\n"
                              "  Text = 'abcAdB'\n"
                              "  Long =\n"
-                             "    '" + QString(64, 'x') + "' +\n"
+                             "    '" +
+                             QString(64, 'x') +
+                             "' +\n"
                              "    'xxxxxx'\n"
                              "  Data = {\n"
                              "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\n"
@@ -515,7 +552,8 @@ TEST(ComponentStream, ControlTreeOfAWindowFormNestsAndUpdatesInPlace)
     const QString formText = ComponentToText(source.Form);
     EXPECT_TRUE(formText.contains("  object layoutToolTip: TControl\n"
                                   "    StyleName = ''\n"
-                                  "    Align = None\n")) << formText.toStdString();
+                                  "    Align = None\n"))
+            << formText.toStdString();
     EXPECT_TRUE(formText.contains("        Width = 42.0\n")) << "floats without noise digits";
     EXPECT_TRUE(formText.contains("\n      object labelInner: TTestTextControl\n")) << formText.toStdString();
     const QString tipText = ComponentToText(&source);
@@ -587,24 +625,33 @@ TEST(ComponentStream, BadInputIsAReadError)
         EXPECT_THROW(ObjectBinaryToText(valid.left(n)), EReadError) << n;
     }
 
-    struct Case { const char *what; QByteArray bytes; const char *message; };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    };
     const QByteArray head = "TPF0" + shortStr("TStreamPart") + shortStr("P");
     const Case cases[] = {
-        {"bad signature", "TPF1" + head.mid(4), "Invalid stream format: no component stream signature"},
-        {"unknown class", head + QByteArray(1, 0) + shortStr("TNope") + shortStr("X") + QByteArray(3, 0),
-         "Class TNope not found"},
-        {"string longer than the input", head + shortStr("Caption") + QByteArray("\x0C\xFF\xFF\xFF\x7F", 5), nullptr},
-        {"negative length", head + shortStr("Caption") + QByteArray("\x12\xFE\xFF\xFF\xFF", 5), nullptr},
-        {"binary longer than the input", head + shortStr("Blob") + QByteArray("\x0A\x00\x00\x00\x40", 5), nullptr},
-        {"invalid value type", head + shortStr("Caption") + QByteArray("\x16", 1), "Invalid value type 22 at offset 26"},
-        {"list nested too deep", head + shortStr("Pairs") + QByteArray(300, '\x01') + QByteArray(302, 0),
-         "Component stream nested deeper than 256 levels"},
-        {"child of a component that writes none", head + QByteArray(1, 0) + shortStr("TStreamLeaf") + shortStr("Kid") +
-             shortStr("Width") + QByteArray("\x02\x01", 2) + QByteArray(1, 0) + shortStr("TStreamLabel") +
-             shortStr("Grand") + QByteArray(3, 0) + QByteArray(2, 0),
-         "A TStreamLeaf cannot hold a TStreamLabel"},
-        {"invalid child name", head + QByteArray(1, 0) + shortStr("TStreamLabel") + shortStr("no name") + QByteArray(3, 0),
-         "'no name' is not a valid component name"},
+            {"bad signature", "TPF1" + head.mid(4), "Invalid stream format: no component stream signature"},
+            {"unknown class", head + QByteArray(1, 0) + shortStr("TNope") + shortStr("X") + QByteArray(3, 0),
+             "Class TNope not found"},
+            {"string longer than the input", head + shortStr("Caption") + QByteArray("\x0C\xFF\xFF\xFF\x7F", 5),
+             nullptr},
+            {"negative length", head + shortStr("Caption") + QByteArray("\x12\xFE\xFF\xFF\xFF", 5), nullptr},
+            {"binary longer than the input", head + shortStr("Blob") + QByteArray("\x0A\x00\x00\x00\x40", 5), nullptr},
+            {"invalid value type", head + shortStr("Caption") + QByteArray("\x16", 1),
+             "Invalid value type 22 at offset 26"},
+            {"list nested too deep", head + shortStr("Pairs") + QByteArray(300, '\x01') + QByteArray(302, 0),
+             "Component stream nested deeper than 256 levels"},
+            {"child of a component that writes none",
+             head + QByteArray(1, 0) + shortStr("TStreamLeaf") + shortStr("Kid") + shortStr("Width") +
+                     QByteArray("\x02\x01", 2) + QByteArray(1, 0) + shortStr("TStreamLabel") + shortStr("Grand") +
+                     QByteArray(3, 0) + QByteArray(2, 0),
+             "A TStreamLeaf cannot hold a TStreamLabel"},
+            {"invalid child name",
+             head + QByteArray(1, 0) + shortStr("TStreamLabel") + shortStr("no name") + QByteArray(3, 0),
+             "'no name' is not a valid component name"},
     };
     for (const Case &c : cases) {
         TStreamPart target;
@@ -630,23 +677,29 @@ TEST(ComponentStream, BadInputIsAReadError)
 
 TEST(ComponentStream, BadTextIsAReadErrorWithItsLine)
 {
-    struct Case { QString text; const char *message; };
+    struct Case
+    {
+        QString text;
+        const char *message;
+    };
     const Case cases[] = {
-        {"object A: TStreamLabel\n  Caption = 'open\nend", "Line 2: unterminated string"},
-        {"object A: TStreamLabel\n  Caption = 'x'\n", "Line 3: 'end' expected but end of text found"},
-        {"object A: TStreamLabel\n  Width 3\nend", "Line 2: '=' expected but '3' found"},
-        {"object A: TStreamLabel\n  Data = {0A1}\nend", "Line 2: odd number of hex digits in binary data"},
-        {"object A: TStreamLabel\n  List = (Null)\nend", "Line 2: Null cannot stand in a list"},
-        {"object A: TStreamLabel\nend\nextra", "Line 3: end of text expected but 'extra' found"},
-        {"thing A: TStreamLabel end", "Line 1: 'object' expected but 'thing' found"},
-        {"object A: TStreamLabel\n  Width = 99999999999999999999\nend", "Line 2: integer out of range: 99999999999999999999"},
-        {"object A: TStreamLabel\n  Caption = #1114112\nend", "Line 2: invalid character code"},
-        {"object A: TStreamLabel\n  Edges = [edLeft edTop]\nend", "Line 2: ',' expected but 'edTop' found"},
-        {QString("object A: TStreamLabel\n  X = ") + QString(300, '(') + QString(300, ')') + "\nend",
-         "Line 2: nested deeper than 256 levels"},
-        {QString("object A: TX\n").repeated(300) + QString("end\n").repeated(300), "Line 256: nested deeper than 256 levels"},
-        {QString("object A: TX\n").repeated(200000) + QString("end\n").repeated(200000),
-         "Line 256: nested deeper than 256 levels"},
+            {"object A: TStreamLabel\n  Caption = 'open\nend", "Line 2: unterminated string"},
+            {"object A: TStreamLabel\n  Caption = 'x'\n", "Line 3: 'end' expected but end of text found"},
+            {"object A: TStreamLabel\n  Width 3\nend", "Line 2: '=' expected but '3' found"},
+            {"object A: TStreamLabel\n  Data = {0A1}\nend", "Line 2: odd number of hex digits in binary data"},
+            {"object A: TStreamLabel\n  List = (Null)\nend", "Line 2: Null cannot stand in a list"},
+            {"object A: TStreamLabel\nend\nextra", "Line 3: end of text expected but 'extra' found"},
+            {"thing A: TStreamLabel end", "Line 1: 'object' expected but 'thing' found"},
+            {"object A: TStreamLabel\n  Width = 99999999999999999999\nend",
+             "Line 2: integer out of range: 99999999999999999999"},
+            {"object A: TStreamLabel\n  Caption = #1114112\nend", "Line 2: invalid character code"},
+            {"object A: TStreamLabel\n  Edges = [edLeft edTop]\nend", "Line 2: ',' expected but 'edTop' found"},
+            {QString("object A: TStreamLabel\n  X = ") + QString(300, '(') + QString(300, ')') + "\nend",
+             "Line 2: nested deeper than 256 levels"},
+            {QString("object A: TX\n").repeated(300) + QString("end\n").repeated(300),
+             "Line 256: nested deeper than 256 levels"},
+            {QString("object A: TX\n").repeated(200000) + QString("end\n").repeated(200000),
+             "Line 256: nested deeper than 256 levels"},
     };
     for (const Case &c : cases) {
         try {
@@ -685,7 +738,8 @@ TEST(ComponentStream, ReadsRegressionCorpus)
             attempt("read root", [&] { std::unique_ptr<TComponent>(TReader(bytes).ReadRootComponent()); });
             attempt("to text", [&] { ObjectTextToBinary(ObjectBinaryToText(bytes)); });
         } else {
-            attempt("read text", [&] { TextToComponent(QString::fromUtf8(bytes), std::make_unique<TStreamPart>().get()); });
+            attempt("read text",
+                    [&] { TextToComponent(QString::fromUtf8(bytes), std::make_unique<TStreamPart>().get()); });
         }
     }
 }

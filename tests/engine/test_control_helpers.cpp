@@ -39,7 +39,7 @@ TEST(VisualTrees, FindItemChildAndParentMatchTheExactClass)
     EXPECT_EQ(FindItemChild(&form, &TText::staticMetaObject, "b"), b);
     EXPECT_EQ(FindItemChild(&form, &TText::staticMetaObject, "B"), nullptr); // letter case counts
     EXPECT_EQ(FindItemChild(&form, &TShape::staticMetaObject), nullptr);     // TPath is a TShape, not one
-    EXPECT_EQ(FindItemChild(inner, &TLayout::staticMetaObject), nullptr);     // Parent itself is not searched
+    EXPECT_EQ(FindItemChild(inner, &TLayout::staticMetaObject), nullptr);    // Parent itself is not searched
     EXPECT_EQ(FindItemChild(nullptr, &TText::staticMetaObject), nullptr);
 
     EXPECT_EQ(FindItemParent(b, &TLayout::staticMetaObject), inner);

@@ -11,8 +11,8 @@
 #include "controls/Shapes.h"
 #include "controls/Text.h"
 #include "project/_VeltoraXMLSerialize.h"
-#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "rtl/ComponentStream.h" // EClassNotFound
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <gtest/gtest.h>
 
@@ -111,10 +111,10 @@ TEST(ControlLayout, CentredAndFittedControlsKeepTheirSizeOrProportion)
         QRectF Expected;
     };
     const Case cases[] = {
-        {TAlignLayout::Center, QRectF(80, 30, 40, 40)},     {TAlignLayout::VertCenter, QRectF(0, 30, 200, 40)},
-        {TAlignLayout::HorzCenter, QRectF(80, 0, 40, 100)}, {TAlignLayout::Fit, QRectF(50, 0, 100, 100)},
-        {TAlignLayout::FitLeft, QRectF(0, 0, 100, 100)},    {TAlignLayout::FitRight, QRectF(100, 0, 100, 100)},
-        {TAlignLayout::None, QRectF(3, 4, 40, 40)},
+            {TAlignLayout::Center, QRectF(80, 30, 40, 40)},     {TAlignLayout::VertCenter, QRectF(0, 30, 200, 40)},
+            {TAlignLayout::HorzCenter, QRectF(80, 0, 40, 100)}, {TAlignLayout::Fit, QRectF(50, 0, 100, 100)},
+            {TAlignLayout::FitLeft, QRectF(0, 0, 100, 100)},    {TAlignLayout::FitRight, QRectF(100, 0, 100, 100)},
+            {TAlignLayout::None, QRectF(3, 4, 40, 40)},
     };
     for (const Case &c : cases) {
         TLayout root;
@@ -197,8 +197,8 @@ TEST(ControlPainting, GradientFillRunsFromStartToStopPosition)
     rect.Fill()->Gradient()->StartPosition()->SetPoint(QPointF(0.5, 1));
     rect.Fill()->Gradient()->StopPosition()->SetPoint(QPointF(0.5, 0));
     const QImage image = render(&rect, QSize(10, 100));
-    EXPECT_GT(qRed(image.pixel(5, 98)), 240);  // bottom: start colour
-    EXPECT_GT(qBlue(image.pixel(5, 1)), 240);  // top: stop colour
+    EXPECT_GT(qRed(image.pixel(5, 98)), 240); // bottom: start colour
+    EXPECT_GT(qBlue(image.pixel(5, 1)), 240); // top: stop colour
 }
 
 TEST(ControlPainting, ShadowFallsBehindInItsDirectionWhileItsTriggerHolds)
@@ -484,26 +484,26 @@ TEST(ControlModel, ChangesOfAControlsPartsReachIt)
         std::function<void()> Change;
         bool Heard;
     } cases[] = {
-        {"fill colour", [&] { path.Fill()->SetColor(0xFF102030u); }, true},
-        {"stroke colour", [&] { path.Stroke()->SetColor(0xFF405060u); }, true},
-        {"gradient of a solid fill", [&] { gradient->Points()->Points(0)->SetColor(0xFF010203u); }, false},
-        {"gradient of a gradient fill",
-         [&] {
-             path.Fill()->SetKind(TBrushKind::Gradient);
-             changes = 0;
-             gradient->StopPosition()->SetX(0.25f);
-         },
-         true},
-        {"position", [&] { path.Position()->SetX(17); }, true},
-        {"margins", [&] { path.Margins()->SetLeft(3); }, true},
-        {"padding", [&] { path.Padding()->SetLeft(4); }, true},
-        {"path data", [&] { path.Data()->SetData(QStringLiteral("M0,0 L10,10 Z")); }, true},
-        {"silenced fill",
-         [&] {
-             const QSignalBlocker block(path.Fill());
-             path.Fill()->SetColor(0xFF708090u);
-         },
-         false},
+            {"fill colour", [&] { path.Fill()->SetColor(0xFF102030u); }, true},
+            {"stroke colour", [&] { path.Stroke()->SetColor(0xFF405060u); }, true},
+            {"gradient of a solid fill", [&] { gradient->Points()->Points(0)->SetColor(0xFF010203u); }, false},
+            {"gradient of a gradient fill",
+             [&] {
+                 path.Fill()->SetKind(TBrushKind::Gradient);
+                 changes = 0;
+                 gradient->StopPosition()->SetX(0.25f);
+             },
+             true},
+            {"position", [&] { path.Position()->SetX(17); }, true},
+            {"margins", [&] { path.Margins()->SetLeft(3); }, true},
+            {"padding", [&] { path.Padding()->SetLeft(4); }, true},
+            {"path data", [&] { path.Data()->SetData(QStringLiteral("M0,0 L10,10 Z")); }, true},
+            {"silenced fill",
+             [&] {
+                 const QSignalBlocker block(path.Fill());
+                 path.Fill()->SetColor(0xFF708090u);
+             },
+             false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -38,7 +38,7 @@ struct ProjectTest : ::testing::Test
     {
         return QString("<?xml version=\"1.0\"?><%1><Properties><Version>%2</Version></Properties>"
                        "<Elements><IntroElement Type=\"Test Kind\" Name=\"A\"/></Elements></%1>")
-            .arg(root, version);
+                .arg(root, version);
     }
 };
 } // namespace
@@ -297,8 +297,10 @@ TEST_F(ProjectTest, PlaybackLogPrefixesAppendAndRewrite)
     }
     const QStringList lines = readFile(log).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(QRegularExpression("^\\d{1,2}.\\d\\d.\\d\\d.*: timed$").match(lines[2]).hasMatch()) << lines[2].toStdString();
-    EXPECT_TRUE(QRegularExpression("^.+ \\d{1,2}.\\d\\d.\\d\\d.*: dated$").match(lines[3]).hasMatch()) << lines[3].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}.\\d\\d.\\d\\d.*: timed$").match(lines[2]).hasMatch())
+            << lines[2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^.+ \\d{1,2}.\\d\\d.\\d\\d.*: dated$").match(lines[3]).hasMatch())
+            << lines[3].toStdString();
 
     auto disabled = makeProject(TLogTiming::None, true);
     disabled->LogSettings()->SetEnableLogging(false);
@@ -319,20 +321,25 @@ TEST_F(ProjectTest, PlayedFileLogsOnlyToRegularLogFilesInsideItsFolder)
     ASSERT_TRUE(QFile::link(base + "/outside.log", played + "/link.log"));
     ASSERT_TRUE(QFile::link(base, played + "/up"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(played + "/pipe.log").constData(), 0600), 0);
-    struct Case { QString name; bool append; QString written; };
+    struct Case
+    {
+        QString name;
+        bool append;
+        QString written;
+    };
     const Case cases[] = {
-        {"tour.log", false, played + "/tour.log"},
-        {"logs/run.log", false, played + "/logs/run.log"},
-        {"old.log", true, played + "/old.log"},
-        {"precious.txt", false, ""},          // not a log: an existing file would be truncated
-        {"tour.vlplay", true, ""},            // the played file itself
-        {"link.log", false, ""},              // a symlink to a file outside
-        {"up/outside.log", false, ""},        // a symlinked folder on the way
-        {"dir.log", false, ""},               // a folder
-        {"pipe.log", false, ""},              // no regular file: refused at once, no reader awaited
-        {base + "/outside.log", false, ""},
-        {"../escape.log", false, ""},
-        {"logs/../../escape2.log", false, ""},
+            {"tour.log", false, played + "/tour.log"},
+            {"logs/run.log", false, played + "/logs/run.log"},
+            {"old.log", true, played + "/old.log"},
+            {"precious.txt", false, ""},   // not a log: an existing file would be truncated
+            {"tour.vlplay", true, ""},     // the played file itself
+            {"link.log", false, ""},       // a symlink to a file outside
+            {"up/outside.log", false, ""}, // a symlinked folder on the way
+            {"dir.log", false, ""},        // a folder
+            {"pipe.log", false, ""},       // no regular file: refused at once, no reader awaited
+            {base + "/outside.log", false, ""},
+            {"../escape.log", false, ""},
+            {"logs/../../escape2.log", false, ""},
     };
     for (const Case &c : cases) {
         TVeltoraDesignProject p;
@@ -343,8 +350,7 @@ TEST_F(ProjectTest, PlayedFileLogsOnlyToRegularLogFilesInsideItsFolder)
         p.LogSettings()->SetFileName(c.name);
         EXPECT_NO_THROW(p.AddLogEntry("entry")) << c.name.toStdString();
         p.AddLogEntry("second");
-        if (!c.written.isEmpty())
-            EXPECT_TRUE(readFile(c.written).endsWith("entry\nsecond\n")) << c.name.toStdString();
+        if (!c.written.isEmpty()) EXPECT_TRUE(readFile(c.written).endsWith("entry\nsecond\n")) << c.name.toStdString();
     }
     EXPECT_EQ(readFile(played + "/tour.log"), "entry\nsecond\n");
     EXPECT_EQ(readFile(played + "/old.log"), "old\nentry\nsecond\n");

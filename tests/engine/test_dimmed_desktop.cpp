@@ -83,7 +83,8 @@ TEST_F(DimmedDesktop, OutlinesOfTheLayerAndTheHole)
 
     // Octagon: with the default dividers of 3 the corners are cut by a third.
     const QString octagon = hole(TDimWindowType::dwtOctagon);
-    EXPECT_TRUE(octagon.startsWith("M43.333,20.000 L76.667,20.000 L110.000,36.667 L110.000,53.333")) << qPrintable(octagon);
+    EXPECT_TRUE(octagon.startsWith("M43.333,20.000 L76.667,20.000 L110.000,36.667 L110.000,53.333"))
+            << qPrintable(octagon);
     EXPECT_EQ(bounds(octagon), QRectF(10, 20, 100, 50));
     // Dividers of 0 count as 1: the cuts span the whole side, and the result is
     // still fitted to the hole's rectangle.
@@ -109,7 +110,8 @@ TEST_F(DimmedDesktop, OutlinesOfTheLayerAndTheHole)
         EXPECT_NEAR(b.top(), 20, 0.01);
         EXPECT_NEAR(b.width(), 100, 0.01);
         EXPECT_NEAR(b.height(), 50, 0.01);
-        EXPECT_TRUE(QRegularExpression("^M-?\\d+\\.\\d{3},-?\\d+\\.\\d{3} ").match(text).hasMatch()) << qPrintable(text);
+        EXPECT_TRUE(QRegularExpression("^M-?\\d+\\.\\d{3},-?\\d+\\.\\d{3} ").match(text).hasMatch())
+                << qPrintable(text);
     }
     // The outline also goes to the frame's stroke path.
     EXPECT_EQ(bg.Layer()->pathWindowStroke->Data()->Data(), hole(TDimWindowType::dwtEllipse));

@@ -16,10 +16,7 @@
 
 namespace {
 
-QImage grabDesktop()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
+QImage grabDesktop() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // A white window over the whole primary screen.
 class WhiteDesktop
@@ -80,10 +77,7 @@ Result showDimmedRectangle()
     return r;
 }
 
-bool compositorRuns()
-{
-    return PlatformServices::DisplayServer().CompositorActive();
-}
+bool compositorRuns() { return PlatformServices::DisplayServer().CompositorActive(); }
 
 } // namespace
 

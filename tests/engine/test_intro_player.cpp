@@ -65,14 +65,14 @@ TEST_F(IntroPlayerTest, LogOfNextTimerAndCancelEndsAfterTheCancelledTooltip)
     TIntroPlayer::PlayProjectProj(project.get(), {});
 
     EXPECT_EQ(logLines(), QStringList({
-                              "Starting to play the scenario.",
-                              "Displaying tooltip: T1 at 10 x 20",
-                              "!Tooltip Result! T1:ClickedNext",
-                              "Displaying tooltip: T2 at 20 x 40",
-                              "!Tooltip Result! T2:TimerExpired",
-                              "Displaying tooltip: T3 at 30 x 60",
-                              "!Tooltip Result! T3:ClickedCancel",
-                              "The playback has been cancelled by the user. Clicked the Cancel button.",
+                                  "Starting to play the scenario.",
+                                  "Displaying tooltip: T1 at 10 x 20",
+                                  "!Tooltip Result! T1:ClickedNext",
+                                  "Displaying tooltip: T2 at 20 x 40",
+                                  "!Tooltip Result! T2:TimerExpired",
+                                  "Displaying tooltip: T3 at 30 x 60",
+                                  "!Tooltip Result! T3:ClickedCancel",
+                                  "The playback has been cancelled by the user. Clicked the Cancel button.",
                           }));
     // Each shown tooltip is hidden again, and is the current one while it shows.
     ASSERT_EQ(TScriptedToolTip::Events().size(), 6);
@@ -93,7 +93,7 @@ TEST_F(IntroPlayerTest, TooltipsGetTheDesktopAndTheProjectsStayOnTop)
     EXPECT_EQ(project->GetTips(0)->OurScreenWorkArea, area);
     ASSERT_EQ(TScriptedToolTip::Events().size(), 2);
     EXPECT_TRUE(TScriptedToolTip::Events()[0].endsWith(
-        QStringLiteral("ontop=1 designer=0 area=%1x%2").arg(area.width()).arg(area.height())));
+            QStringLiteral("ontop=1 designer=0 area=%1x%2").arg(area.width()).arg(area.height())));
 }
 
 // The background audio plays while the tooltips show and is stopped, with its
@@ -119,9 +119,9 @@ TEST_F(IntroPlayerTest, BackgroundAudioPlaysDuringTheScenarioAndStopsAtItsEnd)
         TScriptedToolTip::OnDisplay() = [&](TScriptedToolTip *tip) {
             audioFile = player.FileName();
             seen << QStringLiteral("%1 playing=%2 file=%3")
-                        .arg(tip->TooltipID())
-                        .arg(player.IsPlaying())
-                        .arg(QFile::exists(player.FileName()));
+                            .arg(tip->TooltipID())
+                            .arg(player.IsPlaying())
+                            .arg(QFile::exists(player.FileName()));
             if (fail) throw EReadError("display failed");
         };
         if (fail) {
@@ -130,9 +130,10 @@ TEST_F(IntroPlayerTest, BackgroundAudioPlaysDuringTheScenarioAndStopsAtItsEnd)
             TIntroPlayer::PlayProjectProj(project.get(), {});
         }
 
-        EXPECT_EQ(seen, fail ? QStringList({"T1 playing=1 file=1"}) : QStringList({"T1 playing=1 file=1", "T2 playing=1 file=1"}));
-        EXPECT_EQ(logLines().mid(0, 2), QStringList({"Starting to play the scenario.",
-                                                     "Starting the scenario's background audio."}));
+        EXPECT_EQ(seen, fail ? QStringList({"T1 playing=1 file=1"})
+                             : QStringList({"T1 playing=1 file=1", "T2 playing=1 file=1"}));
+        EXPECT_EQ(logLines().mid(0, 2),
+                  QStringList({"Starting to play the scenario.", "Starting the scenario's background audio."}));
         EXPECT_EQ(player.LoadedBytes, QByteArray("RIFF....WAVE"));
         EXPECT_FALSE(player.IsPlaying());
         EXPECT_FALSE(player.HasMedia());
@@ -207,16 +208,55 @@ TEST_F(IntroPlayerTest, PointerPositionsAreRebasedForAnotherDesktopSize)
         int x, y, bgX, bgY;
     };
     const Case cases[] = {
-        {"same desktop", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, true, true, true, true, 1800, 1000, 1700, 900},
-        {"bigger, flagged", {0, 0, 1920, 1080}, {0, 0, 2560, 1440}, true, true, true, true, 2440, 1360, 2340, 1260},
-        {"bigger, unflagged", {0, 0, 1920, 1080}, {0, 0, 2560, 1440}, false, false, false, false, 1800, 1000, 1700, 900},
-        {"flags of their own", {0, 0, 1920, 1080}, {0, 0, 2560, 1440}, true, false, false, true, 2440, 1000, 1700, 1260},
-        {"moved, same size", {0, 0, 1920, 1080}, {100, 50, 1920, 1080}, true, true, true, true, 1800, 1000, 1700, 900},
-        {"smaller", {0, 0, 1920, 1080}, {0, 0, 1280, 720}, true, true, true, true, 1160, 640, 1060, 540},
-        // A file's sizes far outside the integers: the coordinates stay bounded.
-        {"inverted huge original", QRectF(QPointF(1e30, 1e30), QPointF(-1e30, -1e30)), {0, 0, 1920, 1080}, true, true,
-         true, true, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        {"no original", {nan, nan, nan, nan}, {0, 0, 1920, 1080}, true, true, false, false, 3720, 2080, 1700, 900},
+            {"same desktop", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, true, true, true, true, 1800, 1000, 1700, 900},
+            {"bigger, flagged", {0, 0, 1920, 1080}, {0, 0, 2560, 1440}, true, true, true, true, 2440, 1360, 2340, 1260},
+            {"bigger, unflagged",
+             {0, 0, 1920, 1080},
+             {0, 0, 2560, 1440},
+             false,
+             false,
+             false,
+             false,
+             1800,
+             1000,
+             1700,
+             900},
+            {"flags of their own",
+             {0, 0, 1920, 1080},
+             {0, 0, 2560, 1440},
+             true,
+             false,
+             false,
+             true,
+             2440,
+             1000,
+             1700,
+             1260},
+            {"moved, same size",
+             {0, 0, 1920, 1080},
+             {100, 50, 1920, 1080},
+             true,
+             true,
+             true,
+             true,
+             1800,
+             1000,
+             1700,
+             900},
+            {"smaller", {0, 0, 1920, 1080}, {0, 0, 1280, 720}, true, true, true, true, 1160, 640, 1060, 540},
+            // A file's sizes far outside the integers: the coordinates stay bounded.
+            {"inverted huge original",
+             QRectF(QPointF(1e30, 1e30), QPointF(-1e30, -1e30)),
+             {0, 0, 1920, 1080},
+             true,
+             true,
+             true,
+             true,
+             INT_MAX,
+             INT_MAX,
+             INT_MAX,
+             INT_MAX},
+            {"no original", {nan, nan, nan, nan}, {0, 0, 1920, 1080}, true, true, false, false, 3720, 2080, 1700, 900},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,9 +294,9 @@ TEST_F(IntroPlayerTest, WindowsAreScaledForAnotherScreenScale)
         int width, height;
     };
     const Case cases[] = {
-        {true, 2, 1, 150, 75},    {true, 1, 2, 602, 302},    {false, 2, 1, 301, 151}, {true, 1, 1, 301, 151},
-        {true, 0, 1, 301, 151},   {true, -1, 1, 301, 151},   {true, 1, 0, 301, 151},  {true, nan, 1, 301, 151},
-        {true, 1, inf, 301, 151}, {true, 1000, 1, 1, 1},
+            {true, 2, 1, 150, 75},    {true, 1, 2, 602, 302},  {false, 2, 1, 301, 151}, {true, 1, 1, 301, 151},
+            {true, 0, 1, 301, 151},   {true, -1, 1, 301, 151}, {true, 1, 0, 301, 151},  {true, nan, 1, 301, 151},
+            {true, 1, inf, 301, 151}, {true, 1000, 1, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.scaleSizes << " " << c.original << " -> " << c.current);

@@ -38,10 +38,11 @@ QImage renderOurs(const QString &d)
 
 QImage renderSvg(const QString &d)
 {
-    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
-                                       "viewBox=\"0 0 %1 %1\"><path d=\"%2\" fill=\"black\" fill-rule=\"evenodd\"/></svg>")
-                            .arg(kSize)
-                            .arg(d);
+    const QString svg =
+            QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                           "viewBox=\"0 0 %1 %1\"><path d=\"%2\" fill=\"black\" fill-rule=\"evenodd\"/></svg>")
+                    .arg(kSize)
+                    .arg(d);
     QSvgRenderer renderer(svg.toUtf8());
     EXPECT_TRUE(renderer.isValid()) << qPrintable(d);
     QImage image = blank();
@@ -73,28 +74,28 @@ int differingPixels(const QImage &a, const QImage &b)
 TEST(PathData, DrawsWhatQtSvgDrawsForTheSameData)
 {
     const char *cases[] = {
-        "M10,10 L190,10 L100,190 Z",                               // absolute lines
-        "m10,10 l180,0 l-90,180 z",                                // relative lines
-        "M10 10 H190 V190 H10 Z",                                  // horizontal and vertical
-        "M10 10 h180 v180 h-180 z M50 50 h100 v100 h-100 z",       // a hole, relative
-        "M10,10 190,10 100,190z",                                  // a move's extra pairs are lines
-        "m10,10 180,0 -90,180z",                                   // ... relative lines after a relative move
-        "M10 10 l 50 0 0 50 -50 0 z",                              // repeated line pairs
-        "M10,10L190,10L100,190Z",                                  // no blanks at all
-        "M10-5.5.5,10 L190,10 100,190Z",                           // signs and dots separate numbers
-        "M1e1,1.0e+1 L1.9E2,10 L100,1900e-1 Z",                    // exponents
-        "M10,190 C10,10 190,10 190,190 Z",                         // cubic
-        "M10,100 C10,10 100,10 100,100 S190,190 190,100 Z",       // smooth cubic
-        "m10,100 c0,-90 90,-90 90,0 s90,90 90,0 z",                // ... relative
-        "M10,190 Q100,-80 190,190 Z",                              // quadratic
-        "M10,100 Q55,10 100,100 T190,100 L190,190 L10,190 Z",     // smooth quadratic
-        "M10,100 q45,-90 90,0 t90,0 v90 h-180 z",                  // ... relative
-        "M20,100 A80,80 0 0,1 180,100 Z",                          // half circle
-        "M20,100 A10,10 0 0,1 180,100 Z",                          // radii too small: scaled up
-        "M20,100 a80,50 0 1,0 160,0 z",                            // large arc, relative
-        "M40,60 A70,40 30 1,1 160,140 Z",                          // rotated ellipse
-        "M100,20 A80,80 0 1 0 100.01,20 Z",                        // nearly a full circle
-        "M100,100 m-50,-50 l100,0 l0,100 l-100,0 z M90,90 h20 v20 h-20 z",
+            "M10,10 L190,10 L100,190 Z",                          // absolute lines
+            "m10,10 l180,0 l-90,180 z",                           // relative lines
+            "M10 10 H190 V190 H10 Z",                             // horizontal and vertical
+            "M10 10 h180 v180 h-180 z M50 50 h100 v100 h-100 z",  // a hole, relative
+            "M10,10 190,10 100,190z",                             // a move's extra pairs are lines
+            "m10,10 180,0 -90,180z",                              // ... relative lines after a relative move
+            "M10 10 l 50 0 0 50 -50 0 z",                         // repeated line pairs
+            "M10,10L190,10L100,190Z",                             // no blanks at all
+            "M10-5.5.5,10 L190,10 100,190Z",                      // signs and dots separate numbers
+            "M1e1,1.0e+1 L1.9E2,10 L100,1900e-1 Z",               // exponents
+            "M10,190 C10,10 190,10 190,190 Z",                    // cubic
+            "M10,100 C10,10 100,10 100,100 S190,190 190,100 Z",   // smooth cubic
+            "m10,100 c0,-90 90,-90 90,0 s90,90 90,0 z",           // ... relative
+            "M10,190 Q100,-80 190,190 Z",                         // quadratic
+            "M10,100 Q55,10 100,100 T190,100 L190,190 L10,190 Z", // smooth quadratic
+            "M10,100 q45,-90 90,0 t90,0 v90 h-180 z",             // ... relative
+            "M20,100 A80,80 0 0,1 180,100 Z",                     // half circle
+            "M20,100 A10,10 0 0,1 180,100 Z",                     // radii too small: scaled up
+            "M20,100 a80,50 0 1,0 160,0 z",                       // large arc, relative
+            "M40,60 A70,40 30 1,1 160,140 Z",                     // rotated ellipse
+            "M100,20 A80,80 0 1 0 100.01,20 Z",                   // nearly a full circle
+            "M100,100 m-50,-50 l100,0 l0,100 l-100,0 z M90,90 h20 v20 h-20 z",
     };
     for (const char *d : cases) {
         const QImage ours = renderOurs(d), theirs = renderSvg(d);
@@ -166,8 +167,9 @@ TEST(PathData, FaultsKeepWhatWasReadAndSayWhere)
         int Elements; // read before the fault
     };
     const Case cases[] = {
-        {"M10,10 L20", 1}, {"X10,10", 0}, {"10,10 L20,20", 0}, {"M10,10 Z 5,5", 2}, {"M10,10 L20,20 L1e,2", 2},
-        {"M10,10 A5,5 0 2,0 20,20", 1},
+            {"M10,10 L20", 1},          {"X10,10", 0},
+            {"10,10 L20,20", 0},        {"M10,10 Z 5,5", 2},
+            {"M10,10 L20,20 L1e,2", 2}, {"M10,10 A5,5 0 2,0 20,20", 1},
     };
     for (const Case &c : cases) {
         TPathData data;

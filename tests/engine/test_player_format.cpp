@@ -64,7 +64,8 @@ struct PlayerFormatTest : ::testing::Test
         return ObjectBinaryToText(w.Data());
     }
     // One tooltip block as the writer makes it, by hand.
-    static QString block(const QString &kind, const QString &id, const QString &form = "object TCommonCustomForm\r\nend\r\n")
+    static QString block(const QString &kind, const QString &id,
+                         const QString &form = "object TCommonCustomForm\r\nend\r\n")
     {
         return "TooltipClassName=" + kind + "\r\nobject " + id + ": TScriptedToolTip\r\n  TooltipID = '" + id +
                "'\r\nend\r\n" + Separator + form + Separator;
@@ -141,17 +142,17 @@ TEST_F(PlayerFormatTest, EveryRegisteredKindRoundTripsToTheSameText)
 TEST_F(PlayerFormatTest, AwkwardTextsRoundTripAndTheTextStaysPlainAscii)
 {
     const QString texts[] = {
-        "It's ''quoted''",
-        QString::fromUtf8("Grüße – 日本語 😀"),
-        "one\r\ntwo\nthree\rfour",
-        "-!- and !!",
-        "~!@#$%^&",
-        "TooltipClassName=Scripted Kind",
-        "\r\n~!@#$%^&\r\nTooltipClassName=Test Kind\r\nobject X: TControl\r\nend\r\n",
-        QString(700, 'x') + "\n" + QString(65, 'y'),
-        "",
-        "   ",
-        QString("\t\x01\x7f") + QChar(0xFFFF),
+            "It's ''quoted''",
+            QString::fromUtf8("Grüße – 日本語 😀"),
+            "one\r\ntwo\nthree\rfour",
+            "-!- and !!",
+            "~!@#$%^&",
+            "TooltipClassName=Scripted Kind",
+            "\r\n~!@#$%^&\r\nTooltipClassName=Test Kind\r\nobject X: TControl\r\nend\r\n",
+            QString(700, 'x') + "\n" + QString(65, 'y'),
+            "",
+            "   ",
+            QString("\t\x01\x7f") + QChar(0xFFFF),
     };
     for (const QString &t : texts) {
         SCOPED_TRACE(t.left(40).toStdString());
@@ -205,25 +206,27 @@ TEST_F(PlayerFormatTest, ReaderAcceptsOtherLayouts)
     auto *tip = static_cast<TScriptedToolTip *>(project.AddTip(TipClassOf<TScriptedToolTip>()));
     tip->SetTooltipName(QString(300, 'n') + "\r\n!");
     const QString text = write(project);
-    for (const QString &layout : {QString(text).replace("\n", "\r\n"), QString(text).replace("\n", "\r"),
-                                  QString(text).replace("\n", " ")}) {
+    for (const QString &layout :
+         {QString(text).replace("\n", "\r\n"), QString(text).replace("\n", "\r"), QString(text).replace("\n", " ")}) {
         TVeltoraDesignProject back;
         read(back, layout);
         EXPECT_EQ(write(back), text);
     }
 
     const QString handMade =
-        "object TVeltoraDesignProject\r\n"
-        "  ProjectName = '" + QString(400, 'p') + "'  Version = '1.1'\r\n"
-        "  OriginalScreenSize.Right = 2.56e3 OriginalScreenSize.Bottom = 1440.0s\n"
-        "  OriginalScale = 2.5E-1\r"
-        "  ZOurTipsCount = $2\n"
-        "  ZZOurDFMData = 'TooltipClassName=Scripted Kind'#10'object A: TScriptedToolTip'#13"
-        "'  TipPointerLeft = $10 TipPointerTop = -7 TooltipID = ''A'''#10'end'#13'~!@#$%^&'#10"
-        "'object TCommonCustomForm ClientWidth = 123 end'#13#10'~'#33'@#$%^&'#13#10 +\n"
-        "    'TooltipClassName=Scripted Kind'#13#10'object B: TScriptedToolTip end'#13#10'~!@#$%^&'#13#10 +\n"
-        "    'object TCommonCustomForm end'#13#10'~!@#$%^&'\n"
-        "end";
+            "object TVeltoraDesignProject\r\n"
+            "  ProjectName = '" +
+            QString(400, 'p') +
+            "'  Version = '1.1'\r\n"
+            "  OriginalScreenSize.Right = 2.56e3 OriginalScreenSize.Bottom = 1440.0s\n"
+            "  OriginalScale = 2.5E-1\r"
+            "  ZOurTipsCount = $2\n"
+            "  ZZOurDFMData = 'TooltipClassName=Scripted Kind'#10'object A: TScriptedToolTip'#13"
+            "'  TipPointerLeft = $10 TipPointerTop = -7 TooltipID = ''A'''#10'end'#13'~!@#$%^&'#10"
+            "'object TCommonCustomForm ClientWidth = 123 end'#13#10'~'#33'@#$%^&'#13#10 +\n"
+            "    'TooltipClassName=Scripted Kind'#13#10'object B: TScriptedToolTip end'#13#10'~!@#$%^&'#13#10 +\n"
+            "    'object TCommonCustomForm end'#13#10'~!@#$%^&'\n"
+            "end";
     TVeltoraDesignProject back;
     read(back, handMade);
     EXPECT_EQ(back.ProjectName(), QString(400, 'p'));
@@ -250,18 +253,26 @@ TEST_F(PlayerFormatTest, TooltipCountAndBlocks)
         QStringList ids;
     };
     const Case cases[] = {
-        {"fewer blocks than the count", 3, block("Scripted Kind", "A"), {"A"}},
-        {"more blocks than the count", 1, block("Scripted Kind", "A") + block("Scripted Kind", "B"), {"A"}},
-        {"an unknown kind is skipped", 3,
-         block("Scripted Kind", "A") + unknown + block("Scripted Kind", "B"), {"A", "B"}},
-        {"a negative count", -1, block("Scripted Kind", "A"), {}},
-        {"a huge count and a dangling class line", std::numeric_limits<qint64>::max(),
-         block("Scripted Kind", "A") + "TooltipClassName=Scripted Kind", {"A"}},
-        {"an empty class name skips only its block", 3,
-         block("Scripted Kind", "A") + block("", "U") + block("Scripted Kind", "B"), {"A", "B"}},
-        {"a huge count and an empty class name", std::numeric_limits<qint64>::max(),
-         "TooltipClassName=\r\n" + block("Scripted Kind", "A"), {}},
-        {"no data", 5, "", {}},
+            {"fewer blocks than the count", 3, block("Scripted Kind", "A"), {"A"}},
+            {"more blocks than the count", 1, block("Scripted Kind", "A") + block("Scripted Kind", "B"), {"A"}},
+            {"an unknown kind is skipped",
+             3,
+             block("Scripted Kind", "A") + unknown + block("Scripted Kind", "B"),
+             {"A", "B"}},
+            {"a negative count", -1, block("Scripted Kind", "A"), {}},
+            {"a huge count and a dangling class line",
+             std::numeric_limits<qint64>::max(),
+             block("Scripted Kind", "A") + "TooltipClassName=Scripted Kind",
+             {"A"}},
+            {"an empty class name skips only its block",
+             3,
+             block("Scripted Kind", "A") + block("", "U") + block("Scripted Kind", "B"),
+             {"A", "B"}},
+            {"a huge count and an empty class name",
+             std::numeric_limits<qint64>::max(),
+             "TooltipClassName=\r\n" + block("Scripted Kind", "A"),
+             {}},
+            {"no data", 5, "", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,22 +342,23 @@ TEST_F(PlayerFormatTest, NewerVersionFailsAfterTheWholeProjectIsRead)
 TEST_F(PlayerFormatTest, CorruptTextsFailWithAMessage)
 {
     const QString badTip = block("Scripted Kind", "A").replace("TooltipID = 'A'", "TipPointerLeft = 'x'");
-    const QString badForm = block("Scripted Kind", "A", "object TCommonCustomForm\r\n  object X: TNoSuchControl\r\n  end\r\nend\r\n");
+    const QString badForm =
+            block("Scripted Kind", "A", "object TCommonCustomForm\r\n  object X: TNoSuchControl\r\n  end\r\nend\r\n");
     const QString unterminatedForm = block("Scripted Kind", "A", "object TCommonCustomForm\r\n");
     const QString texts[] = {
-        "",
-        "object",
-        "some words",
-        "object P: TVeltoraDesignProject\n  ProjectName = 'open\nend\n",
-        "object P: TVeltoraDesignProject\n  NoSuchProperty = 1\nend\n",
-        "object P: TVeltoraDesignProject\n  PlayOnTop = 12\nend\n",
-        "object P: TVeltoraDesignProject\n  ZOurTipsCount = 1\n  ZZOurDFMData = 12\nend\n",
-        "object P: TVeltoraDesignProject\n  PlayOnTop = True\n",
-        "object P: TVeltoraDesignProject\n  object T: TScriptedToolTip\n  end\nend\n",
-        projectText(1, badTip),
-        projectText(1, badForm),
-        projectText(1, unterminatedForm),
-        projectText(2, block("Scripted Kind", "A") + block("Scripted Kind", "A")),
+            "",
+            "object",
+            "some words",
+            "object P: TVeltoraDesignProject\n  ProjectName = 'open\nend\n",
+            "object P: TVeltoraDesignProject\n  NoSuchProperty = 1\nend\n",
+            "object P: TVeltoraDesignProject\n  PlayOnTop = 12\nend\n",
+            "object P: TVeltoraDesignProject\n  ZOurTipsCount = 1\n  ZZOurDFMData = 12\nend\n",
+            "object P: TVeltoraDesignProject\n  PlayOnTop = True\n",
+            "object P: TVeltoraDesignProject\n  object T: TScriptedToolTip\n  end\nend\n",
+            projectText(1, badTip),
+            projectText(1, badForm),
+            projectText(1, unterminatedForm),
+            projectText(2, block("Scripted Kind", "A") + block("Scripted Kind", "A")),
     };
     const int alive = TScriptedToolTip::Instances();
     for (const QString &t : texts) {
@@ -391,8 +403,7 @@ TEST_F(PlayerFormatTest, RegressionCorpusReadsOrFailsCleanly)
         TVeltoraDesignProject project;
         try {
             project.ReadFromPlayerFormatStream(&file);
-        } catch (const Exception &) {
-        }
+        } catch (const Exception &) {}
     }
 }
 

@@ -209,11 +209,11 @@ TEST(RichTextStream, ForeignAndDamagedStreamsAreRefusedAndLeaveTheDocumentEmpty)
         QByteArray Data;
         const char *Message;
     } rows[] = {
-        {"plain text", QByteArray("{\\rtf1 hello}"), "no rich text of this program"},
-        {"another version", otherVersion, "has version 9"},
-        {"trailing bytes", trailing, "goes on after its last paragraph"},
-        {"picture named by a file", fileName, "may not have"},
-        {"cut short", good.left(good.size() / 2), "damaged"},
+            {"plain text", QByteArray("{\\rtf1 hello}"), "no rich text of this program"},
+            {"another version", otherVersion, "has version 9"},
+            {"trailing bytes", trailing, "goes on after its last paragraph"},
+            {"picture named by a file", fileName, "may not have"},
+            {"cut short", good.left(good.size() / 2), "damaged"},
     };
     for (const auto &row : rows) {
         TRichTextDocument doc;
@@ -329,12 +329,24 @@ TEST(RichTextHelpers, TheRichFileFormatFollowsTheExtension)
         const char *Name;
         int Format;
     } rows[] = {
-        {"Notes.RTF", rffRTF},          {"notes.rtf", rffRTF},        {"tour.rvf", rffRichTextStream},
-        {"letter.DOCX", rffDOCX},       {"page.htm", rffHTML},        {"page.html", rffHTML},
-        {"readme.md", rffMarkdown},     {"readme.markdown", rffMarkdown}, {"a.mdown", rffMarkdown},
-        {"a.mkdn", rffMarkdown},        {"a.mkd", rffMarkdown},       {"a.mdwn", rffMarkdown},
-        {"a.mdtxt", rffMarkdown},       {"archive.rvf.txt", rffText}, {"README", rffText},
-        {"dir.rtf/plain", rffText},     {"", rffText},
+            {"Notes.RTF", rffRTF},
+            {"notes.rtf", rffRTF},
+            {"tour.rvf", rffRichTextStream},
+            {"letter.DOCX", rffDOCX},
+            {"page.htm", rffHTML},
+            {"page.html", rffHTML},
+            {"readme.md", rffMarkdown},
+            {"readme.markdown", rffMarkdown},
+            {"a.mdown", rffMarkdown},
+            {"a.mkdn", rffMarkdown},
+            {"a.mkd", rffMarkdown},
+            {"a.mdwn", rffMarkdown},
+            {"a.mdtxt", rffMarkdown},
+            {"archive.rvf.txt", rffText},
+            {"README", rffText},
+            {"dir.rtf/plain", rffText},
+            {"", rffText},
     };
-    for (const auto &row : rows) EXPECT_EQ(GetRichFileFormatByFileName(QLatin1String(row.Name)), row.Format) << row.Name;
+    for (const auto &row : rows)
+        EXPECT_EQ(GetRichFileFormatByFileName(QLatin1String(row.Name)), row.Format) << row.Name;
 }

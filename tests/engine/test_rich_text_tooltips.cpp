@@ -30,13 +30,14 @@
 #include <memory>
 
 namespace {
-const char *const KindNames[] = {"RTF Chat Balloon", "RTF Speech Balloon", "RTF Rectangular", "RTF Rounded Rectangular"};
+const char *const KindNames[] = {"RTF Chat Balloon", "RTF Speech Balloon", "RTF Rectangular",
+                                 "RTF Rounded Rectangular"};
 
 std::unique_ptr<TVeltoraToolTipCustomBalloon> newTip(const char *Name)
 {
     RegisterVeltoraEngineClasses();
     std::unique_ptr<TVeltoraToolTipCustomBalloon> tip(static_cast<TVeltoraToolTipCustomBalloon *>(
-        GlobalRegisteredIntroClasses().ClassByName(QLatin1String(Name)).Create(nullptr)));
+            GlobalRegisteredIntroClasses().ClassByName(QLatin1String(Name)).Create(nullptr)));
     tip->OurScreenWorkArea = QRectF(0, 0, 1920, 1080);
     return tip;
 }
@@ -77,8 +78,7 @@ QPoint pointInParagraph(TRichTextView *View, int Block)
 }
 
 class RichTextTooltips : public CompositedToolTipTest
-{
-};
+{};
 } // namespace
 
 TEST_F(RichTextTooltips, TheFourKindsAreRegisteredAfterThePlainOnesWithTheirWindows)
@@ -106,8 +106,8 @@ TEST_F(RichTextTooltips, TheFourKindsAreRegisteredAfterThePlainOnesWithTheirWind
         QStringList names;
         for (const TPropInfo &p : GetPropListDeclared(tip.get())) names << p.Name;
         names = names.mid(names.indexOf("TargetWindowInfo") + 1);
-        QStringList expected = {"HeaderRTF", "DescriptionRTF", "Height", "Width", "ShowTimer", "NextOnTimerString",
-                                "ShadowEnabled"};
+        QStringList expected = {"HeaderRTF", "DescriptionRTF",    "Height",       "Width",
+                                "ShowTimer", "NextOnTimerString", "ShadowEnabled"};
         if (i == 0) expected << "Shape";
         expected << "DimmedBG";
         if (i >= 2) expected.prepend("NoTipPointer");
@@ -176,7 +176,7 @@ TEST_F(RichTextTooltips, APayloadThatCannotBeShownLeavesTheViewEmptyAndIsSavedUn
     const QString notOurs = SafeEncodeRVF("{\\rtf1\\ansi hello}");
     TVeltoraDesignProject project;
     auto *tip = static_cast<TVeltoraToolTipCustomBalloon *>(
-        project.AddTip(GlobalRegisteredIntroClasses().ClassByName("RTF Speech Balloon")));
+            project.AddTip(GlobalRegisteredIntroClasses().ClassByName("RTF Speech Balloon")));
     setStringProperty(tip, "HeaderRTF", notBase64);
     setStringProperty(tip, "DescriptionRTF", notOurs);
     EXPECT_EQ(shownText(tip, "RTFDisplayHeader"), "");
@@ -244,8 +244,7 @@ TEST_F(RichTextTooltips, AClickedLinkOpensOnlyForWebAndMailAddresses)
         QTest::keyClick(f->Widget(), Qt::Key_Return);
     });
     EXPECT_EQ(reason, TTipClosedReason::ClickedNext);
-    EXPECT_EQ(opener->OpenedUrls,
-              (QList<QUrl>{QUrl("https://example.org/help"), QUrl("mailto:help@example.org")}));
+    EXPECT_EQ(opener->OpenedUrls, (QList<QUrl>{QUrl("https://example.org/help"), QUrl("mailto:help@example.org")}));
 
     // In the designer the views ignore the mouse.
     opener->OpenedUrls.clear();
@@ -294,7 +293,10 @@ TEST(RichTextTooltipPictures, ABalloonWithAHeadingAListAndALink)
                                "Links open in the browser</a></p>"));
     DisplayToolTip(tip.get(), [&](TformChatBalloonToolTip *f) {
         QTest::qWait(500);
-        const QRect area = f->Widget()->geometry().adjusted(-30, -30, 30, 30).united(QRect(mark, QSize(1, 1)).adjusted(-20, -20, 20, 20));
+        const QRect area = f->Widget()
+                                   ->geometry()
+                                   .adjusted(-30, -30, 30, 30)
+                                   .united(QRect(mark, QSize(1, 1)).adjusted(-20, -20, 20, 20));
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).copy(area).save(dir + "/tooltip-rich-text.png"));
         QTest::keyClick(f->Widget(), Qt::Key_Return);
     });

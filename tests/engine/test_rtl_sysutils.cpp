@@ -25,22 +25,27 @@ TEST(SysUtils, CompareTextFoldsOnlyAsciiLetters)
 
 TEST(SysUtils, GeneralFloatFormat)
 {
-    struct Case { double v; int prec; const char *text; };
+    struct Case
+    {
+        double v;
+        int prec;
+        const char *text;
+    };
     const Case cases[] = {
-        {2.5, 15, "2.5"},
-        {double(0.3f), 15, "0.300000011920929"},
-        {1.0, 15, "1"},
-        {-12.75, 15, "-12.75"},
-        {0.00005, 15, "0.00005"},
-        {0.000001, 15, "1E-6"},
-        {-0.0000025, 15, "-2.5E-6"},
-        {0.00001, 15, "0.00001"},
-        {1.5e20, 15, "1.5E20"},
-        {123456789012345.0, 15, "123456789012345"},
-        {1234567890123456.0, 15, "1.23456789012346E15"},
-        {0.1, 15, "0.1"},
-        {100, 15, "100"},
-        {0, 15, "0"},
+            {2.5, 15, "2.5"},
+            {double(0.3f), 15, "0.300000011920929"},
+            {1.0, 15, "1"},
+            {-12.75, 15, "-12.75"},
+            {0.00005, 15, "0.00005"},
+            {0.000001, 15, "1E-6"},
+            {-0.0000025, 15, "-2.5E-6"},
+            {0.00001, 15, "0.00001"},
+            {1.5e20, 15, "1.5E20"},
+            {123456789012345.0, 15, "123456789012345"},
+            {1234567890123456.0, 15, "1.23456789012346E15"},
+            {0.1, 15, "0.1"},
+            {100, 15, "100"},
+            {0, 15, "0"},
     };
     for (const Case &c : cases) EXPECT_EQ(FloatToStrG(c.v, c.prec), QString(c.text)) << c.text;
 }
@@ -58,12 +63,29 @@ TEST(SysUtils, NumberTextsIgnoreTheLocale)
 
 TEST(SysUtils, IntegerTexts)
 {
-    struct Case { const char *text; std::optional<int> value; };
+    struct Case
+    {
+        const char *text;
+        std::optional<int> value;
+    };
     const Case cases[] = {
-        {"10", 10}, {"  -7", -7}, {"+3", 3}, {"$0000000A", 10}, {"$FFFFFFFF", -1}, {"0x1f", 31},
-        {"x10", 16}, {"-$A", -10}, {"$100000000", std::nullopt}, {"2147483647", 2147483647},
-        {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1}, {"", std::nullopt},
-        {"12a", std::nullopt}, {"1 ", std::nullopt}, {"$", std::nullopt}, {"1.5", std::nullopt},
+            {"10", 10},
+            {"  -7", -7},
+            {"+3", 3},
+            {"$0000000A", 10},
+            {"$FFFFFFFF", -1},
+            {"0x1f", 31},
+            {"x10", 16},
+            {"-$A", -10},
+            {"$100000000", std::nullopt},
+            {"2147483647", 2147483647},
+            {"2147483648", std::nullopt},
+            {"-2147483648", -2147483647 - 1},
+            {"", std::nullopt},
+            {"12a", std::nullopt},
+            {"1 ", std::nullopt},
+            {"$", std::nullopt},
+            {"1.5", std::nullopt},
     };
     for (const Case &c : cases) EXPECT_EQ(TryStrToInt(c.text), c.value) << c.text;
     EXPECT_EQ(TryStrToInt64("$FFFFFFFFFFFFFFFF"), -1);

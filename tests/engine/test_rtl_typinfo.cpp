@@ -6,7 +6,13 @@
 
 namespace Fixture {
 Q_NAMESPACE
-enum class TFruit { None, Apple, Pear, Plum };
+enum class TFruit
+{
+    None,
+    Apple,
+    Pear,
+    Plum
+};
 Q_ENUM_NS(TFruit)
 } // namespace Fixture
 using TFruit = Fixture::TFruit;
@@ -52,15 +58,19 @@ TEST(TypInfo, ListsPublishedPropertiesSortedWithKinds)
     TAllKinds o;
     QStringList names;
     for (const TPropInfo &p : GetPropList(&o)) names << p.Name;
-    EXPECT_EQ(names, QStringList({"Basket", "Big", "Bounds", "Caption", "Color", "Count", "Enabled", "Fruit",
-                                  "Letter", "Lines", "Name", "Precise", "Ratio", "Tag", "When"}));
+    EXPECT_EQ(names, QStringList({"Basket", "Big", "Bounds", "Caption", "Color", "Count", "Enabled", "Fruit", "Letter",
+                                  "Lines", "Name", "Precise", "Ratio", "Tag", "When"}));
 
-    struct Case { const char *name; TTypeKind kind; };
+    struct Case
+    {
+        const char *name;
+        TTypeKind kind;
+    };
     const Case cases[] = {
-        {"Count", TTypeKind::tkInteger}, {"Big", TTypeKind::tkInt64}, {"Tag", TTypeKind::tkInt64},
-        {"Ratio", TTypeKind::tkFloat}, {"Enabled", TTypeKind::tkEnumeration}, {"Caption", TTypeKind::tkUString},
-        {"Letter", TTypeKind::tkWChar}, {"Fruit", TTypeKind::tkEnumeration}, {"Basket", TTypeKind::tkSet},
-        {"Color", TTypeKind::tkInteger}, {"When", TTypeKind::tkFloat}, {"Bounds", TTypeKind::tkClass},
+            {"Count", TTypeKind::tkInteger}, {"Big", TTypeKind::tkInt64},           {"Tag", TTypeKind::tkInt64},
+            {"Ratio", TTypeKind::tkFloat},   {"Enabled", TTypeKind::tkEnumeration}, {"Caption", TTypeKind::tkUString},
+            {"Letter", TTypeKind::tkWChar},  {"Fruit", TTypeKind::tkEnumeration},   {"Basket", TTypeKind::tkSet},
+            {"Color", TTypeKind::tkInteger}, {"When", TTypeKind::tkFloat},          {"Bounds", TTypeKind::tkClass},
     };
     for (const Case &c : cases) {
         auto p = GetPropInfo(&o, QString(c.name).toLower());
@@ -78,12 +88,25 @@ TEST(TypInfo, ListsPublishedPropertiesSortedWithKinds)
 TEST(TypInfo, TextConversionRoundTrips)
 {
     TAllKinds o;
-    struct Case { const char *name; const char *text; const char *back; };
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        const char *back;
+    };
     const Case cases[] = {
-        {"Count", "-5", "-5"}, {"Count", "$0000000A", "10"}, {"Big", "-1", "-1"}, {"Ratio", "0.5", "0.5"},
-        {"Precise", "1.25", "1.25"}, {"Enabled", "true", "True"}, {"Caption", " a b ", " a b "},
-        {"Letter", "xyz", "x"}, {"Fruit", "pear", "Pear"}, {"Basket", "[]", "[]"},
-        {"Basket", "[None, Plum]", "[None,Plum]"}, {"Color", "-1", "-1"},
+            {"Count", "-5", "-5"},
+            {"Count", "$0000000A", "10"},
+            {"Big", "-1", "-1"},
+            {"Ratio", "0.5", "0.5"},
+            {"Precise", "1.25", "1.25"},
+            {"Enabled", "true", "True"},
+            {"Caption", " a b ", " a b "},
+            {"Letter", "xyz", "x"},
+            {"Fruit", "pear", "Pear"},
+            {"Basket", "[]", "[]"},
+            {"Basket", "[None, Plum]", "[None,Plum]"},
+            {"Color", "-1", "-1"},
     };
     for (const Case &c : cases) {
         auto p = GetPropInfo(&o, c.name);

@@ -40,10 +40,7 @@ void Load(TToolTipAudio &Audio, const QByteArray &Data, IMediaPlayer *Player)
     Audio.SetMediaPlayer(Player);
 }
 
-QStringList TemporaryAudioFiles()
-{
-    return QDir(QDir::tempPath()).entryList({"VeltoraAudio-*"}, QDir::Files);
-}
+QStringList TemporaryAudioFiles() { return QDir(QDir::tempPath()).entryList({"VeltoraAudio-*"}, QDir::Files); }
 
 // Temporary files go to a folder of this process alone, so the files other test
 // processes leave meanwhile do not count.
@@ -104,20 +101,20 @@ TEST(ToolTipAudioContent, HasContentLooksAtTheTextOfTheAudioType)
         bool Expected;
     };
     const Case cases[] = {
-        {TUsedAudioType::UseTextToSpeech, "QUJD", " \r\n\t \r\n", false},
-        {TUsedAudioType::UseTextToSpeech, "", "  Hello  ", true},
-        {TUsedAudioType::UseAudioFile, " \r\n  ", "Hello", false},
-        {TUsedAudioType::UseAudioFile, "QUJD", "", true},
-        {TUsedAudioType::UseNothing, "QUJD", "", true},
-        {TUsedAudioType::UseNothing, "", "Hello", false},
+            {TUsedAudioType::UseTextToSpeech, "QUJD", " \r\n\t \r\n", false},
+            {TUsedAudioType::UseTextToSpeech, "", "  Hello  ", true},
+            {TUsedAudioType::UseAudioFile, " \r\n  ", "Hello", false},
+            {TUsedAudioType::UseAudioFile, "QUJD", "", true},
+            {TUsedAudioType::UseNothing, "QUJD", "", true},
+            {TUsedAudioType::UseNothing, "", "Hello", false},
     };
     for (const Case &c : cases) {
         TToolTipAudio audio;
         audio.SetUsedAudioType(c.Type);
         audio.Content()->SetText(c.Content);
         audio.TextToSpeechContent()->SetText(c.Speech);
-        EXPECT_EQ(audio.HasContent(), c.Expected) << int(c.Type) << " " << c.Content.toStdString() << "|"
-                                                   << c.Speech.toStdString();
+        EXPECT_EQ(audio.HasContent(), c.Expected)
+                << int(c.Type) << " " << c.Content.toStdString() << "|" << c.Speech.toStdString();
     }
 }
 
@@ -202,10 +199,10 @@ TEST(ToolTipAudioSetup, TemporaryFileIsPrivateLoadedAndRemovedWhenPlayingStops)
 TEST(ToolTipAudioSetup, OnlyAPlainExtensionFromTheFileBecomesPartOfTheName)
 {
     const std::pair<QString, QString> cases[] = {
-        {".MP3", ".MP3"},       {"wav", ".wav"},           {".m4a", ".m4a"},     {"abcd1234", ".abcd1234"},
-        {"", ".tmp"},           {".", ".tmp"},             {"abcdefghi", ".tmp"}, {"../../etc/x", ".tmp"},
-        {"wav/../x", ".tmp"},   {"a b", ".tmp"},           {"wav;rm", ".tmp"},   {QString::fromUtf8("äöü"), ".tmp"},
-        {"..wav", ".tmp"},      {"wav\n", ".tmp"},
+            {".MP3", ".MP3"},     {"wav", ".wav"},   {".m4a", ".m4a"},      {"abcd1234", ".abcd1234"},
+            {"", ".tmp"},         {".", ".tmp"},     {"abcdefghi", ".tmp"}, {"../../etc/x", ".tmp"},
+            {"wav/../x", ".tmp"}, {"a b", ".tmp"},   {"wav;rm", ".tmp"},    {QString::fromUtf8("äöü"), ".tmp"},
+            {"..wav", ".tmp"},    {"wav\n", ".tmp"},
     };
     TFakeMediaPlayer player;
     TToolTipAudio audio;
@@ -342,8 +339,8 @@ TEST(ToolTipAudioPlay, SpeechTextIsSpokenAtTheRoundedVolumeAndStopped)
 TEST(ToolTipAudioPlay, VolumeIsClampedAndItsPercentRoundTrips)
 {
     TToolTipAudio audio;
-    const std::pair<float, float> clamped[] = {{-0.5f, 0}, {1.7f, 1}, {0.25f, 0.25f},
-                                               {std::numeric_limits<float>::infinity(), 1}};
+    const std::pair<float, float> clamped[] = {
+            {-0.5f, 0}, {1.7f, 1}, {0.25f, 0.25f}, {std::numeric_limits<float>::infinity(), 1}};
     for (const auto &[in, out] : clamped) {
         audio.SetVolume(in);
         EXPECT_FLOAT_EQ(audio.Volume(), out) << in;

@@ -52,13 +52,17 @@ TEST_F(TipFixture, PossiblePointerPositionFollowsOrderPreferenceAndAllowedSet)
 TEST_F(TipFixture, FormTopLeftByPointerPosition)
 {
     const QPointF p(500, 400);
-    struct Case { TTipPointerPosition pos; QPointF corner; };
+    struct Case
+    {
+        TTipPointerPosition pos;
+        QPointF corner;
+    };
     const Case cases[] = {
-        {TTipPointerPosition::None, {500, 400}},       {TTipPointerPosition::TopLeft, {500, 400}},
-        {TTipPointerPosition::TopRight, {200, 400}},   {TTipPointerPosition::Left, {500, 400}},
-        {TTipPointerPosition::LeftBottom, {500, 300}}, {TTipPointerPosition::Right, {200, 400}},
-        {TTipPointerPosition::RightBottom, {200, 300}}, {TTipPointerPosition::BottomLeft, {500, 300}},
-        {TTipPointerPosition::BottomRight, {200, 300}},
+            {TTipPointerPosition::None, {500, 400}},        {TTipPointerPosition::TopLeft, {500, 400}},
+            {TTipPointerPosition::TopRight, {200, 400}},    {TTipPointerPosition::Left, {500, 400}},
+            {TTipPointerPosition::LeftBottom, {500, 300}},  {TTipPointerPosition::Right, {200, 400}},
+            {TTipPointerPosition::RightBottom, {200, 300}}, {TTipPointerPosition::BottomLeft, {500, 300}},
+            {TTipPointerPosition::BottomRight, {200, 300}},
     };
     for (const Case &c : cases) EXPECT_EQ(tip.GetFormTopLeftByPointerPosition(p, c.pos), c.corner) << int(c.pos);
 }

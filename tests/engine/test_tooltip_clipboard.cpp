@@ -72,9 +72,9 @@ TEST_F(TooltipClipboard, OtherContentIsNoTooltip)
     EXPECT_EQ(TStagrioClipboard::GetTooltip(), nullptr);
 
     // Our type, but another root, no tooltip, or only a kind this program lacks.
-    for (const char *xml : {"<Other_Root><Elements/></Other_Root>",
-                            "<Veltora_Project><Properties/><Elements/></Veltora_Project>",
-                            "<Veltora_Project><Elements><IntroElement Type=\"Unknown Kind\"/></Elements></Veltora_Project>"}) {
+    for (const char *xml :
+         {"<Other_Root><Elements/></Other_Root>", "<Veltora_Project><Properties/><Elements/></Veltora_Project>",
+          "<Veltora_Project><Elements><IntroElement Type=\"Unknown Kind\"/></Elements></Veltora_Project>"}) {
         putOurType(xml);
         EXPECT_TRUE(TStagrioClipboard::HasContent());
         EXPECT_EQ(TStagrioClipboard::GetTooltip(), nullptr) << xml;
@@ -90,7 +90,8 @@ TEST_F(TooltipClipboard, ContentThatDoesNotLoadIsReported)
     putOurType(xml.replace(QStringLiteral(">1.1.0.0<"), QStringLiteral(">9.0.0.0<")).toUtf8());
     EXPECT_THROW(TStagrioClipboard::GetTooltip(), EVeltoraProjectVersionError);
 
-    for (const QByteArray &broken : {QByteArray("<Veltora_Project><Elements>"), QByteArray("\xff\xfe garbage"), QByteArray()}) {
+    for (const QByteArray &broken :
+         {QByteArray("<Veltora_Project><Elements>"), QByteArray("\xff\xfe garbage"), QByteArray()}) {
         putOurType(broken);
         EXPECT_THROW(TStagrioClipboard::GetTooltip(), EClipboardError) << broken.constData();
     }

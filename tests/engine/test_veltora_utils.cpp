@@ -35,10 +35,14 @@ private:
 
 TEST(Versions, CompareFieldByField)
 {
-    struct Case { const char *a, *b; int sign; };
+    struct Case
+    {
+        const char *a, *b;
+        int sign;
+    };
     const Case cases[] = {
-        {"1.10", "1.9", 1}, {"2", "1.99.99.99", 1}, {"1.2", "1.2.0.0", 0}, {"1.2.3.4", "1.2.3.5", -1},
-        {"1.2.3.4.9", "1.2.3.4", 0}, {"", "0.0", 0}, {"0.9", "", 1},
+            {"1.10", "1.9", 1},          {"2", "1.99.99.99", 1}, {"1.2", "1.2.0.0", 0}, {"1.2.3.4", "1.2.3.5", -1},
+            {"1.2.3.4.9", "1.2.3.4", 0}, {"", "0.0", 0},         {"0.9", "", 1},
     };
     for (const Case &c : cases) {
         const int r = CompareVersions(c.a, c.b);
@@ -55,11 +59,14 @@ TEST(Versions, CompareFieldByField)
 
 TEST(Scaling, PPIAdjustRoundsHalvesToEven)
 {
-    struct Case { int value, ppi, base, expected; };
+    struct Case
+    {
+        int value, ppi, base, expected;
+    };
     const Case cases[] = {
-        {10, 144, 96, 15}, {1, 144, 96, 2}, {3, 144, 96, 4}, {5, 144, 96, 8}, {-3, 144, 96, -4},
-        {-1, 144, 96, -2}, {648, 96, 96, 648}, {1, 96, 192, 0}, {3, 96, 192, 2}, {2, 1, 3, 1}, {1, 1, 3, 0},
-        {-2, 1, 3, -1}, {540, 120, 96, 675}, {7, 0, 96, 0}, {7, 96, 0, 7},
+            {10, 144, 96, 15}, {1, 144, 96, 2},    {3, 144, 96, 4},     {5, 144, 96, 8}, {-3, 144, 96, -4},
+            {-1, 144, 96, -2}, {648, 96, 96, 648}, {1, 96, 192, 0},     {3, 96, 192, 2}, {2, 1, 3, 1},
+            {1, 1, 3, 0},      {-2, 1, 3, -1},     {540, 120, 96, 675}, {7, 0, 96, 0},   {7, 96, 0, 7},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PPIAdjust(c.value, c.ppi, c.base), c.expected) << c.value << "*" << c.ppi << "/" << c.base;
@@ -69,29 +76,43 @@ TEST(Scaling, PPIAdjustRoundsHalvesToEven)
 
 TEST(ByteSizes, DetectFormatAtTheBoundaries)
 {
-    struct Case { qint64 size; TByteStringFormat format; };
+    struct Case
+    {
+        qint64 size;
+        TByteStringFormat format;
+    };
     const Case cases[] = {
-        {0, TByteStringFormat::bsfBytes}, {1023, TByteStringFormat::bsfBytes}, {1024, TByteStringFormat::bsfKB},
-        {1048575, TByteStringFormat::bsfKB}, {1048576, TByteStringFormat::bsfMB},
-        {1073741823, TByteStringFormat::bsfMB}, {1073741824, TByteStringFormat::bsfGB},
-        {Q_INT64_C(1099511627775), TByteStringFormat::bsfGB}, {Q_INT64_C(1099511627776), TByteStringFormat::bsfTB},
+            {0, TByteStringFormat::bsfBytes},
+            {1023, TByteStringFormat::bsfBytes},
+            {1024, TByteStringFormat::bsfKB},
+            {1048575, TByteStringFormat::bsfKB},
+            {1048576, TByteStringFormat::bsfMB},
+            {1073741823, TByteStringFormat::bsfMB},
+            {1073741824, TByteStringFormat::bsfGB},
+            {Q_INT64_C(1099511627775), TByteStringFormat::bsfGB},
+            {Q_INT64_C(1099511627776), TByteStringFormat::bsfTB},
     };
     for (const Case &c : cases) EXPECT_EQ(DetectByteStringFormat(c.size), c.format) << c.size;
 }
 
 TEST(ByteSizes, TextsUnderEnglishAndGermanLocales)
 {
-    struct Case { qint64 size; TByteStringFormat format; const char *english, *german; };
+    struct Case
+    {
+        qint64 size;
+        TByteStringFormat format;
+        const char *english, *german;
+    };
     const Case cases[] = {
-        {0, TByteStringFormat::bsfAuto, "(0 bytes)", "(0 bytes)"},
-        {1023, TByteStringFormat::bsfAuto, "(1023 bytes)", "(1023 bytes)"},
-        {1536, TByteStringFormat::bsfAuto, "(1.5 KB)", "(1,5 KB)"},
-        {1048575, TByteStringFormat::bsfAuto, "(1,024.0 KB)", "(1.024,0 KB)"},
-        {3 * 1048576 / 2, TByteStringFormat::bsfAuto, "(1.5 MB)", "(1,5 MB)"},
-        {Q_INT64_C(5) << 30, TByteStringFormat::bsfAuto, "(5.0 GB)", "(5,0 GB)"},
-        {Q_INT64_C(1) << 40, TByteStringFormat::bsfAuto, "(1.0 TB)", "(1,0 TB)"},
-        {123456, TByteStringFormat::bsfBytes, "(123456 bytes)", "(123456 bytes)"},
-        {512, TByteStringFormat::bsfKB, "(0.5 KB)", "(0,5 KB)"},
+            {0, TByteStringFormat::bsfAuto, "(0 bytes)", "(0 bytes)"},
+            {1023, TByteStringFormat::bsfAuto, "(1023 bytes)", "(1023 bytes)"},
+            {1536, TByteStringFormat::bsfAuto, "(1.5 KB)", "(1,5 KB)"},
+            {1048575, TByteStringFormat::bsfAuto, "(1,024.0 KB)", "(1.024,0 KB)"},
+            {3 * 1048576 / 2, TByteStringFormat::bsfAuto, "(1.5 MB)", "(1,5 MB)"},
+            {Q_INT64_C(5) << 30, TByteStringFormat::bsfAuto, "(5.0 GB)", "(5,0 GB)"},
+            {Q_INT64_C(1) << 40, TByteStringFormat::bsfAuto, "(1.0 TB)", "(1,0 TB)"},
+            {123456, TByteStringFormat::bsfBytes, "(123456 bytes)", "(123456 bytes)"},
+            {512, TByteStringFormat::bsfKB, "(0.5 KB)", "(0,5 KB)"},
     };
     {
         LocaleScope english("en_US");
@@ -198,10 +219,12 @@ TEST(Base64, StrictDecoding)
 {
     EXPECT_EQ(DecodeBase64Lines({"QUJD\r", "  REVG ", "", "Rw=="}), QByteArray("ABCDEFG"));
     const QStringList bad[] = {
-        {"QQ"}, {"QQ="}, {"Q"}, {"QQ==", "QUJD"}, {"QU=D"}, {"QU JD"}, {"QUJ*"}, {"QUJD-_=="},
-        {QString::fromUtf8("QUJ\u00e4")},
+            {"QQ"},           {"QQ="},      {"Q"},
+            {"QQ==", "QUJD"}, {"QU=D"},     {"QU JD"},
+            {"QUJ*"},         {"QUJD-_=="}, {QString::fromUtf8("QUJ\u00e4")},
     };
-    for (const QStringList &lines : bad) EXPECT_EQ(DecodeBase64Lines(lines), std::nullopt) << lines.join('|').toStdString();
+    for (const QStringList &lines : bad)
+        EXPECT_EQ(DecodeBase64Lines(lines), std::nullopt) << lines.join('|').toStdString();
 }
 
 TEST(Base64, Streams)

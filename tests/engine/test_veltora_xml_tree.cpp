@@ -1,7 +1,7 @@
 // The compact element tree must read and write what a DOM reads and writes.
+#include "XmlTreePicture.h"
 #include "common/_VeltoraXMLScanner.h"
 #include "common/_VeltoraXMLTree.h"
-#include "XmlTreePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,15 @@ QStringList domTexts(const QDomElement &e)
 QStringList treeTexts(const TVeltoraXMLTree &t, int e)
 {
     QStringList out{t.TagName(e) + '=' + t.Text(e)};
-    for (int c = t.FirstChildElement(e); c != TVeltoraXMLTree::NoNode; c = t.NextSiblingElement(c)) out += treeTexts(t, c);
+    for (int c = t.FirstChildElement(e); c != TVeltoraXMLTree::NoNode; c = t.NextSiblingElement(c))
+        out += treeTexts(t, c);
     return out;
 }
-enum class TScanned { Declined, Accepted };
+enum class TScanned
+{
+    Declined,
+    Accepted
+};
 // Scans Xml; when the scanner takes it, the stream reader must take it too and build
 // the same tree.
 TScanned scanAndCompare(const QByteArray &Xml)
@@ -34,8 +39,9 @@ TScanned scanAndCompare(const QByteArray &Xml)
     if (!TVeltoraXMLScanner::Scan(Xml, scanned)) return TScanned::Declined;
     TVeltoraXMLTree reference;
     TVeltoraXMLTree::ParseError error;
-    EXPECT_TRUE(reference.ParseWithStreamReader(Xml, error)) << "accepted, but the stream reader says " << error.Message.toStdString()
-                                                             << " at " << error.Line << ':' << error.Column << " in " << Xml.toStdString();
+    EXPECT_TRUE(reference.ParseWithStreamReader(Xml, error))
+            << "accepted, but the stream reader says " << error.Message.toStdString() << " at " << error.Line << ':'
+            << error.Column << " in " << Xml.toStdString();
     EXPECT_EQ(XmlTreePicture(scanned), XmlTreePicture(reference)) << Xml.toStdString();
     return TScanned::Accepted;
 }
@@ -138,7 +144,8 @@ TEST(XmlTree, RefusesNestingBeyondMaxDepthOnEveryPath)
 TEST(XmlTree, WritesWhatADomWrites)
 {
     // Texts and attribute values with everything either writer escapes.
-    const QString texts[] = {"", "plain", "a<b&c>d]]>e", "quote\" tab\t cr\r lf\n", "  \t ", "]]>", "\xc3\xa4\xe2\x82\xac"};
+    const QString texts[] = {"",      "plain", "a<b&c>d]]>e",         "quote\" tab\t cr\r lf\n",
+                             "  \t ", "]]>",   "\xc3\xa4\xe2\x82\xac"};
     QDomDocument doc;
     doc.appendChild(doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"utf-8\""));
     QDomElement droot = doc.createElement("Root");
@@ -146,7 +153,8 @@ TEST(XmlTree, WritesWhatADomWrites)
     // The tree and the writer that keeps nothing take the same calls.
     TVeltoraXMLTree tree;
     TVeltoraXMLWriter writer("version=\"1.0\" encoding=\"utf-8\"");
-    for (TVeltoraXMLOutput *out : {static_cast<TVeltoraXMLOutput *>(&tree), static_cast<TVeltoraXMLOutput *>(&writer)}) {
+    for (TVeltoraXMLOutput *out :
+         {static_cast<TVeltoraXMLOutput *>(&tree), static_cast<TVeltoraXMLOutput *>(&writer)}) {
         const int troot = out->AppendElement(TVeltoraXMLOutput::Document, "Root");
         for (const QString &text : texts) {
             const bool blank = !text.isEmpty() && text.trimmed().isEmpty();
@@ -174,8 +182,8 @@ TEST(XmlTree, WritesWhatADomWrites)
 TEST(XmlTree, WritesMixedContentAsADomDoes)
 {
     const char *cases[] = {
-        "<r>x<b/>y<c><d/>z</c><e>t<f>u</f></e></r>",
-        "<r><a><b><c/></b></a>tail</r>",
+            "<r>x<b/>y<c><d/>z</c><e>t<f>u</f></e></r>",
+            "<r><a><b><c/></b></a>tail</r>",
     };
     for (const char *xml : cases) {
         QDomDocument doc;
@@ -207,72 +215,74 @@ TEST(XmlScanner, BuildsTheStreamReadersTree)
         QByteArray Xml;
         TScanned Expected;
     } cases[] = {
-        // What project files hold.
-        {"<r/>", TScanned::Accepted},
-        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r a=\"1\" b='2'>t</r>\n", TScanned::Accepted},
-        {"<?xml version='1.0' encoding='UTF-8' ?><r/>", TScanned::Accepted},
-        {"\xef\xbb\xbf<?xml version=\"1.0\"?><r/>", TScanned::Accepted},
-        {"<r>\n  <a>x</a>\n  <b/>\n\t<c></c>\n</r>", TScanned::Accepted},
-        {"<r><a>a &lt; b &amp;&amp; c &gt; d &quot;q&quot; &apos;s&apos;</a></r>", TScanned::Accepted},
-        {"<r><a>&#x41;&#66;&#x1F600;&#xd;&#x9;&#xA;</a></r>", TScanned::Accepted},
-        {"<r><a>&#32;&#x20;</a><b> &#xa0; </b><c>\xc2\xa0</c><d>&#xd;</d></r>", TScanned::Accepted},
-        {"<r><a>one<!-- note -->two</a><b><!----></b></r>", TScanned::Accepted},
-        {"<!-- before --><r/><!-- after -->\n", TScanned::Accepted},
-        {"<r><a><![CDATA[  ]]></a><b>x<![CDATA[<y>&]]]]>z</b><c>\n  <![CDATA[ \n ]]>\n</c></r>", TScanned::Accepted},
-        {"<r a=\"x&#xa;y&#x9;z&#xd;\" b=\"&lt;&quot;'\" c='\"&apos;'/>", TScanned::Accepted},
-        {"<r>\xc3\xa9 \xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\xad\xef\xbf\xbd</r>", TScanned::Accepted},
-        {"<r>a]b]]c&gt;>x</r>", TScanned::Accepted},
-        {"<r><a\n  k = \"v\"\tl='w'  >t</a >\n</r  >", TScanned::Accepted},
-        {"<r><a.b-c_d9/><A_1 x.y=\"\"/></r>", TScanned::Accepted},
-        {"<r>" + longText + "</r>", TScanned::Accepted},
-        {"<r><![CDATA[" + longText + "]]></r>", TScanned::Accepted},
-        {"<r a=\"" + longText + "\"/>", TScanned::Accepted},
-        // Valid, but the stream reader's to read.
-        {"<!DOCTYPE r><r/>", TScanned::Declined},
-        {"<r><?pi data?></r>", TScanned::Declined},
-        {"<?pi data?><r/>", TScanned::Declined},
-        {"<r>a\r\nb</r>", TScanned::Declined},
-        {"<a:b xmlns:a=\"urn:x\"/>", TScanned::Declined},
-        {"<r a=\"x\ny\"/>", TScanned::Declined},
-        {"<r><![CDATA[]]></r>", TScanned::Declined},
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", TScanned::Declined},
-        {"<?xml version=\"1.0\" standalone=\"yes\"?><r/>", TScanned::Declined},
-        {"<r>\x7f</r>", TScanned::Declined},
-        {"<r>\xc2\x85</r>", TScanned::Declined},
-        {"<\xc3\xa9/>", TScanned::Declined},
-        // Malformed: always the stream reader's, for its error texts.
-        {"<r><a></r>", TScanned::Declined},
-        {"<r>&undeclared;</r>", TScanned::Declined},
-        {"<r a=\"1\" a=\"2\"/>", TScanned::Declined},
-        {"<r a=\"1\"b=\"2\"/>", TScanned::Declined},
-        {"<r/><s/>", TScanned::Declined},
-        {"<r/>text", TScanned::Declined},
-        {"", TScanned::Declined},
-        {"  <?xml version=\"1.0\"?><r/>", TScanned::Declined},
-        {"<r>]]></r>", TScanned::Declined},
-        {"<r><!-- a -- b --></r>", TScanned::Declined},
-        {"<r><!-- a ---></r>", TScanned::Declined},
-        {"<r>&#0;</r>", TScanned::Declined},
-        {"<r>&#xD800;</r>", TScanned::Declined},
-        {"<r>&#x110000;</r>", TScanned::Declined},
-        {"<r>&#X41;</r>", TScanned::Declined},
-        {"<r>\x01</r>", TScanned::Declined},
-        {"<r>\xed\xa0\x80</r>", TScanned::Declined},
-        {"<r>\xef\xbf\xbe</r>", TScanned::Declined},
-        {"<r>\xc3</r>", TScanned::Declined},
-        {"<r>\xc0\xaf</r>", TScanned::Declined},
-        {"<r a=\"<\"/>", TScanned::Declined},
-        {"<r a=1/>", TScanned::Declined},
-        {"<1r/>", TScanned::Declined},
-        {"<r", TScanned::Declined},
-        {"<r>", TScanned::Declined},
+            // What project files hold.
+            {"<r/>", TScanned::Accepted},
+            {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r a=\"1\" b='2'>t</r>\n", TScanned::Accepted},
+            {"<?xml version='1.0' encoding='UTF-8' ?><r/>", TScanned::Accepted},
+            {"\xef\xbb\xbf<?xml version=\"1.0\"?><r/>", TScanned::Accepted},
+            {"<r>\n  <a>x</a>\n  <b/>\n\t<c></c>\n</r>", TScanned::Accepted},
+            {"<r><a>a &lt; b &amp;&amp; c &gt; d &quot;q&quot; &apos;s&apos;</a></r>", TScanned::Accepted},
+            {"<r><a>&#x41;&#66;&#x1F600;&#xd;&#x9;&#xA;</a></r>", TScanned::Accepted},
+            {"<r><a>&#32;&#x20;</a><b> &#xa0; </b><c>\xc2\xa0</c><d>&#xd;</d></r>", TScanned::Accepted},
+            {"<r><a>one<!-- note -->two</a><b><!----></b></r>", TScanned::Accepted},
+            {"<!-- before --><r/><!-- after -->\n", TScanned::Accepted},
+            {"<r><a><![CDATA[  ]]></a><b>x<![CDATA[<y>&]]]]>z</b><c>\n  <![CDATA[ \n ]]>\n</c></r>",
+             TScanned::Accepted},
+            {"<r a=\"x&#xa;y&#x9;z&#xd;\" b=\"&lt;&quot;'\" c='\"&apos;'/>", TScanned::Accepted},
+            {"<r>\xc3\xa9 \xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80 \xe4\xb8\xad\xef\xbf\xbd</r>", TScanned::Accepted},
+            {"<r>a]b]]c&gt;>x</r>", TScanned::Accepted},
+            {"<r><a\n  k = \"v\"\tl='w'  >t</a >\n</r  >", TScanned::Accepted},
+            {"<r><a.b-c_d9/><A_1 x.y=\"\"/></r>", TScanned::Accepted},
+            {"<r>" + longText + "</r>", TScanned::Accepted},
+            {"<r><![CDATA[" + longText + "]]></r>", TScanned::Accepted},
+            {"<r a=\"" + longText + "\"/>", TScanned::Accepted},
+            // Valid, but the stream reader's to read.
+            {"<!DOCTYPE r><r/>", TScanned::Declined},
+            {"<r><?pi data?></r>", TScanned::Declined},
+            {"<?pi data?><r/>", TScanned::Declined},
+            {"<r>a\r\nb</r>", TScanned::Declined},
+            {"<a:b xmlns:a=\"urn:x\"/>", TScanned::Declined},
+            {"<r a=\"x\ny\"/>", TScanned::Declined},
+            {"<r><![CDATA[]]></r>", TScanned::Declined},
+            {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", TScanned::Declined},
+            {"<?xml version=\"1.0\" standalone=\"yes\"?><r/>", TScanned::Declined},
+            {"<r>\x7f</r>", TScanned::Declined},
+            {"<r>\xc2\x85</r>", TScanned::Declined},
+            {"<\xc3\xa9/>", TScanned::Declined},
+            // Malformed: always the stream reader's, for its error texts.
+            {"<r><a></r>", TScanned::Declined},
+            {"<r>&undeclared;</r>", TScanned::Declined},
+            {"<r a=\"1\" a=\"2\"/>", TScanned::Declined},
+            {"<r a=\"1\"b=\"2\"/>", TScanned::Declined},
+            {"<r/><s/>", TScanned::Declined},
+            {"<r/>text", TScanned::Declined},
+            {"", TScanned::Declined},
+            {"  <?xml version=\"1.0\"?><r/>", TScanned::Declined},
+            {"<r>]]></r>", TScanned::Declined},
+            {"<r><!-- a -- b --></r>", TScanned::Declined},
+            {"<r><!-- a ---></r>", TScanned::Declined},
+            {"<r>&#0;</r>", TScanned::Declined},
+            {"<r>&#xD800;</r>", TScanned::Declined},
+            {"<r>&#x110000;</r>", TScanned::Declined},
+            {"<r>&#X41;</r>", TScanned::Declined},
+            {"<r>\x01</r>", TScanned::Declined},
+            {"<r>\xed\xa0\x80</r>", TScanned::Declined},
+            {"<r>\xef\xbf\xbe</r>", TScanned::Declined},
+            {"<r>\xc3</r>", TScanned::Declined},
+            {"<r>\xc0\xaf</r>", TScanned::Declined},
+            {"<r a=\"<\"/>", TScanned::Declined},
+            {"<r a=1/>", TScanned::Declined},
+            {"<1r/>", TScanned::Declined},
+            {"<r", TScanned::Declined},
+            {"<r>", TScanned::Declined},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(scanAndCompare(c.Xml), c.Expected) << c.Xml.left(200).toStdString();
         // Parse reads every valid one, whoever reads it.
         TVeltoraXMLTree viaParse, viaReader;
         TVeltoraXMLTree::ParseError e1, e2;
-        EXPECT_EQ(viaParse.Parse(c.Xml, e1), viaReader.ParseWithStreamReader(c.Xml, e2)) << c.Xml.left(200).toStdString();
+        EXPECT_EQ(viaParse.Parse(c.Xml, e1), viaReader.ParseWithStreamReader(c.Xml, e2))
+                << c.Xml.left(200).toStdString();
         EXPECT_EQ(XmlTreePicture(viaParse), XmlTreePicture(viaReader)) << c.Xml.left(200).toStdString();
         EXPECT_EQ(e1.Message, e2.Message);
     }
@@ -298,18 +308,55 @@ TEST(XmlScanner, ReadsEveryShippedProjectAsTheStreamReaderDoes)
 TEST(XmlScanner, AgreesWithTheStreamReaderOnDamagedProjects)
 {
     const QByteArray project =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project>\n  <Properties>\n"
-        "    <ProjectName>Tour &amp; more</ProjectName>\n    <Version>1.1.0.0</Version>\n  </Properties>\n"
-        "  <Elements>\n    <IntroElement Type=\"Chat &quot;Balloon&quot;\" Name='Tip0'>\n      <Properties>\n"
-        "        <Header>Caf\xc3\xa9 &lt;b&gt;&#xd;</Header>\n        <Blank><![CDATA[  ]]></Blank>\n"
-        "        <Content Type=\"TStringList\" Count=\"2\">\n          <l0>AAAA</l0>\n          <l1>BB&#9;B</l1>\n"
-        "        </Content>\n        <!-- kept -->\n        <Empty/>\n      </Properties>\n    </IntroElement>\n"
-        "  </Elements>\n</Veltora_Project>\n";
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project>\n  <Properties>\n"
+            "    <ProjectName>Tour &amp; more</ProjectName>\n    <Version>1.1.0.0</Version>\n  </Properties>\n"
+            "  <Elements>\n    <IntroElement Type=\"Chat &quot;Balloon&quot;\" Name='Tip0'>\n      <Properties>\n"
+            "        <Header>Caf\xc3\xa9 &lt;b&gt;&#xd;</Header>\n        <Blank><![CDATA[  ]]></Blank>\n"
+            "        <Content Type=\"TStringList\" Count=\"2\">\n          <l0>AAAA</l0>\n          <l1>BB&#9;B</l1>\n"
+            "        </Content>\n        <!-- kept -->\n        <Empty/>\n      </Properties>\n    </IntroElement>\n"
+            "  </Elements>\n</Veltora_Project>\n";
     ASSERT_EQ(scanAndCompare(project), TScanned::Accepted);
-    const QByteArray pieces[] = {"<", ">", "&", ";", "&amp;", "&#x0;", "&#xD800;", "&#65;", "&#xa0;", "]]>", "<!--",
-                                 "-->", "--", "<![CDATA[", "\"", "'", "=", " ", "\n", "\t", "\r", "\xc3", "\xa9",
-                                 "\xc3\xa9", "\xef\xbf\xbe", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\xc2\xa0", "\x01",
-                                 "/", "</a>", "<a>", "<a/>", "x", ":", "?>", "<?x?>", "&lt", "&#x;", "a=\"1\"", "]"};
+    const QByteArray pieces[] = {"<",
+                                 ">",
+                                 "&",
+                                 ";",
+                                 "&amp;",
+                                 "&#x0;",
+                                 "&#xD800;",
+                                 "&#65;",
+                                 "&#xa0;",
+                                 "]]>",
+                                 "<!--",
+                                 "-->",
+                                 "--",
+                                 "<![CDATA[",
+                                 "\"",
+                                 "'",
+                                 "=",
+                                 " ",
+                                 "\n",
+                                 "\t",
+                                 "\r",
+                                 "\xc3",
+                                 "\xa9",
+                                 "\xc3\xa9",
+                                 "\xef\xbf\xbe",
+                                 "\xed\xa0\x80",
+                                 "\xf0\x9f\x98\x80",
+                                 "\xc2\xa0",
+                                 "\x01",
+                                 "/",
+                                 "</a>",
+                                 "<a>",
+                                 "<a/>",
+                                 "x",
+                                 ":",
+                                 "?>",
+                                 "<?x?>",
+                                 "&lt",
+                                 "&#x;",
+                                 "a=\"1\"",
+                                 "]"};
     QRandomGenerator random(20261214);
     int accepted = 0;
     for (int round = 0; round < 20000; ++round) {

@@ -57,16 +57,21 @@ TEST_F(GermanLocale, DateTextsIgnoreLocaleSeparators)
 
 TEST(XMLDateTexts, Writers)
 {
-    struct Case { double value; const char *ex, *date, *time, *dateTime; };
+    struct Case
+    {
+        double value;
+        const char *ex, *date, *time, *dateTime;
+    };
     const Case cases[] = {
-        {March1st2024 + 0.5, "2024-03-01T12:00:00.000", "2024-03-01", "12:00:00.000", "2024-03-01T12:00:00.000"},
-        {March1st2024, "2024-03-01", "2024-03-01", "00:00:00.000", "2024-03-01T00:00:00.000"},
-        {0.75, "18:00:00.000", "1899-12-30", "18:00:00.000", "T18:00:00.000"},
-        {0, "00:00:00.000", "1899-12-30", "00:00:00.000", "T00:00:00.000"},
-        // Rounded to the millisecond before it is split: this carries into the next day.
-        {March1st2024 + 1 - 0.4 * OneMs, "2024-03-02", "2024-03-02", "00:00:00.000", "2024-03-02T00:00:00.000"},
-        {March1st2024 + (3723000 + 45) * OneMs, "2024-03-01T01:02:03.045", "2024-03-01", "01:02:03.045", "2024-03-01T01:02:03.045"},
-        {-693593, "0001-01-01", "0001-01-01", "00:00:00.000", "0001-01-01T00:00:00.000"},
+            {March1st2024 + 0.5, "2024-03-01T12:00:00.000", "2024-03-01", "12:00:00.000", "2024-03-01T12:00:00.000"},
+            {March1st2024, "2024-03-01", "2024-03-01", "00:00:00.000", "2024-03-01T00:00:00.000"},
+            {0.75, "18:00:00.000", "1899-12-30", "18:00:00.000", "T18:00:00.000"},
+            {0, "00:00:00.000", "1899-12-30", "00:00:00.000", "T00:00:00.000"},
+            // Rounded to the millisecond before it is split: this carries into the next day.
+            {March1st2024 + 1 - 0.4 * OneMs, "2024-03-02", "2024-03-02", "00:00:00.000", "2024-03-02T00:00:00.000"},
+            {March1st2024 + (3723000 + 45) * OneMs, "2024-03-01T01:02:03.045", "2024-03-01", "01:02:03.045",
+             "2024-03-01T01:02:03.045"},
+            {-693593, "0001-01-01", "0001-01-01", "00:00:00.000", "0001-01-01T00:00:00.000"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(XMLDateTimeToStrEx(c.value), c.ex) << c.ex;
@@ -80,21 +85,25 @@ TEST(XMLDateTexts, Writers)
 
 TEST(XMLDateTexts, Parser)
 {
-    struct Case { const char *text; double value; };
+    struct Case
+    {
+        const char *text;
+        double value;
+    };
     const Case cases[] = {
-        {"2024-03-01", March1st2024},
-        {"18:00:00.000", 0.75},
-        {"T18:00:00.000", 0.75},
-        {"2024-03-01T12:00:00.000", March1st2024 + 0.5},
-        {" 2024-03-01 T 06:00:00 ", March1st2024 + 0.25},
-        {"", 0},
-        // The fraction is a fraction of a second, kept to the millisecond.
-        {"00:00:00.5", 500 * OneMs},
-        {"00:00:00.05", 50 * OneMs},
-        {"00:00:00.123", 123 * OneMs},
-        {"00:00:00.1239", 123 * OneMs},
-        {"23:59:59.999", 1 - OneMs},
-        {"9999-12-31", 2958465},
+            {"2024-03-01", March1st2024},
+            {"18:00:00.000", 0.75},
+            {"T18:00:00.000", 0.75},
+            {"2024-03-01T12:00:00.000", March1st2024 + 0.5},
+            {" 2024-03-01 T 06:00:00 ", March1st2024 + 0.25},
+            {"", 0},
+            // The fraction is a fraction of a second, kept to the millisecond.
+            {"00:00:00.5", 500 * OneMs},
+            {"00:00:00.05", 50 * OneMs},
+            {"00:00:00.123", 123 * OneMs},
+            {"00:00:00.1239", 123 * OneMs},
+            {"23:59:59.999", 1 - OneMs},
+            {"9999-12-31", 2958465},
     };
     for (const Case &c : cases) {
         EXPECT_DOUBLE_EQ(ISODateTime2DateTime(c.text).Value, c.value) << c.text;
@@ -107,9 +116,9 @@ TEST(XMLDateTexts, Parser)
 TEST(XMLDateTexts, BadTextsFailAndLeaveTheValue)
 {
     const char *bad[] = {
-        "2024-13-01", "2024-02-30", "0000-01-01", "2024-03", "2024-03-01-02", "24-03-01x",
-        "24:00:00", "12:60:00", "12:00:60", "-1:00:00", "12:00", "12:00:00:00", "12:00:00.", "12:00:00.5x",
-        "12:00:00.-5", "noon", "2024-03-01T12", "2024-03-01Tx",
+            "2024-13-01", "2024-02-30",  "0000-01-01",  "2024-03",  "2024-03-01-02", "24-03-01x",
+            "24:00:00",   "12:60:00",    "12:00:60",    "-1:00:00", "12:00",         "12:00:00:00",
+            "12:00:00.",  "12:00:00.5x", "12:00:00.-5", "noon",     "2024-03-01T12", "2024-03-01Tx",
     };
     for (const char *text : bad) {
         EXPECT_THROW(ISODateTime2DateTime(text), EConvertError) << text;
@@ -136,9 +145,14 @@ TEST(XMLValueTexts, BooleansAndIntegers)
     EXPECT_EQ(XMLBoolToStr(true, false), "1");
     EXPECT_EQ(XMLBoolToStr(false, false), "0");
 
-    struct BoolCase { const char *text; std::optional<bool> value; };
-    const BoolCase bools[] = {{"1", true}, {"true", true}, {"0", false}, {"false", false},
-                              {"True", std::nullopt}, {"FALSE", std::nullopt}, {" 1", std::nullopt}, {"", std::nullopt}};
+    struct BoolCase
+    {
+        const char *text;
+        std::optional<bool> value;
+    };
+    const BoolCase bools[] = {{"1", true},          {"true", true},         {"0", false},
+                              {"false", false},     {"True", std::nullopt}, {"FALSE", std::nullopt},
+                              {" 1", std::nullopt}, {"", std::nullopt}};
     for (const BoolCase &c : bools) {
         bool v = true;
         const bool ok = XMLStrToBool(c.text, v);
@@ -166,16 +180,16 @@ TEST(XMLValueTexts, BooleansAndIntegers)
 TEST(XMLNodeHelpers, Attributes)
 {
     QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QStringLiteral(
-        R"(<Root Version="7"><Item Count="12"/><Other A="1" Count="$1F" B="x"/><Empty/></Root>)")));
+    ASSERT_TRUE(doc.setContent(
+            QStringLiteral(R"(<Root Version="7"><Item Count="12"/><Other A="1" Count="$1F" B="x"/><Empty/></Root>)")));
     const QDomElement item = doc.documentElement().firstChildElement("Item");
     const QDomElement other = doc.documentElement().firstChildElement("Other");
 
     EXPECT_EQ(GetNodeAttrInt(item, "Count", -1), 12); // the first and only attribute
     EXPECT_EQ(GetNodeAttrInt(other, "Count", -1), 31);
-    EXPECT_EQ(GetNodeAttrInt(other, "B", -1), -1);       // not a number
+    EXPECT_EQ(GetNodeAttrInt(other, "B", -1), -1); // not a number
     EXPECT_EQ(GetNodeAttrInt(other, "Missing", -1), -1);
-    EXPECT_EQ(GetNodeAttrInt(doc, "Version", -1), 7);    // a document stands for its element
+    EXPECT_EQ(GetNodeAttrInt(doc, "Version", -1), 7); // a document stands for its element
 
     QString text = "unchanged";
     EXPECT_FALSE(GetNodeAttr(item, "count", text)); // names are case-sensitive

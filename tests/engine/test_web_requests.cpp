@@ -72,35 +72,37 @@ TEST(PlayableReply, OnlyBase64TwiceAndALengthPass)
         const char *reply;
         bool playable;
     } cases[] = {
-        {"AAAAAAAAAAAAAAAAAAAAAA==::AAAAAAAAAAAAAAAAAAAAAA==::0", true},
-        {"q83vEjRWeJq83vEjRWeJqw==::AAECAwQFBgcICQoLDA0ODw==::12345", true},
-        {"", false},
-        {"ERROR: no", false},
-        {"<html>500</html>", false},
-        {"AAAA::AAAA", false},
-        {"AAAA::AAAA::", false},
-        {"AAAA::AAAA::12a", false},
-        {"AAAA::AAAA::-1", false},
-        {"AAAA::AAAA::1::2", false},
-        {"AAA::AAAA::1", false},
-        {"A!AA::AAAA::1", false},
-        {"::AAAA::1", false},
-        {"AAAA:AAAA::1", false},
-        {"AAAA::AAAA::1\n", false},
-        {"AAAA::AAAA::1234567890123456789", false},
+            {"AAAAAAAAAAAAAAAAAAAAAA==::AAAAAAAAAAAAAAAAAAAAAA==::0", true},
+            {"q83vEjRWeJq83vEjRWeJqw==::AAECAwQFBgcICQoLDA0ODw==::12345", true},
+            {"", false},
+            {"ERROR: no", false},
+            {"<html>500</html>", false},
+            {"AAAA::AAAA", false},
+            {"AAAA::AAAA::", false},
+            {"AAAA::AAAA::12a", false},
+            {"AAAA::AAAA::-1", false},
+            {"AAAA::AAAA::1::2", false},
+            {"AAA::AAAA::1", false},
+            {"A!AA::AAAA::1", false},
+            {"::AAAA::1", false},
+            {"AAAA:AAAA::1", false},
+            {"AAAA::AAAA::1\n", false},
+            {"AAAA::AAAA::1234567890123456789", false},
     };
     for (const auto &c : cases) EXPECT_EQ(IsPlayableFileReply(c.reply), c.playable) << c.reply;
 }
 
 TEST(VersionInfo, VersionAndDateFromTheReplyLines)
 {
-    const QString full = "CurrentVersion=1.2.3.4\r\nCurrentVersionDay=5\r\nCurrentVersionMonth=3\r\nCurrentVersionYear=2024\r\n";
+    const QString full =
+            "CurrentVersion=1.2.3.4\r\nCurrentVersionDay=5\r\nCurrentVersionMonth=3\r\nCurrentVersionYear=2024\r\n";
     EXPECT_EQ(GetVersionStrFromWebInfo(full), "1.2.3.4");
     EXPECT_EQ(GetVersionDateFromWebInfo(full), QDate(2024, 3, 5));
     EXPECT_EQ(GetVersionStrFromWebInfo("currentversion=2.0\nOther=1"), "2.0"); // names without letter case
     // Without date lines, or with non-numeric ones, the date is 1 January 2021.
     EXPECT_EQ(GetVersionDateFromWebInfo("CurrentVersion=1.2"), QDate(2021, 1, 1));
-    EXPECT_EQ(GetVersionDateFromWebInfo("CurrentVersionDay=x\rCurrentVersionMonth=\rCurrentVersionYear=soon"), QDate(2021, 1, 1));
+    EXPECT_EQ(GetVersionDateFromWebInfo("CurrentVersionDay=x\rCurrentVersionMonth=\rCurrentVersionYear=soon"),
+              QDate(2021, 1, 1));
 
     // Malformed values are no information.
     for (const char *info : {"", "Version=1.2", "CurrentVersion=", "CurrentVersion=1.x", "CurrentVersion=$10",
@@ -119,14 +121,15 @@ TEST(VersionInfo, ANewerVersionNeedsAWellFormedReply)
         const char *own;
         bool newer;
     } cases[] = {
-        {"CurrentVersion=1.10", "1.9", true},
-        {"CurrentVersion=1.2.0.0", "1.2", false},
-        {"CurrentVersion=1.1", "1.2", false},
-        {"CurrentVersion=2\nCurrentVersionDay=5\nCurrentVersionMonth=6\nCurrentVersionYear=2025", "1.99.99.99", true},
-        {"CurrentVersion=2\nCurrentVersionDay=31\nCurrentVersionMonth=2", "1.0", false},
-        {"CurrentVersion=two", "1.0", false},
-        {"<html><body>Not found</body></html>", "1.0", false},
-        {"CurrentVersion=2", "not a version", false},
+            {"CurrentVersion=1.10", "1.9", true},
+            {"CurrentVersion=1.2.0.0", "1.2", false},
+            {"CurrentVersion=1.1", "1.2", false},
+            {"CurrentVersion=2\nCurrentVersionDay=5\nCurrentVersionMonth=6\nCurrentVersionYear=2025", "1.99.99.99",
+             true},
+            {"CurrentVersion=2\nCurrentVersionDay=31\nCurrentVersionMonth=2", "1.0", false},
+            {"CurrentVersion=two", "1.0", false},
+            {"<html><body>Not found</body></html>", "1.0", false},
+            {"CurrentVersion=2", "not a version", false},
     };
     for (const auto &c : cases) EXPECT_EQ(WebInfoHasNewerVersion(c.info, c.own), c.newer) << c.info << " / " << c.own;
 }

@@ -1,8 +1,8 @@
 // The published-property XML serializer: every encoding both ways, its errors, the
 // object shapes (string lists, collections, bitmaps), and texts the XML layer would
 // otherwise lose.
-#include "TestToolTip.h"
 #include "TestSupport.h"
+#include "TestToolTip.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraXMLSerialize.h"
 
@@ -12,7 +12,13 @@
 
 namespace Fixture {
 Q_NAMESPACE
-enum class TEdge { Top, Left, Right, Bottom };
+enum class TEdge
+{
+    Top,
+    Left,
+    Right,
+    Bottom
+};
 Q_ENUM_NS(TEdge)
 } // namespace Fixture
 using TEdge = Fixture::TEdge;
@@ -131,15 +137,27 @@ TEST(XmlSerializer, WritesEveryKindInItsNotationSortedWithoutSkippedNames)
     QDomElement root = writeOne(&o, doc);
 
     QStringList names;
-    for (QDomElement e = root.firstChildElement("Properties").firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (QDomElement e = root.firstChildElement("Properties").firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
         names << e.tagName();
     EXPECT_EQ(names, QStringList({"Big", "Color", "Flag", "Letter", "Lines", "Number", "Real", "Side", "Sides",
                                   "Single", "Text", "When"}));
-    struct Case { const char *name, *text; };
+    struct Case
+    {
+        const char *name, *text;
+    };
     const Case cases[] = {
-        {"Number", "$FFFFFFFF"}, {"Big", "$FFFFFFFFFFFFFFFF"}, {"Single", "0.300000011920929"}, {"Real", "2.5"},
-        {"Flag", "1"}, {"Text", "hello"}, {"Letter", "Z"}, {"Side", "Right"}, {"Sides", "[Top,Left,Right]"},
-        {"Color", "$FFA3EAFF"}, {"When", "2024-03-01T12:00:00.000"},
+            {"Number", "$FFFFFFFF"},
+            {"Big", "$FFFFFFFFFFFFFFFF"},
+            {"Single", "0.300000011920929"},
+            {"Real", "2.5"},
+            {"Flag", "1"},
+            {"Text", "hello"},
+            {"Letter", "Z"},
+            {"Side", "Right"},
+            {"Sides", "[Top,Left,Right]"},
+            {"Color", "$FFA3EAFF"},
+            {"When", "2024-03-01T12:00:00.000"},
     };
     for (const Case &c : cases) EXPECT_EQ(propText(root, c.name), c.text) << c.name;
 
@@ -199,12 +217,15 @@ TEST(XmlSerializer, ReadAcceptsTheDocumentedAlternativesAndRejectsTheRest)
     readText(&o, "Letter", "");
     EXPECT_EQ(o.FLetter, QChar('a'));
 
-    struct Case { const char *name, *text, *message; };
+    struct Case
+    {
+        const char *name, *text, *message;
+    };
     const Case errors[] = {
-        {"Number", "1.5", "Invalid integer value (1.5)."},
-        {"Flag", "TRUE", "Invalid boolean value (TRUE)."},
-        {"Big", "x1y", "Invalid int64 value (x1y)."},
-        {"When", "2024-13-45", "Error in datetime property When"},
+            {"Number", "1.5", "Invalid integer value (1.5)."},
+            {"Flag", "TRUE", "Invalid boolean value (TRUE)."},
+            {"Big", "x1y", "Invalid int64 value (x1y)."},
+            {"When", "2024-13-45", "Error in datetime property When"},
     };
     for (const Case &c : errors) {
         try {
@@ -221,11 +242,20 @@ TEST(XmlSerializer, ReadAcceptsTheDocumentedAlternativesAndRejectsTheRest)
 TEST(XmlSerializer, TextsSurviveWhateverTheyHold)
 {
     const QString texts[] = {
-        "   ",           "\t\r\n",       QString("a") + QChar(1) + "b" + QChar(0xB), "back\\slash \\u0041",
-        "line\r\nbreak", " padded ",     QString(QChar(0xD800)) + "x",               "<tag> & \"quotes\"",
-        "]]>",           QString(QChar(0x1F)),
-        // White space beyond ASCII only: no-break, ideographic and em spaces, with a CR.
-        QString(QChar(0xA0)), QString(QChar(0x3000)) + QChar(0x2003), QString(QChar(0xA0)) + "\r\n",
+            "   ",
+            "\t\r\n",
+            QString("a") + QChar(1) + "b" + QChar(0xB),
+            "back\\slash \\u0041",
+            "line\r\nbreak",
+            " padded ",
+            QString(QChar(0xD800)) + "x",
+            "<tag> & \"quotes\"",
+            "]]>",
+            QString(QChar(0x1F)),
+            // White space beyond ASCII only: no-break, ideographic and em spaces, with a CR.
+            QString(QChar(0xA0)),
+            QString(QChar(0x3000)) + QChar(0x2003),
+            QString(QChar(0xA0)) + "\r\n",
     };
     for (const QString &text : texts) {
         TEveryKind o, back;
@@ -337,19 +367,20 @@ TEST(XmlSerializer, DamagedPicturesLoadEmptyWithAWarningAndTheRestLoads)
         const char *what, *property, *data;
         bool emptied;
     } cases[] = {
-        {"not Base64", "Picture", "!!not base64!!", true},
-        {"not an image", "Picture", "AAAAAAAAAAAAAAAAAAAA", true},
-        {"short data", "Picture", "iVBORw0KGgo=", false},
-        {"a broken multi-resolution stream", "Icons", "VkxNUkIB/////w==", true},
+            {"not Base64", "Picture", "!!not base64!!", true},
+            {"not an image", "Picture", "AAAAAAAAAAAAAAAAAAAA", true},
+            {"short data", "Picture", "iVBORw0KGgo=", false},
+            {"a broken multi-resolution stream", "Icons", "VkxNUkIB/////w==", true},
     };
     for (const auto &c : cases) {
         const QString type = QString(c.property) == "Picture" ? "TBitmap" : "TFixedMultiResBitmap";
-        const QString xml = QString("<Veltora_Project><Elements>"
-                                    "<IntroElement Type=\"Test Kind\" Name=\"Damaged\"><Properties><Header>first</Header>"
-                                    "<%1 Type=\"%2\" Base64DataCount=\"1\"><b64_0>%3</b64_0></%1></Properties></IntroElement>"
-                                    "<IntroElement Type=\"Test Kind\" Name=\"Intact\"><Properties><Header>second</Header>"
-                                    "</Properties></IntroElement></Elements></Veltora_Project>")
-                                .arg(c.property, type, c.data);
+        const QString xml =
+                QString("<Veltora_Project><Elements>"
+                        "<IntroElement Type=\"Test Kind\" Name=\"Damaged\"><Properties><Header>first</Header>"
+                        "<%1 Type=\"%2\" Base64DataCount=\"1\"><b64_0>%3</b64_0></%1></Properties></IntroElement>"
+                        "<IntroElement Type=\"Test Kind\" Name=\"Intact\"><Properties><Header>second</Header>"
+                        "</Properties></IntroElement></Elements></Veltora_Project>")
+                        .arg(c.property, type, c.data);
         const QString path = TestSupport::NewTempDir() + "/damaged.vlproj";
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -414,10 +445,16 @@ TEST(XmlSerializer, TooltipElementStoresWindowControlsByNameAndHonoursSkipLists)
     EXPECT_EQ(header.attribute("NodeType"), "sub-control");
     EXPECT_EQ(header.attribute("Type"), "TTestTextControl");
     EXPECT_TRUE(header.firstChildElement("Properties").firstChildElement("Text").isNull()); // skipped property
-    EXPECT_EQ(controls.firstChildElement("labelDescription").firstChildElement("Properties").firstChildElement("Text").text(),
+    EXPECT_EQ(controls.firstChildElement("labelDescription")
+                      .firstChildElement("Properties")
+                      .firstChildElement("Text")
+                      .text(),
               "Described");
     EXPECT_TRUE(controls.firstChildElement("selectionActiveControl").isNull());
-    EXPECT_FALSE(controls.firstChildElement("panelInner").firstChildElement("Controls").firstChildElement("labelInner").isNull());
+    EXPECT_FALSE(controls.firstChildElement("panelInner")
+                         .firstChildElement("Controls")
+                         .firstChildElement("labelInner")
+                         .isNull());
 
     // Reading updates the controls that exist; the skipped text is not set either.
     QDomElement ih = controls.firstChildElement("labelHeader");

@@ -30,7 +30,8 @@ protected:
         dispatcher.SetLangNames(&names);
         for (int k = 0; k < 3; ++k) {
             forms()[k]->Label1->setText(English.at(k));
-            forms()[k]->Lang->OtherStrings()->Add(bars(QString("Label1.Text|Name %1|Name %1 (de)|Name %1 (ru)").arg(k + 1)));
+            forms()[k]->Lang->OtherStrings()->Add(
+                    bars(QString("Label1.Text|Name %1|Name %1 (de)|Name %1 (ru)").arg(k + 1)));
             loadLinked(forms()[k]->Lang, &dispatcher);
         }
     }

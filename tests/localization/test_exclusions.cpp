@@ -16,17 +16,17 @@ TEST(Exclusions, NotHandledPropertyTable)
         const char *component, *property;
         bool excluded;
     } cases[] = {
-        {"Label1", "FileName", true},         // an excluded name
-        {"Label1", "Font.FileName", true},    // ... as a segment of a path
-        {"Label1", "FileNameX", false},
-        {"Label1", "Name", true},             // never translated
-        {"Label1", "Text", false},
-        {"LabelMessageText", "Text", true},   // "component.property"
-        {"Combo1", "Items", true},            // "!Class.property" of that component's class
-        {"Label1", "Items", false},
-        {"Unknown", "Items", false},
-        {"TfrmSettingsPage", "Caption", true},
-        {"TfrmSettingsPage", "Hint", false},
+            {"Label1", "FileName", true},      // an excluded name
+            {"Label1", "Font.FileName", true}, // ... as a segment of a path
+            {"Label1", "FileNameX", false},
+            {"Label1", "Name", true}, // never translated
+            {"Label1", "Text", false},
+            {"LabelMessageText", "Text", true}, // "component.property"
+            {"Combo1", "Items", true},          // "!Class.property" of that component's class
+            {"Label1", "Items", false},
+            {"Unknown", "Items", false},
+            {"TfrmSettingsPage", "Caption", true},
+            {"TfrmSettingsPage", "Hint", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lang->NotHandledProperty(c.component, c.property), c.excluded) << c.component << "." << c.property;

@@ -123,16 +123,17 @@ TEST(FormTranslations, OlderStreamsAreRepairedWhenLoaded)
 {
     // No LangDelim (the stream default 9 left out), TAB-delimited lines, the legacy text
     // value and a forced update.
-    const QString text = QStringLiteral(
-        "object Verbalix_frmTestMain: TVerbalix\n"
-        "  NumOfLanguages = 2\n"
-        "  LangNames.Strings = (\n"
-        "    'English'\n"
-        "    'German')\n"
-        "  TextTranslationData = (\n"
-        "    'stCaptions_Unicode'#13#10'Button1'#9'OK'#9'Ja'#9#13#10'stStrings_Unicode'#13#10'IDS_0'#9'Hi'#9'Hallo'#9)\n"
-        "  qvForceLangUpdate = True\n"
-        "end\n");
+    const QString text = QStringLiteral("object Verbalix_frmTestMain: TVerbalix\n"
+                                        "  NumOfLanguages = 2\n"
+                                        "  LangNames.Strings = (\n"
+                                        "    'English'\n"
+                                        "    'German')\n"
+                                        "  TextTranslationData = (\n"
+                                        "    "
+                                        "'stCaptions_Unicode'#13#10'Button1'#9'OK'#9'Ja'#9#13#10'stStrings_Unicode'#13#"
+                                        "10'IDS_0'#9'Hi'#9'Hallo'#9)\n"
+                                        "  qvForceLangUpdate = True\n"
+                                        "end\n");
     TfrmTestMain form;
     (new QPushButton(&form))->setObjectName("Button1");
     int applied = 0;
@@ -148,11 +149,15 @@ TEST(FormTranslations, OlderStreamsAreRepairedWhenLoaded)
 
 TEST(FormTranslations, StreamsAskingForMoreAreRefused)
 {
-    struct Case { const char *name; QString text; } cases[] = {
-        {"unknown property", "object Verbalix_frmTestMain: TVerbalix\n  Dangerous = 'x'\nend\n"},
-        {"child component", "object Verbalix_frmTestMain: TVerbalix\n  object Inner: TVerbalix\n  end\nend\n"},
-        {"wrong value type", "object Verbalix_frmTestMain: TVerbalix\n  NumOfLanguages = 'four'\nend\n"},
-        {"text value not a list", "object Verbalix_frmTestMain: TVerbalix\n  TextTranslationData = 'x'\nend\n"},
+    struct Case
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+            {"unknown property", "object Verbalix_frmTestMain: TVerbalix\n  Dangerous = 'x'\nend\n"},
+            {"child component", "object Verbalix_frmTestMain: TVerbalix\n  object Inner: TVerbalix\n  end\nend\n"},
+            {"wrong value type", "object Verbalix_frmTestMain: TVerbalix\n  NumOfLanguages = 'four'\nend\n"},
+            {"text value not a list", "object Verbalix_frmTestMain: TVerbalix\n  TextTranslationData = 'x'\nend\n"},
     };
     for (const auto &c : cases) {
         TfrmTestMain form;
@@ -169,8 +174,8 @@ TEST(FormTranslations, RegressionCorpusLoadsOrIsRefused)
     const QDir dir(TestSupport::SourceDir() + "/localization/fixtures/translation_data");
     const QStringList files = dir.entryList({"*.bin"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 15);
-    const QStringList refused = {"cs_bad_delim.bin",     "cs_bad_language.bin",        "cs_child.bin",
-                                 "cs_huge_length.bin",   "cs_huge_language_count.bin", "cs_truncated.bin",
+    const QStringList refused = {"cs_bad_delim.bin",   "cs_bad_language.bin",        "cs_child.bin",
+                                 "cs_huge_length.bin", "cs_huge_language_count.bin", "cs_truncated.bin",
                                  "cs_unknown_prop.bin"};
     for (const QString &name : files) {
         QFile file(dir.filePath(name));

@@ -29,14 +29,14 @@ TEST(LanguageColumns, MoveDeleteInsert)
         int active; // language 3 ("C") was active
     };
     const QList<Case> cases = {
-        {"move 3 to 1", [](TqvCustomLang *l) { l->MoveLanguage(3, 1); }, "C,A,B,D", "Label1.Text|c|a|b|d",
-         "Combo1.Text||||", "c|a|b|d|", 1},
-        {"move 1 to 3", [](TqvCustomLang *l) { l->MoveLanguage(1, 3); }, "B,C,A,D", "Label1.Text|b|c|a|d",
-         "Combo1.Text||||", "b|c|a|d|", 2},
-        {"delete 2", [](TqvCustomLang *l) { l->DeleteLanguage(2); }, "A,C,D", "Label1.Text|a|c|d", "Combo1.Text|||",
-         "a|c|d|", 2},
-        {"insert at 2", [](TqvCustomLang *l) { l->InsertLanguage(2, "French"); }, "A,French,B,C,D",
-         "Label1.Text|a||b|c|d", "Combo1.Text|||||", "a||b|c|d|", 4},
+            {"move 3 to 1", [](TqvCustomLang *l) { l->MoveLanguage(3, 1); }, "C,A,B,D", "Label1.Text|c|a|b|d",
+             "Combo1.Text||||", "c|a|b|d|", 1},
+            {"move 1 to 3", [](TqvCustomLang *l) { l->MoveLanguage(1, 3); }, "B,C,A,D", "Label1.Text|b|c|a|d",
+             "Combo1.Text||||", "b|c|a|d|", 2},
+            {"delete 2", [](TqvCustomLang *l) { l->DeleteLanguage(2); }, "A,C,D", "Label1.Text|a|c|d", "Combo1.Text|||",
+             "a|c|d|", 2},
+            {"insert at 2", [](TqvCustomLang *l) { l->InsertLanguage(2, "French"); }, "A,French,B,C,D",
+             "Label1.Text|a||b|c|d", "Combo1.Text|||||", "a||b|c|d|", 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

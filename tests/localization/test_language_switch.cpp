@@ -18,8 +18,8 @@ protected:
     {
         setLanguages(lang(), "English,German");
         lang()->Captions()->Add(bars("TfrmSettingsPage|Settings|Einstellungen"));
-        lang()->Hints()->AddStrings({bars("TfrmSettingsPage|Your settings|Ihre Einstellungen"),
-                                     bars("Label1|The name|Der Name")});
+        lang()->Hints()->AddStrings(
+                {bars("TfrmSettingsPage|Your settings|Ihre Einstellungen"), bars("Label1|The name|Der Name")});
         lang()->OtherStrings()->Add(bars("Label1.Text|Name:|Name (de):"));
         lang()->MultiLines()->Add(bars("Combo1.Items|Light,Dark,System|Hell,Dunkel,\"Wie System\""));
         lang()->Collections()->Add(bars("List1.Items[1].Text|Second|Zweite"));
@@ -77,9 +77,9 @@ TEST_F(SwitchTest, UntranslatedTextsFollowTranslateTypeAndTestMode)
         bool testMode;
         QString expected;
     } cases[] = {
-        {"kept as it is", TTranslateType::ttNoChange, false, "Custom"},
-        {"taken from language 1", TTranslateType::ttGetDefault, false, "Name:"},
-        {"made visible by test mode", TTranslateType::ttNoChange, true, "nAME:"},
+            {"kept as it is", TTranslateType::ttNoChange, false, "Custom"},
+            {"taken from language 1", TTranslateType::ttGetDefault, false, "Name:"},
+            {"made visible by test mode", TTranslateType::ttNoChange, true, "nAME:"},
     };
     FakeDispatcher dispatcher;
     dispatcher.TestMode.SetKind(TTestModeKind::tmkFlipCase);
@@ -127,8 +127,8 @@ TEST_F(SwitchTest, RelativeFileNameOfTheCurrentValueStays)
 
 TEST_F(SwitchTest, CleanUpBeforeApplying)
 {
-    lang()->OtherStrings()->AddStrings({bars("Gone.Text|Old|Alt"), bars("Label1.Hint|12|--"),
-                                        bars("TfrmSettingsPage.Hint|Page|Seite") + D + D});
+    lang()->OtherStrings()->AddStrings(
+            {bars("Gone.Text|Old|Alt"), bars("Label1.Hint|12|--"), bars("TfrmSettingsPage.Hint|Page|Seite") + D + D});
     lang()->Collections()->Add(bars("List1.Items[5].Text|Sixth|Sechste"));
     lang()->DoNotTranslate()->Add("Combo1");
     lang()->SetActLang(2);

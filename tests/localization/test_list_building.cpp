@@ -51,7 +51,8 @@ public:
         Lang->SetDesigning(true);
         if (Languages > 1) Lang->SetNumLang(Languages);
     }
-    template <typename T> T *add(const QString &Name)
+    template <typename T>
+    T *add(const QString &Name)
     {
         if constexpr (std::is_base_of_v<TComponent, T>) {
             auto *c = new T();
@@ -159,7 +160,7 @@ TEST(ListBuilding, GarbageTextsFollowAutoSkipEmpties)
             form.Lang->BuildList();
             // Collected as it is, even empty, when nothing is skipped.
             EXPECT_EQ(form.Lang->Captions()->Lines().contains(bars("Button1|" + text)), !skip)
-                << text.toStdString() << " skip " << skip;
+                    << text.toStdString() << " skip " << skip;
         }
     }
 }

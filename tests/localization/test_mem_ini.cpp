@@ -25,7 +25,7 @@ TEST(MemIni, ParsesSectionsKeysAndComments)
     EXPECT_EQ(ini.ReadString("OPTIONS", "a", "?"), "b=c");
     EXPECT_TRUE(ini.ValueExists("OPTIONS", "bare"));
     EXPECT_EQ(ini.ReadString("OPTIONS", "bare", "?"), "");
-    EXPECT_TRUE(ini.ValueExists("OPTIONS", "[broken")); // no closing bracket: a key
+    EXPECT_TRUE(ini.ValueExists("OPTIONS", "[broken"));               // no closing bracket: a key
     EXPECT_EQ(ini.ReadString("OPTIONS", " spaced ", "?"), " value "); // nothing is trimmed
     EXPECT_EQ(ini.ReadString("OPTIONS", "lost", "?"), "?");
     EXPECT_EQ(ini.ReadString("missing", "a", "default"), "default");
@@ -66,8 +66,11 @@ TEST(MemIni, TypedReads)
 {
     TqvMemIniFile ini;
     ini.SetStrings({"[T]", "hex=0x1F", "bare=0x", "text=abc", "two=2", "zero=0", "dec=-12", "big=$10"});
-    struct Case { const char *key; int expected; } ints[] = {
-        {"hex", 31}, {"bare", 7}, {"text", 7}, {"dec", -12}, {"big", 16}, {"missing", 7}};
+    struct Case
+    {
+        const char *key;
+        int expected;
+    } ints[] = {{"hex", 31}, {"bare", 7}, {"text", 7}, {"dec", -12}, {"big", 16}, {"missing", 7}};
     for (const auto &c : ints) EXPECT_EQ(ini.ReadInteger("T", c.key, 7), c.expected) << c.key;
     EXPECT_TRUE(ini.ReadBool("T", "two", false));
     EXPECT_FALSE(ini.ReadBool("T", "zero", true));

@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -53,9 +53,9 @@ protected:
     {
         setLanguages(form.Lang, "English,German");
         form.Lang->DlgsCaptions()->Clear();
-        form.Lang->DlgsCaptions()->AddStrings(
-            {bars("Confirm|Confirm|Bestätigen"), bars("Yes|&Yes|&Ja"), bars("No|&No|&Nein"),
-             bars("OK|OK|"), bars("Cancel|Cancel|Abbrechen"), bars("Abort|&Abort|")});
+        form.Lang->DlgsCaptions()->AddStrings({bars("Confirm|Confirm|Bestätigen"), bars("Yes|&Yes|&Ja"),
+                                               bars("No|&No|&Nein"), bars("OK|OK|"), bars("Cancel|Cancel|Abbrechen"),
+                                               bars("Abort|&Abort|")});
         form.Lang->SetActLang(2);
     }
     TfrmTestMain form;
@@ -90,21 +90,39 @@ TEST_F(DialogTest, ButtonsAreTranslatedAndAnswerTheSystemsResults)
         std::function<void(QDialog *)> answer;
         TModalResult expected;
     } cases[] = {
-        {"Yes", {B::mbYes, B::mbNo}, [](QDialog *d) { d->findChild<QPushButton *>("Yes")->click(); }, 6},
-        {"Cancel", {B::mbOK, B::mbCancel}, [](QDialog *d) { d->findChild<QPushButton *>("Cancel")->click(); }, 2},
-        {"Abort", {B::mbAbort, B::mbRetry, B::mbIgnore}, [](QDialog *d) { d->findChild<QPushButton *>("Abort")->click(); }, 3},
-        {"Retry", {B::mbAbort, B::mbRetry, B::mbIgnore}, [](QDialog *d) { d->findChild<QPushButton *>("Retry")->click(); }, 4},
-        {"Ignore", {B::mbAbort, B::mbRetry, B::mbIgnore}, [](QDialog *d) { d->findChild<QPushButton *>("Ignore")->click(); }, 5},
-        {"Close", {B::mbClose}, [](QDialog *d) { d->findChild<QPushButton *>("Close")->click(); }, 8},
-        {"Help", {B::mbOK, B::mbHelp}, [](QDialog *d) { d->findChild<QPushButton *>("Help")->click(); }, 9},
-        {"All", {B::mbAll, B::mbNoToAll, B::mbYesToAll}, [](QDialog *d) { d->findChild<QPushButton *>("All")->click(); }, 12},
-        {"No to All", {B::mbAll, B::mbNoToAll, B::mbYesToAll}, [](QDialog *d) { d->findChild<QPushButton *>("No_To_All")->click(); }, 13},
-        {"Yes to All", {B::mbAll, B::mbNoToAll, B::mbYesToAll}, [](QDialog *d) { d->findChild<QPushButton *>("Yes_To_All")->click(); }, 14},
-        // Escape answers Cancel, else No, else OK; a dialog closed without a button answers Cancel.
-        {"Escape to Cancel", {B::mbYes, B::mbNo, B::mbCancel}, pressEscape, 2},
-        {"Escape to No", {B::mbYes, B::mbNo}, pressEscape, 7},
-        {"Escape to OK", {B::mbOK, B::mbHelp}, pressEscape, 1},
-        {"closed", {B::mbAbort, B::mbRetry, B::mbIgnore}, [](QDialog *d) { d->reject(); }, 2},
+            {"Yes", {B::mbYes, B::mbNo}, [](QDialog *d) { d->findChild<QPushButton *>("Yes")->click(); }, 6},
+            {"Cancel", {B::mbOK, B::mbCancel}, [](QDialog *d) { d->findChild<QPushButton *>("Cancel")->click(); }, 2},
+            {"Abort",
+             {B::mbAbort, B::mbRetry, B::mbIgnore},
+             [](QDialog *d) { d->findChild<QPushButton *>("Abort")->click(); },
+             3},
+            {"Retry",
+             {B::mbAbort, B::mbRetry, B::mbIgnore},
+             [](QDialog *d) { d->findChild<QPushButton *>("Retry")->click(); },
+             4},
+            {"Ignore",
+             {B::mbAbort, B::mbRetry, B::mbIgnore},
+             [](QDialog *d) { d->findChild<QPushButton *>("Ignore")->click(); },
+             5},
+            {"Close", {B::mbClose}, [](QDialog *d) { d->findChild<QPushButton *>("Close")->click(); }, 8},
+            {"Help", {B::mbOK, B::mbHelp}, [](QDialog *d) { d->findChild<QPushButton *>("Help")->click(); }, 9},
+            {"All",
+             {B::mbAll, B::mbNoToAll, B::mbYesToAll},
+             [](QDialog *d) { d->findChild<QPushButton *>("All")->click(); },
+             12},
+            {"No to All",
+             {B::mbAll, B::mbNoToAll, B::mbYesToAll},
+             [](QDialog *d) { d->findChild<QPushButton *>("No_To_All")->click(); },
+             13},
+            {"Yes to All",
+             {B::mbAll, B::mbNoToAll, B::mbYesToAll},
+             [](QDialog *d) { d->findChild<QPushButton *>("Yes_To_All")->click(); },
+             14},
+            // Escape answers Cancel, else No, else OK; a dialog closed without a button answers Cancel.
+            {"Escape to Cancel", {B::mbYes, B::mbNo, B::mbCancel}, pressEscape, 2},
+            {"Escape to No", {B::mbYes, B::mbNo}, pressEscape, 7},
+            {"Escape to OK", {B::mbOK, B::mbHelp}, pressEscape, 1},
+            {"closed", {B::mbAbort, B::mbRetry, B::mbIgnore}, [](QDialog *d) { d->reject(); }, 2},
     };
     for (const Case &c : cases) {
         whenShown(c.answer);
@@ -184,10 +202,10 @@ TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
     TfrmVeltoraInsertURL insert;
     setLanguages(insert.Lang, "English,German");
     insert.Lang->Captions()->Add(bars(QStringLiteral("TfrmVeltoraInsertURL|Insert link|Link einfügen")));
-    insert.Lang->OtherStrings()->AddStrings(
-        {bars("Label1.Text|Address:|Adresse:"), bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
-         bars("edURL.TextPrompt|www.example.org|www.beispiel.de"), bars("buttonOK.Text|OK|OK"),
-         bars("buttonCancel.Text|Cancel|Abbrechen")});
+    insert.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Address:|Adresse:"),
+                                             bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
+                                             bars("edURL.TextPrompt|www.example.org|www.beispiel.de"),
+                                             bars("buttonOK.Text|OK|OK"), bars("buttonCancel.Text|Cancel|Abbrechen")});
     insert.Lang->MultiLines()->Add(bars("pbProtocol.Items|https://,mailto:|https://,mailto:"));
     insert.Lang->SetActLang(2);
     insert.pbProtocol->setCurrentIndex(0);
@@ -203,8 +221,8 @@ TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
     form.Lang->MessageDlg(QStringLiteral("Änderungen am Projekt speichern?"), TMsgDlgType::mtConfirmation,
                           {B::mbYes, B::mbNo, B::mbCancel}, 0);
 
-    QImage picture(formPicture.width() + boxPicture.width() + 60,
-                   qMax(formPicture.height(), boxPicture.height()) + 40, QImage::Format_RGB32);
+    QImage picture(formPicture.width() + boxPicture.width() + 60, qMax(formPicture.height(), boxPicture.height()) + 40,
+                   QImage::Format_RGB32);
     picture.fill(QColor(0xd8, 0xdc, 0xe2));
     QPainter painter(&picture);
     painter.drawImage(20, 20, formPicture);
@@ -234,9 +252,9 @@ TEST_F(DialogTest, PictureOfARefusedFileAndTheFormsInGerman)
     TfrmVeltoraInsertURL insert;
     setLanguages(insert.Lang, "English,German");
     insert.Lang->Captions()->Add(bars(QStringLiteral("TfrmVeltoraInsertURL|Insert link|Link einfügen")));
-    insert.Lang->OtherStrings()->AddStrings(
-        {bars("Label1.Text|Address:|Adresse:"), bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
-         bars("buttonOK.Text|OK|OK"), bars("buttonCancel.Text|Cancel|Abbrechen")});
+    insert.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Address:|Adresse:"),
+                                             bars("Label2.Text|Opens in the browser.|Öffnet im Browser."),
+                                             bars("buttonOK.Text|OK|OK"), bars("buttonCancel.Text|Cancel|Abbrechen")});
     loadLinked(insert.Lang, &dispatcher);
     insert.resize(320, 200);
     insert.show();

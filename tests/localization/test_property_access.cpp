@@ -91,7 +91,8 @@ TEST(PropInfoList, StockWidgetsListTheClassLibraryNames)
     auto *edit = new QLineEdit(&window);
     EXPECT_EQ(names(TqvPropInfoList(edit, tkStrings())), (QStringList{"Hint", "Name", "Text", "TextPrompt"}));
     auto *combo = new QComboBox(&window);
-    EXPECT_EQ(names(TqvPropInfoList(combo, tkAny())), (QStringList{"Hint", "ItemIndex", "Items", "Name", "TextPrompt"}));
+    EXPECT_EQ(names(TqvPropInfoList(combo, tkAny())),
+              (QStringList{"Hint", "ItemIndex", "Items", "Name", "TextPrompt"}));
     // A widget without parent is a window: it has a caption.
     EXPECT_TRUE(TqvPropInfoList(&window, tkStrings()).Find("Caption"));
 }
@@ -99,12 +100,17 @@ TEST(PropInfoList, StockWidgetsListTheClassLibraryNames)
 TEST(WidgetAdapters, StringPropertiesReachTheWidget)
 {
     TfrmVeltoraInsertURL form;
-    struct Case { QObject *target; const char *prop; std::function<QString()> widgetValue; } cases[] = {
-        {form.Label1, "text", [&] { return form.Label1->text(); }},
-        {form.buttonOK, "Text", [&] { return form.buttonOK->text(); }},
-        {form.edURL, "TextPrompt", [&] { return form.edURL->placeholderText(); }},
-        {form.edURL, "Hint", [&] { return form.edURL->toolTip(); }},
-        {&form, "Caption", [&] { return form.windowTitle(); }},
+    struct Case
+    {
+        QObject *target;
+        const char *prop;
+        std::function<QString()> widgetValue;
+    } cases[] = {
+            {form.Label1, "text", [&] { return form.Label1->text(); }},
+            {form.buttonOK, "Text", [&] { return form.buttonOK->text(); }},
+            {form.edURL, "TextPrompt", [&] { return form.edURL->placeholderText(); }},
+            {form.edURL, "Hint", [&] { return form.edURL->toolTip(); }},
+            {&form, "Caption", [&] { return form.windowTitle(); }},
     };
     for (const auto &c : cases) {
         const auto p = qvFindProperty(c.target, c.prop);
@@ -167,9 +173,14 @@ TEST(WidgetAdapters, ListAndTabItemsAreCollections)
     QTabWidget tabs;
     tabs.addTab(new QWidget, "General");
     tabs.addTab(new QWidget, "Audio");
-    struct Case { QObject *widget; const char *prop; std::function<QString(int)> text; } cases[] = {
-        {&list, "Items", [&](int i) { return list.item(i)->text(); }},
-        {&tabs, "Tabs", [&](int i) { return tabs.tabText(i); }},
+    struct Case
+    {
+        QObject *widget;
+        const char *prop;
+        std::function<QString(int)> text;
+    } cases[] = {
+            {&list, "Items", [&](int i) { return list.item(i)->text(); }},
+            {&tabs, "Tabs", [&](int i) { return tabs.tabText(i); }},
     };
     for (const auto &c : cases) {
         const auto p = qvFindProperty(c.widget, c.prop);

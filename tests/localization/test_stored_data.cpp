@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QStringList LinkedHeaders = {"stCaptions", "stHints", "stDisplayLabels", "stFonts", "stMultiLines",
-                                   "stStrings", "stOtherStrings", "stCollections", "stCharSets"};
+const QStringList LinkedHeaders = {"stCaptions", "stHints",        "stDisplayLabels", "stFonts",   "stMultiLines",
+                                   "stStrings",  "stOtherStrings", "stCollections",   "stCharSets"};
 
 // The stored text: each header with "_Unicode" (or bare for legacy data), then its lines.
 QString dataText(const QStringList &headers, const QHash<QString, QStringList> &sections, bool unicode = true)
@@ -69,13 +69,15 @@ TEST(StoredData, DerivedDialogMergesIntoItsAncestorsData)
     const QString protocols = line({"pbProtocol.Items", "https://,http://,mailto:,ftp://,file://", "", "", ""});
     const QString label1 = line({"Label1.Text", "URL:", "", "", ""});
     const QString label2 = line({"Label2.Text", "Target", "", QStringLiteral("Цель"), ""});
-    const QString own = dataText(
-        LinkedHeaders, {{"stCaptions", {line({"Label9", "x", "", "", ""}), caption}},
-                        {"stMultiLines", {protocols}},
-                        {"stStrings", {line({"IDS_0", "Edit URL", "URL bearbeiten", QStringLiteral("Изменить URL"),
-                                             "Editar URL"})}},
-                        {"stOtherStrings", {line({"buttonCancel.Text", "Cancel", "", "", ""}),
-                                            line({"buttonok.text", "", "Okay", "", ""}), label1, label2}}});
+    const QString own =
+            dataText(LinkedHeaders,
+                     {{"stCaptions", {line({"Label9", "x", "", "", ""}), caption}},
+                      {"stMultiLines", {protocols}},
+                      {"stStrings",
+                       {line({"IDS_0", "Edit URL", "URL bearbeiten", QStringLiteral("Изменить URL"), "Editar URL"})}},
+                      {"stOtherStrings",
+                       {line({"buttonCancel.Text", "Cancel", "", "", ""}), line({"buttonok.text", "", "Okay", "", ""}),
+                        label1, label2}}});
 
     form.Lang->ReadOurStrProps(templateData());
     form.Lang->ReadOurStrProps(qvEncodeUTF16LE(own));
@@ -103,7 +105,7 @@ TEST(StoredData, HeadersAndLines)
     form.Lang->CharSets()->Add("kept");
     const QString multi = QString("Memo1.Lines") + D + "one" + QChar(0x19) + QChar(0x1A) + "two" + D;
     const QString text = QString("before any header\r\n") + "STOTHERSTRINGS_unicode\r\n" + line({"Label1.Text", "a"}) +
-                         "\r\n\r\n" + "stOtherString_Unicode\r\n" + // one letter missing: a line
+                         "\r\n\r\n" + "stOtherString_Unicode\r\n" +                   // one letter missing: a line
                          "stDlgsCaptions_Unicode\r\n" + line({"OK", "OK"}) + "\r\n" + // no such list
                          "stMultiLines_Unicode\r\n" + multi + "\r\n" + "stCharSets_Unicode\r\n";
     form.Lang->ReadOurStrProps(qvEncodeUTF16LE(text));
@@ -113,7 +115,8 @@ TEST(StoredData, HeadersAndLines)
     EXPECT_EQ(form.Lang->GetPropListByType(TStringsType::stDlgsCaptions), nullptr);
 
     // A stored multi-line text writes back with its escapes.
-    EXPECT_TRUE(qvDecodeUTF16LE(form.Lang->WriteOurStrProps()).contains(QString("one") + QChar(0x19) + QChar(0x1A) + "two"));
+    EXPECT_TRUE(qvDecodeUTF16LE(form.Lang->WriteOurStrProps())
+                        .contains(QString("one") + QChar(0x19) + QChar(0x1A) + "two"));
 
     form.Lang->ReadOurStrProps(QByteArray());
     EXPECT_EQ(form.Lang->OtherStrings()->Count(), 2); // empty data changes nothing
@@ -125,9 +128,12 @@ TEST(StoredData, LegacyEightBitDataIsConverted)
 {
     TfrmTestMain form;
     setFourLanguages(form.Lang);
-    QByteArray legacy("stCaptions\r\nK\x01K\xE4se\x01\r\nstFonts\r\nF\x01" "Arial\x01\r\nstOtherStrings\r\nL\x01" "a");
+    QByteArray legacy("stCaptions\r\nK\x01K\xE4se\x01\r\nstFonts\r\nF\x01"
+                      "Arial\x01\r\nstOtherStrings\r\nL\x01"
+                      "a");
     legacy.append('\0');
-    legacy.append("b\x01" "de\x01\r\nstCharSets\r\n");
+    legacy.append("b\x01"
+                  "de\x01\r\nstCharSets\r\n");
     form.Lang->ReadOurStrProps(legacy);
     EXPECT_EQ(form.Lang->Captions()->Strings(0), line({"K", QString::fromLatin1("K\xE4se"), "", "", ""}));
     EXPECT_EQ(form.Lang->OtherStrings()->Strings(0), line({"L", "ab", "de", "", ""})); // NUL removed

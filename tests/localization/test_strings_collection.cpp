@@ -32,8 +32,12 @@ TEST(StringsCollection, FindIDAnswersTheInsertPlace)
     TqvStringsCollection coll;
     fill(coll, {{"GHI"}, {"ABC"}, {"def"}});
     EXPECT_EQ(ids(coll), (QStringList{"ABC", "def", "GHI"}));
-    struct Case { const char *id; bool found; int index; } cases[] = {
-        {"Def", true, 1}, {"aaa", false, 0}, {"zzz", false, 3}, {"abc", true, 0}, {"DEG", false, 2}};
+    struct Case
+    {
+        const char *id;
+        bool found;
+        int index;
+    } cases[] = {{"Def", true, 1}, {"aaa", false, 0}, {"zzz", false, 3}, {"abc", true, 0}, {"DEG", false, 2}};
     for (const auto &c : cases) {
         int index = -1;
         EXPECT_EQ(coll.FindID(c.id, index), c.found) << c.id;
@@ -130,7 +134,9 @@ TEST(ExtendedItems, ValuesExAndRenamedComponents)
     item->ReadValues(QByteArray("\xFF\xFEU\x00R\x00L\x00\x01\x00", 10));
     EXPECT_EQ(item->Values(), QString("URL") + QChar(1));
     EXPECT_EQ(item->WriteValues(), QByteArray("\xFF\xFEU\x00R\x00L\x00\x01\x00", 10));
-    item->ReadValues(QByteArray("\x4F\x04\x4E\x00" "Adresse\x01", 12));
+    item->ReadValues(QByteArray("\x4F\x04\x4E\x00"
+                                "Adresse\x01",
+                                12));
     EXPECT_EQ(item->Values(), QString("Adresse") + QChar(1)); // not FF FE: 8-bit text
     item->ReadValues(QByteArray());
     EXPECT_EQ(item->Values(), QString("Adresse") + QChar(1)); // empty leaves them

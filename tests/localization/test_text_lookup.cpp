@@ -16,14 +16,12 @@ protected:
         for (const char *name : {"Label1", "Label2", "Label3"}) (new QLabel(&form))->setObjectName(name);
         setLanguages(lang(), "English,German,Russian,Spanish");
         lang()->Strings()->AddStrings({
-            line({"IDS_49", "Tooltips: %d", "Tooltipps: %d", QStringLiteral("Подсказки: %d"), "Consejos: %d"}),
-            line({"IDS_50", "Only English", "", "", ""}),
-            line({"IDS_51", "Two\nlines", "Zwei\nZeilen", "", ""}),
-            line({"strsLoadingProject", "Loading project...", "Projekt wird geladen...", "", "Cargando..."}),
-            line({"IDS_52", "Short"}), // fewer texts than languages
+                line({"IDS_49", "Tooltips: %d", "Tooltipps: %d", QStringLiteral("Подсказки: %d"), "Consejos: %d"}),
+                line({"IDS_50", "Only English", "", "", ""}), line({"IDS_51", "Two\nlines", "Zwei\nZeilen", "", ""}),
+                line({"strsLoadingProject", "Loading project...", "Projekt wird geladen...", "", "Cargando..."}),
+                line({"IDS_52", "Short"}), // fewer texts than languages
         });
-        lang()->OtherStrings()->AddStrings({line({"Label1.Text", "Name:", "", "", ""}),
-                                            line({"Label1", "wrong"}),
+        lang()->OtherStrings()->AddStrings({line({"Label1.Text", "Name:", "", "", ""}), line({"Label1", "wrong"}),
                                             line({"Label2.Text", "x"}),
                                             line({"Label3.Text", "Three", "Drei", "", ""})});
         lang()->Loaded();
@@ -35,17 +33,22 @@ protected:
 
 TEST_F(LookupTest, GetTextOrDefaultInEachLanguage)
 {
-    struct Case { int language; const char *id; QString expected; } cases[] = {
-        {1, "IDS_49", "Tooltips: %d"},
-        {2, "IDS_49", "Tooltipps: %d"},
-        {3, "ids_49", QStringLiteral("Подсказки: %d")},
-        {4, "IDS_49", "Consejos: %d"},
-        {2, "IDS_50", "Only English"},      // empty German text: English
-        {3, "strsLoadingProject", "Loading project..."},
-        {2, "IDS_51", "Zwei\nZeilen"},      // a multi-line text stays one language's text
-        {3, "IDS_51", "Two\nlines"},
-        {4, "IDS_52", "Short"},             // a short line: fallback, not an error
-        {2, "IDS_99", ""},                  // unknown: empty, nothing raised
+    struct Case
+    {
+        int language;
+        const char *id;
+        QString expected;
+    } cases[] = {
+            {1, "IDS_49", "Tooltips: %d"},
+            {2, "IDS_49", "Tooltipps: %d"},
+            {3, "ids_49", QStringLiteral("Подсказки: %d")},
+            {4, "IDS_49", "Consejos: %d"},
+            {2, "IDS_50", "Only English"}, // empty German text: English
+            {3, "strsLoadingProject", "Loading project..."},
+            {2, "IDS_51", "Zwei\nZeilen"}, // a multi-line text stays one language's text
+            {3, "IDS_51", "Two\nlines"},
+            {4, "IDS_52", "Short"}, // a short line: fallback, not an error
+            {2, "IDS_99", ""},      // unknown: empty, nothing raised
     };
     for (const auto &c : cases) {
         lang()->SetActLang(c.language);
@@ -93,7 +96,7 @@ TEST_F(LookupTest, OtherListsMatchWholeKeysAndStayInTheirLine)
     EXPECT_EQ(lang()->GetTextFrom(other, "label3.TEXT", false), "Drei");
     EXPECT_EQ(lang()->GetTextFrom(other, "Label1.Text", true), "Name:");
     EXPECT_EQ(lang()->GetTextFrom(other, "Label1.Text", false), QString());
-    EXPECT_EQ(lang()->GetTextFrom(other, "Label1", true), "wrong");     // the key, not a prefix of another
+    EXPECT_EQ(lang()->GetTextFrom(other, "Label1", true), "wrong");         // the key, not a prefix of another
     EXPECT_EQ(lang()->GetTextFrom(other, "Label2.Text", false), QString()); // short line: nothing of the next
     EXPECT_EQ(lang()->GetTextFromByIndex(other, 3, false), "Drei");
     EXPECT_EQ(lang()->GetTextFromByIndex(other, 0, true), "Name:");
@@ -180,7 +183,7 @@ TEST_F(LookupTest, StringIdentifiersByIndexAndByName)
     for (int bad : {-1, 5}) EXPECT_EQ(errorOf([&] { lang()->GetStringID(bad); }), "List index is out of bounds!");
     EXPECT_EQ(lang()->GetIDIndex("ids_50"), 1); // letters A to Z compare without case
     EXPECT_EQ(lang()->GetIDIndex("IDS_5"), -1); // a prefix of a key is no key
-    EXPECT_LT(qvCompareText("a", "_"), 0); // letters compare as capitals, before "_"
+    EXPECT_LT(qvCompareText("a", "_"), 0);      // letters compare as capitals, before "_"
     EXPECT_NE(qvCompareText(QStringLiteral("ä"), QStringLiteral("Ä")), 0);
 
     lang()->ClearTranslations();

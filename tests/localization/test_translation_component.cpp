@@ -75,7 +75,8 @@ TEST(TranslationComponent, LanguageSettingErrors)
     EXPECT_EQ(form.Lang->NumOfLanguages(), 4);
     EXPECT_EQ(errorOf([&] { form.Lang->SetActLang(0); }),
               "TfrmTestMain: 0 - is not a valid property value!\rValue must be within [1..4]!");
-    EXPECT_EQ(errorOf([&] { form.Lang->SetNumLang(0); }), "0 - is not a valid property value !\rValue must be more than ZERO !");
+    EXPECT_EQ(errorOf([&] { form.Lang->SetNumLang(0); }),
+              "0 - is not a valid property value !\rValue must be more than ZERO !");
     // A count read from outside data cannot multiply every line without end.
     EXPECT_EQ(errorOf([&] { form.Lang->SetNumLang(1632374018); }),
               "1632374018 - is not a valid property value!\rValue must be within [1..100]!");
@@ -84,7 +85,8 @@ TEST(TranslationComponent, LanguageSettingErrors)
               "Language name shall be included in the LangNames property!");
 
     TVerbalix ownerless;
-    EXPECT_EQ(errorOf([&] { ownerless.SetActLang(2); }), "2 - is not a valid property value!\rValue must be within [1..1]!");
+    EXPECT_EQ(errorOf([&] { ownerless.SetActLang(2); }),
+              "2 - is not a valid property value!\rValue must be within [1..1]!");
 
     // While loading, an invalid language is ignored and an unknown name is added.
     form.Lang->SetLoading(true);

@@ -104,16 +104,26 @@ TEST(QVLFile, ReadingRules)
         QStringList names, other;
     };
     const QList<Case> cases = {
-        {"no options: default delimiter", "[Other]\nTfrmAboutBox.Label1.Text=x~!@#y~!@#\n", {"Old1", "Old2"},
-         {bars("Label1.Text|x|y")}},
-        {"own delimiter, single language", "[OPTIONS]\nDelimiter=##\n[Other]\nTfrmAboutBox.Label1.Text=x\n",
-         {"Old1", "Old2"}, {bars("Label1.Text|x")}},
-        {"names with a gap", "[Language names - for internal use only!]\nLanguage_1=En\nLanguage_3=Fr\n", {"En"}, {}},
-        {"names without the first keep the old", "[Language names - for internal use only!]\nLanguage_2=De\n",
-         {"Old1", "Old2"}, {}},
-        {"other owners and excluded components skipped",
-         "[Other]\nTfrmTestMain.Label1.Text=a~!@#\ntfrmABOUTbox.Combo1.Text=b~!@#\nTfrmAboutBox.Skip.Text=s~!@#\n",
-         {"Old1", "Old2"}, {bars("Combo1.Text|b")}},
+            {"no options: default delimiter",
+             "[Other]\nTfrmAboutBox.Label1.Text=x~!@#y~!@#\n",
+             {"Old1", "Old2"},
+             {bars("Label1.Text|x|y")}},
+            {"own delimiter, single language",
+             "[OPTIONS]\nDelimiter=##\n[Other]\nTfrmAboutBox.Label1.Text=x\n",
+             {"Old1", "Old2"},
+             {bars("Label1.Text|x")}},
+            {"names with a gap",
+             "[Language names - for internal use only!]\nLanguage_1=En\nLanguage_3=Fr\n",
+             {"En"},
+             {}},
+            {"names without the first keep the old",
+             "[Language names - for internal use only!]\nLanguage_2=De\n",
+             {"Old1", "Old2"},
+             {}},
+            {"other owners and excluded components skipped",
+             "[Other]\nTfrmTestMain.Label1.Text=a~!@#\ntfrmABOUTbox.Combo1.Text=b~!@#\nTfrmAboutBox.Skip.Text=s~!@#\n",
+             {"Old1", "Old2"},
+             {bars("Combo1.Text|b")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +214,8 @@ TEST(QVBFile, HeaderBytesOffsetsAndComment)
     TfrmFindText target;
     target.Lang->SetLangDelim(2);
     TQVBFileManager().LoadFromStream(target.Lang, "TfrmFindText", data);
-    EXPECT_EQ(target.Lang->OtherStrings()->Lines(), QStringList({QString("Label1.Text\x02" "Find:\x02Suchen:\x02")}));
+    EXPECT_EQ(target.Lang->OtherStrings()->Lines(), QStringList({QString("Label1.Text\x02"
+                                                                         "Find:\x02Suchen:\x02")}));
     EXPECT_EQ(target.Lang->LangNames()->Lines(), QStringList({"English", "German"}));
 }
 
@@ -278,8 +289,7 @@ TEST(TranslationFileFuzz, RegressionCorpusLoadsOrIsRefused)
         SCOPED_TRACE(name.toStdString());
         try {
             ReadTranslationFileFuzzInput(readAll(dir.filePath(name)));
-        } catch (const Exception &) {
-        }
+        } catch (const Exception &) {}
     }
 }
 
@@ -363,7 +373,8 @@ TEST(QVBFile, TheFormsOwnLineMovesToTheTopOfItsList)
     EXPECT_EQ(target.Lang->Captions()->Lines(),
               (QStringList{bars("TfrmSettingsPage|Settings|Einstellungen"), bars("Label1|Name|Name"),
                            bars("TfrmSettingsPageX|Other|Andere")}));
-    EXPECT_EQ(target.Lang->Hints()->Lines(), (QStringList{bars("TfrmSettingsPage|Form tip|Formtipp"), bars("Label1|Tip|Tipp")}));
+    EXPECT_EQ(target.Lang->Hints()->Lines(),
+              (QStringList{bars("TfrmSettingsPage|Form tip|Formtipp"), bars("Label1|Tip|Tipp")}));
     // Kinds keyed by component and property keep their order.
     EXPECT_EQ(target.Lang->OtherStrings()->Lines(), source.Lang->OtherStrings()->Lines());
 }
@@ -376,7 +387,8 @@ TEST(QVLFile, ATextThatIsNoTranslationFileIsRefused)
     ThreeForms forms;
     TqvCustomLang *lang = forms.about.Lang;
     const QStringList before = lang->OtherStrings()->Lines();
-    const QString refused = "\"" + list + "\" is not a translation file: it has no options, no language names and no translations.";
+    const QString refused =
+            "\"" + list + "\" is not a translation file: it has no options, no language names and no translations.";
     EXPECT_EQ(errorOf([&] { lang->LoadAllFromFile(list, true); }), refused);
     EXPECT_EQ(errorOf([&] { lang->LoadAllFromFileDNC(list, true); }), refused);
     QFile stream(list);
@@ -415,10 +427,16 @@ TEST(QVLFile, WholeFileLoadsClearFirstOrLoadIntoTheCurrentLists)
     {
         TfrmAboutBox authored;
         setLanguages(authored.Lang, "English,German");
-        authored.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Name:|Name (Datei):"), bars("List1.Hint|New|Neu")});
+        authored.Lang->OtherStrings()->AddStrings(
+                {bars("Label1.Text|Name:|Name (Datei):"), bars("List1.Hint|New|Neu")});
         authored.Lang->SaveAllToFile(path, QVLDefaultDelimiter);
     }
-    enum Load { File, FileDNC, Stream };
+    enum Load
+    {
+        File,
+        FileDNC,
+        Stream
+    };
     struct Case
     {
         const char *name;
@@ -429,14 +447,15 @@ TEST(QVLFile, WholeFileLoadsClearFirstOrLoadIntoTheCurrentLists)
     const QStringList cleared{bars("Label1.Text|Name:|Name (Datei):"), bars("List1.Hint|New|Neu")};
     const QStringList merged{bars("Label1.Text|Name:|Name (Datei):"), bars("Combo1.Items|Light,Dark|Hell,Dunkel"),
                              bars("List1.Hint|New|Neu")};
-    const Case cases[] = {{"file, cleared", File, true, cleared},       {"file, merged", File, false, merged},
-                          {"DNC, cleared", FileDNC, true, cleared},     {"DNC, merged", FileDNC, false, merged},
-                          {"stream, cleared", Stream, true, cleared},   {"stream, merged", Stream, false, merged}};
+    const Case cases[] = {{"file, cleared", File, true, cleared},     {"file, merged", File, false, merged},
+                          {"DNC, cleared", FileDNC, true, cleared},   {"DNC, merged", FileDNC, false, merged},
+                          {"stream, cleared", Stream, true, cleared}, {"stream, merged", Stream, false, merged}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TfrmAboutBox form;
         setLanguages(form.Lang, "English,German");
-        form.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Name:|Name (alt):"), bars("Combo1.Items|Light,Dark|Hell,Dunkel")});
+        form.Lang->OtherStrings()->AddStrings(
+                {bars("Label1.Text|Name:|Name (alt):"), bars("Combo1.Items|Light,Dark|Hell,Dunkel")});
         QFile file(path);
         switch (c.load) {
         case File: form.Lang->LoadAllFromFile(path, c.clearFirst); break;
@@ -461,13 +480,13 @@ TEST(TranslationFiles, AWriteCutShortKeepsThePreviousFile)
         const char *Name;
         std::function<void(const QString &)> Write;
     } writers[] = {
-        {"qvl.qvl", [&](const QString &path) { qvSaveFileAtomically(path, longer); }},
-        {"ini.qvl",
-         [&](const QString &path) {
-             TqvMemIniFile ini(path);
-             ini.WriteString("Strings", QString(4096, 'x'), "y");
-             ini.UpdateFile();
-         }},
+            {"qvl.qvl", [&](const QString &path) { qvSaveFileAtomically(path, longer); }},
+            {"ini.qvl",
+             [&](const QString &path) {
+                 TqvMemIniFile ini(path);
+                 ini.WriteString("Strings", QString(4096, 'x'), "y");
+                 ini.UpdateFile();
+             }},
     };
     for (const auto &writer : writers) {
         SCOPED_TRACE(writer.Name);

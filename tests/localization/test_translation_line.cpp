@@ -16,8 +16,11 @@ QString line(const QStringList &fields) { return fields.join(D) + D; }
 TEST(TranslationLine, FieldsCountEmptyOnesAndNeedAClosingDelimiter)
 {
     const QString l = line({"key", "One", "", "Tres"});
-    struct Case { int n; const char *expected; } cases[] = {
-        {0, "key"}, {1, "One"}, {2, ""}, {3, "Tres"}, {4, ""}, {-1, ""}};
+    struct Case
+    {
+        int n;
+        const char *expected;
+    } cases[] = {{0, "key"}, {1, "One"}, {2, ""}, {3, "Tres"}, {4, ""}, {-1, ""}};
     for (const auto &c : cases) EXPECT_EQ(ExtractTranslation(l, D, c.n), QString::fromUtf8(c.expected)) << c.n;
     // Text after the last delimiter is no field.
     EXPECT_EQ(ExtractTranslation(l + "tail", D, 4), QString());
@@ -29,7 +32,8 @@ TEST(TranslationLine, LineBreaksAreEscapedAndComeBack)
 {
     const QString text = "two\r\nwords\nand\rmore";
     const QString stored = qvSafeEncodeNewLines(text);
-    EXPECT_EQ(stored, QString("two") + QChar(0x19) + QChar(0x1A) + "words" + QChar(0x1A) + "and" + QChar(0x19) + "more");
+    EXPECT_EQ(stored,
+              QString("two") + QChar(0x19) + QChar(0x1A) + "words" + QChar(0x1A) + "and" + QChar(0x19) + "more");
     EXPECT_EQ(qvSafeDecodeNewLines(stored), text);
 }
 
@@ -44,7 +48,8 @@ TEST(TranslationLine, ExplodeAndImplode)
 TEST(TranslationLine, MergeKeepsTheOldKeyAndFillsFromTheNewLine)
 {
     // Old K, a, b merged with new k, "", c, d: key K, then a, c, d.
-    EXPECT_EQ(MergeTranslation(line({"K", "a", "b"}), line({"k", "", "c", "d"}), QString(D)), line({"K", "a", "c", "d"}));
+    EXPECT_EQ(MergeTranslation(line({"K", "a", "b"}), line({"k", "", "c", "d"}), QString(D)),
+              line({"K", "a", "c", "d"}));
     // The component's delimiter joins the result, whatever it is.
     EXPECT_EQ(MergeTranslation("K\ta\t", "K\tb\tc\t", "\t"), "K\tb\tc\t");
 
@@ -57,15 +62,22 @@ TEST(TranslationLine, MergeKeepsTheOldKeyAndFillsFromTheNewLine)
 
 TEST(TextCodec, ByteOrderMarkThenUtf8ThenEightBit)
 {
-    struct Case { QByteArray bytes; QString expected; } cases[] = {
-        {"\xEF\xBB\xBFK\xC3\xA4se", QStringLiteral("Käse")},
-        {QByteArray("\xFF\xFEO\x00K\x00", 6), QStringLiteral("OK")},
-        {"K\xC3\xA4se", QStringLiteral("Käse")},            // valid UTF-8
-        {"K\xE4se", QString::fromLatin1("K\xE4se")},         // not UTF-8: 8-bit
-        {"", QString()},
+    struct Case
+    {
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+            {"\xEF\xBB\xBFK\xC3\xA4se", QStringLiteral("Käse")},
+            {QByteArray("\xFF\xFEO\x00K\x00", 6), QStringLiteral("OK")},
+            {"K\xC3\xA4se", QStringLiteral("Käse")},     // valid UTF-8
+            {"K\xE4se", QString::fromLatin1("K\xE4se")}, // not UTF-8: 8-bit
+            {"", QString()},
     };
     for (const auto &c : cases) EXPECT_EQ(qvDecodeText(c.bytes), c.expected) << c.bytes.toHex().constData();
-    EXPECT_EQ(qvDecodeUTF16LE(QByteArray("A\x00" "B", 3)), "A"); // an odd last byte is ignored
+    EXPECT_EQ(qvDecodeUTF16LE(QByteArray("A\x00"
+                                         "B",
+                                         3)),
+              "A"); // an odd last byte is ignored
     EXPECT_EQ(qvDecodeUTF16LE(qvEncodeUTF16LE(QStringLiteral("Отмена"))), QStringLiteral("Отмена"));
 }
 
@@ -82,17 +94,21 @@ TEST(TextSearch, SearchBMAndCompareArrs)
 
 TEST(TextTransforms, EscapeTable)
 {
-    struct Case { const char *in; QString out; } cases[] = {
-        {"a\\nb", "a\nb"},
-        {"\\a\\b\\f\\r\\t\\v", QString(QChar(7)) + QChar(8) + QChar(12) + QChar(13) + QChar(9) + QChar(11)},
-        {"\\\\ \\\" \\' \\?", "\\ \" ' ?"},
-        {"\\x41\\x4a!", "AJ!"},
-        {"\\x414", "A4"},          // at most two hex digits
-        {"\\xg", "\\xg"},          // no hex digit: stays
-        {"end\\x", "end\\x"},
-        {"\\101\\0", QString("A") + QChar(0)},
-        {"\\q", "\\q"},            // unknown escape stays
-        {"trailing\\", "trailing\\"},
+    struct Case
+    {
+        const char *in;
+        QString out;
+    } cases[] = {
+            {"a\\nb", "a\nb"},
+            {"\\a\\b\\f\\r\\t\\v", QString(QChar(7)) + QChar(8) + QChar(12) + QChar(13) + QChar(9) + QChar(11)},
+            {"\\\\ \\\" \\' \\?", "\\ \" ' ?"},
+            {"\\x41\\x4a!", "AJ!"},
+            {"\\x414", "A4"}, // at most two hex digits
+            {"\\xg", "\\xg"}, // no hex digit: stays
+            {"end\\x", "end\\x"},
+            {"\\101\\0", QString("A") + QChar(0)},
+            {"\\q", "\\q"}, // unknown escape stays
+            {"trailing\\", "trailing\\"},
     };
     for (const auto &c : cases) EXPECT_EQ(StrEscapedToString(QString::fromLatin1(c.in)), c.out) << c.in;
 }

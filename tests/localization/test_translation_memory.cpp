@@ -10,8 +10,8 @@ TEST(TranslationMemory, LookupsByBaseTextAndLanguageName)
 {
     TfrmSettingsPage form;
     setLanguages(form.Lang, "English,German,Russian");
-    form.Lang->OtherStrings()->AddStrings({bars("Label1.Text|Save|Speichern|"), bars("Label2.Text|Open||"),
-                                           bars("Label3.Text||Leer|")});
+    form.Lang->OtherStrings()->AddStrings(
+            {bars("Label1.Text|Save|Speichern|"), bars("Label2.Text|Open||"), bars("Label3.Text||Leer|")});
     TqvTranslationMemory memory;
     memory.AddVerbalix(form.Lang);
     EXPECT_EQ(memory.BaseLanguageName, "English");
@@ -23,13 +23,13 @@ TEST(TranslationMemory, LookupsByBaseTextAndLanguageName)
         bool found;
         QString expected;
     } cases[] = {
-        {"Save", "German", true, "Speichern"},
-        {"sAVE", "german", true, "Speichern"}, // letter case ignored
-        {"Save", "Russian", true, "Save"},     // known, untranslated: the base text
-        {"Open", "German", true, "Open"},
-        {"Close", "German", false, "Close"},   // not in the memory: the caller keeps its own text
-        {"Save", "French", false, "(untouched)"},
-        {"", "German", false, "(untouched)"}, // empty base texts are never stored or looked up
+            {"Save", "German", true, "Speichern"},
+            {"sAVE", "german", true, "Speichern"}, // letter case ignored
+            {"Save", "Russian", true, "Save"},     // known, untranslated: the base text
+            {"Open", "German", true, "Open"},
+            {"Close", "German", false, "Close"}, // not in the memory: the caller keeps its own text
+            {"Save", "French", false, "(untouched)"},
+            {"", "German", false, "(untouched)"}, // empty base texts are never stored or looked up
     };
     for (const Case &c : cases) {
         QString text = "(untouched)";
@@ -45,7 +45,8 @@ TEST(TranslationMemory, LookupsByBaseTextAndLanguageName)
     EXPECT_TRUE(memory.GetTranslation("Open", "German", text));
     EXPECT_EQ(text, "");
 
-    EXPECT_EQ(memory.UpdateTranslation("Open", "German", QStringLiteral("Öffnen")), memory.Translations->GetIDIndex("Open"));
+    EXPECT_EQ(memory.UpdateTranslation("Open", "German", QStringLiteral("Öffnen")),
+              memory.Translations->GetIDIndex("Open"));
     EXPECT_EQ(memory.UpdateTranslation("Open", "French", "Ouvrir"), -1);
     EXPECT_EQ(memory.UpdateTranslation("", "German", "Leer"), -1);
     EXPECT_TRUE(memory.GetTranslation("open", "German", text));

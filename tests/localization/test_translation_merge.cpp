@@ -19,7 +19,8 @@ QByteArray qvl(const QStringList &Names, const QByteArray &Sections)
     QByteArray text = "\n";
     if (!Names.isEmpty()) {
         text += "[Language names - for internal use only!]\n";
-        for (int i = 0; i < Names.size(); ++i) text += QStringLiteral("Language_%1=%2\n").arg(i + 1).arg(Names.at(i)).toUtf8();
+        for (int i = 0; i < Names.size(); ++i)
+            text += QStringLiteral("Language_%1=%2\n").arg(i + 1).arg(Names.at(i)).toUtf8();
     }
     return text + Sections;
 }
@@ -28,7 +29,8 @@ QString writeFile(const QString &Name, const QByteArray &Bytes)
 {
     const QString path = TestSupport::NewTempDir() + '/' + Name;
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size()) ADD_FAILURE() << "cannot write " << path.toStdString();
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
 }
 
@@ -59,20 +61,36 @@ TEST(TranslationMerge, FileTextsGoToTheComponentsLanguagesAndOwnEntriesStay)
     };
     const QStringList other = {bars("Combo1.Text|Combo|Kombi"), bars("Label1.Text|Name|Name (de)")};
     const QList<Case> cases = {
-        {"shared entry takes the file's texts, the one the file lacks is appended",
-         qvl({"English", "German"}, "[Other]\nTfrmAboutBox.Label1.Text=File~!@#Datei~!@#\n"), TStringsType::stOtherStrings,
-         other, {bars("Label1.Text|File|Datei"), bars("Combo1.Text|Combo|Kombi")}, "Datei"},
-        {"languages reordered, one the component lacks",
-         qvl({"German", "French", "English"}, "[Other]\nTfrmAboutBox.Label1.Text=Datei~!@#Fichier~!@#File~!@#\n"),
-         TStringsType::stOtherStrings, other, {bars("Label1.Text|File|Datei"), bars("Combo1.Text|Combo|Kombi")}, "Datei"},
-        {"a language the file lacks gets empty texts",
-         qvl({"german"}, "[Other]\ntfrmaboutbox.Label1.Text=Datei~!@#\n"), TStringsType::stOtherStrings, other,
-         {bars("Label1.Text||Datei"), bars("Combo1.Text|Combo|Kombi")}, "Datei"},
-        {"a file without names: texts as they stand", qvl({}, "[Other]\nTfrmAboutBox.Label1.Text=A~!@#B~!@#\n"),
-         TStringsType::stOtherStrings, other, {bars("Label1.Text|A|B"), bars("Combo1.Text|Combo|Kombi")}, "B"},
-        {"the form's own line stays first",
-         qvl({"English", "German"}, "[Captions]\nTfrmAboutBox.Label1=Name~!@#Name (de)~!@#\n"), TStringsType::stCaptions,
-         {bars("TfrmAboutBox|About|Info")}, {bars("TfrmAboutBox|About|Info"), bars("Label1|Name|Name (de)")}, ""},
+            {"shared entry takes the file's texts, the one the file lacks is appended",
+             qvl({"English", "German"}, "[Other]\nTfrmAboutBox.Label1.Text=File~!@#Datei~!@#\n"),
+             TStringsType::stOtherStrings,
+             other,
+             {bars("Label1.Text|File|Datei"), bars("Combo1.Text|Combo|Kombi")},
+             "Datei"},
+            {"languages reordered, one the component lacks",
+             qvl({"German", "French", "English"}, "[Other]\nTfrmAboutBox.Label1.Text=Datei~!@#Fichier~!@#File~!@#\n"),
+             TStringsType::stOtherStrings,
+             other,
+             {bars("Label1.Text|File|Datei"), bars("Combo1.Text|Combo|Kombi")},
+             "Datei"},
+            {"a language the file lacks gets empty texts",
+             qvl({"german"}, "[Other]\ntfrmaboutbox.Label1.Text=Datei~!@#\n"),
+             TStringsType::stOtherStrings,
+             other,
+             {bars("Label1.Text||Datei"), bars("Combo1.Text|Combo|Kombi")},
+             "Datei"},
+            {"a file without names: texts as they stand",
+             qvl({}, "[Other]\nTfrmAboutBox.Label1.Text=A~!@#B~!@#\n"),
+             TStringsType::stOtherStrings,
+             other,
+             {bars("Label1.Text|A|B"), bars("Combo1.Text|Combo|Kombi")},
+             "B"},
+            {"the form's own line stays first",
+             qvl({"English", "German"}, "[Captions]\nTfrmAboutBox.Label1=Name~!@#Name (de)~!@#\n"),
+             TStringsType::stCaptions,
+             {bars("TfrmAboutBox|About|Info")},
+             {bars("TfrmAboutBox|About|Info"), bars("Label1|Name|Name (de)")},
+             ""},
     };
     for (const Case &c : cases) {
         for (const bool fromFile : {false, true}) {
@@ -148,8 +166,10 @@ TEST(TranslationMerge, AllKindsMissingAndDamagedFilesAndQVB)
         TfrmAboutBox form;
         makeForm(form);
         EXPECT_NE(errorOf([&] {
-                      if (all) form.Lang->MergeAllFromFile(bad);
-                      else form.Lang->MergeFromFile(TStringsType::stOtherStrings, bad);
+                      if (all)
+                          form.Lang->MergeAllFromFile(bad);
+                      else
+                          form.Lang->MergeFromFile(TStringsType::stOtherStrings, bad);
                   }),
                   "");
         EXPECT_EQ(form.Lang->OtherStrings()->Lines(), own);
@@ -161,19 +181,24 @@ TEST(TranslationMerge, AllKindsMissingAndDamagedFilesAndQVB)
 
 TEST(TranslationImport, OneLanguageIntoItsColumn)
 {
-    const QString file = writeFile(
-        "i.qvl", qvl({"English", "French"}, "[Extended]\n"
-                                           "TfrmAboutBox.Label1.ToolTip=Tip~!@#Astuce~!@#\n"
-                                           "TfrmAboutBox.Label1.ToolTip_IsSubComponent=0\n"
-                                           "TfrmAboutBox.Label1.ToolTip_TypeKind=tkUString\n"
-                                           "[Other]\n"
-                                           "TfrmAboutBox.Label1.Text=Name~!@#Nom~!@#\n"
-                                           "TfrmAboutBox.List1.Text=List~!@#\n"
-                                           "tfrmaboutbox.Combo1.Text=Combo~!@#Combo (fr)~!@#\n"
-                                           "TfrmFindText.Label1.Text=Find~!@#Chercher~!@#\n"));
+    const QString file =
+            writeFile("i.qvl", qvl({"English", "French"}, "[Extended]\n"
+                                                          "TfrmAboutBox.Label1.ToolTip=Tip~!@#Astuce~!@#\n"
+                                                          "TfrmAboutBox.Label1.ToolTip_IsSubComponent=0\n"
+                                                          "TfrmAboutBox.Label1.ToolTip_TypeKind=tkUString\n"
+                                                          "[Other]\n"
+                                                          "TfrmAboutBox.Label1.Text=Name~!@#Nom~!@#\n"
+                                                          "TfrmAboutBox.List1.Text=List~!@#\n"
+                                                          "tfrmaboutbox.Combo1.Text=Combo~!@#Combo (fr)~!@#\n"
+                                                          "TfrmFindText.Label1.Text=Find~!@#Chercher~!@#\n"));
     const QStringList own = {bars("Label1.Text|Name|Name (de)"), bars("List1.Text|List|Liste")};
     const QString tip = QString("Tip") + D + D + "old" + D;
-    enum Operation { All, Kind, Extended };
+    enum Operation
+    {
+        All,
+        Kind,
+        Extended
+    };
     struct Case
     {
         const char *name;
@@ -185,19 +210,47 @@ TEST(TranslationImport, OneLanguageIntoItsColumn)
         QString tip, error = {};
     };
     const QList<Case> cases = {
-        {"a new language is added under its name", "English,German", All, "French", false,
-         {"English", "German", "French"},
-         {bars("Label1.Text|Name|Name (de)|Nom"), bars("List1.Text|List|Liste|"), bars("Combo1.Text|||Combo (fr)")},
-         QString("Tip") + D + D + "Astuce" + D},
-        {"one kind; a value with fewer fields gives an empty text", "English,French", Kind, "French", false,
-         {"English", "French"},
-         {bars("Label1.Text|Name|Nom"), bars("List1.Text|List|"), bars("Combo1.Text||Combo (fr)")}, tip},
-        {"extended items keep empty texts in their places", "English,German,french", Extended, "French", false,
-         {"English", "German", "french"}, own, QString("Tip") + D + D + "Astuce" + D},
-        {"a language the file lacks changes nothing", "English,German", All, "Klingon", false, {"English", "German"},
-         own, tip},
-        {"... or raises", "English,German", All, "Klingon", true, {"English", "German"}, own, tip,
-         "Klingon not found in " + file},
+            {"a new language is added under its name",
+             "English,German",
+             All,
+             "French",
+             false,
+             {"English", "German", "French"},
+             {bars("Label1.Text|Name|Name (de)|Nom"), bars("List1.Text|List|Liste|"), bars("Combo1.Text|||Combo (fr)")},
+             QString("Tip") + D + D + "Astuce" + D},
+            {"one kind; a value with fewer fields gives an empty text",
+             "English,French",
+             Kind,
+             "French",
+             false,
+             {"English", "French"},
+             {bars("Label1.Text|Name|Nom"), bars("List1.Text|List|"), bars("Combo1.Text||Combo (fr)")},
+             tip},
+            {"extended items keep empty texts in their places",
+             "English,German,french",
+             Extended,
+             "French",
+             false,
+             {"English", "German", "french"},
+             own,
+             QString("Tip") + D + D + "Astuce" + D},
+            {"a language the file lacks changes nothing",
+             "English,German",
+             All,
+             "Klingon",
+             false,
+             {"English", "German"},
+             own,
+             tip},
+            {"... or raises",
+             "English,German",
+             All,
+             "Klingon",
+             true,
+             {"English", "German"},
+             own,
+             tip,
+             "Klingon not found in " + file},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,10 +292,10 @@ TEST(TranslationFileOperations, LanguageNamesOfFilesAndPerKindReadsAndWrites)
     TfrmFindText other;
     TStringList names;
     for (const auto &[path, lang, expected] : std::initializer_list<std::tuple<QString, TqvCustomLang *, QStringList>>{
-             {qvlFile, form.Lang, {"German", "French"}},
-             {qvbFile, form.Lang, {"English", "Spanish"}},
-             {qvbFile, other.Lang, {}}, // no block of that form
-             {TestSupport::NewTempDir() + "/none.qvl", form.Lang, {}}}) {
+                 {qvlFile, form.Lang, {"German", "French"}},
+                 {qvbFile, form.Lang, {"English", "Spanish"}},
+                 {qvbFile, other.Lang, {}}, // no block of that form
+                 {TestSupport::NewTempDir() + "/none.qvl", form.Lang, {}}}) {
         SCOPED_TRACE(path.toStdString());
         names.Add("stale");
         lang->GetLanguageNamesFromFile(path, &names);

@@ -236,7 +236,10 @@ TEST(DesktopEntries, EachProgramOpensItsOwnFileType)
 {
     const QString desktop = qEnvironmentVariable("VELTORA_SOURCE_DIR") + "/platform/desktop/";
     // The player is handed its file by the switch, so any file the desktop opens with it plays.
-    struct Case { const char *program, *entry, *mime, *extension; };
+    struct Case
+    {
+        const char *program, *entry, *mime, *extension;
+    };
     const Case cases[] = {{"VeltoraStudio", "veltora-studio", "application/x-veltora-project", "*.vlproj"},
                           {"VeltoraPlayer -play", "veltora-player", "application/x-veltora-playable", "*.vlplay"}};
     for (const Case &c : cases) {

@@ -22,7 +22,8 @@ using Capture = FakePlatform;
 TEST_F(WindowList, DividesByEachScreensPixelRatioKeepingItsCorner)
 {
     Screens->List = {TScreenInfo{QRect(0, 0, 960, 540), 2.0, true}, TScreenInfo{QRect(1920, 0, 800, 600), 1.5, false}};
-    Display->Entries = {Win(1, "A", "a", QRect(200, 100, 400, 300)), Win(2, "B", "b", QRect(1920 + 300, 150, 600, 300))};
+    Display->Entries = {Win(1, "A", "a", QRect(200, 100, 400, 300)),
+                        Win(2, "B", "b", QRect(1920 + 300, 150, 600, 300))};
     const QList<TWindowListEntry> list = PlatformServices::WindowList().Windows();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].Bounds, QRectF(100, 50, 200, 150));
@@ -171,9 +172,16 @@ TEST_F(TargetWindows, CreateAtPointRecordsTheWindowInLogicalUnits)
 
 TEST(PlatformVersion, VersionTexts)
 {
-    struct Case { const char *version, *text; int build; };
-    const Case cases[] = {{"2.1.5", "2.1.5", 0}, {"2.1.5.7", "2.1.5.7", 7}, {"2.1.5.0", "2.1.5", 0},
-                          {"3", "3.0.0", 0}, {"4.2.1.9.8", "4.2.1.9", 9}};
+    struct Case
+    {
+        const char *version, *text;
+        int build;
+    };
+    const Case cases[] = {{"2.1.5", "2.1.5", 0},
+                          {"2.1.5.7", "2.1.5.7", 7},
+                          {"2.1.5.0", "2.1.5", 0},
+                          {"3", "3.0.0", 0},
+                          {"4.2.1.9.8", "4.2.1.9", 9}};
     for (const Case &c : cases) {
         QCoreApplication::setApplicationVersion(c.version);
         EXPECT_EQ(TPlatformExtensions::AppVersionStr(), c.text) << c.version;

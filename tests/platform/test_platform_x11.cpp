@@ -177,7 +177,8 @@ TEST(RealWindows, RecordedPointFollowsTheWindowAndItsEdges)
 
 TEST(RealWindows, NamesFallBackToTheProcessAndTheLegacyTitle)
 {
-    HelperWindow plain({"--no-class", "--no-pid", "--legacy-title", "--title", "Plain Title", "--geometry", "200x200+50+600"});
+    HelperWindow plain(
+            {"--no-class", "--no-pid", "--legacy-title", "--title", "Plain Title", "--geometry", "200x200+50+600"});
     ASSERT_TRUE(plain.Listed());
     EXPECT_EQ(T::GetWindowClassName(plain.Id), "veltora-test-wi"); // the kernel's 15-character name
     EXPECT_EQ(T::GetWindowTitle(plain.Id), "Plain Title");
@@ -187,7 +188,8 @@ TEST(RealWindows, NamesFallBackToTheProcessAndTheLegacyTitle)
 TEST(RealWindows, OverlayWindowsAreNotTargets)
 {
     HelperWindow normal({"--class", "VtBehind", "--title", "Behind", "--geometry", "300x300+700+400"});
-    HelperWindow overlay({"--class", "VtOverlay", "--title", "Menu", "--geometry", "100x100+750+450", "--override-redirect"});
+    HelperWindow overlay(
+            {"--class", "VtOverlay", "--title", "Menu", "--geometry", "100x100+750+450", "--override-redirect"});
     ASSERT_TRUE(normal.Listed() && overlay.Id != 0);
     EXPECT_EQ(overlay.Entry()->Layer, TWindowLayer::Overlay);
     EXPECT_EQ(T::WindowFromPoint(QPoint(800, 500)), normal.Id);
@@ -197,7 +199,8 @@ TEST(RealWindows, OverlayWindowsAreNotTargets)
 
 TEST(RealWindows, CaptureShowsTheWindowsColourAtItsPlace)
 {
-    HelperWindow orange({"--class", "VtColour", "--title", "Orange", "--geometry", "200x200+900+500", "--color", "FF8000"});
+    HelperWindow orange(
+            {"--class", "VtColour", "--title", "Orange", "--geometry", "200x200+900+500", "--color", "FF8000"});
     ASSERT_TRUE(orange.Listed());
     const QPoint centre = orange.Entry()->Bounds.center().toPoint();
     TBitmap bitmap;

@@ -42,7 +42,8 @@ xcb_screen_t *screen;
 
 xcb_atom_t atom(const char *name)
 {
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : XCB_NONE;
     std::free(r);
     return a;
@@ -62,9 +63,11 @@ void setGeometry(xcb_window_t w, const Geometry &g)
     hints[2] = uint32_t(g.y);
     hints[3] = g.w;
     hints[4] = g.h;
-    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        hints);
     const uint32_t values[] = {uint32_t(g.x), uint32_t(g.y), g.w, g.h};
-    xcb_configure_window(conn, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+    xcb_configure_window(conn, w,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
 }
 
@@ -98,14 +101,22 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--class" && hasValue) cls = argv[++i];
-        else if (a == "--title" && hasValue) title = argv[++i];
-        else if (a == "--geometry" && hasValue && parseGeometry(argv[i + 1], geometry)) ++i;
-        else if (a == "--color" && hasValue) color = uint32_t(std::strtoul(argv[++i], nullptr, 16));
-        else if (a == "--no-class") withClass = false;
-        else if (a == "--no-pid") withPid = false;
-        else if (a == "--legacy-title") legacyTitle = true;
-        else if (a == "--override-redirect") overrideRedirect = true;
+        if (a == "--class" && hasValue)
+            cls = argv[++i];
+        else if (a == "--title" && hasValue)
+            title = argv[++i];
+        else if (a == "--geometry" && hasValue && parseGeometry(argv[i + 1], geometry))
+            ++i;
+        else if (a == "--color" && hasValue)
+            color = uint32_t(std::strtoul(argv[++i], nullptr, 16));
+        else if (a == "--no-class")
+            withClass = false;
+        else if (a == "--no-pid")
+            withPid = false;
+        else if (a == "--legacy-title")
+            legacyTitle = true;
+        else if (a == "--override-redirect")
+            overrideRedirect = true;
         else {
             std::fprintf(stderr, "veltora-test-window: bad argument %s\n", a.c_str());
             return 2;
@@ -168,8 +179,10 @@ int main(int argc, char **argv)
             for (size_t end; (end = input.find('\n')) != std::string::npos; input.erase(0, end + 1)) {
                 const std::string line = input.substr(0, end);
                 Geometry g;
-                if (line == "raise") raise(w);
-                else if (line.rfind("geometry ", 0) == 0 && parseGeometry(line.c_str() + 9, g)) setGeometry(w, g);
+                if (line == "raise")
+                    raise(w);
+                else if (line.rfind("geometry ", 0) == 0 && parseGeometry(line.c_str() + 9, g))
+                    setGeometry(w, g);
                 xcb_flush(conn);
             }
         }

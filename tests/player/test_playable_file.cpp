@@ -56,13 +56,17 @@ TEST(PlayableFile, BadOrHugeStreamsAreErrors)
 
 TEST(PlayableFile, MarkersCutOutTheProjectText)
 {
-    struct Case { QByteArray data; std::optional<QByteArray> text; };
+    struct Case
+    {
+        QByteArray data;
+        std::optional<QByteArray> text;
+    };
     const Case cases[] = {
-        {"-!-PROJECT-!-", QByteArray("PROJECT")},
-        {"head-!-PROJECT-!-tail-!-more", QByteArray("PROJECT")},
-        {"-!--!-", QByteArray("")},
-        {"no markers", std::nullopt},
-        {"only-!-one", std::nullopt},
+            {"-!-PROJECT-!-", QByteArray("PROJECT")},
+            {"head-!-PROJECT-!-tail-!-more", QByteArray("PROJECT")},
+            {"-!--!-", QByteArray("")},
+            {"no markers", std::nullopt},
+            {"only-!-one", std::nullopt},
     };
     for (const Case &c : cases) EXPECT_EQ(ExtractPlayerFormatText(c.data), c.text) << c.data.constData();
 }

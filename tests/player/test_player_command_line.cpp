@@ -10,24 +10,28 @@ TEST(PlayerCommandLine, SwitchFormsAndTheFirstArgumentRule)
     const QString app = "/opt/veltora/bin";
     const QSet<QString> existing = {"/tmp/tour.vlplay", "notes.txt", "here.vlplay"};
     const auto exists = [&](const QString &f) { return existing.contains(f); };
-    struct Case { QStringList args; QString file; };
+    struct Case
+    {
+        QStringList args;
+        QString file;
+    };
     const Case cases[] = {
-        {{"-play", "tour.vlplay"}, "/opt/veltora/bin/tour.vlplay"},
-        {{"-PLAY:/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
-        {{"-Play/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
-        {{"-play", "/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
-        {{"-play", "here.vlplay"}, "here.vlplay"},              // exists as given: unchanged
-        {{"-play", "-other"}, "/opt/veltora/bin/"},            // no usable value: names no file
-        {{"-play"}, "/opt/veltora/bin/"},
-        {{"-play:"}, "/opt/veltora/bin/"},
-        {{"-play", "tour.txt"}, "/opt/veltora/bin/tour.txt"},  // the desktop's "-play %f": any extension
-        {{"-x", "-play", "a.txt"}, "/opt/veltora/bin/a.txt"},  // the switch takes any extension
-        {{"/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
-        {{"tour.VLPLAY"}, "/opt/veltora/bin/tour.VLPLAY"},
-        {{"/missing/tour.vlplay"}, "/missing/tour.vlplay"},    // named but missing: the player closes at once
-        {{"notes.txt"}, ""},                                   // wrong extension: ignored
-        {{}, ""},
-        {{""}, ""},
+            {{"-play", "tour.vlplay"}, "/opt/veltora/bin/tour.vlplay"},
+            {{"-PLAY:/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
+            {{"-Play/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
+            {{"-play", "/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
+            {{"-play", "here.vlplay"}, "here.vlplay"},  // exists as given: unchanged
+            {{"-play", "-other"}, "/opt/veltora/bin/"}, // no usable value: names no file
+            {{"-play"}, "/opt/veltora/bin/"},
+            {{"-play:"}, "/opt/veltora/bin/"},
+            {{"-play", "tour.txt"}, "/opt/veltora/bin/tour.txt"}, // the desktop's "-play %f": any extension
+            {{"-x", "-play", "a.txt"}, "/opt/veltora/bin/a.txt"}, // the switch takes any extension
+            {{"/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
+            {{"tour.VLPLAY"}, "/opt/veltora/bin/tour.VLPLAY"},
+            {{"/missing/tour.vlplay"}, "/missing/tour.vlplay"}, // named but missing: the player closes at once
+            {{"notes.txt"}, ""},                                // wrong extension: ignored
+            {{}, ""},
+            {{""}, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParsePlayerCommandLine(c.args, app, exists), c.file) << c.args.join(' ').toStdString();

@@ -178,7 +178,8 @@ TEST_P(PlayerOnScreen, OutsideItsOutlineTheBackdropShowsAndTheButtonsShowTheirCa
         player.start(PlayerRun::PlayerBin(), {"-play", path});
         const auto stopPlayer = qScopeGuard([&] { stop(player); });
         std::optional<QRect> window;
-        ASSERT_TRUE(PlayerRun::WaitUntil([&] { return bool(window = playerWindow(layout.Size)); }, 20000)) << "no tooltip window";
+        ASSERT_TRUE(PlayerRun::WaitUntil([&] { return bool(window = playerWindow(layout.Size)); }, 20000))
+                << "no tooltip window";
         // Drawn and settled (the show animations over): grabs half a second apart agree.
         QImage shot = grabScreen();
         PlayerRun::WaitUntil(

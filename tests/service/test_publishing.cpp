@@ -14,9 +14,9 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QEventLoop>
 #include <QProcess>
 #include <QThread>
 #include <memory>
@@ -64,7 +64,8 @@ QByteArray formBody(const QList<FormField> &fields, const QByteArray &boundary =
     QByteArray body;
     for (const FormField &f : fields) {
         body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + f.name + '"';
-        if (f.fileName) body += QByteArray("; filename=\"") + f.fileName + "\"\r\nContent-Type: application/octet-stream";
+        if (f.fileName)
+            body += QByteArray("; filename=\"") + f.fileName + "\"\r\nContent-Type: application/octet-stream";
         body += "\r\n\r\n" + f.data + "\r\n";
     }
     return body + "--" + boundary + "--\r\n";
@@ -74,7 +75,10 @@ QByteArray formBody(const QList<FormField> &fields, const QByteArray &boundary =
 QList<FormField> studioForm(const QByteArray &packed)
 {
     const QByteArray size = QByteArray::number(packed.size());
-    return {{"AppStudioVersion", "1.1.0"}, {"MAX_FILE_SIZE", size}, {"ContentSize", size}, {"script_file_name", packed, "tmp.vlproj"}};
+    return {{"AppStudioVersion", "1.1.0"},
+            {"MAX_FILE_SIZE", size},
+            {"ContentSize", size},
+            {"script_file_name", packed, "tmp.vlproj"}};
 }
 
 const QByteArray kFormType = "multipart/form-data; boundary=XyZ-b0undary";
@@ -99,9 +103,11 @@ struct Publishing : ::testing::Test
 
 TEST(MultipartForm, ReadsPartsInOrderWithTheirNamesAndFiles)
 {
-    const QByteArray body = "preamble line\r\n" +
-                            formBody({{"a", "1"}, {"empty", ""}, {"file", "bytes\r\n--XyZ-b0undar\r\nmore", "dir\\\"x\\\".bin"}});
-    for (const QByteArray &type : {kFormType, QByteArray("Multipart/Form-Data; boundary=\"XyZ-b0undary\"; charset=utf-8")}) {
+    const QByteArray body =
+            "preamble line\r\n" +
+            formBody({{"a", "1"}, {"empty", ""}, {"file", "bytes\r\n--XyZ-b0undar\r\nmore", "dir\\\"x\\\".bin"}});
+    for (const QByteArray &type :
+         {kFormType, QByteArray("Multipart/Form-Data; boundary=\"XyZ-b0undary\"; charset=utf-8")}) {
         const QList<TFormPart> parts = ParseMultipartFormData(type, body);
         ASSERT_EQ(parts.size(), 3) << type.constData();
         EXPECT_EQ(parts[0].Name, "a");
@@ -124,17 +130,19 @@ TEST(MultipartForm, MalformedFormsAreRefused)
         QByteArray type;
         QByteArray body;
     } cases[] = {
-        {"another content type", "text/plain; boundary=XyZ-b0undary", good},
-        {"no boundary", "multipart/form-data", good},
-        {"a boundary too long", "multipart/form-data; boundary=" + QByteArray(71, 'b'), good},
-        {"a boundary with a bad character", "multipart/form-data; boundary=a\x01z", good},
-        {"no closing boundary", kFormType, good.chopped(QByteArray("--XyZ-b0undary--\r\n").size())},
-        {"no delimiter at all", kFormType, "just text"},
-        {"junk after a boundary", kFormType, "--XyZ-b0undaryjunk\r\n\r\n1\r\n--XyZ-b0undary--"},
-        {"a part without a name", kFormType, "--XyZ-b0undary\r\nContent-Disposition: form-data\r\n\r\n1\r\n--XyZ-b0undary--"},
-        {"a header without a colon", kFormType, "--XyZ-b0undary\r\nno colon here\r\n\r\n1\r\n--XyZ-b0undary--"},
-        {"headers without end", kFormType, "--XyZ-b0undary\r\nContent-Disposition: form-data; name=a\r\n" + QByteArray(9000, 'x')},
-        {"too many parts", kFormType, formBody(QList<FormField>(33, FormField{"a", "1"}))},
+            {"another content type", "text/plain; boundary=XyZ-b0undary", good},
+            {"no boundary", "multipart/form-data", good},
+            {"a boundary too long", "multipart/form-data; boundary=" + QByteArray(71, 'b'), good},
+            {"a boundary with a bad character", "multipart/form-data; boundary=a\x01z", good},
+            {"no closing boundary", kFormType, good.chopped(QByteArray("--XyZ-b0undary--\r\n").size())},
+            {"no delimiter at all", kFormType, "just text"},
+            {"junk after a boundary", kFormType, "--XyZ-b0undaryjunk\r\n\r\n1\r\n--XyZ-b0undary--"},
+            {"a part without a name", kFormType,
+             "--XyZ-b0undary\r\nContent-Disposition: form-data\r\n\r\n1\r\n--XyZ-b0undary--"},
+            {"a header without a colon", kFormType, "--XyZ-b0undary\r\nno colon here\r\n\r\n1\r\n--XyZ-b0undary--"},
+            {"headers without end", kFormType,
+             "--XyZ-b0undary\r\nContent-Disposition: form-data; name=a\r\n" + QByteArray(9000, 'x')},
+            {"too many parts", kFormType, formBody(QList<FormField>(33, FormField{"a", "1"}))},
     };
     for (const auto &c : cases) EXPECT_THROW(ParseMultipartFormData(c.type, c.body), EMultipartError) << c.what;
     EXPECT_EQ(ParseMultipartFormData(kFormType, formBody(QList<FormField>(32, FormField{"a", "1"}))).size(), 32);
@@ -183,23 +191,32 @@ TEST_F(Publishing, TheServiceAnswersErrorsForFormsItCannotCompile)
         int status;
         const char *reason;
     } cases[] = {
-        {"not a form", "application/json", "{}", 400, "not multipart form data"},
-        {"too large", kFormType, QByteArray(TVeltoraCompileService::MaxRequestSize + 1, 'x'), 413, "too large"},
-        {"no version", kFormType, without("AppStudioVersion"), 400, "lacks \"AppStudioVersion\""},
-        {"no sizes", kFormType, without("ContentSize"), 400, "lacks \"ContentSize\""},
-        {"no script", kFormType, without("script_file_name"), 400, "lacks \"script_file_name\""},
-        {"a twice-sent field", kFormType, formBody(studioForm(packed) << FormField{"ContentSize", "1"}), 400, "more than once"},
-        {"a wrong size", kFormType, changed("MAX_FILE_SIZE", "12"), 400, "do not match"},
-        {"a size with a sign", kFormType, changed("ContentSize", "+" + QByteArray::number(packed.size())), 400, "do not match"},
-        {"a script that is no file", kFormType, formBody({studioForm(packed)[0], studioForm(packed)[1], studioForm(packed)[2], {"script_file_name", packed}}), 400, "is not a file"},
-        {"an empty script", kFormType, script(QByteArray()), 400, "is empty"},
-        {"not zlib", kFormType, script("plain text"), 400, "does not inflate"},
-        {"a truncated stream", kFormType, script(packed.left(packed.size() / 2)), 400, "does not inflate"},
-        {"an inflation bomb", kFormType, script(bomb), 400, "beyond the allowed size"},
-        {"not UTF-8", kFormType, script(TestSupport::Deflate("object P: TVeltoraDesignProject\xff\r\nend")), 400, "not UTF-8"},
-        {"not a project", kFormType, script(TestSupport::Deflate("hello there")), 400, "not a scenario project"},
-        {"a newer project", kFormType, script(TestSupport::Deflate(projectText("9.0.0.0"))), 400, "not a scenario project"},
-        {"a marker inside", kFormType, script(TestSupport::Deflate(marked)), 400, "\"-!-\""},
+            {"not a form", "application/json", "{}", 400, "not multipart form data"},
+            {"too large", kFormType, QByteArray(TVeltoraCompileService::MaxRequestSize + 1, 'x'), 413, "too large"},
+            {"no version", kFormType, without("AppStudioVersion"), 400, "lacks \"AppStudioVersion\""},
+            {"no sizes", kFormType, without("ContentSize"), 400, "lacks \"ContentSize\""},
+            {"no script", kFormType, without("script_file_name"), 400, "lacks \"script_file_name\""},
+            {"a twice-sent field", kFormType, formBody(studioForm(packed) << FormField{"ContentSize", "1"}), 400,
+             "more than once"},
+            {"a wrong size", kFormType, changed("MAX_FILE_SIZE", "12"), 400, "do not match"},
+            {"a size with a sign", kFormType, changed("ContentSize", "+" + QByteArray::number(packed.size())), 400,
+             "do not match"},
+            {"a script that is no file", kFormType,
+             formBody({studioForm(packed)[0],
+                       studioForm(packed)[1],
+                       studioForm(packed)[2],
+                       {"script_file_name", packed}}),
+             400, "is not a file"},
+            {"an empty script", kFormType, script(QByteArray()), 400, "is empty"},
+            {"not zlib", kFormType, script("plain text"), 400, "does not inflate"},
+            {"a truncated stream", kFormType, script(packed.left(packed.size() / 2)), 400, "does not inflate"},
+            {"an inflation bomb", kFormType, script(bomb), 400, "beyond the allowed size"},
+            {"not UTF-8", kFormType, script(TestSupport::Deflate("object P: TVeltoraDesignProject\xff\r\nend")), 400,
+             "not UTF-8"},
+            {"not a project", kFormType, script(TestSupport::Deflate("hello there")), 400, "not a scenario project"},
+            {"a newer project", kFormType, script(TestSupport::Deflate(projectText("9.0.0.0"))), 400,
+             "not a scenario project"},
+            {"a marker inside", kFormType, script(TestSupport::Deflate(marked)), 400, "\"-!-\""},
     };
     for (const auto &c : cases) {
         const TServiceReply r = service.Compile(c.type, c.body);
@@ -249,14 +266,14 @@ TEST_F(Publishing, RepliesThatAreNoPlayableFileAreErrorsAndNothingIsStored)
         QByteArray reply;
         const char *errorText; // nullptr: returned as the service's own error text
     } cases[] = {
-        {"HTTP 500", HttpReply(500, "Internal Server Error"), "HTTP status 500"},
-        {"HTTP 404 with a playable-looking body", HttpReply(404, "AAAA::AAAA::1"), "HTTP status 404"},
-        {"a redirect", HttpReply(302, "", "Location: /elsewhere\r\n"), "HTTP status 302"},
-        {"an empty body", HttpReply(200, ""), "empty reply"},
-        {"a web page", HttpReply(200, "<html><body>Maintenance</body></html>"), "not a playable file"},
-        {"a cut-off body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nAAAA::", "failed"},
-        {"an error text", HttpReply(400, "ERROR: The script is empty."), nullptr},
-        {"an error text with 200", HttpReply(200, "ERROR: Busy"), nullptr},
+            {"HTTP 500", HttpReply(500, "Internal Server Error"), "HTTP status 500"},
+            {"HTTP 404 with a playable-looking body", HttpReply(404, "AAAA::AAAA::1"), "HTTP status 404"},
+            {"a redirect", HttpReply(302, "", "Location: /elsewhere\r\n"), "HTTP status 302"},
+            {"an empty body", HttpReply(200, ""), "empty reply"},
+            {"a web page", HttpReply(200, "<html><body>Maintenance</body></html>"), "not a playable file"},
+            {"a cut-off body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nAAAA::", "failed"},
+            {"an error text", HttpReply(400, "ERROR: The script is empty."), nullptr},
+            {"an error text with 200", HttpReply(200, "ERROR: Busy"), nullptr},
     };
     const QString dir = TestSupport::NewTempDir();
     const QString target = dir + "/tour.vlplay";
@@ -370,7 +387,8 @@ TEST_F(Publishing, PostsSendFieldsAndFilesWithoutTheirFolder)
     file.close();
 
     // An HTTP error status is an answer here: its body comes back.
-    EXPECT_EQ(SendFileWithPost(peer.Url("upload"), {"a=1=2", "quote\"name=x", "bare"}, file.fileName(), "upfile"), "stored");
+    EXPECT_EQ(SendFileWithPost(peer.Url("upload"), {"a=1=2", "quote\"name=x", "bare"}, file.fileName(), "upfile"),
+              "stored");
     QList<TFormPart> parts = ParseMultipartFormData(peer.Requests[0].Header("Content-Type"), peer.Requests[0].Body);
     ASSERT_EQ(parts.size(), 6);
     EXPECT_EQ(parts[0].Name, "a");
@@ -443,13 +461,14 @@ TEST_F(Publishing, TheVersionServiceAnswersWithAndWithoutADate)
     // A path that only looks like the version request is not answered.
     ServiceProcess service;
     EXPECT_THROW(
-        {
-            const QString reply = GetURLContent(service.BaseUrl() + "api/current_versionXphp");
-            if (GetVersionStrFromWebInfo(reply).isEmpty()) throw EHTTPRequestError(reply);
-        },
-        EHTTPRequestError);
+            {
+                const QString reply = GetURLContent(service.BaseUrl() + "api/current_versionXphp");
+                if (GetVersionStrFromWebInfo(reply).isEmpty()) throw EHTTPRequestError(reply);
+            },
+            EHTTPRequestError);
 
     for (const QStringList &bad : {QStringList{"--version-date", "2024-02-31"}, QStringList{"--current-version", "1.x"},
                                    QStringList{"--listen", "localhost.example"}, QStringList{"--port", "70000"}})
-        EXPECT_EQ(QProcess::execute(qEnvironmentVariable("VELTORA_SERVICE_BIN"), bad), 2) << bad.join(' ').toStdString();
+        EXPECT_EQ(QProcess::execute(qEnvironmentVariable("VELTORA_SERVICE_BIN"), bad), 2)
+                << bad.join(' ').toStdString();
 }

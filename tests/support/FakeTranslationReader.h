@@ -26,7 +26,8 @@ public:
             TStrings *list = c->GetPropListByName(it.key().mid(owner.size() + 1));
             if (!list) continue;
             list->Clear();
-            for (const QString &fields : *it) list->Add(QString(fields).replace('|', c->LangDelimChar()) + c->LangDelimChar());
+            for (const QString &fields : *it)
+                list->Add(QString(fields).replace('|', c->LangDelimChar()) + c->LangDelimChar());
         }
         if (Refused.contains(owner)) throw ELanguageError("refused: " + owner);
         TStringList names;
@@ -51,10 +52,14 @@ public:
         while (!in.atEnd()) {
             const QString line = in.readLine();
             if (line == "#corrupt") throw EReadError("damaged translation file: " + FileName);
-            if (line.startsWith("#names ")) file->Names = line.mid(7);
-            else if (line.startsWith("#refuse ")) file->Refused << line.mid(8);
-            else if (line.startsWith('[')) section = line.mid(1, line.size() - 2);
-            else if (!line.isEmpty()) file->Lists[section] << line;
+            if (line.startsWith("#names "))
+                file->Names = line.mid(7);
+            else if (line.startsWith("#refuse "))
+                file->Refused << line.mid(8);
+            else if (line.startsWith('['))
+                section = line.mid(1, line.size() - 2);
+            else if (!line.isEmpty())
+                file->Lists[section] << line;
         }
         return file;
     }

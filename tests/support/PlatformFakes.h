@@ -14,11 +14,11 @@
 class TFakeDisplayServer : public IDisplayServer
 {
 public:
-    QList<TPlatformWindow> Entries;        // front to back, physical pixels
-    QSet<TWindowNumber> UnreadableBounds;  // listed, but Window() cannot read them
-    QHash<qint64, QString> Executables;    // by process id
+    QList<TPlatformWindow> Entries;       // front to back, physical pixels
+    QSet<TWindowNumber> UnreadableBounds; // listed, but Window() cannot read them
+    QHash<qint64, QString> Executables;   // by process id
     bool Compositor = false;
-    QImage Desktop;                        // a null image makes CaptureDesktop fail
+    QImage Desktop; // a null image makes CaptureDesktop fail
 
     QList<TPlatformWindow> Windows() override { return Entries; }
     std::optional<TPlatformWindow> Window(TWindowNumber Number) override;

@@ -18,14 +18,14 @@ TTipClosedReason TScriptedToolTip::DisplayIntroTip()
 {
     if (OnDisplay()) OnDisplay()(this);
     Events() << QStringLiteral("display %1 at %2 x %3 current=%4 ontop=%5 designer=%6 area=%7x%8")
-                    .arg(TooltipID())
-                    .arg(TipPointerLeft())
-                    .arg(TipPointerTop())
-                    .arg(CurrentPlayingTip == this ? 1 : 0)
-                    .arg(PlayOnTop ? 1 : 0)
-                    .arg(InDesigner ? 1 : 0)
-                    .arg(OurScreenWorkArea.width())
-                    .arg(OurScreenWorkArea.height());
+                        .arg(TooltipID())
+                        .arg(TipPointerLeft())
+                        .arg(TipPointerTop())
+                        .arg(CurrentPlayingTip == this ? 1 : 0)
+                        .arg(PlayOnTop ? 1 : 0)
+                        .arg(InDesigner ? 1 : 0)
+                        .arg(OurScreenWorkArea.width())
+                        .arg(OurScreenWorkArea.height());
     ClosedReason = Script().isEmpty() ? TTipClosedReason::ClickedNext : Script().takeFirst();
     return ClosedReason;
 }

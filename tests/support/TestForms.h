@@ -7,10 +7,10 @@
 #include "qvLngLnk.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>

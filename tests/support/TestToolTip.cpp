@@ -38,13 +38,10 @@ QPoint TTestToolTip::GetRelativePointerPosition(TTipPointerPosition Pos)
 {
     switch (Pos) {
     case TTipPointerPosition::TopRight:
-    case TTipPointerPosition::BottomRight:
-        return QPoint(-Form->Width(), 0);
+    case TTipPointerPosition::BottomRight: return QPoint(-Form->Width(), 0);
     case TTipPointerPosition::LeftBottom:
-    case TTipPointerPosition::RightBottom:
-        return QPoint(0, -Form->Height());
-    default:
-        return QPoint(0, 0);
+    case TTipPointerPosition::RightBottom: return QPoint(0, -Form->Height());
+    default: return QPoint(0, 0);
     }
 }
 

@@ -39,6 +39,9 @@ inline TTipClosedReason DisplayToolTip(TVeltoraToolTipCustomBalloon *Tip,
 class CompositedToolTipTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { TForm::SetCompositorQuery([] { return true; }); }
+    void SetUp() override
+    {
+        TForm::SetCompositorQuery([] { return true; });
+    }
     void TearDown() override { TForm::SetCompositorQuery({}); }
 };

@@ -67,8 +67,8 @@ void TqvDesignSession::BuildList()
     if (Lang()->ActiveLanguage() != 1)
         throw Exception(QStringLiteral("Cannot build the lists of %1: its stored data makes language %2 active, "
                                        "but its code writes the texts of language 1")
-                            .arg(ClassName())
-                            .arg(Lang()->ActiveLanguage()));
+                                .arg(ClassName())
+                                .arg(Lang()->ActiveLanguage()));
     Lang()->BuildList();
 }
 

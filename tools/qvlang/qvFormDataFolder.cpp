@@ -15,7 +15,7 @@ QString TqvFormDataFolder::FileName(const QString &FormClass) const
 Exception TqvFormDataFolder::ReadError(const QString &FormClass, const QString &Reason) const
 {
     return Exception(QStringLiteral("Cannot read the translation data of %1: %2: %3")
-                         .arg(FormClass, QDir::toNativeSeparators(FileName(FormClass)), Reason));
+                             .arg(FormClass, QDir::toNativeSeparators(FileName(FormClass)), Reason));
 }
 
 std::optional<QByteArray> TqvFormDataFolder::Read(const QString &FormClass) const

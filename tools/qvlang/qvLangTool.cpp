@@ -15,29 +15,33 @@
 #include <QTextStream>
 
 namespace {
-enum ExitCode { ExitOk = 0, ExitChanges = 1, ExitFailure = 2 };
+enum ExitCode
+{
+    ExitOk = 0,
+    ExitChanges = 1,
+    ExitFailure = 2
+};
 
 VELTORA_DECLARE_EXCEPTION(EUsageError, Exception)
 
-const char *const Usage =
-    "Usage: qvlang-tool [--data-dir DIR] COMMAND [ARGUMENTS] [--write]\n"
-    "Design-time work on the stored translation data of the studio's forms.\n"
-    "\n"
-    "Commands:\n"
-    "  list                       the registered forms and their data files\n"
-    "  build [FORM...]            rebuild the forms' translation lists from their code and\n"
-    "                             show the changes and the lines removed (-) and added (+)\n"
-    "  check [FORM...]            the same; exit 1 when a form's data would change\n"
-    "  rename FORM OLD NEW        rename component OLD to NEW in the form's keys\n"
-    "  dump FORM                  the form's lists as stored\n"
-    "  export FILE.qvl [FORM...]  write the forms' translations into a QVL file\n"
-    "  import FILE.qvl [FORM...]  merge the translations of a QVL file into the forms' data\n"
-    "\n"
-    "Options:\n"
-    "  --data-dir DIR  the folder of the forms' data files (default: %1)\n"
-    "  --write         store the result (build, rename, import); nothing is written without it\n"
-    "\n"
-    "Exit status: 0 done, 1 check found changes, 2 usage error or failure.\n";
+const char *const Usage = "Usage: qvlang-tool [--data-dir DIR] COMMAND [ARGUMENTS] [--write]\n"
+                          "Design-time work on the stored translation data of the studio's forms.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  list                       the registered forms and their data files\n"
+                          "  build [FORM...]            rebuild the forms' translation lists from their code and\n"
+                          "                             show the changes and the lines removed (-) and added (+)\n"
+                          "  check [FORM...]            the same; exit 1 when a form's data would change\n"
+                          "  rename FORM OLD NEW        rename component OLD to NEW in the form's keys\n"
+                          "  dump FORM                  the form's lists as stored\n"
+                          "  export FILE.qvl [FORM...]  write the forms' translations into a QVL file\n"
+                          "  import FILE.qvl [FORM...]  merge the translations of a QVL file into the forms' data\n"
+                          "\n"
+                          "Options:\n"
+                          "  --data-dir DIR  the folder of the forms' data files (default: %1)\n"
+                          "  --write         store the result (build, rename, import); nothing is written without it\n"
+                          "\n"
+                          "Exit status: 0 done, 1 check found changes, 2 usage error or failure.\n";
 
 struct Options
 {
@@ -48,10 +52,7 @@ struct Options
     bool Help = false;
 };
 
-QString formCount(qsizetype N)
-{
-    return N == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(N);
-}
+QString formCount(qsizetype N) { return N == 1 ? QStringLiteral("1 form") : QStringLiteral("%1 forms").arg(N); }
 
 Options parse(const QStringList &Args)
 {
@@ -85,8 +86,7 @@ class LangTool
 public:
     LangTool(const TqvDesignFormRegistry &Registry, const Options &Opts, QTextStream &Out)
         : FRegistry(Registry), FOpts(Opts), FFolder(Opts.DataDir), FOut(Out)
-    {
-    }
+    {}
 
     int Run()
     {
@@ -225,7 +225,7 @@ private:
             const TqvListSnapshot before(session.Lang());
             if (!session.Lang()->MergeAllFromFileDNC(file))
                 throw Exception(
-                    QStringLiteral("Cannot merge %1 into the translations of %2").arg(file, entry->ClassName));
+                        QStringLiteral("Cannot merge %1 into the translations of %2").arg(file, entry->ClassName));
             if (report(session, before.DiffTo(TqvListSnapshot(session.Lang())))) ++changed;
         }
         return finish(changed);
@@ -240,8 +240,8 @@ private:
         for (int i = 0; i < changes->Count(); ++i) {
             const TDFMModifiedInfoItem *c = changes->Items(i);
             result.append(QStringLiteral("* %1 %2: %3 -> %4")
-                              .arg(qvListDisplayName(c->TranslationList, c->IsExtended), c->StringID(),
-                                   qvQuoted(c->OldValue), qvQuoted(c->NewValue)));
+                                  .arg(qvListDisplayName(c->TranslationList, c->IsExtended), c->StringID(),
+                                       qvQuoted(c->OldValue), qvQuoted(c->NewValue)));
         }
         return result;
     }
@@ -257,7 +257,9 @@ private:
             return false;
         }
         FOut << Session.ClassName() << ": "
-             << (!stored ? "no stored data yet" : Details.isEmpty() ? "stored data differs (same lines)" : "changed")
+             << (!stored             ? "no stored data yet"
+                 : Details.isEmpty() ? "stored data differs (same lines)"
+                                     : "changed")
              << "\n";
         for (const QString &d : Details) FOut << "  " << d << "\n";
         FFolder.Stage(Session.ClassName(), data);
@@ -281,10 +283,7 @@ private:
 };
 } // namespace
 
-QString qvDefaultFormDataFolder()
-{
-    return QStringLiteral(QVLANG_DEFAULT_DATA_DIR);
-}
+QString qvDefaultFormDataFolder() { return QStringLiteral(QVLANG_DEFAULT_DATA_DIR); }
 
 int qvLangToolRun(const QStringList &Args, QTextStream &Out, QTextStream &Err)
 {

@@ -12,8 +12,7 @@ class TqvDesignFormRegistry;
 
 int qvLangToolRun(const QStringList &Args, QTextStream &Out, QTextStream &Err);
 // The same on a registry of the caller's (the other works on the global one).
-int qvLangToolRun(const TqvDesignFormRegistry &Registry, const QStringList &Args, QTextStream &Out,
-                  QTextStream &Err);
+int qvLangToolRun(const TqvDesignFormRegistry &Registry, const QStringList &Args, QTextStream &Out, QTextStream &Err);
 
 // The folder of the forms' data files when --data-dir is not given.
 QString qvDefaultFormDataFolder();

@@ -37,7 +37,8 @@ QPixmap FrameBackgroundTexture(bool Dark, const QSize &Size)
 namespace {
 QPixmap backgroundTexture(bool Dark)
 {
-    return FrameBackgroundTexture(Dark, QSize(TFrameTooltipLibraryItem::FrameWidth, TFrameTooltipLibraryItem::FrameHeight));
+    return FrameBackgroundTexture(Dark,
+                                  QSize(TFrameTooltipLibraryItem::FrameWidth, TFrameTooltipLibraryItem::FrameHeight));
 }
 } // namespace
 
@@ -136,7 +137,8 @@ TFrameTooltipLibraryItem::TFrameTooltipLibraryItem(QWidget *Parent) : QFrame(Par
                        static_cast<QWidget *>(LabelTooltipDescription), static_cast<QWidget *>(GlyphAdd)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     HBox(RectangleBackground,
-         {GlyphTooltipImage, VBox(nullptr, {nullptr, LabelTooltipName, LabelTooltipDescription, nullptr}, 0, 2), GlyphAdd},
+         {GlyphTooltipImage, VBox(nullptr, {nullptr, LabelTooltipName, LabelTooltipDescription, nullptr}, 0, 2),
+          GlyphAdd},
          6, 10);
 
     // The lift under the pointer: 2 units left and up in 0.05 s, and back.
@@ -204,7 +206,7 @@ void TFrameTooltipLibraryItem::RectangleBackgroundClick()
 {
     const TIntroTooltipClassesRepository &registry = GlobalRegisteredIntroClasses();
     const TBaseToolTipObjectClass tipClass =
-        Tag >= 0 && Tag < registry.Count() ? registry.GetClassInfos(Tag).TipClass : TBaseToolTipObjectClass();
+            Tag >= 0 && Tag < registry.Count() ? registry.GetClassInfos(Tag).TipClass : TBaseToolTipObjectClass();
     ShadowEffect3->setEnabled(false);
     GlyphAdd->hide();
     if (tipClass && OnAddTip) OnAddTip(tipClass);

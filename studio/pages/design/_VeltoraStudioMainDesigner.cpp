@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,10 +69,7 @@ QString fmt(QString Pattern, const QStringList &Args)
 }
 } // namespace
 
-TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const
-{
-    return FDesigner ? FDesigner->Surface : nullptr;
-}
+TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const { return FDesigner ? FDesigner->Surface : nullptr; }
 
 void TfrmVeltoraStudioMain::buildDesignerPanel(QFrame *Designer, QLabel *Hint)
 {
@@ -138,9 +135,10 @@ void TfrmVeltoraStudioMain::buildDesignerPanel(QFrame *Designer, QLabel *Hint)
     d->Surface->OnTrack = [this](TSelection *) { selectionActiveControlTrack(); };
     connect(d->Surface, &TDesignerSurface::ControlClicked, this, &TfrmVeltoraStudioMain::DesignerControlClick);
     connect(d->Surface, &TDesignerSurface::EditTextClicked, this, &TfrmVeltoraStudioMain::OnControlTextEditBtnClick);
-    QBoxLayout *page = VBox(Designer, {d->labelSelectedElement, info, Hint, d->Scroll,
-                                         HBox(nullptr, {nullptr, d->PanelTipPointerPosition, nullptr})},
-                              8, 6);
+    QBoxLayout *page = VBox(Designer,
+                            {d->labelSelectedElement, info, Hint, d->Scroll,
+                             HBox(nullptr, {nullptr, d->PanelTipPointerPosition, nullptr})},
+                            8, 6);
     page->setStretchFactor(Hint, 1);
     page->setStretchFactor(d->Scroll, 1);
 }
@@ -152,8 +150,10 @@ void TfrmVeltoraStudioMain::UpdateDesignerTexts()
     FDesigner->tvOI->UnspecifiedCategoryText = Text("IDS_15", "(Unspecified)");
     FDesigner->tvOI->TextDialogCaption = Text("IDS_61", "Edit value for \"%s\"");
     FDesigner->tvOI->ModifyText = Text("IDS_39", "Modify...");
-    if (FDesigner->Tip) UpdateInfoOfSelected();
-    else ResetDesignerSelectedInfo();
+    if (FDesigner->Tip)
+        UpdateInfoOfSelected();
+    else
+        ResetDesignerSelectedInfo();
 }
 
 void TfrmVeltoraStudioMain::buildInspectorPanel()
@@ -188,7 +188,8 @@ void TfrmVeltoraStudioMain::buildInspectorPanel()
         TDesignerPage *p = FDesigner;
         {
             const QSignalBlocker b1(p->spinOIRowHeight), b2(p->checkOICategorized);
-            p->spinOIRowHeight->setValue(AppSettings ? AppSettings->PropertyInspectorRowHeight() : p->tvOI->RowHeight());
+            p->spinOIRowHeight->setValue(AppSettings ? AppSettings->PropertyInspectorRowHeight()
+                                                     : p->tvOI->RowHeight());
             p->checkOICategorized->setChecked(AppSettings ? AppSettings->PropertyInspectorCategorized()
                                                           : p->tvOI->Categorized());
         }
@@ -254,8 +255,7 @@ void TfrmVeltoraStudioMain::ResetDesignerSelectedInfo()
 {
     TDesignerPage *d = FDesigner;
     d->Surface->SetSelectionToActiveControl(nullptr);
-    d->labelSelectedElement->setText(
-        fmt(Text("IDS_40", "Selected: %s"), {Text("IDS_56", "(none)")}));
+    d->labelSelectedElement->setText(fmt(Text("IDS_40", "Selected: %s"), {Text("IDS_56", "(none)")}));
     {
         const QScopedValueRollback<bool> filling(FFilling, true);
         d->comboSelectedControl->clear();
@@ -297,26 +297,31 @@ void TfrmVeltoraStudioMain::UpdateInfoOfSelected()
         item->setText(name);
         item->setToolTip(name);
     }
-    d->labelSelectedElement->setText(fmt(Text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
+    d->labelSelectedElement->setText(
+            fmt(Text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
     d->LabelAutoCloseSecs->setText(fmt(Text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
     const TVeltoraIntroTargetWindowInfo *target = tip->TargetWindowInfo();
     if (tip->PositionAnchor() == TTipPositionAnchor::PointOfWindow) {
-        d->LabelTipXY->setText(target->CenterOnWindow() || target->PointToWindowCenter()
-                                   ? Text("IDS_23", "Window Center")
-                                   : fmt(Text("IDS_24", "Window (%d, %d)"), {QString::number(target->WindowClickX()),
-                                                                              QString::number(target->WindowClickY())}));
+        d->LabelTipXY->setText(
+                target->CenterOnWindow() || target->PointToWindowCenter()
+                        ? Text("IDS_23", "Window Center")
+                        : fmt(Text("IDS_24", "Window (%d, %d)"),
+                              {QString::number(target->WindowClickX()), QString::number(target->WindowClickY())}));
     } else {
-        d->LabelTipXY->setText(tip->ScreenCenter() || tip->PointToScreenCenter()
-                                   ? Text("IDS_25", "Screen Center")
-                                   : fmt(Text("IDS_26", "Screen (%d, %d)"), {QString::number(tip->TipPointerLeft()),
-                                                                              QString::number(tip->TipPointerTop())}));
+        d->LabelTipXY->setText(
+                tip->ScreenCenter() || tip->PointToScreenCenter()
+                        ? Text("IDS_25", "Screen Center")
+                        : fmt(Text("IDS_26", "Screen (%d, %d)"),
+                              {QString::number(tip->TipPointerLeft()), QString::number(tip->TipPointerTop())}));
     }
     const QString none = Text("IDS_56", "(none)");
     const TToolTipAudio *audio = tip->AudioContent();
     switch (audio->UsedAudioType()) {
     case TUsedAudioType::UseNothing: d->LabelTipAudio->setText(none); break;
     case TUsedAudioType::UseAudioFile: d->LabelTipAudio->setText(audio->HasContent() ? audio->FileName() : none); break;
-    case TUsedAudioType::UseTextToSpeech: d->LabelTipAudio->setText(audio->HasContent() ? Text("IDS_47", "TEXT") : none); break;
+    case TUsedAudioType::UseTextToSpeech:
+        d->LabelTipAudio->setText(audio->HasContent() ? Text("IDS_47", "TEXT") : none);
+        break;
     }
     switch (tip->Animation()->AnimationType()) {
     case TTipAnimation::None: d->LabelTipAnimation->setText(none); break;
@@ -333,8 +338,8 @@ void TfrmVeltoraStudioMain::UpdateInfoOfSelected()
     if (const auto p = GetPropInfo(tip, QStringLiteral("DimmedBG"), {TTypeKind::tkClass}))
         if (auto *dim = qobject_cast<TDimmedDesktopBackground *>(GetObjectProp(tip, *p)))
             d->LabelTipDimming->setText(
-                QStringLiteral("%1, %2").arg(dim->Active() ? Text("IDS_38", "ON") : Text("IDS_41", "OFF"),
-                                             DimmedWindowDescription(dim->WindowType())));
+                    QStringLiteral("%1, %2").arg(dim->Active() ? Text("IDS_38", "ON") : Text("IDS_41", "OFF"),
+                                                 DimmedWindowDescription(dim->WindowType())));
     const int pointer = int(tip->DesignTimePointerPosition());
     for (QRadioButton *r : std::as_const(d->PointerRadios)) {
         const int tag = r->property("Tag").toInt();
@@ -394,8 +399,10 @@ void TfrmVeltoraStudioMain::DesignerControlClick(TControl *Sender)
     SetSelectionToActiveControl(nullptr);
     const qsizetype at = FDesigner->ComboControls.indexOf(Sender);
     if (at < 0) return;
-    if (FDesigner->comboSelectedControl->currentIndex() == at + 1) comboSelectedControlChange();
-    else FDesigner->comboSelectedControl->setCurrentIndex(int(at) + 1);
+    if (FDesigner->comboSelectedControl->currentIndex() == at + 1)
+        comboSelectedControlChange();
+    else
+        FDesigner->comboSelectedControl->setCurrentIndex(int(at) + 1);
 }
 
 void TfrmVeltoraStudioMain::SetControlledObjProperty(const QString &Path, double Value)
@@ -431,7 +438,7 @@ void TfrmVeltoraStudioMain::OnControlTextEditBtnClick(TControl *Control)
     if (!tip || !textProp) return;
     const bool rich = tip->UsedTextFormat(Control);
     const TPropertyDialog dialog =
-        FindPropertyDialog(rich ? PropertyDialogKeys::RichText : PropertyDialogKeys::Text, QStringLiteral("Text"));
+            FindPropertyDialog(rich ? PropertyDialogKeys::RichText : PropertyDialogKeys::Text, QStringLiteral("Text"));
     if (!dialog) return; // the text editors plug in here
     TPropertyDialogRequest request;
     request.Parent = this;

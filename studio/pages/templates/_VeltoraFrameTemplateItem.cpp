@@ -139,10 +139,7 @@ void TFrameTemplateItem::hover(bool Inside)
     updateActions();
 }
 
-void TFrameTemplateItem::updateActions()
-{
-    LayoutButtons->setVisible(FHovered);
-}
+void TFrameTemplateItem::updateActions() { LayoutButtons->setVisible(FHovered); }
 
 TFrameTemplateItem *CreateTemplateFrame(TTooltipTemplateItem *Item)
 {

@@ -54,7 +54,7 @@ void TFrameFileItem::SetFileName(const QString &FileName)
     LabelFileName->setText(QFileInfo(FileName).fileName());
     // Long paths are shortened in the middle; the hint shows the whole name.
     LabelFilePath->setText(
-        LabelFilePath->fontMetrics().elidedText(FileName, Qt::ElideMiddle, FrameWidth - 8 - 32 - 30 - 40));
+            LabelFilePath->fontMetrics().elidedText(FileName, Qt::ElideMiddle, FrameWidth - 8 - 32 - 30 - 40));
     setToolTip(FileName);
     RectangleBackground->setToolTip(FileName);
     RectangleBackground->setProperty("TagString", FileName);

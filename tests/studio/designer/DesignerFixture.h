@@ -2,10 +2,10 @@
 // A main window with one chat balloon selected on the design page.
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/SysUtils.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <QComboBox>
@@ -29,8 +29,8 @@ struct DesignerFixture
         Main = std::make_unique<TfrmVeltoraStudioMain>();
         Main->FormCreate();
         Main->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, false);
-        Tip = static_cast<TVeltoraToolTipChatBalloon *>(
-            Main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
+        Tip = static_cast<TVeltoraToolTipChatBalloon *>(Main->CurrentProject->AddTip(
+                GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon"))));
         Tip->SetTooltipName(QStringLiteral("First"));
         Main->SynchProjectList();
         Inspector = Main->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));

@@ -21,13 +21,15 @@ struct ShownDesigner : DesignerFixture
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
     }
     // The surface point of a point of a control.
-    QPoint at(TControl *Control, QPointF Local) const { return Surface->FormToSurface(Control->LocalToAbsolute(Local)); }
+    QPoint at(TControl *Control, QPointF Local) const
+    {
+        return Surface->FormToSurface(Control->LocalToAbsolute(Local));
+    }
     // Drags from From by Dx pixels in steps, with the left button held.
     void drag(QPoint From, int Dx) const
     {
         QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, From);
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(Surface, From + QPoint(Dx * step / 4, 0));
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(Surface, From + QPoint(Dx * step / 4, 0));
         QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, From + QPoint(Dx, 0));
     }
 };
@@ -90,7 +92,8 @@ TEST(DesignerMouse, WritesSampleProjectWhenAsked)
     for (int theme : {0, 1}) {
         ApplyStudioLook(theme);
         QTest::qWait(300);
-        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1200, 790).save(
-            target + (theme ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+        QGuiApplication::primaryScreen()
+                ->grabWindow(0, 0, 0, 1200, 790)
+                .save(target + (theme ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
     }
 }

@@ -1,29 +1,29 @@
 // The design page offscreen: the inspector's rows, categories, names and editors,
 // values typed into it, paths, and the designer's control combo and edit button.
+#include "../list_and_play/StudioTestSupport.h"
 #include "DesignerFixture.h"
 #include "TestSupport.h"
-#include "../list_and_play/StudioTestSupport.h"
 
+#include "common/InspectorCatalog.h"
 #include "designer/DesignerCatalog.h"
 #include "dialogs/_VeltoraClickEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "common/InspectorCatalog.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
 
-#include <QCheckBox>
-#include <QFile>
-#include <QMenu>
-#include <QTemporaryDir>
-#include <QTimer>
+#include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
 #include "rtl/Graphics.h"
-#include "app/_VeltoraSettings.h"
+#include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(Inspector, CategorizedRowsDisplayNamesAndSkips)
             const QString path = TPropertyInspector::RowPath(category->child(j));
             const QString name = path.section(QLatin1Char('.'), -1);
             const QString expected = PropertyCategory(name).isEmpty() ? QStringLiteral("(Unspecified)")
-                                                                     : "(" + PropertyCategory(name) + ")";
+                                                                      : "(" + PropertyCategory(name) + ")";
             EXPECT_EQ(category->text(0), expected) << path.toStdString();
         }
     }
@@ -97,19 +97,19 @@ TEST(Inspector, EachKindGetsItsEditor)
         const char *Control, *Path, *Editor;
     };
     const Case cases[] = {
-        {nullptr, ".AutoCloseSecs", "edit"},
-        {nullptr, ".TooltipName", "edit+button"},
-        {nullptr, ".ShowTimer", "InspectorCheckBox"},
-        {nullptr, ".Shape", "InspectorEnumCombo"},
-        {nullptr, ".AllowedPointerPositions", "InspectorSetButton"},
-        {"Header Label", "labelHeader.Width", "edit"},
-        {"Header Label", "labelHeader.Opacity", "InspectorOpacity"},
-        {"Text for Button \"Next\"", "NextButtonText.Text", "edit+button"},
-        {"Header Label", "labelHeader.TextSettings.Font.Family", "InspectorFontFamilyCombo"},
-        {"Header Label", "labelHeader.TextSettings.FontColor", "InspectorColorButton"},
-        {"Header Label", "labelHeader.TextSettings.Font.Style", "InspectorSetButton"},
-        {"Tool-Tip Body", "pathToolTip.Fill", "InspectorBrushButton"},
-        {"SVG Image for \"Next\" button", "SVGNext.Data", "InspectorPathDataButton"},
+            {nullptr, ".AutoCloseSecs", "edit"},
+            {nullptr, ".TooltipName", "edit+button"},
+            {nullptr, ".ShowTimer", "InspectorCheckBox"},
+            {nullptr, ".Shape", "InspectorEnumCombo"},
+            {nullptr, ".AllowedPointerPositions", "InspectorSetButton"},
+            {"Header Label", "labelHeader.Width", "edit"},
+            {"Header Label", "labelHeader.Opacity", "InspectorOpacity"},
+            {"Text for Button \"Next\"", "NextButtonText.Text", "edit+button"},
+            {"Header Label", "labelHeader.TextSettings.Font.Family", "InspectorFontFamilyCombo"},
+            {"Header Label", "labelHeader.TextSettings.FontColor", "InspectorColorButton"},
+            {"Header Label", "labelHeader.TextSettings.Font.Style", "InspectorSetButton"},
+            {"Tool-Tip Body", "pathToolTip.Fill", "InspectorBrushButton"},
+            {"SVG Image for \"Next\" button", "SVGNext.Data", "InspectorPathDataButton"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Path);
@@ -286,7 +286,8 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     const QImage drawn = pencil->grab().toImage();
     int inked = 0;
     for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) inked += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 160;
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qAlpha(drawn.pixel(x, y)) > 128 && qGray(drawn.pixel(x, y)) < 160;
     EXPECT_GT(inked, 10);
     f.pick("Header Label");
     EXPECT_EQ(f.Surface->EditButton()->width(), qMin(32, int(f.Tip->TooltipForm()->labelHeader->Height())));
@@ -310,7 +311,6 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     EXPECT_EQ(f.Tip->Description(), "Edited");
     EXPECT_TRUE(f.Main->ProjectChanged());
 }
-
 
 namespace {
 // A bitmap property; no tooltip control publishes one at the top of its rows.
@@ -340,7 +340,10 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
     DesignerFixture f;
     MessageAnswers answers(1);
     QTemporaryDir tmp;
-    const struct { QString Path; } dir{tmp.path()};
+    const struct
+    {
+        QString Path;
+    } dir{tmp.path()};
     QImage picture(30, 20, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(dir.Path + "/red.png"));
@@ -348,8 +351,9 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
     text.close();
     // A header that claims a picture far larger than any tooltip needs.
-    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000100000001000008060000006c8430e3"
-                                                   "0000000c49444154789c6360a00c000000400001b7347cef0000000049454e44ae426082");
+    const QByteArray huge =
+            QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000100000001000008060000006c8430e3"
+                                "0000000c49444154789c6360a00c000000400001b7347cef0000000049454e44ae426082");
     QFile hugeFile(dir.Path + "/huge.png");
     ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.write(huge) > 0);
     hugeFile.close();
@@ -486,7 +490,8 @@ TEST(Inspector, SetButtonEditsTheMembersInTheSetEditor)
         if (!editor) return 2;
         for (int i = 0; i < editor->ListBoxSetValues->count(); ++i) {
             QListWidgetItem *item = editor->ListBoxSetValues->item(i);
-            item->setCheckState(item->text() == "TopLeft" || item->text() == "BottomRight" ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(item->text() == "TopLeft" || item->text() == "BottomRight" ? Qt::Checked
+                                                                                           : Qt::Unchecked);
         }
         return 1;
     });

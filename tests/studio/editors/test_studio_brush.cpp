@@ -10,9 +10,9 @@
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "inspector/InspectorValues.h"
 #include "inspector/PropertyInspector.h"
-#include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraXMLSerialize.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QComboBox>
 #include <QDomDocument>

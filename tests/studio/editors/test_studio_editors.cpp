@@ -10,19 +10,19 @@
 #include "editors/TextSearch.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 
+#include "controls/TextSettings.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QRadioButton>
-#include "controls/TextSettings.h"
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -57,8 +57,10 @@ TEST(DialogTemplate, EnterAnswersOKEscapeAndCloseBoxCancel)
         TfrmVLDialogTemplate d;
         d.show();
         QTimer::singleShot(0, &d, [&] {
-            if (key < 0) d.close();
-            else QTest::keyClick(&d, Qt::Key(key));
+            if (key < 0)
+                d.close();
+            else
+                QTest::keyClick(&d, Qt::Key(key));
         });
         const int expected = key == Qt::Key_Return ? 1 : 2;
         EXPECT_EQ(d.exec(), expected) << key;
@@ -75,11 +77,11 @@ TEST(DialogTemplate, StoredPositionsAreKeptOnTheScreens)
     {
         QRect In, Out;
     } cases[] = {
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},       // inside: unchanged
-        {{-500, -50, 400, 300}, {0, 0, 400, 300}},          // left of and above everything
-        {{5000, 900, 400, 300}, {2800, 724, 400, 300}},     // far right: onto the nearest screen
-        {{3000, 100, 400, 300}, {2800, 100, 400, 300}},     // mostly on the second screen
-        {{10, 10, 3000, 2000}, {0, 0, 1920, 1080}},         // larger than its screen: shrunk
+            {{100, 100, 400, 300}, {100, 100, 400, 300}},   // inside: unchanged
+            {{-500, -50, 400, 300}, {0, 0, 400, 300}},      // left of and above everything
+            {{5000, 900, 400, 300}, {2800, 724, 400, 300}}, // far right: onto the nearest screen
+            {{3000, 100, 400, 300}, {2800, 100, 400, 300}}, // mostly on the second screen
+            {{10, 10, 3000, 2000}, {0, 0, 1920, 1080}},     // larger than its screen: shrunk
     };
     for (const Case &c : cases) EXPECT_EQ(ClampRectToScreens(c.In, screens), c.Out) << c.In.x();
     EXPECT_EQ(ClampRectToScreens({-500, 0, 10, 10}, {}), QRect(-500, 0, 10, 10));
@@ -94,24 +96,24 @@ TEST(TextSearch, FindsByCaseWordsDirectionScopeAndWrap)
         std::initializer_list<O> Options;
         int Found;
     } cases[] = {
-        {"alpha beta alpha", "alpha", 16, 0, {O::WrapAtEnd}, 0},                 // wraps from the end
-        {"alpha beta alpha", "alpha", 16, 0, {}, -1},                            // no wrap: not found
-        {"alpha beta alpha", "alpha", 0, 5, {}, 11},                             // selected match: moves on
-        {"alpha beta alpha", "ALPHA", 1, 0, {}, 11},                             // case-insensitive
-        {"alpha beta alpha", "ALPHA", 0, 0, {O::CaseSensitive}, -1},
-        {"Привет мир ПРИВЕТ", "привет", 1, 0, {}, 11},                           // Cyrillic
-        {"café CAFÉ", "CAFÉ", 0, 4, {}, 5},                                      // accented, after the selection
-        {"cat concat cat", "cat", 1, 0, {O::WholeWord}, 11},                     // whole words only
-        {"one two one two", "two", 12, 0, {O::Backward}, 4},                     // backwards: last before the caret
-        {"one two one two", "one", 0, 0, {O::Backward, O::WrapAtEnd}, 8},        // backwards wrap
-        {"one two one two", "two", 0, 7, {O::SelectedTextOnly}, 4},              // inside the selection
-        {"one two one two", "two", 0, 3, {O::SelectedTextOnly, O::WrapAtEnd}, -1}, // never wraps out of it
-        {"one two one two", "one", 9, 0, {O::OriginEntireScope}, 0},             // entire scope
-        {"word at end", "end", 0, 0, {}, 8},                                     // ends at the last character
+            {"alpha beta alpha", "alpha", 16, 0, {O::WrapAtEnd}, 0}, // wraps from the end
+            {"alpha beta alpha", "alpha", 16, 0, {}, -1},            // no wrap: not found
+            {"alpha beta alpha", "alpha", 0, 5, {}, 11},             // selected match: moves on
+            {"alpha beta alpha", "ALPHA", 1, 0, {}, 11},             // case-insensitive
+            {"alpha beta alpha", "ALPHA", 0, 0, {O::CaseSensitive}, -1},
+            {"Привет мир ПРИВЕТ", "привет", 1, 0, {}, 11},                    // Cyrillic
+            {"café CAFÉ", "CAFÉ", 0, 4, {}, 5},                               // accented, after the selection
+            {"cat concat cat", "cat", 1, 0, {O::WholeWord}, 11},              // whole words only
+            {"one two one two", "two", 12, 0, {O::Backward}, 4},              // backwards: last before the caret
+            {"one two one two", "one", 0, 0, {O::Backward, O::WrapAtEnd}, 8}, // backwards wrap
+            {"one two one two", "two", 0, 7, {O::SelectedTextOnly}, 4},       // inside the selection
+            {"one two one two", "two", 0, 3, {O::SelectedTextOnly, O::WrapAtEnd}, -1}, // never wraps out of it
+            {"one two one two", "one", 9, 0, {O::OriginEntireScope}, 0},               // entire scope
+            {"word at end", "end", 0, 0, {}, 8},                                       // ends at the last character
     };
     for (const Case &c : cases)
         EXPECT_EQ(SearchTextInCode(c.Text, {c.SelStart, c.SelLength}, c.What, TFindInCodeOptions(c.Options)), c.Found)
-            << c.Text.toStdString() << " / " << c.What.toStdString();
+                << c.Text.toStdString() << " / " << c.What.toStdString();
     EXPECT_TRUE(SameSearchText(u"ÄÖÜ", u"äöü", false));
     EXPECT_FALSE(SameSearchText(u"ÄÖÜ", u"äöü", true));
 }
@@ -126,13 +128,13 @@ TEST(TextSearch, ReplaceAllIsOnePassThatEnds)
         QString Result;
         int Count;
     } cases[] = {
-        {"cat cat cat", "cat", "cats", 0, 0, {O::OriginEntireScope}, "cats cats cats", 3},
-        {"cat cat cat", "cat", "cats", 4, 0, {O::WrapAtEnd}, "cats cats cats", 3},
-        {"cat cat cat", "cat", "cats", 4, 0, {}, "cat cats cats", 2},
-        {"cat cat cat", "cat", "dog", 0, 7, {O::SelectedTextOnly}, "dog dog cat", 2},
-        {"Кот кот", "КОТ", "пёс", 0, 0, {O::OriginEntireScope}, "пёс пёс", 2},
-        {"aaa", "a", "aa", 0, 0, {O::OriginEntireScope}, "aaaaaa", 3},
-        {"none here", "cat", "dog", 0, 0, {O::WrapAtEnd}, "none here", 0},
+            {"cat cat cat", "cat", "cats", 0, 0, {O::OriginEntireScope}, "cats cats cats", 3},
+            {"cat cat cat", "cat", "cats", 4, 0, {O::WrapAtEnd}, "cats cats cats", 3},
+            {"cat cat cat", "cat", "cats", 4, 0, {}, "cat cats cats", 2},
+            {"cat cat cat", "cat", "dog", 0, 7, {O::SelectedTextOnly}, "dog dog cat", 2},
+            {"Кот кот", "КОТ", "пёс", 0, 0, {O::OriginEntireScope}, "пёс пёс", 2},
+            {"aaa", "a", "aa", 0, 0, {O::OriginEntireScope}, "aaaaaa", 3},
+            {"none here", "cat", "dog", 0, 0, {O::WrapAtEnd}, "none here", 0},
     };
     for (const Case &c : cases) {
         QString text = c.Text;

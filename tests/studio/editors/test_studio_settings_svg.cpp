@@ -5,17 +5,17 @@
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/Brush.h"
-#include "dialogs/_VeltoraProjectSettings.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
-#include "shell/_VeltoraStudioMain.h"
-#include "project/_VeltoraRegistration.h"
-#include "tooltips/_IntroPlayerBaseToolTip.h"
-#include <QAction>
+#include "inspector/InspectorValues.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
-#include "inspector/InspectorValues.h"
+#include "project/_VeltoraRegistration.h"
 #include "rtl/Geometry.h"
+#include "shell/_VeltoraStudioMain.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+#include <QAction>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +45,10 @@ struct KnownScreen
 
 struct DialogAnswer
 {
-    explicit DialogAnswer(std::function<int(QDialog *)> Answer) { FPrevious = SetStudioDialogRunner(std::move(Answer)); }
+    explicit DialogAnswer(std::function<int(QDialog *)> Answer)
+    {
+        FPrevious = SetStudioDialogRunner(std::move(Answer));
+    }
     ~DialogAnswer() { SetStudioDialogRunner(FPrevious); }
     TStudioDialogRunner FPrevious;
 };
@@ -69,8 +72,7 @@ TEST(ProjectSettings, PresetsScreensAndTheCurrentScale)
     EXPECT_EQ(presets[20], "3840 x 2160");
     EXPECT_EQ(presets[21], "Screen 1: 1920 x 1080");
     EXPECT_EQ(form.ComboBoxScreenPreset->currentIndex(), -1);
-    EXPECT_EQ(items(form.cbFontsScale),
-              QStringList({"100", "125 (current)", "150", "175", "200", "225"}));
+    EXPECT_EQ(items(form.cbFontsScale), QStringList({"100", "125 (current)", "150", "175", "200", "225"}));
 
     const struct
     {

@@ -56,7 +56,8 @@ QStringList BrokenReferences(const QString &Folder, const QStringList &MayBeMiss
         for (const QString &ref : References(ReadText(folder.filePath(page)))) {
             const QUrl url(ref);
             const QString scheme = url.scheme().toLower();
-            if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+            if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                scheme == QLatin1String("mailto"))
                 continue;
             const QString path = url.path(QUrl::FullyDecoded);
             if (path.isEmpty() && ref.startsWith(QLatin1Char('#'))) continue;
@@ -147,10 +148,10 @@ TEST(HelpPages, BrokenReferenceCheckCatchesEachKindOfFault)
                  <a href="images">a folder</a> <a href="file:///etc/hostname">absolute</a>
                  <a href="PropertiesTablePDF.pdf">manual</a>)");
 
-    const QStringList expected = {QStringLiteral("page.html: missing.html"), QStringLiteral("page.html: images/none.png"),
-                                  QStringLiteral("page.html: ../outside.html"), QStringLiteral("page.html: images"),
-                                  QStringLiteral("page.html: file:///etc/hostname"),
-                                  QStringLiteral("page.html: PropertiesTablePDF.pdf")};
+    const QStringList expected = {
+            QStringLiteral("page.html: missing.html"),         QStringLiteral("page.html: images/none.png"),
+            QStringLiteral("page.html: ../outside.html"),      QStringLiteral("page.html: images"),
+            QStringLiteral("page.html: file:///etc/hostname"), QStringLiteral("page.html: PropertiesTablePDF.pdf")};
     EXPECT_EQ(BrokenReferences(help), expected);
     EXPECT_EQ(BrokenReferences(help, {ManualName}), expected.mid(0, 5));
 }

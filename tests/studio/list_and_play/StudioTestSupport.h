@@ -3,8 +3,8 @@
 
 #include "app/StudioDialogs.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -53,7 +53,4 @@ inline std::unique_ptr<TfrmVeltoraStudioMain> NewStudioWindow()
     return w;
 }
 
-inline void Trigger(TfrmVeltoraStudioMain &W, TfrmVeltoraStudioMain::Command Action)
-{
-    W.action(Action)->trigger();
-}
+inline void Trigger(TfrmVeltoraStudioMain &W, TfrmVeltoraStudioMain::Command Action) { W.action(Action)->trigger(); }

@@ -17,8 +17,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using Veltora::Studio::Command;
@@ -88,7 +88,8 @@ TEST(TooltipList, NamesPlaceholdersAndDuplicates)
     EXPECT_EQ(listTexts(w->listProject), QStringList({"<>", "Tour", "-Copy", "Tour-Copy"}));
     // Each item shows its kind below the name and holds its own tooltip.
     EXPECT_EQ(w->listProject->item(0)->data(Qt::UserRole + 1).toString(), "Chat Balloon");
-    EXPECT_NE(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 1), TfrmVeltoraStudioMain::ListItemTip(w->listProject, 3));
+    EXPECT_NE(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 1),
+              TfrmVeltoraStudioMain::ListItemTip(w->listProject, 3));
     EXPECT_EQ(w->CurrentProject->GetTips(3)->TooltipID(), w->CurrentProject->GetTips(1)->TooltipID());
     // A freed tooltip leaves its row's pointer empty, never dangling.
     TBaseToolTipObject *tip = w->CurrentProject->GetTips(0);
@@ -101,10 +102,11 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
 {
     auto w = NewStudioWindow();
     QGuiApplication::clipboard()->clear();
-    const Command names[] = {Command::AddNewTip, Command::MoveUp, Command::MoveDown, Command::SelectedDelete,
-                           Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::ProjectClear,
-                           Command::UndeleteLastTip, Command::DuplicateTip, Command::PlayCurrentProject,
-                           Command::PreviewSelected, Command::Publish};
+    const Command names[] = {
+            Command::AddNewTip,       Command::MoveUp,       Command::MoveDown,           Command::SelectedDelete,
+            Command::SelectedCopy,    Command::Paste,        Command::PasteStyle,         Command::ProjectClear,
+            Command::UndeleteLastTip, Command::DuplicateTip, Command::PlayCurrentProject, Command::PreviewSelected,
+            Command::Publish};
     struct Case
     {
         const char *Name;
@@ -112,12 +114,12 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
         bool Copied, Design;
         QString Expected; // one letter per action above: 1 enabled, 0 disabled
     } cases[] = {
-        {"none", 0, -1, false, true, "1000000000000"},
-        {"one selected", 1, 0, false, true, "1001100101111"},
-        {"several, first", 3, 0, false, true, "1011100101111"},
-        {"several, middle, copied", 3, 1, true, true, "1111111101111"},
-        {"several, last", 3, 2, false, true, "1101100101111"},
-        {"several, other page", 3, 1, true, false, "0000000100111"},
+            {"none", 0, -1, false, true, "1000000000000"},
+            {"one selected", 1, 0, false, true, "1001100101111"},
+            {"several, first", 3, 0, false, true, "1011100101111"},
+            {"several, middle, copied", 3, 1, true, true, "1111111101111"},
+            {"several, last", 3, 2, false, true, "1101100101111"},
+            {"several, other page", 3, 1, true, false, "0000000100111"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -126,8 +128,10 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
         for (int i = 0; i < c.Tips; ++i) addChat(*w, QString::number(i));
         w->SelectProjectListItem(c.Selected);
         if (c.Selected < 0) w->SetSelectedElement(nullptr);
-        if (c.Copied) Trigger(*w, Command::SelectedCopy);
-        else QGuiApplication::clipboard()->clear();
+        if (c.Copied)
+            Trigger(*w, Command::SelectedCopy);
+        else
+            QGuiApplication::clipboard()->clear();
         if (!c.Design) w->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, true);
         w->UpdateListActions();
         QString state;
@@ -247,7 +251,8 @@ TEST(TooltipList, DragReorderThenPlayPlaysInTheShownOrder)
     QStringList order;
     for (int i = 0; i < 3; ++i) order << w->CurrentProject->GetTips(i)->TooltipID();
     EXPECT_EQ(order, QStringList({"T2", "T3", "T1"}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, i), w->CurrentProject->GetTips(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, i), w->CurrentProject->GetTips(i));
     EXPECT_TRUE(w->ProjectChanged());
 
     Trigger(*w, Command::PlayCurrentProject);
@@ -293,7 +298,8 @@ TEST(PlayWithProgress, LabelCountsTheTooltipsAndCancelInTheSecondStopsBeforeTheT
 TEST(IntroProjects, FileNamesFromTranslationsMustBePlainProjectNames)
 {
     auto w = NewStudioWindow();
-    for (const char *name : {"../IntroForVeltora_MAC.vlproj", "/etc/passwd", "Intro.txt", "", ".vlproj", "sub/x.vlproj"}) {
+    for (const char *name :
+         {"../IntroForVeltora_MAC.vlproj", "/etc/passwd", "Intro.txt", "", ".vlproj", "sub/x.vlproj"}) {
         MessageAnswers ok(mrOk);
         EXPECT_FALSE(w->RunCommand([&] { w->PlayProjectFromResources(QString::fromLatin1(name)); })) << name;
     }

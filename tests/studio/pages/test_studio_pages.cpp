@@ -18,33 +18,33 @@
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
-#include "pages/welcome/_VeltoraFrameFileItem.h"
-#include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
-#include "shell/_VeltoraStudioMain.h"
+#include "pages/templates/_VeltoraFrameTemplateItem.h"
+#include "pages/welcome/_VeltoraFrameFileItem.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
 #include "rtl/DateUtils.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QLayout>
-#include <QSpinBox>
-#include <QTcpServer>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -85,16 +85,14 @@ QImage picture(QColor Colour)
     return image;
 }
 
-QString storage(const QString &Name)
-{
-    return QDir(GetAppStorageFolder()).filePath(Name);
-}
+QString storage(const QString &Name) { return QDir(GetAppStorageFolder()).filePath(Name); }
 
 QString oneTipProject()
 {
     RegisterVeltoraEngineClasses();
     TVeltoraDesignProject p;
-    p.AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")))->SetTooltipName("From template");
+    p.AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")))
+            ->SetTooltipName("From template");
     return p.SaveToXML("Chat Balloon_Template");
 }
 
@@ -138,7 +136,8 @@ QStringList names(const QList<TFrameFileItem *> &Frames)
 TEST_F(Pages, TemplatesAddRenameAndDeleteTheirPreviewFiles)
 {
     TTooltipTemplatesManager m;
-    TTooltipTemplateItem *a = m.AddTemplateItem(nullptr, "Greeting", "Forms", oneTipProject(), "Says hello", picture(Qt::red));
+    TTooltipTemplateItem *a =
+            m.AddTemplateItem(nullptr, "Greeting", "Forms", oneTipProject(), "Says hello", picture(Qt::red));
     EXPECT_EQ(a->TipImage(), storage("Greeting_TemplateImage.png"));
     EXPECT_EQ(QImage(a->TipImage()).pixelColor(0, 0), QColor(Qt::red));
 
@@ -207,7 +206,8 @@ TEST_F(Pages, TemplatesFileCategoriesAndRoot)
     for (const Case &c : cases) {
         TTooltipTemplatesManager m;
         for (int i = 0; i < c.Categories.size(); ++i)
-            m.AddTemplateItem(nullptr, QString("T%1%2").arg(i).arg(c.Categories[i]), c.Categories[i], "", "", picture(Qt::red));
+            m.AddTemplateItem(nullptr, QString("T%1%2").arg(i).arg(c.Categories[i]), c.Categories[i], "", "",
+                              picture(Qt::red));
         TStringList listed;
         m.ListCategories(&listed);
         EXPECT_EQ(listed.Lines(), c.Listed);
@@ -223,7 +223,8 @@ TEST_F(Pages, TemplatesFileCategoriesAndRoot)
         TTooltipTemplatesManager read;
         read.LoadFromXMLFile(file);
         ASSERT_EQ(read.Templates()->Count(), c.Categories.size());
-        for (int i = 0; i < c.Categories.size(); ++i) EXPECT_TRUE(read.Templates()->Items(i)->IsSimilar(m.Templates()->Items(i)));
+        for (int i = 0; i < c.Categories.size(); ++i)
+            EXPECT_TRUE(read.Templates()->Items(i)->IsSimilar(m.Templates()->Items(i)));
     }
 }
 
@@ -340,7 +341,8 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
 {
     auto w = newWindow();
-    TTooltipTemplateItem *t = w->TemplatesManager->AddTemplateItem(nullptr, "Empty", "", TVeltoraDesignProject().SaveToXML("x"), "", picture(Qt::red));
+    TTooltipTemplateItem *t = w->TemplatesManager->AddTemplateItem(
+            nullptr, "Empty", "", TVeltoraDesignProject().SaveToXML("x"), "", picture(Qt::red));
     w->SetProjectChanged(false);
     const int before = w->CurrentProject->GetTipsCount();
     w->AddNewTipFromTemplate(t);
@@ -514,7 +516,8 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
         w->action(Command::ResetIconBrushes)->trigger();
         EXPECT_EQ(yes.Texts.size(), 1);
     }
-    EXPECT_EQ(w->AppSettings->IconsFill()->Color(), w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(2)->SVGFill()->Color());
+    EXPECT_EQ(w->AppSettings->IconsFill()->Color(),
+              w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(2)->SVGFill()->Color());
 
     // Fill... edits the icons' fill in the brush editor; OK reaches the vector layer.
     {
@@ -552,10 +555,10 @@ TEST_F(Pages, StoredBoundsAreKeptOnTheScreensPresent)
         QRect Stored;
         QRect Placed;
     } cases[] = {
-        {{100, 50, 800, 600}, {100, 50, 800, 600}},   // on screen: as stored
-        {{900, 700, 800, 600}, {224, 168, 800, 600}}, // half off: moved back
-        {{5000, 5000, 700, 600}, {324, 168, 700, 600}}, // a screen that is gone
-        {{-50, 0, 3000, 2000}, {0, 0, 1024, 768}},    // larger than the screen
+            {{100, 50, 800, 600}, {100, 50, 800, 600}},     // on screen: as stored
+            {{900, 700, 800, 600}, {224, 168, 800, 600}},   // half off: moved back
+            {{5000, 5000, 700, 600}, {324, 168, 700, 600}}, // a screen that is gone
+            {{-50, 0, 3000, 2000}, {0, 0, 1024, 768}},      // larger than the screen
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Stored.x());
@@ -584,13 +587,13 @@ TEST(UpdateSchedule, DueOnBothSidesOfEveryBoundary)
         int DaysAgo; // -1: never checked
         bool Due;
     } cases[] = {
-        {TUpdatesCheckInterval::EveryStart, -1, true}, {TUpdatesCheckInterval::EveryStart, 0, true},
-        {TUpdatesCheckInterval::EveryDay, -1, true},   {TUpdatesCheckInterval::EveryDay, 0, false},
-        {TUpdatesCheckInterval::EveryDay, 1, true},    {TUpdatesCheckInterval::EveryWeek, -1, true},
-        {TUpdatesCheckInterval::EveryWeek, 6, false},  {TUpdatesCheckInterval::EveryWeek, 7, true},
-        {TUpdatesCheckInterval::EveryMonth, -1, true}, {TUpdatesCheckInterval::EveryMonth, 29, false},
-        {TUpdatesCheckInterval::EveryMonth, 30, true}, {TUpdatesCheckInterval::CustomDays, -1, true},
-        {TUpdatesCheckInterval::CustomDays, 2, false}, {TUpdatesCheckInterval::CustomDays, 3, true},
+            {TUpdatesCheckInterval::EveryStart, -1, true}, {TUpdatesCheckInterval::EveryStart, 0, true},
+            {TUpdatesCheckInterval::EveryDay, -1, true},   {TUpdatesCheckInterval::EveryDay, 0, false},
+            {TUpdatesCheckInterval::EveryDay, 1, true},    {TUpdatesCheckInterval::EveryWeek, -1, true},
+            {TUpdatesCheckInterval::EveryWeek, 6, false},  {TUpdatesCheckInterval::EveryWeek, 7, true},
+            {TUpdatesCheckInterval::EveryMonth, -1, true}, {TUpdatesCheckInterval::EveryMonth, 29, false},
+            {TUpdatesCheckInterval::EveryMonth, 30, true}, {TUpdatesCheckInterval::CustomDays, -1, true},
+            {TUpdatesCheckInterval::CustomDays, 2, false}, {TUpdatesCheckInterval::CustomDays, 3, true},
     };
     for (const bool on : {true, false})
         for (const Case &c : cases) {
@@ -624,11 +627,15 @@ TEST(UpdateDialog, AgainstTheVersionService)
         const char *Glyph;
         bool Download;
     } cases[] = {
-        {{"--current-version", "99.1.2", "--version-date", "2030-04-05"}, "There is a newer version available!",
-         "GlyphNewVersion", true},
-        {{"--current-version", TPlatformExtensions::AppVersionStr()}, "You're using the latest version.", "GlyphUpToDate",
-         false},
-        {{}, "Unable to check for updates!", "GlyphError", false},
+            {{"--current-version", "99.1.2", "--version-date", "2030-04-05"},
+             "There is a newer version available!",
+             "GlyphNewVersion",
+             true},
+            {{"--current-version", TPlatformExtensions::AppVersionStr()},
+             "You're using the latest version.",
+             "GlyphUpToDate",
+             false},
+            {{}, "Unable to check for updates!", "GlyphError", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Status);
@@ -722,7 +729,8 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
     QTRY_VERIFY(old.isNull());
     ASSERT_EQ(frames(w->VertScrollBoxFavorites).size(), 1);
     const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
-    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)), qGray(light.pixel(light.width() / 2, light.height() - 8)));
+    EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)),
+              qGray(light.pixel(light.width() / 2, light.height() - 8)));
     w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
 }
 

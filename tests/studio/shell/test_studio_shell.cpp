@@ -9,36 +9,36 @@
 #include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
+#include "common/_VeltoraWebRequests.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
 #include "editors/_VeltoraTextEditor.h"
-#include "common/_VeltoraWebRequests.h"
-#include "shell/_VeltoraStudioMain.h"
+#include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
-#include "tooltips/_IntroPlayerBaseToolTip.h"
-#include "platform/PlatformServices.h"
 #include "qvVerbalixDispatcher.h"
 #include "rtl/DateUtils.h"
+#include "shell/_VeltoraStudioMain.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThreadPool>
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
-#include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <dlfcn.h>
@@ -73,7 +73,10 @@ private:
 
 struct FileAnswer
 {
-    explicit FileAnswer(QString File) { FPrevious = SetFileDialogRunner([File](const TFileDialogRequest &) { return File; }); }
+    explicit FileAnswer(QString File)
+    {
+        FPrevious = SetFileDialogRunner([File](const TFileDialogRequest &) { return File; });
+    }
     ~FileAnswer() { SetFileDialogRunner(FPrevious); }
     TFileDialogRunner FPrevious;
 };
@@ -90,7 +93,10 @@ QString writeProject(const QString &Path, int Tips)
 // The platform's opener replaced by a fake while it lives.
 struct FakeOpener
 {
-    FakeOpener() : Opener(new TFakeDesktopOpener), FPrevious(PlatformServices::SetOpener(std::unique_ptr<IDesktopOpener>(Opener))) {}
+    FakeOpener()
+        : Opener(new TFakeDesktopOpener),
+          FPrevious(PlatformServices::SetOpener(std::unique_ptr<IDesktopOpener>(Opener)))
+    {}
     ~FakeOpener() { PlatformServices::SetOpener(std::move(FPrevious)); }
     TFakeDesktopOpener *Opener;
 
@@ -149,7 +155,8 @@ TEST(StudioForms, EveryRegisteredFormBuildsWithNamedUniqueWidgets)
         for (QObject *o : form->findChildren<QObject *>()) {
             const QString name = o->objectName();
             if (!name.isEmpty() && !name.startsWith("qt_")) {
-                EXPECT_FALSE(names.contains(name)) << "duplicate " << name.toStdString() << " " << o->metaObject()->className();
+                EXPECT_FALSE(names.contains(name))
+                        << "duplicate " << name.toStdString() << " " << o->metaObject()->className();
                 names.insert(name);
             }
             QString text;
@@ -170,11 +177,20 @@ TEST(MessageBox, ButtonOrderDefaultEnterEscapeAndCloseBox)
         QString DefaultText;
         int Enter, Escape;
     } cases[] = {
-        {{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbNo, {"Yes", "No", "Cancel"}, "No", 7, 2},
-        {{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbYes, {"OK"}, "", 2, 2},
-        {{TMsgDlgBtn::mbClose, TMsgDlgBtn::mbHelp, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbAll,
-          TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbOK},
-         TMsgDlgBtn::mbOK, {"OK", "Abort", "Retry", "Ignore", "All", "No to All", "Yes to All", "Help", "Close"}, "OK", 1, 2},
+            {{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel},
+             TMsgDlgBtn::mbNo,
+             {"Yes", "No", "Cancel"},
+             "No",
+             7,
+             2},
+            {{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbYes, {"OK"}, "", 2, 2},
+            {{TMsgDlgBtn::mbClose, TMsgDlgBtn::mbHelp, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbAll,
+              TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbOK},
+             TMsgDlgBtn::mbOK,
+             {"OK", "Abort", "Retry", "Ignore", "All", "No to All", "Yes to All", "Help", "Close"},
+             "OK",
+             1,
+             2},
     };
     for (const Case &c : cases) {
         for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape), -1}) {
@@ -194,8 +210,10 @@ TEST(MessageBox, ButtonOrderDefaultEnterEscapeAndCloseBox)
             box.show();
             int result = -99;
             QTimer::singleShot(0, &box, [&] {
-                if (key < 0) box.close();
-                else QTest::keyClick(&box, Qt::Key(key));
+                if (key < 0)
+                    box.close();
+                else
+                    QTest::keyClick(&box, Qt::Key(key));
                 if (box.isVisible()) box.done(0);
             });
             result = box.exec();
@@ -309,7 +327,8 @@ TEST(Settings, EveryPropertyRoundTripsAndFileListsAreLimited)
     EXPECT_TRUE(b.RunMaximized());
     EXPECT_EQ(b.MainWindowState(), TWindowState::wsMaximized);
     ASSERT_EQ(b.RecentFiles()->Count(), 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(b.RecentFiles()->Items(i)->FileName(), a.RecentFiles()->Items(i)->FileName());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(b.RecentFiles()->Items(i)->FileName(), a.RecentFiles()->Items(i)->FileName());
     EXPECT_EQ(b.Favorites()->Items(0)->FileName(), "/fav.vlproj");
     EXPECT_EQ(b.LastProject(), "/p/last.vlproj");
     EXPECT_EQ(b.PropEditorCol0Width(), 77);
@@ -505,7 +524,7 @@ TEST_F(MainWindow, TheTitleTheSaveCommandAndTheProjectFieldFollowTheDocument)
 
     // A new project replaces the open one; the selection does not outlive it.
     TBaseToolTipObject *tip =
-        w->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+            w->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
     w->SynchProjectList();
     w->SetSelectedElement(tip);
     EXPECT_EQ(doc->selection(), tip);
@@ -569,9 +588,9 @@ TEST_F(MainWindow, OpenMergeSaveAsAndFailedSave)
 
 TEST_F(MainWindow, ExportsByNameCheckTheWindow)
 {
-    const char *names[] = {"LoadProjectEx", "SaveProjectEx", "MergeProjectFileEx", "AddTipToProjectEx",
-                           "DeleteTipFromProjectEx", "SynchProjectListEx", "SetSelectedElementEx",
-                           "LoadAppSettingsEx", "SaveAppSettingsEx"};
+    const char *names[] = {"LoadProjectEx",        "SaveProjectEx",          "MergeProjectFileEx",
+                           "AddTipToProjectEx",    "DeleteTipFromProjectEx", "SynchProjectListEx",
+                           "SetSelectedElementEx", "LoadAppSettingsEx",      "SaveAppSettingsEx"};
     for (const char *n : names) EXPECT_TRUE(dlsym(RTLD_DEFAULT, n)) << n;
     auto w = newMainWindow();
     const QString file = writeProject(TestSupport::NewTempDir() + "/x.vlproj", 1);
@@ -695,8 +714,8 @@ TEST_F(MainWindow, DropOpensTheFirstProjectFileAndRefusesOthers)
     };
     EXPECT_FALSE(drop({QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png")}));
     EXPECT_EQ(w->CurrentProjectName(), TfrmVeltoraStudioMain::NonameProject);
-    EXPECT_TRUE(drop({QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png"),
-                      QUrl::fromLocalFile(project)}));
+    EXPECT_TRUE(drop(
+            {QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png"), QUrl::fromLocalFile(project)}));
     QTRY_COMPARE(w->CurrentProjectName(), project);
     EXPECT_EQ(w->listProject->count(), 3);
 }
@@ -742,7 +761,7 @@ TEST_F(MainWindow, F1OpensThePageHelpWithoutModifiers)
         QTest::keyClick(w.get(), Qt::Key_F1);
         ASSERT_EQ(fake.Opener->OpenedUrls.size(), tab + 1) << tab;
         EXPECT_TRUE(fake.Opener->OpenedUrls.last().toLocalFile().endsWith(QString("/Help/") + pages[tab]))
-            << fake.Opener->OpenedUrls.last().toString().toStdString();
+                << fake.Opener->OpenedUrls.last().toString().toStdString();
     }
 }
 
@@ -827,9 +846,9 @@ TEST(Exports, TheProgramListsTheNineFunctions)
     nm.start("nm", {"-D", "--defined-only", VELTORA_STUDIO_BINARY});
     ASSERT_TRUE(nm.waitForFinished(30000));
     const QString symbols = QString::fromUtf8(nm.readAllStandardOutput());
-    for (const char *n : {"LoadProjectEx", "SaveProjectEx", "MergeProjectFileEx", "AddTipToProjectEx",
-                          "DeleteTipFromProjectEx", "SynchProjectListEx", "SetSelectedElementEx", "LoadAppSettingsEx",
-                          "SaveAppSettingsEx"})
+    for (const char *n :
+         {"LoadProjectEx", "SaveProjectEx", "MergeProjectFileEx", "AddTipToProjectEx", "DeleteTipFromProjectEx",
+          "SynchProjectListEx", "SetSelectedElementEx", "LoadAppSettingsEx", "SaveAppSettingsEx"})
         EXPECT_TRUE(symbols.contains(QRegularExpression(QString(" T %1\\n").arg(n)))) << n;
 }
 
@@ -843,12 +862,12 @@ TEST(UpdateCheck, DueByTheSchedule)
         int DaysAgo; // -1: never checked
         bool Due;
     } cases[] = {
-        {false, TUpdatesCheckInterval::EveryStart, 100, false}, {true, TUpdatesCheckInterval::EveryStart, 0, true},
-        {true, TUpdatesCheckInterval::EveryDay, 0, false},      {true, TUpdatesCheckInterval::EveryDay, 1, true},
-        {true, TUpdatesCheckInterval::EveryWeek, 6, false},     {true, TUpdatesCheckInterval::EveryWeek, 7, true},
-        {true, TUpdatesCheckInterval::EveryMonth, 29, false},   {true, TUpdatesCheckInterval::EveryMonth, 30, true},
-        {true, TUpdatesCheckInterval::CustomDays, 9, false},    {true, TUpdatesCheckInterval::CustomDays, 10, true},
-        {true, TUpdatesCheckInterval::EveryMonth, -1, true},
+            {false, TUpdatesCheckInterval::EveryStart, 100, false}, {true, TUpdatesCheckInterval::EveryStart, 0, true},
+            {true, TUpdatesCheckInterval::EveryDay, 0, false},      {true, TUpdatesCheckInterval::EveryDay, 1, true},
+            {true, TUpdatesCheckInterval::EveryWeek, 6, false},     {true, TUpdatesCheckInterval::EveryWeek, 7, true},
+            {true, TUpdatesCheckInterval::EveryMonth, 29, false},   {true, TUpdatesCheckInterval::EveryMonth, 30, true},
+            {true, TUpdatesCheckInterval::CustomDays, 9, false},    {true, TUpdatesCheckInterval::CustomDays, 10, true},
+            {true, TUpdatesCheckInterval::EveryMonth, -1, true},
     };
     for (const Case &c : cases) {
         TUpdatesCheckSettings s;
@@ -869,11 +888,11 @@ TEST_F(MainWindow, UpdateCheckAtFirstShowSetsGlyphHintAndDate)
         QString Hint;
         bool DateSet;
     } cases[] = {
-        {"CurrentVersion=99.0\r\nCurrentVersionDay=2\r\nCurrentVersionMonth=3\r\nCurrentVersionYear=2030\r\n", true,
-         "GlyphCheckUpdateNewVersion", "Check for updates (New version is available)", true},
-        {"CurrentVersion=0.1\r\n", true, nullptr, "Check for updates", true},
-        {"<html>Not here</html>", true, "GlyphCheckUpdateError", "Check for updates (Error)", false},
-        {"", false, "GlyphCheckUpdateError", "Check for updates (Error)", false},
+            {"CurrentVersion=99.0\r\nCurrentVersionDay=2\r\nCurrentVersionMonth=3\r\nCurrentVersionYear=2030\r\n", true,
+             "GlyphCheckUpdateNewVersion", "Check for updates (New version is available)", true},
+            {"CurrentVersion=0.1\r\n", true, nullptr, "Check for updates", true},
+            {"<html>Not here</html>", true, "GlyphCheckUpdateError", "Check for updates (Error)", false},
+            {"", false, "GlyphCheckUpdateError", "Check for updates (Error)", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Reply.toStdString());

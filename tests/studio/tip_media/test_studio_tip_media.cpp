@@ -15,11 +15,11 @@
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "inspector/InspectorValues.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/Graphics.h"
 #include "rtl/TypInfo.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_ToolTipAnimation.h"
 #include "tooltips/_ToolTipAudio.h"
 

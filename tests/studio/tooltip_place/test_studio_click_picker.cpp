@@ -3,9 +3,9 @@
 #include "app/StudioDialogs.h"
 #include "common/_VeltoraUtils.h"
 #include "dialogs/_VeltoraClickEditor.h"
-#include "shell/_VeltoraStudioMain.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraRegistration.h"
+#include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_VeltoraTargetWinHelper.h"
 
 #include <gtest/gtest.h>

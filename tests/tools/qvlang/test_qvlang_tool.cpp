@@ -164,7 +164,7 @@ TEST_F(QvLangTool, DataStoredInAnotherLanguageIsNotRebuilt)
         EXPECT_EQ(r.code, 2) << text(args.join(' '));
         EXPECT_TRUE(r.err.startsWith("Cannot build the lists of TfrmToolTest: "
                                      "its stored data makes language 2 active"))
-            << text(r.err);
+                << text(r.err);
     }
     EXPECT_EQ(readBytes(dataFile("TfrmToolTest")), stored);
 }
@@ -200,19 +200,19 @@ TEST_F(QvLangTool, DamagedDataIsReportedAndLeftAlone)
         QStringList args;
         QString failingForm;
     } cases[] = {
-        {{"check", "TfrmToolTest"}, "TfrmToolTest"},
-        {{"build", "TfrmToolTest", "--write"}, "TfrmToolTest"},
-        {{"dump", "TfrmToolTest"}, "TfrmToolTest"},
-        {{"rename", "TfrmToolTest", "Button1", "buttonOK", "--write"}, "TfrmToolTest"},
-        {{"export", qvl, "TfrmToolTest"}, "TfrmToolTest"},
-        // An inherited form is built on its ancestor's data.
-        {{"build", "TfrmVeltoraInsertURL", "--write"}, "TfrmVLDialogTemplate"},
+            {{"check", "TfrmToolTest"}, "TfrmToolTest"},
+            {{"build", "TfrmToolTest", "--write"}, "TfrmToolTest"},
+            {{"dump", "TfrmToolTest"}, "TfrmToolTest"},
+            {{"rename", "TfrmToolTest", "Button1", "buttonOK", "--write"}, "TfrmToolTest"},
+            {{"export", qvl, "TfrmToolTest"}, "TfrmToolTest"},
+            // An inherited form is built on its ancestor's data.
+            {{"build", "TfrmVeltoraInsertURL", "--write"}, "TfrmVLDialogTemplate"},
     };
     for (const auto &c : cases) {
         const Result r = run(c.args);
         EXPECT_EQ(r.code, 2) << text(c.args.join(' '));
         EXPECT_TRUE(r.err.startsWith("Cannot read the translation data of " + c.failingForm + ": "))
-            << text(c.args.join(' ')) << ": " << text(r.err);
+                << text(c.args.join(' ')) << ": " << text(r.err);
         EXPECT_FALSE(r.out.contains("Wrote")) << text(c.args.join(' '));
         EXPECT_EQ(readBytes(dataFile("TfrmToolTest")), damaged);
         EXPECT_EQ(readBytes(dataFile("TfrmVLDialogTemplate")), damaged);
@@ -258,7 +258,7 @@ TEST_F(QvLangTool, InheritedFormStoresOnlyWhatDiffersFromItsAncestor)
     const Result built = run({"build", "--write"});
     ASSERT_EQ(built.code, 0) << text(built.err);
     EXPECT_LT(built.out.indexOf("TfrmVLDialogTemplate:"), built.out.indexOf("TfrmVeltoraInsertURL:"))
-        << text(built.out);
+            << text(built.out);
     const Result checked = run({"check"});
     EXPECT_EQ(checked.code, 0) << text(checked.out);
 
@@ -280,14 +280,15 @@ TEST_F(QvLangTool, UsageErrorsFailWithAMessage)
         QStringList args;
         QString message;
     } cases[] = {
-        {{}, "No command given"},
-        {{"frob"}, "Unknown command: frob"},
-        {{"check", "--force"}, "Unknown option: --force"},
-        {{"check", "--write"}, "--write does not apply to check"},
-        {{"rename", "TfrmToolTest", "Button1"}, "Usage: qvlang-tool rename"},
-        {{"dump", "TfrmNope"}, "Unknown form: TfrmNope"},
-        {{"check", "TfrmToolPlainDialog"}, "TfrmToolPlainDialog inherits TfrmNotRegistered, which is not registered"},
-        {{"import", dir + "/missing.qvl"}, "Cannot read " + dir + "/missing.qvl"},
+            {{}, "No command given"},
+            {{"frob"}, "Unknown command: frob"},
+            {{"check", "--force"}, "Unknown option: --force"},
+            {{"check", "--write"}, "--write does not apply to check"},
+            {{"rename", "TfrmToolTest", "Button1"}, "Usage: qvlang-tool rename"},
+            {{"dump", "TfrmNope"}, "Unknown form: TfrmNope"},
+            {{"check", "TfrmToolPlainDialog"},
+             "TfrmToolPlainDialog inherits TfrmNotRegistered, which is not registered"},
+            {{"import", dir + "/missing.qvl"}, "Cannot read " + dir + "/missing.qvl"},
     };
     for (const auto &c : cases) {
         const Result r = run(c.args);
