@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 BUILD="${VELTORA_BUILD_DIR:-build}"   # another build folder, e.g. the sanitizer build
 [ -d "$BUILD" ] || { echo "$BUILD/ is missing: run ./setup.sh first" >&2; exit 1; }
 tools/check-include-direction.sh || exit 1
+tools/check-format.sh || exit 1   # every source file as .clang-format lays it out
 
 started=()
 cleanup() {
