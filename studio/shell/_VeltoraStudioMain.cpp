@@ -188,7 +188,7 @@ QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, Command Id, TStudioI
     connect(button, &QToolButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
     button->setEnabled(a->isEnabled());
-    setCommandOf(button, Id);
+    Veltora::Studio::setCommandOf(button, Id);
     button->installEventFilter(this);
     return button;
 }

@@ -3,8 +3,8 @@
 // templates manager and the settings; five pages switched by a side bar, the main
 // menu and the action list that carries every command.
 
+#include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
-#include "shell/StudioCommands.h"
 #include "text/qvConsts.h"
 #include "tooltips/_VeltoraDimmedDesktop.h"
 
@@ -59,7 +59,7 @@ class StudioDocument;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
 
-class TfrmVeltoraStudioMain final : public QMainWindow
+class TfrmVeltoraStudioMain final : public QMainWindow, public Veltora::Studio::StudioShell
 {
     Q_OBJECT
 public:
@@ -192,15 +192,18 @@ public:
     TVerbalixDispatcher *VerbalixDispatcher1 = nullptr;
     TqvGlyphsLayerManager *qvGlyphsLayerManager1;
     TqvImageList *imglistMain;
-    // The action of a command (every command has one from the constructor on).
-    QAction *action(Command Id) const;
-    // Connects the command to Handler, run through RunCommand.
-    void onCommand(Command Id, std::function<void()> Handler);
-    // Adds the commands' actions to a menu or widget; an empty entry is a separator.
-    void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids);
-    // Marks a widget as standing for a command; the command so marked (null when none).
-    static void setCommandOf(QObject *Widget, Command Id);
-    QAction *commandActionOf(const QObject *Widget) const;
+    // What the pages ask of the window.
+    Veltora::Studio::StudioDocument *document() const override { return m_document; }
+    TVeltoraAppSettings *appSettings() const override { return AppSettings; }
+    TTooltipTemplatesManager *templatesManager() const override { return TemplatesManager; }
+    TVerbalix *lang() const override { return Lang; }
+    QString text(const char *Key, const char *English) const override { return Text(Key, English); }
+    void showPage(Page Shown) override { SwitchToTab(Shown, true); }
+    bool runCommand(const std::function<void()> &Command) override { return RunCommand(Command); }
+    QAction *action(Command Id) const override;
+    void onCommand(Command Id, std::function<void()> Handler) override;
+    void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
+    QAction *commandActionOf(const QObject *Widget) const override;
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;

@@ -148,8 +148,6 @@ void TfrmVeltoraStudioMain::addCommands(QWidget *Menu, std::initializer_list<std
     }
 }
 
-void TfrmVeltoraStudioMain::setCommandOf(QObject *Widget, Command Id) { Widget->setProperty(CommandProperty, int(Id)); }
-
 QAction *TfrmVeltoraStudioMain::commandActionOf(const QObject *Widget) const
 {
     const QVariant id = Widget->property(CommandProperty);

@@ -72,7 +72,7 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
     title->setCursor(Qt::PointingHandCursor);
     // The welcome line opens the about box.
     title->setProperty("clickable", true);
-    setCommandOf(title, Command::HelpAbout);
+    Veltora::Studio::setCommandOf(title, Command::HelpAbout);
     struct TTile
     {
         const char *Name, *LabelName, *Text;
@@ -100,7 +100,7 @@ void TfrmVeltoraStudioMain::buildWelcomePage()
         QFrame *tile = new QFrame(grid);
         tile->setObjectName(QLatin1String(t.Name));
         tile->setProperty("tile", true);
-        setCommandOf(tile, t.Action);
+        Veltora::Studio::setCommandOf(tile, t.Action);
         tile->setFixedSize(150, 120);
         tile->setCursor(Qt::PointingHandCursor);
         tile->installEventFilter(this);
