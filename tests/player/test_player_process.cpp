@@ -149,8 +149,10 @@ TEST_F(PlayerProcess, ASwitchWithoutAValueClosesAtOnceAsAMissingFile)
 {
     for (const QStringList &args : {QStringList{"-play"}, QStringList{"-play:"}, QStringList{"-play", "-x"}}) {
         const RunResult r = runPlayer(args);
+        // Status 2 and a message are the missing file's path, which closes without the
+        // timer (timed against a run without a file above, not by the clock).
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_LT(r.elapsedMs, 1500) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.stderrText.startsWith("VeltoraPlayer: ")) << r.stderrText.constData();
     }
 }
 
