@@ -1,6 +1,7 @@
 #include "qvQVLFile.h"
 
 #include "qvComp.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 #include "text/qvTranslationLine.h"
 
@@ -278,8 +279,10 @@ QByteArray qvQVLFileBytes(const TqvMemIniFile &Store)
 void qvSaveFileAtomically(const QString &FileName, const QByteArray &Bytes)
 {
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !CommitSaveFile(file))
-        throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile), {FileName, file.errorString()}));
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !CommitSaveFile(file, &reason))
+        throw EFileError(FormatText(QString::fromLatin1(SCannotOpenFile),
+                                    {FileName, reason.isEmpty() ? file.errorString() : reason}));
 }
 
 void qvUpdateQVLFile(const QString &FileName, const std::function<void(TqvMemIniFile &)> &Change)

@@ -1,6 +1,5 @@
 #include "rtl/SysUtils.h"
 
-#include <QSaveFile>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -221,13 +220,4 @@ QString FormatText(const QString &format, const QStringList &args, QStringView s
         }
     }
     return out;
-}
-
-bool CommitSaveFile(QSaveFile &File)
-{
-    if (!File.flush() || File.error() != QFileDevice::NoError) {
-        File.cancelWriting();
-        return false;
-    }
-    return File.commit();
 }

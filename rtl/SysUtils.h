@@ -45,10 +45,6 @@ inline bool SameText(const QString &a, const QString &b) { return CompareText(a,
 // The same against a Latin-1 name (a meta-object's member names), without making a string of it.
 bool SameTextLatin1(QStringView a, QLatin1String b);
 
-class QSaveFile;
-// Flushes File and commits it only when every byte reached the disk. QSaveFile's own
-// commit() puts a file in place whose last write failed (a full disk, a size limit).
-bool CommitSaveFile(QSaveFile &File);
 struct TextLess
 {
     bool operator()(const QString &a, const QString &b) const { return CompareText(a, b) < 0; }

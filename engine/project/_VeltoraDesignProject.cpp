@@ -5,6 +5,7 @@
 #include "common/qvPlatformExtensions.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
+#include "rtl/FileWrite.h"
 #include "rtl/LogCategories.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <limits>
@@ -228,9 +228,7 @@ void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 {
     const QByteArray bytes = SaveToXML(GetFriendlyProjectNameByFileName(FileName)).toUtf8();
     // Written to a temporary file and renamed: a failed save leaves the old file intact.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    WriteFileAtomically(FileName, bytes);
 }
 
 // ---- loading -------------------------------------------------------------------------
@@ -369,7 +367,7 @@ std::unique_ptr<QFile> openLogInsideFolder(const QString &Folder, const QString 
         return nullptr;
     }
     if (!parts.last().endsWith(QLatin1String(".log"), Qt::CaseInsensitive)) {
-        Refusal = QStringLiteral("a played file may only log to a file whose name ends in \".log\"");
+        Refusal = QStringLiteral("a log is only written to a file whose name ends in \".log\"");
         return nullptr;
     }
     const auto fail = [&](const QString &what) {
@@ -423,6 +421,15 @@ std::unique_ptr<QFile> openLogInsideFolder(const QString &Folder, const QString 
 }
 } // namespace
 
+QString TVeltoraDesignProject::LogFilePath() const
+{
+    const QString name = FLogSettings->FileName();
+    if (!FLogSettings->EnableLogging() || name.isEmpty()) return QString();
+    return FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name)
+                   ? QDir(PlayingFileLocation).filePath(name)
+                   : name;
+}
+
 void TVeltoraDesignProject::AddLogEntry(const QString &Text)
 {
     if (!FLogSettings->EnableLogging() || FLogSettings->FileName().isEmpty() || FLogRefused) return;
@@ -439,12 +446,18 @@ void TVeltoraDesignProject::AddLogEntry(const QString &Text)
                 FLogRefused = true;
                 return;
             }
+        } else if (RestrictLogToLogFiles) {
+            const QFileInfo target(LogFilePath());
+            QString refusal;
+            file = openLogInsideFolder(target.absolutePath(), target.fileName(), FLogSettings->AppendToLog(), refusal);
+            if (!file) {
+                FLogRefused = true;
+                throw EFileError(QStringLiteral("Cannot open file \"%1\". The playback log is not written: %2.")
+                                         .arg(target.filePath(), refusal));
+            }
         } else {
             // The author's own project writes where its author chose.
-            const QString fileName =
-                    FLogSettings->RelativeToProject() && !PlayingFileLocation.isEmpty() && QDir::isRelativePath(name)
-                            ? QDir(PlayingFileLocation).filePath(name)
-                            : name;
+            const QString fileName = LogFilePath();
             file = std::make_unique<QFile>(fileName);
             const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text |
                                              (FLogSettings->AppendToLog() ? QIODevice::Append : QIODevice::Truncate);
@@ -470,9 +483,7 @@ bool IsOurFile(const QString &FileName) { return SameText(QFileInfo(FileName).su
 void CreatePlayFile(const QByteArray &Data, const QString &FileName)
 {
     if (Data.isEmpty()) return;
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !CommitSaveFile(file))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    WriteFileAtomically(FileName, Data);
 }
 
 QString GetFriendlyProjectNameByFileName(const QString &FileName)

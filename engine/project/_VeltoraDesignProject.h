@@ -118,6 +118,13 @@ public:
     // only be a ".log" file inside PlayingFileLocation that is new or a regular file
     // (no symlink on the way); anything else is refused with a warning.
     bool RestrictLogToPlayingFolder = false;
+    // Set by the studio for the project it plays: the log may be anywhere the author
+    // chose (the studio asks first), but only a ".log" file that is new or a regular
+    // file, never reached through a symlink; anything else raises EFileError.
+    bool RestrictLogToLogFiles = false;
+    // Where the playback log goes: its file name, resolved against PlayingFileLocation
+    // when it is relative and the settings say so; empty when nothing is logged.
+    QString LogFilePath() const;
     // Plays ProjectAudio's audio file; owned, handed to ProjectAudio.
     IMediaPlayer *MediaPlayer() const { return FMediaPlayer.get(); }
 

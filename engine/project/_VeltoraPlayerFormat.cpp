@@ -5,6 +5,7 @@
 #include "project/_VeltoraDesignProject.h"
 
 #include "rtl/ComponentStream.h"
+#include "rtl/FileWrite.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -191,8 +192,9 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
     WriteToPlayerFormatStream(&file);
-    if (!CommitSaveFile(file))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    QString reason;
+    if (!CommitSaveFile(file, &reason))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
 }
 
 void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)

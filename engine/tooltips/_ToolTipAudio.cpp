@@ -1,6 +1,7 @@
 #include "tooltips/_ToolTipAudio.h"
 
 #include "common/_VeltoraUtils.h"
+#include "rtl/FileWrite.h"
 #include "rtl/TypInfo.h"
 
 #include <QDir>

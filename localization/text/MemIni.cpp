@@ -2,6 +2,7 @@
 
 #include "rtl/DateUtils.h"
 #include "rtl/FileRead.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 #include "text/qvConsts.h"
 #include "text/qvSortedSearch.h"
@@ -275,8 +276,10 @@ void TqvMemIniFile::UpdateFile()
     for (const QString &line : GetStrings()) text += line + '\n';
     QSaveFile file(FFileName);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
-        throw EFileError(FormatText(QStringLiteral("Cannot create file \"%s\". %s"), {FFileName, file.errorString()}));
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file, &reason))
+        throw EFileError(FormatText(QStringLiteral("Cannot create file \"%s\". %s"),
+                                    {FFileName, reason.isEmpty() ? file.errorString() : reason}));
 }
 
 void TqvMemIniFile::DeleteValueInDelimitedSection(const QString &Section, const QString &Delimiter, int Index)

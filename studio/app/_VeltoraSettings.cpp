@@ -6,13 +6,13 @@
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
 #include "rtl/FileRead.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <vector>
 
 // ---- sub-objects --------------------------------------------------------------------
@@ -169,10 +169,7 @@ void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QSt
     serializer.NoSkipProperties = true;
     serializer.WriteInstance(Instance, root);
     const QByteArray bytes = doc.toByteArray(2);
-    // A failed write leaves the previous file as it was.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    WriteFileAtomically(FileName, bytes);
 }
 
 namespace {

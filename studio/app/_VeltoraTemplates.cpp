@@ -1,7 +1,10 @@
 #include "app/_VeltoraTemplates.h"
 
+#include "rtl/FileWrite.h"
+
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
+#include "rtl/TypInfo.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QBuffer>
@@ -9,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcStudioTemplates, "veltora.studio.templates")
 
@@ -84,12 +86,56 @@ void TTooltipTemplatesManager::LoadFromXMLFile(const QString &FileName)
     TTooltipTemplatesManager loaded;
     if (!ReadPublishedXMLFile(&loaded, FileName, RootElement)) return;
     FTemplates->Assign(loaded.Templates());
+    rememberNamesOnDisk();
 }
 
-void TTooltipTemplatesManager::SaveToXMLFile(const QString &FileName)
+bool TTooltipTemplatesManager::SaveToXMLFile(const QString &FileName)
 {
-    if (FileName.isEmpty()) return;
+    if (FileName.isEmpty()) return false;
+    const bool merged = mergeChangesOnDisk(FileName);
     WritePublishedXMLFile(this, FileName, RootElement);
+    rememberNamesOnDisk();
+    return merged;
+}
+
+void TTooltipTemplatesManager::rememberNamesOnDisk()
+{
+    m_namesOnDisk.clear();
+    for (int i = 0; i < FTemplates->Count(); ++i) m_namesOnDisk.insert(FTemplates->Items(i)->TemplateName().toLower());
+}
+
+bool TTooltipTemplatesManager::mergeChangesOnDisk(const QString &FileName)
+{
+    if (!QFileInfo::exists(FileName)) return false;
+    TTooltipTemplatesManager onDisk;
+    try {
+        if (!ReadPublishedXMLFile(&onDisk, FileName, RootElement)) return false;
+    } catch (const Exception &E) {
+        // A file that cannot be read has nothing to keep: this library replaces it.
+        qCWarning(lcStudioTemplates) << "The templates file cannot be read before writing:" << E.Message();
+        return false;
+    }
+    QSet<QString> namesNow;
+    bool changed = false;
+    for (int i = 0; i < onDisk.Templates()->Count(); ++i) {
+        const TTooltipTemplateItem *theirs = onDisk.Templates()->Items(i);
+        const QString name = theirs->TemplateName().toLower();
+        namesNow.insert(name);
+        // Added by another studio (its picture is already in the storage folder).
+        if (!m_namesOnDisk.contains(name) && !IsTemplateNameUsed(theirs->TemplateName())) {
+            CopyPublishedProperties(theirs, FTemplates->Add());
+            changed = true;
+        }
+    }
+    // Deleted by another studio (which removed its picture too).
+    for (int i = FTemplates->Count() - 1; i >= 0; --i) {
+        const QString name = FTemplates->Items(i)->TemplateName().toLower();
+        if (m_namesOnDisk.contains(name) && !namesNow.contains(name)) {
+            FTemplates->Delete(i);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 TTooltipTemplateItem *TTooltipTemplatesManager::AddTemplateItem(const TBaseToolTipObject *Tip,
@@ -108,9 +154,9 @@ TTooltipTemplateItem *TTooltipTemplatesManager::AddTemplateItem(const TBaseToolT
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     Image.save(&buffer, "PNG");
-    QSaveFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !CommitSaveFile(file))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(image, file.errorString()));
+    // The storage folder is the user's: a link planted in a picture's place is replaced,
+    // never written through.
+    WriteFileAtomically(image, png, false);
 
     TTooltipTemplateItem *item = FTemplates->Add();
     if (Tip) item->SetTipClassName(GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject()));

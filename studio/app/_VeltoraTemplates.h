@@ -6,6 +6,8 @@
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 
+#include <QSet>
+
 class QImage;
 class TBaseToolTipObject;
 
@@ -88,8 +90,11 @@ public:
     // Nothing for a missing file or another root; EVeltoraXMLDocError for malformed XML
     // (the library is then unchanged).
     void LoadFromXMLFile(const QString &FileName);
-    // Atomic; EFileError when the file cannot be written.
-    void SaveToXMLFile(const QString &FileName);
+    // Atomic; EFileError when the file cannot be written. Another studio may share the
+    // file: templates it added to the file since this library last read or wrote it
+    // are taken in, and those it deleted from the file are dropped, before writing.
+    // True when that changed this library.
+    bool SaveToXMLFile(const QString &FileName);
     // A template for Tip (its registered class name), with Data as its one-tooltip
     // project text and Image saved as its preview PNG. ETemplateError for a name of
     // blanks or one in use (IsTemplateNameUsed); EFileError when the preview cannot be
@@ -107,7 +112,13 @@ public:
     TTooltipTemplateItem *GetSimilarTemplate(const TTooltipTemplateItem *Item) const;
 
 private:
+    // Takes in what another studio changed in the file since it was last read or written.
+    bool mergeChangesOnDisk(const QString &FileName);
+    void rememberNamesOnDisk();
+
     TTooltipTemplateItems *FTemplates;
+    // The templates' names (folded) as the file held them when last read or written.
+    QSet<QString> m_namesOnDisk;
 };
 
 // The display name of an empty category; replaced by its translation on a language change.

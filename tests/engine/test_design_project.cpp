@@ -369,6 +369,36 @@ TEST_F(ProjectTest, PlayedFileLogsOnlyToRegularLogFilesInsideItsFolder)
     own.AddLogEntry("mine");
     EXPECT_EQ(readFile(base + "/own.txt"), "mine\n");
 
+    // The studio playing its own project: anywhere, but only a regular ".log" file reached
+    // without a link; a relative name belongs to the project's folder.
+    struct StudioCase
+    {
+        QString name;
+        bool refused;
+    };
+    const StudioCase studioCases[] = {
+            {base + "/studio.log", false}, {"relative.log", false},     {base + "/own.txt", true},
+            {played + "/link.log", true},  {played + "/dir.log", true}, {played + "/pipe.log", true},
+    };
+    for (const StudioCase &c : studioCases) {
+        TVeltoraDesignProject p;
+        p.PlayingFileLocation = played;
+        p.RestrictLogToLogFiles = true;
+        p.LogSettings()->SetEnableLogging(true);
+        p.LogSettings()->SetRelativeToProject(true);
+        p.LogSettings()->SetFileName(c.name);
+        if (c.refused) {
+            EXPECT_THROW(p.AddLogEntry("studio"), EFileError) << c.name.toStdString();
+            EXPECT_NO_THROW(p.AddLogEntry("again")) << c.name.toStdString(); // said once
+        } else {
+            EXPECT_NO_THROW(p.AddLogEntry("studio")) << c.name.toStdString();
+        }
+    }
+    EXPECT_EQ(readFile(base + "/studio.log"), "studio\n");
+    EXPECT_EQ(readFile(played + "/relative.log"), "studio\n");
+    EXPECT_EQ(readFile(base + "/own.txt"), "mine\n");
+    EXPECT_EQ(readFile(base + "/outside.log"), "outside");
+
     TVeltoraDesignProject unwritable;
     unwritable.LogSettings()->SetEnableLogging(true);
     unwritable.LogSettings()->SetFileName(base + "/no/such/dir/x.log");

@@ -2,6 +2,7 @@
 
 #include "richtext/formats/RichTextFormatError.h"
 #include "richtext/formats/RichTextUnits.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <QFileInfo>
@@ -61,7 +62,8 @@ bool SaveEncodedTextToFile(const QTextDocument *Document, const QString &FileNam
         file.cancelWriting();
         return false;
     }
-    if (!CommitSaveFile(file))
-        throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+    QString reason;
+    if (!CommitSaveFile(file, &reason))
+        throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
     return true;
 }

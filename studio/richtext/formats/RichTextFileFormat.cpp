@@ -10,6 +10,7 @@
 #include "richtext/formats/RtfReader.h"
 #include "richtext/formats/RtfWriter.h"
 #include "rtl/FileRead.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <QFile>
@@ -200,8 +201,9 @@ void SaveRichTextFile(const QTextDocument *Document, const QString &FileName)
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ERichTextFormatError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.write(data) != data.size() || !CommitSaveFile(file)) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (file.write(data) != data.size() || !CommitSaveFile(file, &reason)) {
+        if (reason.isEmpty()) reason = file.errorString();
         file.cancelWriting();
         throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
     }

@@ -204,6 +204,8 @@ TEST_F(Pages, TemplatesFileCategoriesAndRoot)
         QStringList Listed;
     } cases[] = {{{"", "Forms", ""}, {"<No Category>", "Forms"}}, {{"Forms", "", "Forms"}, {"Forms", "<No Category>"}}};
     for (const Case &c : cases) {
+        // A new library over an existing file would take in its templates as another studio's.
+        QFile::remove(file);
         TTooltipTemplatesManager m;
         for (int i = 0; i < c.Categories.size(); ++i)
             m.AddTemplateItem(nullptr, QString("T%1%2").arg(i).arg(c.Categories[i]), c.Categories[i], "", "",
