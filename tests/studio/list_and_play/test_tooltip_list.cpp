@@ -5,7 +5,10 @@
 #include "TestSupport.h"
 
 #include "app/_VeltoraPlaySplash.h"
+#include "designer/DesignerSurface.h"
+#include "document/StudioDocument.h"
 #include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"
@@ -333,4 +336,35 @@ TEST(TooltipList, AnOpenedProjectFillsTheListInItsOrder)
     EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->count(), 4);
     EXPECT_EQ(listTexts(w->designPage()->tooltipList()->listWidget()), projectNames(w->CurrentProject));
     EXPECT_FALSE(w->ProjectChanged());
+}
+
+TEST(TooltipList, APageFollowsAProjectReplacedThroughTheDocument)
+{
+    // Replaced without the window's help: the list, the deleted tooltips' list, the
+    // designer and the commands follow the document, so nothing shows a freed tooltip.
+    auto w = NewStudioWindow();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    for (const char *n : {"A", "B", "C"}) addChat(*w, QString::fromLatin1(n));
+    Veltora::Studio::TooltipList *list = w->designPage()->tooltipList();
+    list->selectProjectListItem(0);
+    list->deleteSelectedElement();
+    list->selectProjectListItem(1);
+    ASSERT_EQ(list->undeleteList()->count(), 1);
+    ASSERT_NE(w->designPage()->designer()->tip(), nullptr);
+
+    w->Document()->replaceProject(std::make_unique<TVeltoraDesignProject>());
+    w->Document()->deletedTips()->ClearTips();
+    w->Document()->notifyDeletedTipsChanged();
+    EXPECT_EQ(w->designPage()->designer()->tip(), nullptr);
+    EXPECT_EQ(w->designPage()->designer()->surface()->HostedForm(), nullptr);
+    EXPECT_EQ(list->listWidget()->count(), 0);
+    EXPECT_EQ(list->undeleteList()->count(), 0);
+    for (const Command id : {Command::SelectedDelete, Command::UndeleteLastTip, Command::PreviewSelected})
+        EXPECT_FALSE(w->action(id)->isEnabled()) << Veltora::Studio::commandObjectName(id);
+
+    // The fresh project works as the open one.
+    addChat(*w, QStringLiteral("D"));
+    EXPECT_EQ(w->designPage()->designer()->tip(), w->CurrentProject->GetTips(0));
+    rebuild(*w);
+    EXPECT_EQ(listTexts(list->listWidget()), QStringList({"D"}));
 }
