@@ -3,6 +3,8 @@
 // list and library on the left, the designer in the centre, the property inspector on
 // the right and the status bar with the long hints. It follows the document: the
 // selection, the replaced project, the changed mark and the deleted tooltips.
+// Every widget keeps the object name the window's translation data keys on
+// ("LayoutVisual", "listProject", "popupAvailableTips", "panelProperties", "PopupOI", ...).
 
 #include <QWidget>
 
