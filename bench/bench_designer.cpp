@@ -5,6 +5,8 @@
 #include "controls/Selection.h"
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
@@ -119,7 +121,7 @@ void BM_GripDragStep(benchmark::State &State)
     t.start();
     for (auto _ : State) {
         frame->SetWidth(width + float(++step % 40));
-        p.Main->selectionActiveControlTrack();
+        p.Main->designPage()->designer()->selectionActiveControlTrack();
     }
     const double perRun = t.nsecsElapsed() / 1e9 / double(State.iterations());
     State.counters["ms_per_step"] = perRun * 1e3;

@@ -1,6 +1,8 @@
 // The design page's list over a project of 1,000 tooltips, filled and then with one
 // tooltip moved to the end, against a bare QListWidget filled with the same texts in
 // the same run. Read the ratio of the two times; the goal is within 3x.
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
@@ -49,15 +51,15 @@ void BM_ProjectListFillAndMove(benchmark::State &State)
     TfrmVeltoraStudioMain &w = window();
     for (auto _ : State) {
         // A fresh fill, as after opening a project.
-        w.listProject->clear();
+        w.designPage()->tooltipList()->listWidget()->clear();
         w.SynchProjectList();
         // The first tooltip dragged to the end: the project follows, the list is rebuilt.
-        w.listProject->model()->moveRow(QModelIndex(), 0, QModelIndex(), Tips);
+        w.designPage()->tooltipList()->listWidget()->model()->moveRow(QModelIndex(), 0, QModelIndex(), Tips);
         QCoreApplication::processEvents();
         State.PauseTiming();
         w.CurrentProject->MoveTip(Tips - 1, 0);
         State.ResumeTiming();
-        benchmark::DoNotOptimize(w.listProject->count());
+        benchmark::DoNotOptimize(w.designPage()->tooltipList()->listWidget()->count());
     }
 }
 BENCHMARK(BM_ProjectListFillAndMove)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@ class QWidget;
 class TTooltipTemplatesManager;
 class TVeltoraAppSettings;
 class TVerbalix;
+class TqvGlyphsLayerManager;
 
 namespace Veltora::Studio {
 
@@ -53,6 +54,10 @@ public:
     // ---- the welcome page's needs
 
     // ---- the design page's needs
+    // The glyph layers the page's icons are drawn with.
+    virtual TqvGlyphsLayerManager *glyphsLayerManager() const = 0;
+    // A scenario plays or a publish runs: play, preview and publish wait.
+    virtual bool isBusy() const = 0;
 
     // ---- the settings page's needs
 

@@ -5,6 +5,8 @@
 // the controls. The window and its controls stay where they are: the surface only
 // paints them and reads their geometry; clicks never reach the tooltip's handlers.
 
+#include "controls/FormWindow.h"
+
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>

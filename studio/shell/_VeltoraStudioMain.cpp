@@ -3,11 +3,13 @@
 
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
+#include "pages/design/DesignPage.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioHostWindow.h"
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
@@ -62,7 +64,8 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildSideBar();
     auto *pages = new QWidget(LayoutMain);
     LayoutWelcome = NewNamed<QWidget>(pages, "LayoutWelcome");
-    LayoutVisual = NewNamed<QWidget>(pages, "LayoutVisual");
+    m_designPage = new Veltora::Studio::DesignPage(*this, pages);
+    LayoutVisual = m_designPage;
     m_codePage = new Veltora::Studio::CodePage(pages);
     LayoutCode = m_codePage;
     LayoutSettings = NewNamed<QWidget>(pages, "LayoutSettings");
@@ -70,7 +73,6 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
     buildWelcomePage();
-    buildDesignPage();
     buildSettingsPage();
     buildTemplatesPage();
     buildReopenDropDown();
@@ -176,67 +178,6 @@ void TfrmVeltoraStudioMain::buildSideBar()
          8, 8);
 }
 
-QWidget *TfrmVeltoraStudioMain::toolButton(QWidget *Parent, Command Id, TStudioIcon Icon)
-{
-    QAction *a = action(Id);
-    auto *button = new QToolButton(Parent);
-    button->setObjectName(QStringLiteral("bt") + QLatin1String(Veltora::Studio::commandObjectName(Id)).mid(6));
-    button->setAutoRaise(true);
-    button->setFixedSize(34, 34);
-    TqvMultiLayerGlyph *g = glyph(button, button->objectName() + QStringLiteral("Glyph"), Icon, 26);
-    g->move(4, 4);
-    connect(button, &QToolButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
-    button->setEnabled(a->isEnabled());
-    Veltora::Studio::setCommandOf(button, Id);
-    button->installEventFilter(this);
-    return button;
-}
-
-void TfrmVeltoraStudioMain::buildDesignPage()
-{
-    auto *toolbar = NewNamed<QWidget>(LayoutVisual, "LayoutDesignToolbar");
-    HBox(toolbar,
-         {toolButton(toolbar, Command::FileNew, TStudioIcon::New),
-          toolButton(toolbar, Command::FileOpen, TStudioIcon::Open),
-          toolButton(toolbar, Command::FileSave, TStudioIcon::Save),
-          toolButton(toolbar, Command::PlayCurrentProject, TStudioIcon::Play),
-          toolButton(toolbar, Command::Publish, TStudioIcon::Publish),
-          toolButton(toolbar, Command::AddNewTip, TStudioIcon::Add),
-          toolButton(toolbar, Command::SelectedDelete, TStudioIcon::Delete),
-          toolButton(toolbar, Command::UndeleteLastTip, TStudioIcon::Undelete),
-          toolButton(toolbar, Command::MoveUp, TStudioIcon::MoveUp),
-          toolButton(toolbar, Command::MoveDown, TStudioIcon::MoveDown),
-          toolButton(toolbar, Command::ClickEditor, TStudioIcon::Pointer),
-          toolButton(toolbar, Command::DisplayXYPopup, TStudioIcon::Design),
-          toolButton(toolbar, Command::SelectAudioForTip, TStudioIcon::Audio),
-          toolButton(toolbar, Command::EditTipAnimation, TStudioIcon::Animation),
-          toolButton(toolbar, Command::EditDimming, TStudioIcon::Dimming), nullptr},
-         4, 2);
-    LayoutCurrentProject = NewNamed<QWidget>(LayoutVisual, "LayoutCurrentProject");
-    LayoutCurrentProject->setFixedWidth(240);
-    auto *listHeader = NewNamed<QLabel>(LayoutCurrentProject, "LabelProjectTips", QStringLiteral("Tooltips"));
-    listProject = NewNamed<QListWidget>(LayoutCurrentProject, "listProject");
-    LabelTooltipsCount = NewNamed<QLabel>(LayoutCurrentProject, "LabelTooltipsCount");
-    VBox(LayoutCurrentProject, {listHeader, listProject, LabelTooltipsCount}, 6, 4);
-    auto *designer = NewNamed<QFrame>(LayoutVisual, "LayoutDesigner");
-    designer->setFrameShape(QFrame::StyledPanel);
-    auto *designerHint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
-                                          QStringLiteral("Select a tooltip in the list to design it here."));
-    designerHint->setAlignment(Qt::AlignCenter);
-    buildDesignerPanel(designer, designerHint);
-    panelProperties = NewNamed<QWidget>(LayoutVisual, "panelProperties");
-    panelProperties->setFixedWidth(300);
-    LabelHeaderProperties = NewNamed<QLabel>(panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
-    buildInspectorPanel();
-    statusVisualPage = NewNamed<QStatusBar>(LayoutVisual, "statusVisualPage");
-    LabelLongHint = NewNamed<QLabel>(statusVisualPage, "LabelLongHint");
-    statusVisualPage->addWidget(LabelLongHint, 1);
-    VBox(LayoutVisual,
-         {toolbar, HBox(nullptr, {LayoutCurrentProject, designer, panelProperties}, 4, 4), statusVisualPage}, 0, 0);
-    buildListAndLibrary();
-}
-
 // ---- pages ------------------------------------------------------------------------
 
 std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
@@ -291,10 +232,6 @@ void TfrmVeltoraStudioMain::TabChanged()
             SetSelectedElement(nullptr);
             fresh->SetFileName(CurrentProject->FileName());
             m_document->replaceProject(std::move(fresh));
-            {
-                const QSignalBlocker blocker(listProject);
-                listProject->clear();
-            }
             SynchProjectList();
             m_codePage->showText(QString());
         } else {
@@ -304,7 +241,7 @@ void TfrmVeltoraStudioMain::TabChanged()
         }
     }
     SynchNavButtonsWithTabs();
-    UpdateListActions();
+    m_designPage->updateActions();
 }
 
 void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
@@ -347,9 +284,8 @@ void TfrmVeltoraStudioMain::UpdateStrings()
     sLoadingProject = Text("strsLoadingProject", "Loading script...");
     StrNoCategory = Text("strStrNoCategory", "<No Category>");
     applyHints();
-    UpdateDesignerTexts();
+    m_designPage->updateTexts();
     UpdateFormCaptionByCurrentProject();
-    UpdateCountLabel();
 }
 
 void TfrmVeltoraStudioMain::applyHints()
@@ -428,11 +364,6 @@ bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
             if (QAction *a = commandActionOf(frame)) a->trigger();
             return true;
         }
-    } else if (Event->type() == QEvent::Enter) {
-        if (auto *w = qobject_cast<QWidget *>(Watched); w && !w->statusTip().isEmpty())
-            LabelLongHint->setText(w->statusTip());
-    } else if (Event->type() == QEvent::Leave) {
-        if (qobject_cast<QToolButton *>(Watched)) LabelLongHint->clear();
     }
     return QMainWindow::eventFilter(Watched, Event);
 }
@@ -481,6 +412,11 @@ void TfrmVeltoraStudioMain::ShellOpenFile(const QString &FileName)
     activateWindow();
     if (QFileInfo(FileName).suffix().compare(QStringLiteral("vlproj"), Qt::CaseInsensitive) != 0) return;
     if (CanCreateNewProject()) LoadProject(FileName);
+}
+
+bool TfrmVeltoraStudioMain::deferWhileEditing(const std::function<void()> &Request)
+{
+    return TStudioEditSession::Defer(this, Request);
 }
 
 // ---- showing and closing -------------------------------------------------------------------

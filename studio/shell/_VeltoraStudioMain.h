@@ -6,7 +6,6 @@
 #include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
 #include "text/qvConsts.h"
-#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,19 +30,14 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
-class QStatusBar;
 class QTimer;
 class QVariantAnimation;
 struct TUpdateCheckOutcome;
 class QToolButton;
 class TBaseToolTipObject;
-struct TBaseToolTipObjectClass;
-class TFrameTooltipLibraryItem;
 class TFrameTemplateItem;
 class TqvPathDisplay;
 class TTooltipTemplateItem;
-class TControl;
-class TDesignerPage;
 class TqvGlyphsLayerManager;
 class TqvImageList;
 class TqvMultiLayerGlyph;
@@ -55,6 +49,7 @@ class TVerbalixDispatcher;
 class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
+class DesignPage;
 class StudioDocument;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
@@ -117,29 +112,15 @@ public:
     Veltora::Studio::StudioDocument *Document() const { return m_document; }
     QString GetFriendlyProjectName() const;
     void UpdateFormCaptionByCurrentProject();
-    void UpdateCountLabel();
     int AddTipToProject(TBaseToolTipObject *Tip);
     void DeleteTipFromProject(TBaseToolTipObject *Tip);
     void SynchProjectList();
     void AddFileToRecent(const QString &FileName);
     void SetSelectedElement(TBaseToolTipObject *Tip);
     TBaseToolTipObject *SelectedElement() const;
-
-    // ---- design page: designer surface and inspector (_VeltoraStudioMainDesigner.cpp)
-    void ResetDesignerSelectedInfo();
-    void UpdateInfoOfSelected();
-    QObject *GetEditingControlForOI() const;
-    void SetSelectionToActiveControl(TControl *Control);
-    void DesignerControlClick(TControl *Sender);
-    // Rebuilds the inspector for the combo's object (keeping the selected row).
-    void comboSelectedControlChange();
-    void selectionActiveControlTrack();
-    void SetControlledObjProperty(const QString &Path, double Value);
-    void OnControlTextEditBtnClick(TControl *Control);
-    QString DimmedWindowDescription(VeltoraDimmed::TDimWindowType WindowType) const;
-    // The bitmap row's popup (Clear, Load...) and the row it acts on (_VeltoraStudioMainBitmapEditor.cpp).
-    QMenu *PopupBitmapEditor = nullptr;
-    bool EditBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under);
+    // Selects the tooltip of the design page's list row Index.
+    void SelectProjectListItem(int Index);
+    Veltora::Studio::DesignPage *designPage() const { return m_designPage; }
 
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
@@ -151,34 +132,11 @@ public:
     void LoadAppSettingsEx();
     void SaveAppSettingsEx();
 
-    // ---- the tooltip list and library (_VeltoraStudioMainList.cpp)
-    void InitAvailableToolTips();
-    TFrameTooltipLibraryItem *CreateNewLibraryItem(const TBaseToolTipObjectClass &TipClass);
-    int AddTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox);
-    void AddNewTipClassToProject(const TBaseToolTipObjectClass &TipClass);
-    void SelectProjectListItem(int Index);
-    void DeleteSelectedElement();
-    void UndeleteTip(int Index);
-    void DuplicateSelectedTip();
-    void PlaceSelectedToClipboard();
-    // The tooltip of a list item (null when it is gone).
-    static TBaseToolTipObject *ListItemTip(const QListWidget *ListBox, int Row);
-    // Enables the list, play and publish commands as the state asks.
-    void UpdateListActions();
-    QWidget *popupAvailableTips = nullptr;
-    QScrollArea *ScrollBoxLibrary = nullptr;
-    QMenu *PopupProjectList = nullptr, *PopupPasteDropDown = nullptr;
-    QWidget *PopupUndelete = nullptr;
-    QListWidget *ListBoxUndelete = nullptr;
-    QToolButton *buttonUndelete = nullptr, *sbPasteDropDown = nullptr;
-
     // ---- play, preview and publish (_VeltoraStudioMainPlay.cpp)
     void PlayCurrentProject(bool WithProgress);
     void PreviewSelected();
     void PublishProject();
     void PlayProjectFromResources(const QString &FileName);
-    // What Paste Style never copies onto the selected tooltip.
-    static const QStringList &PasteStyleKeptProperties();
     // A scenario plays or a publish runs: re-entering commands are disabled.
     bool Busy() const { return FBusy; }
 
@@ -204,6 +162,8 @@ public:
     void onCommand(Command Id, std::function<void()> Handler) override;
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
+    TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
+    bool isBusy() const override { return FBusy; }
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
@@ -211,16 +171,10 @@ public:
     QFrame *NavigationHome, *NavigationDesign, *NavigationCode, *NavigationSettings, *NavigationTemplates,
             *NavigationExit;
     QLabel *LabelHOME, *LabelDESIGN, *LabelCODE, *LabelSettings, *LabelTemplates;
-    QListWidget *listProject;
-    QLabel *LabelTooltipsCount;
-    QWidget *LayoutCurrentProject, *panelProperties;
-    QLabel *LabelHeaderProperties;
     // The docked code editor and its memo (from FormCreate on).
     TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
     QPlainTextEdit *MemoProjectSource = nullptr;
     QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
-    QStatusBar *statusVisualPage;
-    QLabel *LabelLongHint;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
     // The automatic update check's state on the welcome page.
     TqvMultiLayerGlyph *GlyphCheckUpdateProgress, *GlyphCheckUpdateError, *GlyphCheckUpdateNewVersion;
@@ -307,7 +261,6 @@ private:
     void buildMenu();
     void buildSideBar();
     void buildWelcomePage();
-    void buildDesignPage();
     void buildSettingsPage();
     void buildTemplatesPage();
     void buildReopenDropDown();
@@ -319,19 +272,12 @@ private:
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
-    void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
-    void buildInspectorPanel();
-    void buildBitmapEditorPopup();
-    void applyInspectorSettings();
-    void UpdateDesignerTexts();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
                             std::optional<Page> Target);
     TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
-    QWidget *toolButton(QWidget *Parent, Command Id, TStudioIcon Icon);
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
-    void connectTipMediaCommands();
     void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();
@@ -346,29 +292,21 @@ private:
     void languageChanged();
     void setupLanguages();
     static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
-    void buildListAndLibrary();
-    void connectListCommands();
     void connectPlayCommands();
-    void clipboardCommand(const char *Command);
-    void pasteStyle(bool Controls);
-    void moveSelected(int Delta);
-    void projectRowsMoved();
     // Runs Play with the re-entering commands disabled; hides the window meanwhile
     // when MayHide and the settings ask; the window comes back on every path.
     void runBusy(bool MayHide, const std::function<void()> &Play);
-    // Pointer position and dimming commands (_VeltoraStudioMainPlacement.cpp).
-    void connectPlacementCommands();
-    void updatePlacementActions();
+    // Enables the commands a running scenario or publish holds back.
+    void updateCommandStates();
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);
 
-    TDesignerPage *FDesigner = nullptr;
     Veltora::Studio::StudioDocument *m_document = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
+    Veltora::Studio::DesignPage *m_designPage = nullptr;
     bool LoadingAppSettings = false;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
-    bool FFilling = false;
     bool FCreated = false;
     bool FBusy = false;
     // A close came during a nested wait: the window closes once the wait has ended.

@@ -12,6 +12,7 @@
 #include "common/_VeltoraWebRequests.h"
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "pages/design/DesignPage.h"
 #include "project/_IntroPlayer.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -39,32 +40,12 @@ std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
 }
 } // namespace
 
-const QStringList &TfrmVeltoraStudioMain::PasteStyleKeptProperties()
+void TfrmVeltoraStudioMain::updateCommandStates()
 {
-    // What Paste Style never copies: the tooltip's identity, its texts, where it points
-    // (pointer, corner, centring, anchor and their flags), its target window and audio.
-    static const QStringList kept = {
-            QStringLiteral("Name"),
-            QStringLiteral("Tag"),
-            QStringLiteral("TooltipID"),
-            QStringLiteral("TooltipName"),
-            QStringLiteral("Header"),
-            QStringLiteral("Description"),
-            QStringLiteral("HeaderRTF"),
-            QStringLiteral("DescriptionRTF"),
-            QStringLiteral("NextOnTimerString"),
-            QStringLiteral("TipPointerLeft"),
-            QStringLiteral("TipPointerTop"),
-            QStringLiteral("UseLeftRelativeToWidth"),
-            QStringLiteral("UseTopRelativeToHeight"),
-            QStringLiteral("DesignTimePointerPosition"),
-            QStringLiteral("ScreenCenter"),
-            QStringLiteral("PointToScreenCenter"),
-            QStringLiteral("PositionAnchor"),
-            QStringLiteral("TargetWindowInfo"),
-            QStringLiteral("AudioContent"),
-    };
-    return kept;
+    for (const Command id : {Command::FileNew, Command::FileOpen, Command::MergeScript, Command::Exit,
+                             Command::HelpQuickIntro, Command::HelpTooltipsIntro})
+        action(id)->setEnabled(!FBusy);
+    m_designPage->updateActions();
 }
 
 void TfrmVeltoraStudioMain::connectPlayCommands()
@@ -88,7 +69,7 @@ void TfrmVeltoraStudioMain::runBusy(bool MayHide, const std::function<void()> &P
 {
     if (FBusy) return;
     FBusy = true;
-    UpdateListActions();
+    updateCommandStates();
     bool hidden = false;
     const auto restore = qScopeGuard([&] {
         FBusy = false;
@@ -96,7 +77,7 @@ void TfrmVeltoraStudioMain::runBusy(bool MayHide, const std::function<void()> &P
         if (hidden) show();
         raise();
         activateWindow();
-        UpdateListActions();
+        updateCommandStates();
     });
     if (MayHide && AppSettings->MinimizeOnPlayback()) {
         hide();
@@ -176,11 +157,11 @@ void TfrmVeltoraStudioMain::PublishProject()
     if (target.isEmpty()) return;
 
     FBusy = true;
-    UpdateListActions();
+    updateCommandStates();
     const auto restore = qScopeGuard([&] {
         FBusy = false;
         HideVeltoraSplash();
-        UpdateListActions();
+        updateCommandStates();
     });
     ShowVeltoraSplash(TVeltoraActionType::PublishingScript, Text("IDS_8", "Publishing the script..."), 0, 6);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -3,6 +3,9 @@
 #include "shell/_VeltoraStudioMain.h"
 
 #include "document/StudioDocument.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
+#include "pages/design/TooltipList.h"
 
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraSettings.h"
@@ -75,7 +78,7 @@ void TfrmVeltoraStudioMain::connectCommands()
     onCommand(Command::HelpOpenExamples, [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
     onCommand(Command::HelpForum, [] { OpenForumPage(); });
     onCommand(Command::HelpSupport, [] { OpenSupportPage(); });
-    connectListCommands();
+    m_designPage->start();
     connectPlayCommands();
     connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
     action(Command::FileSave)->setEnabled(false);
@@ -108,25 +111,15 @@ void TfrmVeltoraStudioMain::followDocument()
     connect(m_document, &StudioDocument::changedMarkChanged, this, [this](bool Changed) {
         action(Command::FileSave)->setEnabled(Changed);
         UpdateFormCaptionByCurrentProject();
-        UpdateCountLabel();
-        UpdateListActions();
     });
     connect(m_document, &StudioDocument::fileNameChanged, this,
             &TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject);
-    connect(m_document, &StudioDocument::selectionChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
-    connect(m_document, &StudioDocument::deletedTipsChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
 }
 
 void TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject()
 {
     const QString name = GetFriendlyProjectName() + (ProjectChanged() ? QStringLiteral("*") : QString());
     setWindowTitle(AppTitle + QStringLiteral(" - [%1]").arg(name));
-}
-
-void TfrmVeltoraStudioMain::UpdateCountLabel()
-{
-    LabelTooltipsCount->setText(
-            Text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(listProject->count())));
 }
 
 void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed) { m_document->setChanged(Changed); }
@@ -139,7 +132,7 @@ void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
     TimerRebuildRecent->start();
 }
 
-// ---- the tooltip list -----------------------------------------------------------------
+// ---- the design page's list and selection ---------------------------------------------
 
 int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
 {
@@ -148,9 +141,30 @@ int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
     return index;
 }
 
+int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
+{
+    return m_designPage->tooltipList()->addTipToList(Tip);
+}
+
 void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip) { DeleteTipFromProjectEx(Tip); }
 
+void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
+{
+    m_designPage->tooltipList()->deleteTip(Tip);
+}
+
 void TfrmVeltoraStudioMain::SynchProjectList() { SynchProjectListEx(); }
+
+void TfrmVeltoraStudioMain::SynchProjectListEx() { m_designPage->tooltipList()->synchList(); }
+
+void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip) { m_designPage->selectTip(Tip); }
+
+void TfrmVeltoraStudioMain::SelectProjectListItem(int Index)
+{
+    m_designPage->tooltipList()->selectProjectListItem(Index);
+}
+
+TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const { return m_designPage->designerSurface(); }
 
 // ---- new, open, save, merge -------------------------------------------------------------
 
@@ -175,11 +189,6 @@ bool TfrmVeltoraStudioMain::NewProject()
     m_document->replaceProject(std::move(fresh));
     DeletedTipsProject->ClearTips();
     m_document->notifyDeletedTipsChanged();
-    {
-        const QSignalBlocker blocker(listProject);
-        listProject->clear();
-    }
-    if (ListBoxUndelete) ListBoxUndelete->clear();
     SetProjectChanged(false);
     SetCurrentProjectName(NonameProject);
     return true;

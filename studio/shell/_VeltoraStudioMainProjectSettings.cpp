@@ -4,6 +4,8 @@
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
 #include "project/_VeltoraDesignProject.h"
 #include "rtl/Geometry.h"
 #include "shell/_VeltoraStudioMain.h"
@@ -45,7 +47,7 @@ void TfrmVeltoraStudioMain::actionProjectSettings()
                                                                               tip->UseLeftRelativeToWidth()));
         tip->SetTipPointerTop(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerTop(), oldHeight, newHeight,
                                                                              tip->UseTopRelativeToHeight()));
-        if (tip == SelectedElement()) UpdateInfoOfSelected();
+        if (tip == SelectedElement()) m_designPage->designer()->updateInfoOfSelected();
         SetProjectChanged(true);
     }
 }

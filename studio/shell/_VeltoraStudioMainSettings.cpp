@@ -3,7 +3,9 @@
 #include "shell/_VeltoraStudioMain.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "app/ListFrameBackground.h"
 #include "app/SettingsLocation.h"
+#include "app/StudioHostWindow.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
@@ -13,6 +15,7 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
+#include "pages/design/DesignPage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
@@ -56,13 +59,19 @@ void TfrmVeltoraStudioMain::FormCreate()
 
     AppSettings = new TVeltoraAppSettings();
     SetStudioAppSettings(AppSettings);
+    SetLibraryThemeSource([this] { return AppSettings ? AppSettings->AppThemeIndex() : 0; });
     m_document = new Veltora::Studio::StudioDocument(this);
     followDocument();
     TemplatesManager = new TTooltipTemplatesManager();
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
     connectCommands();
     connectProjectSettings();
-    connectPlacementCommands();
+    // Disabled whole while an editor works on the desktop, so that no shortcut reaches a
+    // command meanwhile.
+    SetStudioMainWindow(this, [this](bool Disable) {
+        DisableMainForm(Disable);
+        setEnabled(!Disable);
+    });
     connectWelcomePage();
     connectSettingsPage();
     connectTemplatesPage();
@@ -70,7 +79,6 @@ void TfrmVeltoraStudioMain::FormCreate()
             [this] { RunCommand([this] { ShowAboutDialog(); }); });
     connect(action(Command::HelpCheckUpdates), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
-    connectTipMediaCommands();
     loadSettingsAndTemplates();
     EmbeddTheCodeEditor();
 
@@ -204,7 +212,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
                                             : nullptr;
     if (QFileInfo(file).isFile()) {
         AppSettings->ReadFromFile(file);
-        if (AppSettings->ProjectListWidth() > 0) LayoutCurrentProject->setFixedWidth(AppSettings->ProjectListWidth());
+        m_designPage->applyStoredWidths();
         if (vector) {
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGFill(AppSettings->IconsFill());
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGStroke(AppSettings->IconsStroke());
@@ -265,11 +273,9 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
         b->SetRight(float(g.width()));
         b->SetBottom(float(g.height()));
     }
-    AppSettings->SetProjectListWidth(LayoutCurrentProject->width());
-    AppSettings->SetPropertiesPanelHeight(panelProperties->height());
+    m_designPage->storeWidths();
     AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
-    AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
     AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

@@ -3,6 +3,7 @@
 // on a background that lifts and casts a shadow under the pointer; a click adds a
 // tooltip of the kind to the project.
 
+#include "app/ListFrameBackground.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QFrame>
@@ -12,29 +13,6 @@ class QGraphicsDropShadowEffect;
 class QLabel;
 class QVariantAnimation;
 class TqvMultiLayerGlyph;
-
-// The frame's clickable background: a rounded outline filled with a bitmap.
-class TLibraryItemBackground final : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TLibraryItemBackground(QWidget *Parent = nullptr);
-    void SetFillBitmap(const QPixmap &Bitmap);
-    QPixmap FillBitmap() const { return FFill; }
-
-Q_SIGNALS:
-    void Clicked();
-    void Hovered(bool Inside);
-
-protected:
-    void paintEvent(QPaintEvent *Event) override;
-    void mouseReleaseEvent(QMouseEvent *Event) override;
-    void enterEvent(QEnterEvent *Event) override;
-    void leaveEvent(QEvent *Event) override;
-
-private:
-    QPixmap FFill;
-};
 
 class TFrameTooltipLibraryItem final : public QFrame
 {
@@ -74,15 +52,3 @@ protected:
 private:
     void hover(bool Inside);
 };
-
-// The studio's theme index the library frames follow (0 light, 1 dark).
-void SetLibraryThemeSource(std::function<int()> Source);
-int LibraryThemeIndex();
-// The list frames' background textures: a soft vertical gradient with a faint diagonal grain.
-QPixmap FrameBackgroundTexture(bool Dark, const QSize &Size);
-
-class QGraphicsDropShadowEffect;
-// The list frames' common parts on Frame: the hidden dark and light textures of the
-// background's size, and the background at 4, 4 with a shadow that is off.
-TLibraryItemBackground *NewFrameBackground(QFrame *Frame, QLabel *&ImageDarkBG, QLabel *&ImageLightBG,
-                                           QGraphicsDropShadowEffect *&Shadow);

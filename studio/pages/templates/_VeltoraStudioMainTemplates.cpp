@@ -12,6 +12,8 @@
 #include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraTemplateProperties.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -70,7 +72,7 @@ void TfrmVeltoraStudioMain::connectTemplatesPage()
     connect(action(Command::AddToTemplates), &QAction::triggered, this,
             [this] { RunCommand([this] { AddSelectedToTemplates(); }); });
     connect(action(Command::AddFromTemplates), &QAction::triggered, this, [this] {
-        popupAvailableTips->hide();
+        m_designPage->tooltipList()->libraryPopup()->hide();
         SwitchToTab(Page::Templates, true);
     });
     connect(action(Command::TemplatesClearCategory), &QAction::triggered, this, [this] {
@@ -85,10 +87,12 @@ void TfrmVeltoraStudioMain::connectTemplatesPage()
         });
     });
     // Adding the selected tooltip: in the list's context menu and beside the library.
-    PopupProjectList->addSeparator();
-    PopupProjectList->addAction(action(Command::AddToTemplates));
-    if (auto *column = qobject_cast<QBoxLayout *>(popupAvailableTips->layout())) {
-        auto *fromTemplates = NewNamed<QToolButton>(popupAvailableTips, "buttonAddFromTemplates");
+    QMenu *listMenu = m_designPage->tooltipList()->listMenu();
+    listMenu->addSeparator();
+    listMenu->addAction(action(Command::AddToTemplates));
+    QWidget *library = m_designPage->tooltipList()->libraryPopup();
+    if (auto *column = qobject_cast<QBoxLayout *>(library->layout())) {
+        auto *fromTemplates = NewNamed<QToolButton>(library, "buttonAddFromTemplates");
         fromTemplates->setDefaultAction(action(Command::AddFromTemplates));
         fromTemplates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         fromTemplates->setAutoRaise(true);

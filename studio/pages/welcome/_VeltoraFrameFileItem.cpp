@@ -1,8 +1,8 @@
 #include "pages/welcome/_VeltoraFrameFileItem.h"
 
 #include "app/FormBuilding.h"
+#include "app/ListFrameBackground.h"
 #include "app/StudioIcons.h"
-#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>

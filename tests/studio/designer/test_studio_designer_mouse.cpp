@@ -5,6 +5,8 @@
 
 #include "app/StudioLook.h"
 #include "controls/Selection.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
 
 #include <QScreen>
 
@@ -53,7 +55,7 @@ TEST(DesignerMouse, RightGripWidensControlAndItsRow)
     TText *header = d.Tip->TooltipForm()->labelHeader;
     d.pick("Header Label");
     ASSERT_TRUE(d.Inspector->SetPropertyByPath("labelHeader.Align", "None"));
-    d.Main->comboSelectedControlChange();
+    d.Main->designPage()->designer()->comboSelectedControlChange();
     const float width = header->Width();
     d.Main->SetProjectChanged(false);
     d.drag(d.at(header, QPointF(header->Width(), header->Height() / 2)), 20);

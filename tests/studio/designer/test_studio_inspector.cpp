@@ -3,6 +3,9 @@
 #include "../list_and_play/StudioTestSupport.h"
 #include "DesignerFixture.h"
 #include "TestSupport.h"
+#include "pages/design/BitmapRowEditor.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
 
 #include "common/InspectorCatalog.h"
 #include "designer/DesignerCatalog.h"
@@ -79,7 +82,7 @@ TEST(Inspector, CategorizedRowsDisplayNamesAndSkips)
 
     // Without categories every row is at the top, sorted by property name.
     f.Inspector->SetCategorized(false);
-    f.Main->comboSelectedControlChange();
+    f.Main->designPage()->designer()->comboSelectedControlChange();
     QStringList names;
     for (int i = 0; i < tv->topLevelItemCount(); ++i)
         names << TPropertyInspector::RowPath(tv->topLevelItem(i)).section(QLatin1Char('.'), -1);
@@ -211,7 +214,7 @@ TEST(Inspector, ColourRowShowsUnsignedDecimal)
     DesignerFixture f;
     f.pick("Header Label");
     f.Tip->TooltipForm()->labelHeader->TextSettings()->SetFontColor(0xFF102030u);
-    f.Main->comboSelectedControlChange();
+    f.Main->designPage()->designer()->comboSelectedControlChange();
     EXPECT_EQ(f.row("labelHeader.TextSettings.FontColor")->text(1), QString::number(0xFF102030u));
     EXPECT_TRUE(f.Inspector->SetPropertyByPath("labelHeader.TextSettings.FontColor", "4278190335"));
     EXPECT_EQ(f.Tip->TooltipForm()->labelHeader->TextSettings()->FontColor().Value, 4278190335u);
@@ -328,7 +331,7 @@ public:
 void chooseInBitmapPopup(TfrmVeltoraStudioMain &Main, QWidget *Panel, TfrmVeltoraStudioMain::Command Action)
 {
     QTimer::singleShot(0, &Main, [&Main, Action] {
-        EXPECT_TRUE(Main.PopupBitmapEditor->isVisible());
+        EXPECT_TRUE(Main.designPage()->bitmapRows()->menu()->isVisible());
         Main.action(Action)->trigger();
     });
     Panel->findChild<QToolButton *>(QStringLiteral("InspectorBitmapButton"))->click();
@@ -398,7 +401,7 @@ TEST(Inspector, BitmapRowClearsAndLoadsOnlyRegularPictureFiles)
         EXPECT_EQ(answers.Texts.size() - reports, k.Reported ? 1 : 0);
         if (QLatin1String(k.File) == QLatin1String("huge.png") && answers.Texts.size() > reports)
             EXPECT_TRUE(answers.Texts.last().contains("too large")) << answers.Texts.last().toStdString();
-        EXPECT_FALSE(f.Main->PopupBitmapEditor->isVisible());
+        EXPECT_FALSE(f.Main->designPage()->bitmapRows()->menu()->isVisible());
     }
     EXPECT_EQ(size->text(), BitmapSizeAsString(holder.Picture()));
     EXPECT_NE(size->text(), c.ValueText);
@@ -475,7 +478,7 @@ TEST(Designer, TextRowsAndTheTextButtonOpenTheTextEditor)
     EXPECT_EQ(f.Tip->TooltipName(), "Renamed");
     // The designer's text button: the control's text with its text settings.
     TControl *header = f.Tip->TooltipForm()->labelHeader;
-    f.Main->OnControlTextEditBtnClick(header);
+    f.Main->designPage()->designer()->onControlTextEditBtnClick(header);
     EXPECT_EQ(f.Tip->GetVisualControlText(header), "Hello\nthere");
     ASSERT_EQ(captions.size(), 2);
     EXPECT_EQ(captions[1], "Edit value for \"labelHeader.Text\"");

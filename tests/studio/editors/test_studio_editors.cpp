@@ -10,6 +10,8 @@
 #include "editors/TextSearch.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
@@ -299,7 +301,7 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_TRUE(w.ProjectChanged());
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_NE(w.CurrentProject, before); // typing: reloaded into a fresh project
-    EXPECT_EQ(w.listProject->count(), 1);
+    EXPECT_EQ(w.designPage()->tooltipList()->listWidget()->count(), 1);
 
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     TVeltoraDesignProject *good = w.CurrentProject;
@@ -310,7 +312,7 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_EQ(w.CurrentProject, good);
     EXPECT_EQ(w.VisibleTab(), TfrmVeltoraStudioMain::Page::Code);
     EXPECT_EQ(w.MemoProjectSource->toPlainText(), "<broken");
-    EXPECT_EQ(w.listProject->count(), 1);
+    EXPECT_EQ(w.designPage()->tooltipList()->listWidget()->count(), 1);
 }
 
 TEST(CodePage, ToolbarIsReadableAtTheSmallestWindow)

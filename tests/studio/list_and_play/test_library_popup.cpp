@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QComboBox>
@@ -20,7 +22,7 @@ namespace {
 // The mean lightness (0-255) of the screen where the first library item is drawn.
 int itemLightness(TfrmVeltoraStudioMain &W)
 {
-    auto *item = W.ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>();
+    auto *item = W.designPage()->tooltipList()->library()->widget()->findChild<TFrameTooltipLibraryItem *>();
     if (!item) return -1;
     const QRect r(item->mapToGlobal(QPoint(8, 8)), QSize(item->width() - 16, item->height() - 16));
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
@@ -33,7 +35,7 @@ int itemLightness(TfrmVeltoraStudioMain &W)
 int openLibrary(TfrmVeltoraStudioMain &W)
 {
     Trigger(W, Command::AddNewTip);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(W.popupAvailableTips));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(W.designPage()->tooltipList()->libraryPopup()));
     QTest::qWait(300);
     const int lightness = itemLightness(W);
     Trigger(W, Command::AddNewTip); // closes it
@@ -61,14 +63,15 @@ TEST(LibraryPopup, DrawsItsItemsInTheCurrentLook)
 
     // Closed while the pointer lifts an item: it opens again with no item lifted.
     Trigger(*w, Command::AddNewTip);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
-    auto *item = w->ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->designPage()->tooltipList()->libraryPopup()));
+    auto *item = w->designPage()->tooltipList()->library()->widget()->findChild<TFrameTooltipLibraryItem *>();
     QTest::mouseMove(item->RectangleBackground, item->RectangleBackground->rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(item->ShadowEffect3->isEnabled(), 2000);
     Trigger(*w, Command::AddNewTip);
     Trigger(*w, Command::AddNewTip);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->popupAvailableTips));
-    for (auto *frame : w->ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>()) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->designPage()->tooltipList()->libraryPopup()));
+    for (auto *frame :
+         w->designPage()->tooltipList()->library()->widget()->findChildren<TFrameTooltipLibraryItem *>()) {
         EXPECT_FALSE(frame->ShadowEffect3->isEnabled()) << frame->TagString.toStdString();
         EXPECT_FALSE(frame->GlyphAdd->isVisible());
         EXPECT_EQ(frame->RectangleBackground->pos(), QPoint(2, 2));

@@ -5,6 +5,11 @@
 #include "TestSupport.h"
 
 #include "app/_VeltoraPlaySplash.h"
+#include "designer/DesignerSurface.h"
+#include "document/StudioDocument.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
+#include "pages/design/TooltipList.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
@@ -26,7 +31,8 @@ using Veltora::Studio::Command;
 namespace {
 TBaseToolTipObject *addChat(TfrmVeltoraStudioMain &W, const QString &Name)
 {
-    W.AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    W.designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
     TBaseToolTipObject *tip = W.SelectedElement();
     tip->SetTooltipName(Name);
     return tip;
@@ -60,12 +66,12 @@ TEST(TooltipList, DeleteThreeThenUndeleteRestoresNewestFirstAtTheEnd)
         Trigger(*w, Command::SelectedDelete);
     }
     EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C"}));
-    EXPECT_EQ(listTexts(w->ListBoxUndelete), QStringList({"D", "B", "A"}));
+    EXPECT_EQ(listTexts(w->designPage()->tooltipList()->undeleteList()), QStringList({"D", "B", "A"}));
     for (int i = 0; i < 3; ++i) Trigger(*w, Command::UndeleteLastTip);
     EXPECT_EQ(projectNames(w->CurrentProject), QStringList({"C", "D", "B", "A"}));
-    EXPECT_EQ(listTexts(w->listProject), QStringList({"C", "D", "B", "A"}));
+    EXPECT_EQ(listTexts(w->designPage()->tooltipList()->listWidget()), QStringList({"C", "D", "B", "A"}));
     EXPECT_FALSE(w->action(Command::UndeleteLastTip)->isEnabled());
-    EXPECT_FALSE(w->buttonUndelete->isEnabled());
+    EXPECT_FALSE(w->designPage()->tooltipList()->undeleteButton()->isEnabled());
 
     // Clear, then Undelete: the last tooltip of the cleared list comes back first.
     Trigger(*w, Command::ProjectClear);
@@ -85,17 +91,18 @@ TEST(TooltipList, NamesPlaceholdersAndDuplicates)
         w->SelectProjectListItem(row);
         Trigger(*w, Command::DuplicateTip);
     }
-    EXPECT_EQ(listTexts(w->listProject), QStringList({"<>", "Tour", "-Copy", "Tour-Copy"}));
+    EXPECT_EQ(listTexts(w->designPage()->tooltipList()->listWidget()),
+              QStringList({"<>", "Tour", "-Copy", "Tour-Copy"}));
     // Each item shows its kind below the name and holds its own tooltip.
-    EXPECT_EQ(w->listProject->item(0)->data(Qt::UserRole + 1).toString(), "Chat Balloon");
-    EXPECT_NE(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 1),
-              TfrmVeltoraStudioMain::ListItemTip(w->listProject, 3));
+    EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->item(0)->data(Qt::UserRole + 1).toString(), "Chat Balloon");
+    EXPECT_NE(Veltora::Studio::TooltipList::listItemTip(w->designPage()->tooltipList()->listWidget(), 1),
+              Veltora::Studio::TooltipList::listItemTip(w->designPage()->tooltipList()->listWidget(), 3));
     EXPECT_EQ(w->CurrentProject->GetTips(3)->TooltipID(), w->CurrentProject->GetTips(1)->TooltipID());
     // A freed tooltip leaves its row's pointer empty, never dangling.
     TBaseToolTipObject *tip = w->CurrentProject->GetTips(0);
     w->SetSelectedElement(nullptr);
     delete tip;
-    EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, 0), nullptr);
+    EXPECT_EQ(Veltora::Studio::TooltipList::listItemTip(w->designPage()->tooltipList()->listWidget(), 0), nullptr);
 }
 
 TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
@@ -133,7 +140,7 @@ TEST(TooltipList, EnabledStateWithNoneOneAndSeveralTooltips)
         else
             QGuiApplication::clipboard()->clear();
         if (!c.Design) w->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, true);
-        w->UpdateListActions();
+        w->designPage()->updateActions();
         QString state;
         for (const Command n : names) state += w->action(n)->isEnabled() ? '1' : '0';
         EXPECT_EQ(state, c.Expected);
@@ -186,7 +193,7 @@ TEST(TooltipList, AFocusedTextFieldTakesTheClipboardAndUndoCommands)
 {
     auto w = NewStudioWindow();
     addChat(*w, "Kept");
-    auto *edit = new QLineEdit(w->LayoutCurrentProject);
+    auto *edit = new QLineEdit(w->designPage()->tooltipList());
     w->show();
     QApplication::setActiveWindow(w.get());
     edit->setFocus();
@@ -246,13 +253,14 @@ TEST(TooltipList, DragReorderThenPlayPlaysInTheShownOrder)
         w->CurrentProject->AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID(QString::fromLatin1(id));
     rebuild(*w);
     // The first row dropped below the last.
-    ASSERT_TRUE(w->listProject->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    ASSERT_TRUE(w->designPage()->tooltipList()->listWidget()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
     QCoreApplication::processEvents();
     QStringList order;
     for (int i = 0; i < 3; ++i) order << w->CurrentProject->GetTips(i)->TooltipID();
     EXPECT_EQ(order, QStringList({"T2", "T3", "T1"}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TfrmVeltoraStudioMain::ListItemTip(w->listProject, i), w->CurrentProject->GetTips(i));
+        EXPECT_EQ(Veltora::Studio::TooltipList::listItemTip(w->designPage()->tooltipList()->listWidget(), i),
+                  w->CurrentProject->GetTips(i));
     EXPECT_TRUE(w->ProjectChanged());
 
     Trigger(*w, Command::PlayCurrentProject);
@@ -325,7 +333,38 @@ TEST(TooltipList, AnOpenedProjectFillsTheListInItsOrder)
     auto w = NewStudioWindow();
     w->LoadProject(TestSupport::SourceDir() + "/../resources/TypeOfTooltipsIntro_MAC.vlproj");
     ASSERT_EQ(w->CurrentProject->GetTipsCount(), 4);
-    EXPECT_EQ(w->listProject->count(), 4);
-    EXPECT_EQ(listTexts(w->listProject), projectNames(w->CurrentProject));
+    EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->count(), 4);
+    EXPECT_EQ(listTexts(w->designPage()->tooltipList()->listWidget()), projectNames(w->CurrentProject));
     EXPECT_FALSE(w->ProjectChanged());
+}
+
+TEST(TooltipList, APageFollowsAProjectReplacedThroughTheDocument)
+{
+    // Replaced without the window's help: the list, the deleted tooltips' list, the
+    // designer and the commands follow the document, so nothing shows a freed tooltip.
+    auto w = NewStudioWindow();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    for (const char *n : {"A", "B", "C"}) addChat(*w, QString::fromLatin1(n));
+    Veltora::Studio::TooltipList *list = w->designPage()->tooltipList();
+    list->selectProjectListItem(0);
+    list->deleteSelectedElement();
+    list->selectProjectListItem(1);
+    ASSERT_EQ(list->undeleteList()->count(), 1);
+    ASSERT_NE(w->designPage()->designer()->tip(), nullptr);
+
+    w->Document()->replaceProject(std::make_unique<TVeltoraDesignProject>());
+    w->Document()->deletedTips()->ClearTips();
+    w->Document()->notifyDeletedTipsChanged();
+    EXPECT_EQ(w->designPage()->designer()->tip(), nullptr);
+    EXPECT_EQ(w->designPage()->designer()->surface()->HostedForm(), nullptr);
+    EXPECT_EQ(list->listWidget()->count(), 0);
+    EXPECT_EQ(list->undeleteList()->count(), 0);
+    for (const Command id : {Command::SelectedDelete, Command::UndeleteLastTip, Command::PreviewSelected})
+        EXPECT_FALSE(w->action(id)->isEnabled()) << Veltora::Studio::commandObjectName(id);
+
+    // The fresh project works as the open one.
+    addChat(*w, QStringLiteral("D"));
+    EXPECT_EQ(w->designPage()->designer()->tip(), w->CurrentProject->GetTips(0));
+    rebuild(*w);
+    EXPECT_EQ(listTexts(list->listWidget()), QStringList({"D"}));
 }

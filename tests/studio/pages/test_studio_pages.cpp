@@ -18,6 +18,8 @@
 #include "dialogs/_VeltoraTemplateProperties.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "pages/welcome/_VeltoraFrameFileItem.h"
@@ -252,7 +254,8 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     auto w = newWindow();
     w->show();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
-    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Speech Balloon"));
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName("Speech Balloon"));
     ASSERT_TRUE(w->SelectedElement());
     const auto addAs = [&](const QString &Name, const QString &Category) {
         DialogAnswers answers({mrOk}, [&](QDialog *d) {
@@ -741,7 +744,7 @@ TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
     auto w = newWindow();
     w->show();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
-    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Rectangular"));
+    w->designPage()->tooltipList()->addNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Rectangular"));
     TDesignerSurface *surface = w->DesignerSurface();
     ASSERT_TRUE(surface && surface->HostedForm());
     TControl *control = surface->HostedForm()->findChild<TControl *>(QStringLiteral("labelHeader"));
@@ -761,7 +764,7 @@ TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
     auto w = newWindow();
     w->show();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
-    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+    w->designPage()->tooltipList()->addNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
     // A folder where the file goes fails for root too.
     QFile::remove(GetTemplatesFileName());
     ASSERT_TRUE(QDir().mkpath(GetTemplatesFileName()));

@@ -13,6 +13,8 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -562,7 +564,7 @@ TEST_F(MainWindow, OpenMergeSaveAsAndFailedSave)
     auto w = newMainWindow();
     w->LoadProject(writeProject(dir + "/one.vlproj", 2));
     EXPECT_EQ(w->windowTitle(), "Veltora Studio - [one]");
-    EXPECT_EQ(w->listProject->count(), 2);
+    EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->count(), 2);
     w->MergeProjectFile(writeProject(dir + "/three.vlproj", 3));
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), 5);
     EXPECT_EQ(w->windowTitle(), "Veltora Studio - [one*]");
@@ -658,7 +660,7 @@ TEST_F(MainWindow, NewerVersionQuestionAndFailedLoadsKeepTheOpenProject)
         EXPECT_EQ(answers.Captions, QStringList{"Error"});
         EXPECT_NE(answers.Texts.value(0), newerQuestion);
         EXPECT_EQ(w->CurrentProjectName(), good);
-        EXPECT_EQ(w->listProject->count(), 2);
+        EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->count(), 2);
     }
     {
         // Yes: loaded again without the version check.
@@ -717,7 +719,7 @@ TEST_F(MainWindow, DropOpensTheFirstProjectFileAndRefusesOthers)
     EXPECT_TRUE(drop(
             {QUrl::fromLocalFile(dir + "/a.txt"), QUrl::fromLocalFile(dir + "/b.png"), QUrl::fromLocalFile(project)}));
     QTRY_COMPARE(w->CurrentProjectName(), project);
-    EXPECT_EQ(w->listProject->count(), 3);
+    EXPECT_EQ(w->designPage()->tooltipList()->listWidget()->count(), 3);
 }
 
 TEST_F(MainWindow, EveryCommandHasItsOwnNamedActionAndTheSideBarSwitchesByPage)

@@ -15,6 +15,8 @@
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "inspector/InspectorValues.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/Graphics.h"
@@ -669,7 +671,8 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
     w.FormCreate();
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_FALSE(w.action(Command::SelectAudioForTip)->isEnabled());
-    w.AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
+    w.designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
     TBaseToolTipObject *tip = w.SelectedElement();
     ASSERT_TRUE(tip);
     EXPECT_TRUE(w.action(Command::SelectAudioForTip)->isEnabled());

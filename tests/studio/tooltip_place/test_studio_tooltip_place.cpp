@@ -13,6 +13,8 @@
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
 #include "inspector/InspectorValues.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
@@ -573,7 +575,8 @@ TEST(PlacementCommands, EditorsMarkTheProjectAndRequestsWaitForTheDimmedEditor)
     FakeDesktop desktop;
     auto w = NewStudioWindow();
     const QString intro = TestSupport::SourceDir() + "/../resources/TypeOfTooltipsIntro_MAC.vlproj";
-    w->AddNewTipClassToProject(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
     w->SetProjectChanged(false);
     TBaseToolTipObject *tip = w->SelectedElement();
     ASSERT_NE(tip, nullptr);

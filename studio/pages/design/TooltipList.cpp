@@ -2,14 +2,15 @@
 // (commands and drag), delete and undelete, clear, duplicate, the tooltip clipboard and
 // paste style. The list is a view over the project: its rows are always the project's
 // play order, and each row holds a guarded pointer to its tooltip.
-#include "shell/_VeltoraStudioMain.h"
+#include "pages/design/TooltipList.h"
 
+#include "app/StudioShell.h"
 #include "document/StudioDocument.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
 #include "app/StudioTooltipIcons.h"
-#include "app/_VeltoraSettings.h"
+#include "common/_VeltoraUtils.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 #include "project/_IntroPlayer.h"
@@ -38,6 +39,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+using Veltora::Studio::Command;
+using Veltora::Studio::StudioDocument;
+using Veltora::Studio::TooltipList;
 
 namespace {
 constexpr int DetailRole = Qt::UserRole + 1;
@@ -180,87 +185,110 @@ QWidget *focusedTextControl(const QWidget *Window)
 
 // ---- building ---------------------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::buildListAndLibrary()
+TooltipList::TooltipList(StudioShell &Shell, QWidget *parent) : QWidget(parent), m_shell(Shell)
 {
-    listProject->setItemDelegate(new TProjectListDelegate(listProject));
-    listProject->setUniformItemSizes(true);
-    listProject->setIconSize(QSize(IconSize, IconSize));
-    listProject->setSelectionMode(QAbstractItemView::SingleSelection);
-    listProject->setDragDropMode(QAbstractItemView::InternalMove);
-    listProject->setDefaultDropAction(Qt::MoveAction);
-    listProject->setContextMenuPolicy(Qt::CustomContextMenu);
-    listProject->viewport()->installEventFilter(
-            new TDropWatcher(listProject, [this] { RunCommand([this] { projectRowsMoved(); }); }));
-    connect(listProject->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+    setObjectName(QStringLiteral("LayoutCurrentProject"));
+    setFixedWidth(240);
+    auto *listHeader = NewNamed<QLabel>(this, "LabelProjectTips", QStringLiteral("Tooltips"));
+    m_listProject = NewNamed<QListWidget>(this, "listProject");
+    m_labelTooltipsCount = NewNamed<QLabel>(this, "LabelTooltipsCount");
+    VBox(this, {listHeader, m_listProject, m_labelTooltipsCount}, 6, 4);
+    buildListAndLibrary();
+}
+
+void TooltipList::buildListAndLibrary()
+{
+    m_listProject->setItemDelegate(new TProjectListDelegate(m_listProject));
+    m_listProject->setUniformItemSizes(true);
+    m_listProject->setIconSize(QSize(IconSize, IconSize));
+    m_listProject->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listProject->setDragDropMode(QAbstractItemView::InternalMove);
+    m_listProject->setDefaultDropAction(Qt::MoveAction);
+    m_listProject->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listProject->viewport()->installEventFilter(
+            new TDropWatcher(m_listProject, [this] { m_shell.runCommand([this] { projectRowsMoved(); }); }));
+    connect(m_listProject->model(), &QAbstractItemModel::rowsMoved, this, [this] {
         // A move made through the model (not a drop) is followed the same way.
-        QTimer::singleShot(0, this, [this] { RunCommand([this] { projectRowsMoved(); }); });
+        QTimer::singleShot(0, this, [this] { m_shell.runCommand([this] { projectRowsMoved(); }); });
     });
 
     // The library popup: one frame per registered kind with an icon.
-    popupAvailableTips = NewNamed<QFrame>(this, "popupAvailableTips");
-    popupAvailableTips->setWindowFlags(Qt::Popup);
-    ScrollBoxLibrary = NewNamed<QScrollArea>(popupAvailableTips, "ScrollBoxLibrary");
-    ScrollBoxLibrary->setWidgetResizable(true);
-    ScrollBoxLibrary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(ScrollBoxLibrary);
+    m_popupAvailableTips = NewNamed<QFrame>(this, "popupAvailableTips");
+    m_popupAvailableTips->setWindowFlags(Qt::Popup);
+    m_scrollBoxLibrary = NewNamed<QScrollArea>(m_popupAvailableTips, "ScrollBoxLibrary");
+    m_scrollBoxLibrary->setWidgetResizable(true);
+    m_scrollBoxLibrary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scrollBoxLibrary);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
     column->addStretch(1);
-    ScrollBoxLibrary->setWidget(content);
-    VBox(popupAvailableTips, {ScrollBoxLibrary}, 0, 0);
+    m_scrollBoxLibrary->setWidget(content);
+    VBox(m_popupAvailableTips, {m_scrollBoxLibrary}, 0, 0);
 
-    PopupProjectList = NewNamed<QMenu>(this, "PopupProjectList");
-    addCommands(PopupProjectList,
-                {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
-                 std::nullopt, Command::MoveUp, Command::MoveDown, std::nullopt, Command::SelectedCut,
-                 Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls, std::nullopt,
-                 Command::PreviewSelected});
-    PopupPasteDropDown = NewNamed<QMenu>(this, "PopupPasteDropDown");
-    addCommands(PopupPasteDropDown, {Command::Paste, Command::PasteStyle, Command::PasteControls});
+    m_popupProjectList = NewNamed<QMenu>(this, "PopupProjectList");
+    m_shell.addCommands(m_popupProjectList,
+                        {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
+                         std::nullopt, Command::MoveUp, Command::MoveDown, std::nullopt, Command::SelectedCut,
+                         Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls,
+                         std::nullopt, Command::PreviewSelected});
+    m_popupPasteDropDown = NewNamed<QMenu>(this, "PopupPasteDropDown");
+    m_shell.addCommands(m_popupPasteDropDown, {Command::Paste, Command::PasteStyle, Command::PasteControls});
 
     // Deleted tooltips, newest first, in a drop-down under buttonUndelete.
-    auto *undeleteMenu = NewNamed<QMenu>(this, "PopupUndelete");
-    PopupUndelete = undeleteMenu;
-    ListBoxUndelete = NewNamed<QListWidget>(undeleteMenu, "ListBoxUndelete");
-    ListBoxUndelete->setItemDelegate(new TProjectListDelegate(ListBoxUndelete));
-    ListBoxUndelete->setUniformItemSizes(true);
-    ListBoxUndelete->setMinimumSize(260, 220);
-    auto *undeleteList = new QWidgetAction(undeleteMenu);
-    undeleteList->setDefaultWidget(ListBoxUndelete);
-    undeleteMenu->addAction(undeleteList);
-    connect(ListBoxUndelete, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
-        PopupUndelete->hide();
-        const int row = ListBoxUndelete->row(Item);
-        RunCommand([this, row] { UndeleteTip(DeletedTipsProject->IndexOfTip(ListItemTip(ListBoxUndelete, row))); });
+    m_popupUndelete = NewNamed<QMenu>(this, "PopupUndelete");
+    m_listBoxUndelete = NewNamed<QListWidget>(m_popupUndelete, "ListBoxUndelete");
+    m_listBoxUndelete->setItemDelegate(new TProjectListDelegate(m_listBoxUndelete));
+    m_listBoxUndelete->setUniformItemSizes(true);
+    m_listBoxUndelete->setMinimumSize(260, 220);
+    auto *undeleteList = new QWidgetAction(m_popupUndelete);
+    undeleteList->setDefaultWidget(m_listBoxUndelete);
+    m_popupUndelete->addAction(undeleteList);
+    connect(m_listBoxUndelete, &QListWidget::itemClicked, this, [this](QListWidgetItem *Item) {
+        m_popupUndelete->hide();
+        const int row = m_listBoxUndelete->row(Item);
+        m_shell.runCommand(
+                [this, row] { undeleteTip(deletedTips()->IndexOfTip(listItemTip(m_listBoxUndelete, row))); });
     });
 
     const auto dropDown = [this](const char *Name, TStudioIcon Icon, QMenu *Menu, Command Action) {
-        auto *b = NewNamed<QToolButton>(LayoutCurrentProject, Name);
+        auto *b = NewNamed<QToolButton>(this, Name);
         b->setAutoRaise(true);
         b->setIcon(QIcon(StudioIconPixmap(Icon, 32, false)));
         b->setIconSize(QSize(20, 20));
         b->setPopupMode(QToolButton::InstantPopup);
         b->setMenu(Menu);
-        b->setToolTip(action(Action)->toolTip().section(QLatin1Char('|'), 0, 0));
+        b->setToolTip(m_shell.action(Action)->toolTip().section(QLatin1Char('|'), 0, 0));
         return b;
     };
-    sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, PopupPasteDropDown, Command::Paste);
-    buttonUndelete = dropDown("buttonUndelete", TStudioIcon::Undelete, undeleteMenu, Command::UndeleteLastTip);
-    connect(action(Command::UndeleteLastTip), &QAction::enabledChanged, buttonUndelete, &QWidget::setEnabled);
-    if (auto *box = qobject_cast<QBoxLayout *>(LayoutCurrentProject->layout())) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        row->addWidget(sbPasteDropDown);
-        row->addWidget(buttonUndelete);
-        box->insertLayout(1, row);
-    }
+    m_sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, m_popupPasteDropDown, Command::Paste);
+    m_buttonUndelete = dropDown("buttonUndelete", TStudioIcon::Undelete, m_popupUndelete, Command::UndeleteLastTip);
+    connect(m_shell.action(Command::UndeleteLastTip), &QAction::enabledChanged, m_buttonUndelete, &QWidget::setEnabled);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(m_sbPasteDropDown);
+    row->addWidget(m_buttonUndelete);
+    static_cast<QBoxLayout *>(layout())->insertLayout(1, row);
 }
 
-void TfrmVeltoraStudioMain::InitAvailableToolTips()
+// ---- what the list reaches ------------------------------------------------------------------
+
+TVeltoraDesignProject *TooltipList::project() const { return m_shell.document()->project(); }
+TVeltoraDesignProject *TooltipList::deletedTips() const { return m_shell.document()->deletedTips(); }
+TBaseToolTipObject *TooltipList::selectedTip() const { return m_shell.document()->selection(); }
+void TooltipList::setChanged() const { m_shell.document()->setChanged(true); }
+QString TooltipList::text(const char *Key, const char *English) const { return m_shell.text(Key, English); }
+
+void TooltipList::updateCountLabel()
 {
-    QWidget *content = ScrollBoxLibrary->widget();
+    m_labelTooltipsCount->setText(
+            text("IDS_49", "Tooltips: %d").replace(QStringLiteral("%d"), QString::number(m_listProject->count())));
+}
+
+void TooltipList::initAvailableToolTips()
+{
+    QWidget *content = m_scrollBoxLibrary->widget();
     auto *column = qobject_cast<QVBoxLayout *>(content->layout());
     for (TFrameTooltipLibraryItem *frame :
          content->findChildren<TFrameTooltipLibraryItem *>(Qt::FindDirectChildrenOnly))
@@ -270,16 +298,16 @@ void TfrmVeltoraStudioMain::InitAvailableToolTips()
     for (int i = 0; i < registry.Count(); ++i) {
         const TIntroTooltipClassRepositoryInfo &info = registry.GetClassInfos(i);
         if (info.NoIcon) continue;
-        TFrameTooltipLibraryItem *frame = CreateNewLibraryItem(info.TipClass);
+        TFrameTooltipLibraryItem *frame = createNewLibraryItem(info.TipClass);
         frame->setParent(content);
         column->insertWidget(placed++, frame);
     }
     const int width =
-            TFrameTooltipLibraryItem::FrameWidth + 12 + ScrollBoxLibrary->verticalScrollBar()->sizeHint().width();
-    popupAvailableTips->resize(width, qMin(placed * (TFrameTooltipLibraryItem::FrameHeight + 2) + 12, 430));
+            TFrameTooltipLibraryItem::FrameWidth + 12 + m_scrollBoxLibrary->verticalScrollBar()->sizeHint().width();
+    m_popupAvailableTips->resize(width, qMin(placed * (TFrameTooltipLibraryItem::FrameHeight + 2) + 12, 430));
 }
 
-TFrameTooltipLibraryItem *TfrmVeltoraStudioMain::CreateNewLibraryItem(const TBaseToolTipObjectClass &TipClass)
+TFrameTooltipLibraryItem *TooltipList::createNewLibraryItem(const TBaseToolTipObjectClass &TipClass)
 {
     auto *frame = new TFrameTooltipLibraryItem(nullptr);
     const TIntroTooltipClassesRepository &registry = GlobalRegisteredIntroClasses();
@@ -293,15 +321,15 @@ TFrameTooltipLibraryItem *TfrmVeltoraStudioMain::CreateNewLibraryItem(const TBas
     }
     frame->Tag = index;
     frame->OnAddTip = [this](const TBaseToolTipObjectClass &Kind) {
-        popupAvailableTips->hide();
-        RunCommand([this, Kind] { AddNewTipClassToProject(Kind); });
+        m_popupAvailableTips->hide();
+        m_shell.runCommand([this, Kind] { addNewTipClassToProject(Kind); });
     };
     return frame;
 }
 
 // ---- rows ----------------------------------------------------------------------------------
 
-TBaseToolTipObject *TfrmVeltoraStudioMain::ListItemTip(const QListWidget *ListBox, int Row)
+TBaseToolTipObject *TooltipList::listItemTip(const QListWidget *ListBox, int Row)
 {
     auto *item = ListBox && Row >= 0 && Row < ListBox->count() ? ListBox->item(Row) : nullptr;
     return item && item->type() == QListWidgetItem::UserType ? static_cast<TProjectListItem *>(item)->Tip.data()
@@ -368,7 +396,7 @@ void fillRow(TProjectListItem *Item, TBaseToolTipObject *Tip)
 }
 } // namespace
 
-int TfrmVeltoraStudioMain::AddTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox)
+int TooltipList::addTipToListBox(TBaseToolTipObject *Tip, QListWidget *ListBox)
 {
     if (!Tip) return -1;
     auto *item = new TProjectListItem;
@@ -378,214 +406,258 @@ int TfrmVeltoraStudioMain::AddTipToListBox(TBaseToolTipObject *Tip, QListWidget 
     return ListBox->count() - 1;
 }
 
-int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip) { return AddTipToListBox(Tip, listProject); }
+int TooltipList::addTipToList(TBaseToolTipObject *Tip) { return addTipToListBox(Tip, m_listProject); }
 
-void TfrmVeltoraStudioMain::SynchProjectListEx()
+int TooltipList::addTip(TBaseToolTipObject *Tip)
 {
-    SetSelectedElement(nullptr);
+    const int index = addTipToList(Tip);
+    setChanged();
+    return index;
+}
+
+void TooltipList::refreshCurrentRow(TBaseToolTipObject *Tip)
+{
+    if (QListWidgetItem *item = m_listProject->currentItem()) {
+        const QString name = Tip->TooltipName().isEmpty() ? QStringLiteral("<>") : Tip->TooltipName();
+        item->setText(name);
+        item->setToolTip(name);
+    }
+}
+
+void TooltipList::synchList()
+{
+    Q_EMIT selectRequested(nullptr);
     {
         // Every row is set again from the project, in its order; rows of the list are
         // reused where they exist.
-        const QSignalBlocker blocker(listProject);
-        const int count = CurrentProject->GetTipsCount();
-        while (listProject->count() > count) delete listProject->takeItem(listProject->count() - 1);
-        listProject->setCurrentRow(-1);
+        const QSignalBlocker blocker(m_listProject);
+        const int count = project()->GetTipsCount();
+        while (m_listProject->count() > count) delete m_listProject->takeItem(m_listProject->count() - 1);
+        m_listProject->setCurrentRow(-1);
         for (int i = 0; i < count; ++i) {
-            QListWidgetItem *item = i < listProject->count() ? listProject->item(i) : nullptr;
+            QListWidgetItem *item = i < m_listProject->count() ? m_listProject->item(i) : nullptr;
             if (item && item->type() == QListWidgetItem::UserType)
-                fillRow(static_cast<TProjectListItem *>(item), CurrentProject->GetTips(i));
+                fillRow(static_cast<TProjectListItem *>(item), project()->GetTips(i));
             else {
-                if (item) delete listProject->takeItem(i);
+                if (item) delete m_listProject->takeItem(i);
                 auto *row = new TProjectListItem;
                 row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-                fillRow(row, CurrentProject->GetTips(i));
-                listProject->insertItem(i, row);
+                fillRow(row, project()->GetTips(i));
+                m_listProject->insertItem(i, row);
             }
         }
     }
-    SetProjectChanged(true);
+    setChanged();
 }
 
-void TfrmVeltoraStudioMain::AddNewTipClassToProject(const TBaseToolTipObjectClass &TipClass)
+void TooltipList::addNewTipClassToProject(const TBaseToolTipObjectClass &TipClass)
 {
-    SelectProjectListItem(AddTipToProject(CurrentProject->AddTip(TipClass)));
+    selectProjectListItem(addTip(project()->AddTip(TipClass)));
 }
 
-void TfrmVeltoraStudioMain::SelectProjectListItem(int Index)
+void TooltipList::selectProjectListItem(int Index)
 {
-    if (Index < 0 || Index >= listProject->count()) return;
-    listProject->setCurrentRow(Index);
-    SetSelectedElement(ListItemTip(listProject, Index));
+    if (Index < 0 || Index >= m_listProject->count()) return;
+    m_listProject->setCurrentRow(Index);
+    Q_EMIT selectRequested(listItemTip(m_listProject, Index));
 }
 
 // ---- reordering ------------------------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::moveSelected(int Delta)
+void TooltipList::moveSelected(int Delta)
 {
-    PopupProjectList->hide();
-    const int from = listProject->currentRow();
+    m_popupProjectList->hide();
+    const int from = m_listProject->currentRow();
     const int to = from + Delta;
-    if (from < 0 || to < 0 || to >= listProject->count() || to >= CurrentProject->GetTipsCount()) return;
-    TBaseToolTipObject *tip = ListItemTip(listProject, from);
-    if (!tip || CurrentProject->IndexOfTip(tip) != from) return;
-    CurrentProject->MoveTip(from, to);
+    if (from < 0 || to < 0 || to >= m_listProject->count() || to >= project()->GetTipsCount()) return;
+    TBaseToolTipObject *tip = listItemTip(m_listProject, from);
+    if (!tip || project()->IndexOfTip(tip) != from) return;
+    project()->MoveTip(from, to);
     // The row moves with its tooltip; the rest of the list already stands in order.
     {
-        const QSignalBlocker blocker(listProject);
-        QListWidgetItem *item = listProject->takeItem(from);
-        listProject->insertItem(to, item);
+        const QSignalBlocker blocker(m_listProject);
+        QListWidgetItem *item = m_listProject->takeItem(from);
+        m_listProject->insertItem(to, item);
     }
-    SelectProjectListItem(to);
-    SetProjectChanged(true);
+    selectProjectListItem(to);
+    setChanged();
 }
 
-void TfrmVeltoraStudioMain::projectRowsMoved()
+void TooltipList::projectRowsMoved()
 {
     // The project takes the order the list shows, then the list is rebuilt from the
     // project, so what is shown is exactly what plays.
-    TBaseToolTipObject *selected = ListItemTip(listProject, listProject->currentRow());
+    TBaseToolTipObject *selected = listItemTip(m_listProject, m_listProject->currentRow());
     int target = 0;
-    for (int row = 0; row < listProject->count(); ++row) {
-        TBaseToolTipObject *tip = ListItemTip(listProject, row);
+    for (int row = 0; row < m_listProject->count(); ++row) {
+        TBaseToolTipObject *tip = listItemTip(m_listProject, row);
         if (!tip) continue;
         // Usually just after the place it takes: searched from there.
         int index = -1;
-        for (int i = target; i < CurrentProject->GetTipsCount(); ++i)
-            if (CurrentProject->GetTips(i) == tip) {
+        for (int i = target; i < project()->GetTipsCount(); ++i)
+            if (project()->GetTips(i) == tip) {
                 index = i;
                 break;
             }
         if (index < 0) continue; // gone, or listed twice
-        if (index != target) CurrentProject->MoveTip(index, target);
+        if (index != target) project()->MoveTip(index, target);
         ++target;
     }
-    SynchProjectList();
-    const int row = CurrentProject->IndexOfTip(selected);
-    if (row >= 0) SelectProjectListItem(row);
-    SetProjectChanged(true);
+    synchList();
+    const int row = project()->IndexOfTip(selected);
+    if (row >= 0) selectProjectListItem(row);
+    setChanged();
 }
 
 // ---- delete, undelete, clear, duplicate ------------------------------------------------------
 
-void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
+void TooltipList::deleteTip(TBaseToolTipObject *Tip)
 {
-    const int index = CurrentProject->IndexOfTip(Tip);
+    const int index = project()->IndexOfTip(Tip);
     if (index < 0) return;
-    if (SelectedElement() == Tip) SetSelectedElement(nullptr);
+    if (selectedTip() == Tip) Q_EMIT selectRequested(nullptr);
     // Kept in the project of deleted tooltips for Undelete, newest first in its list.
-    takeTip(CurrentProject, index);
-    DeletedTipsProject->AddExistingTip(Tip, true);
-    m_document->notifyDeletedTipsChanged();
-    AddTipToListBox(Tip, ListBoxUndelete);
-    ListBoxUndelete->insertItem(0, ListBoxUndelete->takeItem(ListBoxUndelete->count() - 1));
+    takeTip(project(), index);
+    deletedTips()->AddExistingTip(Tip, true);
+    m_shell.document()->notifyDeletedTipsChanged();
+    addTipToListBox(Tip, m_listBoxUndelete);
+    m_listBoxUndelete->insertItem(0, m_listBoxUndelete->takeItem(m_listBoxUndelete->count() - 1));
     {
-        const QSignalBlocker blocker(listProject);
-        for (int row = 0; row < listProject->count(); ++row) {
-            if (ListItemTip(listProject, row) == Tip) {
-                delete listProject->takeItem(row);
+        const QSignalBlocker blocker(m_listProject);
+        for (int row = 0; row < m_listProject->count(); ++row) {
+            if (listItemTip(m_listProject, row) == Tip) {
+                delete m_listProject->takeItem(row);
                 break;
             }
         }
     }
-    SetProjectChanged(true);
+    setChanged();
 }
 
-void TfrmVeltoraStudioMain::DeleteSelectedElement()
+void TooltipList::deleteSelectedElement()
 {
-    if (!SelectedElement()) return;
-    DeleteTipFromProject(SelectedElement());
-    SetSelectedElement(nullptr);
-    SetProjectChanged(true);
+    if (!selectedTip()) return;
+    deleteTip(selectedTip());
+    Q_EMIT selectRequested(nullptr);
+    setChanged();
 }
 
-void TfrmVeltoraStudioMain::UndeleteTip(int Index)
+void TooltipList::undeleteTip(int Index)
 {
-    if (Index < 0 || Index >= DeletedTipsProject->GetTipsCount()) return;
-    TBaseToolTipObject *tip = DeletedTipsProject->GetTips(Index);
-    for (int row = 0; row < ListBoxUndelete->count(); ++row) {
-        if (ListItemTip(ListBoxUndelete, row) == tip) {
-            delete ListBoxUndelete->takeItem(row);
+    if (Index < 0 || Index >= deletedTips()->GetTipsCount()) return;
+    TBaseToolTipObject *tip = deletedTips()->GetTips(Index);
+    for (int row = 0; row < m_listBoxUndelete->count(); ++row) {
+        if (listItemTip(m_listBoxUndelete, row) == tip) {
+            delete m_listBoxUndelete->takeItem(row);
             break;
         }
     }
-    ListBoxUndelete->setCurrentRow(-1);
-    ListBoxUndelete->clearSelection();
-    takeTip(DeletedTipsProject, Index);
-    m_document->notifyDeletedTipsChanged();
-    CurrentProject->AddExistingTip(tip, true);
-    AddTipToProject(tip);
-    SetProjectChanged(true);
+    m_listBoxUndelete->setCurrentRow(-1);
+    m_listBoxUndelete->clearSelection();
+    takeTip(deletedTips(), Index);
+    m_shell.document()->notifyDeletedTipsChanged();
+    project()->AddExistingTip(tip, true);
+    addTip(tip);
+    setChanged();
 }
 
-void TfrmVeltoraStudioMain::DuplicateSelectedTip()
+void TooltipList::duplicateSelectedTip()
 {
-    if (!SelectedElement()) return;
+    if (!selectedTip()) return;
     // A copy through the project's own XML: equal properties, a new object.
     TVeltoraDesignProject temporary;
-    temporary.AddExistingTip(SelectedElement(), false);
+    temporary.AddExistingTip(selectedTip(), false);
     const QString xml = temporary.SaveToXML(QStringLiteral("tmp"));
     temporary.ClearTips();
     if (!temporary.LoadFromXML(xml, false, false) || temporary.GetTipsCount() == 0)
         throw Exception(QStringLiteral("The selected tooltip could not be copied."));
     TBaseToolTipObject *copy = takeTip(&temporary, 0);
-    copy->SetTooltipName(copy->TooltipName() + Text("IDS_28", "-Copy"));
-    CurrentProject->AddExistingTip(copy, true);
-    SelectProjectListItem(AddTipToProject(copy));
+    copy->SetTooltipName(copy->TooltipName() + text("IDS_28", "-Copy"));
+    project()->AddExistingTip(copy, true);
+    selectProjectListItem(addTip(copy));
 }
 
 // ---- clipboard ----------------------------------------------------------------------------------
 
-void TfrmVeltoraStudioMain::PlaceSelectedToClipboard()
+void TooltipList::placeSelectedToClipboard()
 {
-    if (SelectedElement()) TStagrioClipboard::PlaceTooltip(SelectedElement());
+    if (selectedTip()) TStagrioClipboard::PlaceTooltip(selectedTip());
 }
 
-void TfrmVeltoraStudioMain::clipboardCommand(const char *Command)
+void TooltipList::clipboardCommand(const char *Command)
 {
     // A focused text field takes the command for its own text.
-    if (QWidget *text = focusedTextControl(this)) {
+    if (QWidget *text = focusedTextControl(window())) {
         QMetaObject::invokeMethod(text, Command);
         return;
     }
     const QByteArray command(Command);
     if (command == "undo") {
-        PopupProjectList->hide();
-        UndeleteTip(DeletedTipsProject->GetTipsCount() - 1);
+        m_popupProjectList->hide();
+        undeleteTip(deletedTips()->GetTipsCount() - 1);
         return;
     }
-    PopupProjectList->hide();
+    m_popupProjectList->hide();
     if (command == "copy") {
-        PlaceSelectedToClipboard();
+        placeSelectedToClipboard();
     } else if (command == "cut") {
-        PlaceSelectedToClipboard();
-        DeleteSelectedElement();
+        placeSelectedToClipboard();
+        deleteSelectedElement();
     } else if (command == "paste") {
-        PopupPasteDropDown->hide();
+        m_popupPasteDropDown->hide();
         std::unique_ptr<TBaseToolTipObject> tip = TStagrioClipboard::GetTooltip();
         if (!tip) {
             if (TStagrioClipboard::HasContent())
-                throw Exception(Text("IDS_ClipboardUnreadable",
+                throw Exception(text("IDS_ClipboardUnreadable",
                                      "The clipboard holds no tooltip of a kind this program can read."));
             return;
         }
         TBaseToolTipObject *pasted = tip.release();
-        CurrentProject->AddExistingTip(pasted, true);
-        AddTipToProject(pasted);
-        SetProjectChanged(true);
+        project()->AddExistingTip(pasted, true);
+        addTip(pasted);
+        setChanged();
     }
 }
 
-void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
+const QStringList &TooltipList::pasteStyleKeptProperties()
 {
-    PopupProjectList->hide();
-    PopupPasteDropDown->hide();
-    TBaseToolTipObject *selected = SelectedElement();
+    // What Paste Style never copies: the tooltip's identity, its texts, where it points
+    // (pointer, corner, centring, anchor and their flags), its target window and audio.
+    static const QStringList kept = {
+            QStringLiteral("Name"),
+            QStringLiteral("Tag"),
+            QStringLiteral("TooltipID"),
+            QStringLiteral("TooltipName"),
+            QStringLiteral("Header"),
+            QStringLiteral("Description"),
+            QStringLiteral("HeaderRTF"),
+            QStringLiteral("DescriptionRTF"),
+            QStringLiteral("NextOnTimerString"),
+            QStringLiteral("TipPointerLeft"),
+            QStringLiteral("TipPointerTop"),
+            QStringLiteral("UseLeftRelativeToWidth"),
+            QStringLiteral("UseTopRelativeToHeight"),
+            QStringLiteral("DesignTimePointerPosition"),
+            QStringLiteral("ScreenCenter"),
+            QStringLiteral("PointToScreenCenter"),
+            QStringLiteral("PositionAnchor"),
+            QStringLiteral("TargetWindowInfo"),
+            QStringLiteral("AudioContent"),
+    };
+    return kept;
+}
+
+void TooltipList::pasteStyle(bool Controls)
+{
+    m_popupProjectList->hide();
+    m_popupPasteDropDown->hide();
+    TBaseToolTipObject *selected = selectedTip();
     if (!selected) return;
     std::unique_ptr<TBaseToolTipObject> pasted = TStagrioClipboard::GetTooltip();
     if (!pasted) {
         if (TStagrioClipboard::HasContent())
             throw Exception(
-                    Text("IDS_ClipboardUnreadable", "The clipboard holds no tooltip of a kind this program can read."));
+                    text("IDS_ClipboardUnreadable", "The clipboard holds no tooltip of a kind this program can read."));
         return;
     }
     if (Controls) {
@@ -610,7 +682,7 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
         const auto keep = [](const QObject *From, QObject *To) {
             if (From && To)
                 CopyPublishedProperties(From, To, [](const QString &Name) {
-                    return !PasteStyleKeptProperties().contains(Name, Qt::CaseInsensitive);
+                    return !pasteStyleKeptProperties().contains(Name, Qt::CaseInsensitive);
                 });
         };
         keep(selected, pasted.get());
@@ -618,118 +690,85 @@ void TfrmVeltoraStudioMain::pasteStyle(bool Controls)
         keep(TIntroPlayer::DimmedBackgroundOf(selected), TIntroPlayer::DimmedBackgroundOf(pasted.get()));
         CopyObjectProperties(pasted.get(), selected, nullptr, false);
     }
-    const int row = listProject->currentRow();
-    SetSelectedElement(nullptr);
-    SelectProjectListItem(row);
-    SetProjectChanged(true);
+    const int row = m_listProject->currentRow();
+    Q_EMIT selectRequested(nullptr);
+    selectProjectListItem(row);
+    setChanged();
 }
 
 // ---- commands and their enabled state -------------------------------------------------------
 
-void TfrmVeltoraStudioMain::connectListCommands()
+void TooltipList::start()
 {
-    onCommand(Command::AddNewTip, [this] {
-        if (popupAvailableTips->isVisible()) {
-            popupAvailableTips->hide();
+    m_shell.onCommand(Command::AddNewTip, [this] {
+        if (m_popupAvailableTips->isVisible()) {
+            m_popupAvailableTips->hide();
             return;
         }
-        if (!ScrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>()) InitAvailableToolTips();
+        if (!m_scrollBoxLibrary->widget()->findChild<TFrameTooltipLibraryItem *>()) initAvailableToolTips();
         // The items were made under the look of their first showing; take the current one.
-        for (TFrameTooltipLibraryItem *frame : ScrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>())
+        for (TFrameTooltipLibraryItem *frame : m_scrollBoxLibrary->widget()->findChildren<TFrameTooltipLibraryItem *>())
             frame->ThemeChanged();
-        auto *anchor = findChild<QToolButton *>(QStringLiteral("btAddNewTip"));
+        auto *anchor = window()->findChild<QToolButton *>(QStringLiteral("btAddNewTip"));
         const QPoint at =
                 anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
-        popupAvailableTips->move(at);
-        popupAvailableTips->show();
+        m_popupAvailableTips->move(at);
+        m_popupAvailableTips->show();
     });
-    onCommand(Command::MoveUp, [this] { moveSelected(-1); });
-    onCommand(Command::MoveDown, [this] { moveSelected(+1); });
-    onCommand(Command::SelectedDelete, [this] {
-        if (focusedTextControl(this)) return;
-        PopupProjectList->hide();
-        if (!SelectedElement()) return;
-        if (OurMessageDialog(Text("IDS_16", "Delete the selected tooltip from the project?"), TMsgDlgType::mtWarning,
+    m_shell.onCommand(Command::MoveUp, [this] { moveSelected(-1); });
+    m_shell.onCommand(Command::MoveDown, [this] { moveSelected(+1); });
+    m_shell.onCommand(Command::SelectedDelete, [this] {
+        if (focusedTextControl(window())) return;
+        m_popupProjectList->hide();
+        if (!selectedTip()) return;
+        if (OurMessageDialog(text("IDS_16", "Delete the selected tooltip from the project?"), TMsgDlgType::mtWarning,
                              TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) == mrYes)
-            DeleteSelectedElement();
+            deleteSelectedElement();
     });
-    onCommand(Command::ProjectClear, [this] {
-        if (OurMessageDialog(Text("IDS_5", "Delete all elements from the project?"), TMsgDlgType::mtWarning,
+    m_shell.onCommand(Command::ProjectClear, [this] {
+        if (OurMessageDialog(text("IDS_5", "Delete all elements from the project?"), TMsgDlgType::mtWarning,
                              TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) != mrYes)
             return;
-        while (CurrentProject->GetTipsCount() > 0) DeleteTipFromProject(CurrentProject->GetTips(0));
-        SetSelectedElement(nullptr);
-        SetProjectChanged(true);
+        while (project()->GetTipsCount() > 0) deleteTip(project()->GetTips(0));
+        Q_EMIT selectRequested(nullptr);
+        setChanged();
     });
-    onCommand(Command::UndeleteLastTip, [this] { clipboardCommand("undo"); });
-    onCommand(Command::DuplicateTip, [this] {
-        PopupProjectList->hide();
-        if (!SelectedElement()) return;
-        DuplicateSelectedTip();
-        SetProjectChanged(true);
+    m_shell.onCommand(Command::UndeleteLastTip, [this] { clipboardCommand("undo"); });
+    m_shell.onCommand(Command::DuplicateTip, [this] {
+        m_popupProjectList->hide();
+        if (!selectedTip()) return;
+        duplicateSelectedTip();
+        setChanged();
     });
-    onCommand(Command::SelectedCopy, [this] { clipboardCommand("copy"); });
-    onCommand(Command::SelectedCut, [this] { clipboardCommand("cut"); });
-    onCommand(Command::Paste, [this] { clipboardCommand("paste"); });
-    onCommand(Command::PasteStyle, [this] { pasteStyle(false); });
-    onCommand(Command::PasteControls, [this] { pasteStyle(true); });
+    m_shell.onCommand(Command::SelectedCopy, [this] { clipboardCommand("copy"); });
+    m_shell.onCommand(Command::SelectedCut, [this] { clipboardCommand("cut"); });
+    m_shell.onCommand(Command::Paste, [this] { clipboardCommand("paste"); });
+    m_shell.onCommand(Command::PasteStyle, [this] { pasteStyle(false); });
+    m_shell.onCommand(Command::PasteControls, [this] { pasteStyle(true); });
 
-    connect(listProject, &QListWidget::currentRowChanged, this,
-            [this](int Row) { SetSelectedElement(ListItemTip(listProject, Row)); });
-    connect(listProject, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
-        if (QListWidgetItem *item = listProject->itemAt(Pos)) {
-            listProject->setCurrentItem(item);
+    connect(m_listProject, &QListWidget::currentRowChanged, this,
+            [this](int Row) { Q_EMIT selectRequested(listItemTip(m_listProject, Row)); });
+    connect(m_listProject, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        if (QListWidgetItem *item = m_listProject->itemAt(Pos)) {
+            m_listProject->setCurrentItem(item);
             item->setSelected(true);
         }
-        if (PopupProjectList->isVisible())
-            PopupProjectList->hide();
+        if (m_popupProjectList->isVisible())
+            m_popupProjectList->hide();
         else
-            PopupProjectList->popup(listProject->viewport()->mapToGlobal(Pos + QPoint(0, 1)));
+            m_popupProjectList->popup(m_listProject->viewport()->mapToGlobal(Pos + QPoint(0, 1)));
     });
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &TfrmVeltoraStudioMain::UpdateListActions);
-    SetLibraryThemeSource([this] { return AppSettings ? AppSettings->AppThemeIndex() : 0; });
-    UpdateListActions();
-}
+        connect(clipboard, &QClipboard::dataChanged, this, &TooltipList::stateChanged);
 
-void TfrmVeltoraStudioMain::UpdateListActions()
-{
-    if (!action(Command::AddNewTip) || !listProject) return;
-    const bool design = !LayoutVisual->isHidden();
-    const bool selected =
-            SelectedElement() != nullptr && CurrentProject && CurrentProject->IndexOfTip(SelectedElement()) >= 0;
-    const int row = listProject->currentRow();
-    const int count = listProject->count();
-    const bool clipboard = TStagrioClipboard::HasContent();
-    const bool tips = CurrentProject && CurrentProject->GetTipsCount() > 0;
-    const std::pair<Command, bool> rules[] = {
-            {Command::AddNewTip, design},
-            {Command::MoveUp, design && row > 0},
-            {Command::MoveDown, design && row >= 0 && row < count - 1},
-            {Command::SelectedDelete, design && selected},
-            {Command::SelectedCut, design && selected},
-            {Command::SelectedCopy, design && selected},
-            {Command::Paste, design && clipboard},
-            {Command::PasteStyle, design && clipboard && selected},
-            {Command::PasteControls, design && clipboard && selected},
-            {Command::ProjectClear, tips},
-            {Command::UndeleteLastTip, DeletedTipsProject && DeletedTipsProject->GetTipsCount() > 0},
-            {Command::DuplicateTip, design && selected},
-            {Command::AddToTemplates, design && selected},
-            {Command::SelectAudioForTip, design && selected},
-            {Command::EditTipAnimation, design && selected},
-            {Command::PlayCurrentProject, tips && !FBusy},
-            {Command::PlayWithProgress, tips && !FBusy},
-            {Command::PreviewSelected, selected && !FBusy},
-            {Command::Publish, tips && !FBusy},
-            {Command::FileNew, !FBusy},
-            {Command::FileOpen, !FBusy},
-            {Command::MergeScript, !FBusy},
-            {Command::Exit, !FBusy},
-            {Command::HelpQuickIntro, !FBusy},
-            {Command::HelpTooltipsIntro, !FBusy},
-    };
-    for (const auto &[id, enabled] : rules) action(id)->setEnabled(enabled);
-    if (sbPasteDropDown) sbPasteDropDown->setEnabled(design && clipboard);
-    updatePlacementActions();
+    // A replaced project brings its own rows (synchList); emptied deleted tooltips
+    // take their rows with them.
+    StudioDocument *document = m_shell.document();
+    connect(document, &StudioDocument::projectReplaced, this, [this] {
+        const QSignalBlocker blocker(m_listProject);
+        m_listProject->clear();
+    });
+    connect(document, &StudioDocument::deletedTipsChanged, this, [this] {
+        if (deletedTips()->GetTipsCount() == 0) m_listBoxUndelete->clear();
+    });
 }

@@ -1,0 +1,128 @@
+// The inspector's bitmap rows: a popup under the row's button that clears the bitmap or
+// loads it from an image file.
+#include "pages/design/BitmapRowEditor.h"
+
+#include "app/FormBuilding.h"
+#include "app/StudioDialogs.h"
+#include "app/StudioShell.h"
+#include "document/StudioDocument.h"
+#include "inspector/InspectorValues.h"
+#include "rtl/Graphics.h"
+#include "rtl/SysUtils.h"
+#include "rtl/TypInfo.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcBitmapRow, "veltora.studio.inspector.bitmap")
+
+namespace {
+// Larger pictures are refused before they are decoded: a tooltip's bitmap never needs
+// more, and a crafted file must not claim gigabytes.
+constexpr qint64 MaxBitmapPixels = qint64(8192) * 8192;
+
+// The bitmap a row edits while its popup is open.
+struct TBitmapTarget
+{
+    QPointer<QObject> Owner;
+    QString PropName;
+    bool Changed = false;
+};
+TBitmapTarget &bitmapTarget()
+{
+    static TBitmapTarget target;
+    return target;
+}
+
+TBitmap *targetBitmap()
+{
+    const TBitmapTarget &t = bitmapTarget();
+    if (!t.Owner) return nullptr;
+    const auto prop = GetPropInfo(t.Owner, t.PropName);
+    return prop ? qobject_cast<TBitmap *>(GetObjectProp(t.Owner, *prop)) : nullptr;
+}
+
+// Every image format Qt reads, as one "Description|*.a;*.b|All Files (*.*)|*.*" filter.
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const QString all = patterns.join(QLatin1Char(';'));
+    return QStringLiteral("Images (%1)|%1|All Files (*.*)|*.*").arg(all);
+}
+} // namespace
+
+namespace Veltora::Studio {
+
+BitmapRowEditor::BitmapRowEditor(StudioShell &Shell, QWidget *Owner) : QObject(Owner), m_shell(Shell)
+{
+    m_popupBitmapEditor = NewNamed<QMenu>(Owner, "PopupBitmapEditor");
+    m_popupBitmapEditor->addAction(m_shell.action(Command::BitmapEditorClear));
+    m_popupBitmapEditor->addAction(m_shell.action(Command::BitmapEditorLoadFile));
+    connect(m_shell.action(Command::BitmapEditorClear), &QAction::triggered, this, [this] {
+        m_popupBitmapEditor->close();
+        if (TBitmap *bitmap = targetBitmap()) {
+            bitmap->Clear();
+            bitmapTarget().Changed = true;
+        }
+    });
+    connect(m_shell.action(Command::BitmapEditorLoadFile), &QAction::triggered, this, &BitmapRowEditor::loadFile);
+    QPointer<BitmapRowEditor> self(this);
+    RegisterPropertyDialog(PropertyDialogKeys::Bitmap, [self](TPropertyDialogRequest &R) {
+        return self && self->editBitmapProperty(R.Owner, R.Prop.Name, R.Parent);
+    });
+}
+
+void BitmapRowEditor::loadFile()
+{
+    m_popupBitmapEditor->close();
+    if (!targetBitmap()) return;
+    TFileDialogRequest request;
+    request.Kind = TFileDialogRequest::Open;
+    request.Parent = m_popupBitmapEditor->parentWidget()->window();
+    request.Title = m_shell.action(Command::BitmapEditorLoadFile)->toolTip().section(QLatin1Char('|'), 0, 0);
+    request.Filter = imageFilter();
+    const QString file = RunFileDialog(request);
+    if (file.isEmpty()) return;
+    m_shell.runCommand([&] {
+        const QFileInfo info(file);
+        // Only a regular file is read: a device or pipe could block or never end.
+        if (!info.isFile()) throw Exception(QStringLiteral("\"%1\" is not a file.").arg(file));
+        QImageReader reader(file);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels)
+            throw Exception(QStringLiteral("The picture \"%1\" is too large (%2 x %3 pixels).")
+                                    .arg(file)
+                                    .arg(size.width())
+                                    .arg(size.height()));
+        QImage image = reader.read();
+        if (image.isNull())
+            throw Exception(QStringLiteral("The file \"%1\" could not be read as a picture: %2")
+                                    .arg(file, reader.errorString()));
+        if (qint64(image.width()) * image.height() > MaxBitmapPixels)
+            throw Exception(QStringLiteral("The picture \"%1\" is too large.").arg(file));
+        TBitmap *bitmap = targetBitmap();
+        if (!bitmap) return; // the row's object went away meanwhile
+        bitmap->SetImage(image);
+        bitmapTarget().Changed = true;
+        qCDebug(lcBitmapRow) << "loaded" << file << image.size();
+    });
+}
+
+bool BitmapRowEditor::editBitmapProperty(QObject *Owner, const QString &PropName, QWidget *Under)
+{
+    bitmapTarget() = TBitmapTarget{Owner, PropName, false};
+    const QPoint at = Under ? Under->mapToGlobal(QPoint(0, Under->height())) : QCursor::pos();
+    m_popupBitmapEditor->exec(at);
+    const bool changed = bitmapTarget().Changed;
+    bitmapTarget() = TBitmapTarget();
+    if (changed) m_shell.document()->setChanged(true);
+    return changed;
+}
+
+} // namespace Veltora::Studio

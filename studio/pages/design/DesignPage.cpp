@@ -1,0 +1,191 @@
+// The design page: its tool bar, the three panels side by side, the status bar; the
+// enabled state of the commands it shows.
+#include "pages/design/DesignPage.h"
+
+#include "app/FormBuilding.h"
+#include "app/GlyphsLayerManager.h"
+#include "app/StudioHostWindow.h"
+#include "app/StudioIcons.h"
+#include "app/StudioShell.h"
+#include "app/_VeltoraSettings.h"
+#include "document/StudioDocument.h"
+#include "pages/design/BitmapRowEditor.h"
+#include "pages/design/DesignerPanel.h"
+#include "pages/design/TooltipEditCommands.h"
+#include "pages/design/TooltipList.h"
+#include "project/_VeltoraClipboard.h"
+#include "project/_VeltoraDesignProject.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace Veltora::Studio {
+
+DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m_shell(Shell)
+{
+    setObjectName(QStringLiteral("LayoutVisual"));
+    QWidget *toolbar = buildToolBar();
+    m_list = new TooltipList(m_shell, this);
+    m_designer = new DesignerPanel(m_shell, this);
+    m_bitmapRows = new BitmapRowEditor(m_shell, m_designer->inspectorWidget());
+    m_editCommands = new TooltipEditCommands(m_shell, *m_designer, this);
+    m_statusVisualPage = NewNamed<QStatusBar>(this, "statusVisualPage");
+    m_labelLongHint = NewNamed<QLabel>(m_statusVisualPage, "LabelLongHint");
+    m_statusVisualPage->addWidget(m_labelLongHint, 1);
+    VBox(this,
+         {toolbar, HBox(nullptr, {m_list, m_designer->designerWidget(), m_designer->inspectorWidget()}, 4, 4),
+          m_statusVisualPage},
+         0, 0);
+
+    // The list and the designer show the same selection; the list's row shows the
+    // tooltip's name as the designer changes it.
+    connect(m_list, &TooltipList::selectRequested, this, &DesignPage::selectTip);
+    connect(m_list, &TooltipList::stateChanged, this, &DesignPage::updateActions);
+    connect(m_designer, &DesignerPanel::infoUpdated, m_list, &TooltipList::refreshCurrentRow);
+}
+
+QWidget *DesignPage::buildToolBar()
+{
+    auto *toolbar = NewNamed<QWidget>(this, "LayoutDesignToolbar");
+    HBox(toolbar,
+         {toolButton(toolbar, Command::FileNew, TStudioIcon::New),
+          toolButton(toolbar, Command::FileOpen, TStudioIcon::Open),
+          toolButton(toolbar, Command::FileSave, TStudioIcon::Save),
+          toolButton(toolbar, Command::PlayCurrentProject, TStudioIcon::Play),
+          toolButton(toolbar, Command::Publish, TStudioIcon::Publish),
+          toolButton(toolbar, Command::AddNewTip, TStudioIcon::Add),
+          toolButton(toolbar, Command::SelectedDelete, TStudioIcon::Delete),
+          toolButton(toolbar, Command::UndeleteLastTip, TStudioIcon::Undelete),
+          toolButton(toolbar, Command::MoveUp, TStudioIcon::MoveUp),
+          toolButton(toolbar, Command::MoveDown, TStudioIcon::MoveDown),
+          toolButton(toolbar, Command::ClickEditor, TStudioIcon::Pointer),
+          toolButton(toolbar, Command::DisplayXYPopup, TStudioIcon::Design),
+          toolButton(toolbar, Command::SelectAudioForTip, TStudioIcon::Audio),
+          toolButton(toolbar, Command::EditTipAnimation, TStudioIcon::Animation),
+          toolButton(toolbar, Command::EditDimming, TStudioIcon::Dimming), nullptr},
+         4, 2);
+    return toolbar;
+}
+
+QWidget *DesignPage::toolButton(QWidget *Parent, Command Id, TStudioIcon Icon)
+{
+    QAction *a = m_shell.action(Id);
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QStringLiteral("bt") + QLatin1String(commandObjectName(Id)).mid(6));
+    button->setAutoRaise(true);
+    button->setFixedSize(34, 34);
+    auto *g = new TqvMultiLayerGlyph(button);
+    g->setObjectName(button->objectName() + QStringLiteral("Glyph"));
+    g->setFixedSize(26, 26);
+    g->SetImageIndex(int(Icon));
+    g->SetPathData(StudioIconPath(Icon));
+    g->SetLayerManager(m_shell.glyphsLayerManager());
+    g->move(4, 4);
+    connect(button, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(a->isEnabled());
+    setCommandOf(button, Id);
+    button->installEventFilter(this);
+    return button;
+}
+
+bool DesignPage::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The status bar shows the long hint of the tool button under the pointer.
+    if (Event->type() == QEvent::Enter) {
+        if (auto *w = qobject_cast<QWidget *>(Watched); w && !w->statusTip().isEmpty())
+            m_labelLongHint->setText(w->statusTip());
+    } else if (Event->type() == QEvent::Leave) {
+        m_labelLongHint->clear();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void DesignPage::start()
+{
+    m_list->start();
+    m_designer->start();
+    m_editCommands->start();
+    StudioDocument *document = m_shell.document();
+    connect(document, &StudioDocument::changedMarkChanged, this, [this] {
+        m_list->updateCountLabel();
+        updateActions();
+    });
+    connect(document, &StudioDocument::selectionChanged, this, &DesignPage::updateActions);
+    connect(document, &StudioDocument::deletedTipsChanged, this, &DesignPage::updateActions);
+    updateActions();
+}
+
+TDesignerSurface *DesignPage::designerSurface() const { return m_designer->surface(); }
+
+void DesignPage::selectTip(TBaseToolTipObject *Tip)
+{
+    m_designer->select(Tip);
+    // The commands follow the selection on every path.
+    updateActions();
+}
+
+void DesignPage::updateTexts()
+{
+    m_designer->updateTexts();
+    m_list->updateCountLabel();
+}
+
+void DesignPage::applyStoredWidths()
+{
+    if (m_shell.appSettings()->ProjectListWidth() > 0) m_list->setFixedWidth(m_shell.appSettings()->ProjectListWidth());
+}
+
+void DesignPage::storeWidths() const
+{
+    TVeltoraAppSettings *settings = m_shell.appSettings();
+    settings->SetProjectListWidth(m_list->width());
+    settings->SetPropertiesPanelHeight(m_designer->inspectorWidget()->height());
+    settings->SetPropEditorCol0Width(m_designer->inspectorHeader()->width());
+}
+
+void DesignPage::updateActions()
+{
+    StudioDocument *document = m_shell.document();
+    if (!document) return;
+    TVeltoraDesignProject *project = document->project();
+    TBaseToolTipObject *tip = document->selection();
+    const bool design = !isHidden();
+    const bool busy = m_shell.isBusy();
+    const bool selected = tip && project->IndexOfTip(tip) >= 0;
+    const int row = m_list->listWidget()->currentRow();
+    const int count = m_list->listWidget()->count();
+    const bool clipboard = TStagrioClipboard::HasContent();
+    const bool tips = project->GetTipsCount() > 0;
+    const std::pair<Command, bool> rules[] = {
+            {Command::AddNewTip, design},
+            {Command::MoveUp, design && row > 0},
+            {Command::MoveDown, design && row >= 0 && row < count - 1},
+            {Command::SelectedDelete, design && selected},
+            {Command::SelectedCut, design && selected},
+            {Command::SelectedCopy, design && selected},
+            {Command::Paste, design && clipboard},
+            {Command::PasteStyle, design && clipboard && selected},
+            {Command::PasteControls, design && clipboard && selected},
+            {Command::ProjectClear, tips},
+            {Command::UndeleteLastTip, document->deletedTips()->GetTipsCount() > 0},
+            {Command::DuplicateTip, design && selected},
+            {Command::AddToTemplates, design && selected},
+            {Command::SelectAudioForTip, design && selected},
+            {Command::EditTipAnimation, design && selected},
+            {Command::PlayCurrentProject, tips && !busy},
+            {Command::PlayWithProgress, tips && !busy},
+            {Command::PreviewSelected, selected && !busy},
+            {Command::Publish, tips && !busy},
+    };
+    for (const auto &[id, enabled] : rules) m_shell.action(id)->setEnabled(enabled);
+    m_list->pasteButton()->setEnabled(design && clipboard);
+    m_editCommands->updateActions(design, selected);
+}
+
+} // namespace Veltora::Studio
