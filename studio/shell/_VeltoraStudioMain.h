@@ -33,8 +33,6 @@ class QPlainTextEdit;
 class QScrollArea;
 class QStatusBar;
 class QTimer;
-class QVariantAnimation;
-struct TUpdateCheckOutcome;
 class QToolButton;
 class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
@@ -56,6 +54,7 @@ class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
 class StudioDocument;
+class WelcomePage;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
 
@@ -204,7 +203,8 @@ public:
     void onCommand(Command Id, std::function<void()> Handler) override;
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
-    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
+    void openProjectDelayed(const QString &FileName) override;
+    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
     QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
@@ -222,31 +222,9 @@ public:
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
-    // The automatic update check's state on the welcome page.
-    TqvMultiLayerGlyph *GlyphCheckUpdateProgress, *GlyphCheckUpdateError, *GlyphCheckUpdateNewVersion;
-    QVariantAnimation *FA_UpdateProgress;
-    void AutoCheckForAvailableVersion();
 
-    // ---- welcome page: recent files, favourites, examples (_VeltoraStudioMainWelcome.cpp)
-    void RebuildRecentFilesDropDown();
-    void RebuildFavoritesList();
-    void FillExamplesList();
-    void RefreshWelcomeLists();
-    void ExpandRecentFiles(bool Expand);
-    void ExpandFavorites(bool Expand);
-    bool IsRecentFilesExpanded() const;
-    bool IsFavoritesExpanded() const;
-    // Opens an entry of the recent list (or of the favourites); a missing file is
-    // offered for removal from that list.
-    void OpenRecentFile(const QString &FileName, bool FromFavorites = false);
-    void AddToFavorites(const QString &FileName);
-    void RemoveFromFavorites(const QString &FileName);
-    // The example projects of the resources folder, by name.
-    static QStringList ExampleProjects();
-    QScrollArea *ScrollRecentFiles, *VertScrollBoxFavorites, *ScrollExamples;
-    QWidget *GridPanelLayoutRecentFiles, *LayoutRecentTop, *LayoutFavorites, *LayoutFavoritesTop;
-    QToolButton *sbExpandLatestFiles, *sbExpandFavorites, *btDropDownReopen = nullptr;
-    QFrame *popupRecentFiles = nullptr, *PanelRecentFilesPopup = nullptr;
+    // ---- welcome page
+    Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
 
     // ---- settings page (_VeltoraStudioMainSettingsPage.cpp)
     void SettingsToPage();
@@ -306,18 +284,12 @@ private:
     void showOnlyPage(Page Shown);
     void buildMenu();
     void buildSideBar();
-    void buildWelcomePage();
     void buildDesignPage();
     void buildSettingsPage();
     void buildTemplatesPage();
-    void buildReopenDropDown();
-    void connectWelcomePage();
     void connectSettingsPage();
     void connectTemplatesPage();
-    void popupRecentFilesClosePopup();
     void updateTemplateActions();
-    void buildUpdateCheckGlyphs();
-    void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
     void buildDesignerPanel(QFrame *Designer, QLabel *Hint);
     void buildInspectorPanel();
@@ -365,6 +337,7 @@ private:
     TDesignerPage *FDesigner = nullptr;
     Veltora::Studio::StudioDocument *m_document = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
+    Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
     bool LoadingAppSettings = false;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;

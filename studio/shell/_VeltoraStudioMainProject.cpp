@@ -9,6 +9,7 @@
 #include "app/_VeltoraSplash.h"
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
@@ -136,7 +137,7 @@ void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name) { m_docum
 void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 {
     AppSettings->RecentFiles()->Add(FileName, true);
-    TimerRebuildRecent->start();
+    m_welcomePage->recentFilesChanged();
 }
 
 // ---- the tooltip list -----------------------------------------------------------------
@@ -259,6 +260,11 @@ void TfrmVeltoraStudioMain::LoadProjectDelayed(const QString &FileName)
     FTimerLoadDelayedTag = 0;
     FTimerLoadDelayedTagString = FileName;
     TimerLoadDelayed->start();
+}
+
+void TfrmVeltoraStudioMain::openProjectDelayed(const QString &FileName)
+{
+    if (CanCreateNewProject()) LoadProjectDelayed(FileName);
 }
 
 void TfrmVeltoraStudioMain::timerLoadDelayedTimer()

@@ -13,6 +13,7 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
+#include "pages/welcome/WelcomePage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
@@ -63,7 +64,6 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectCommands();
     connectProjectSettings();
     connectPlacementCommands();
-    connectWelcomePage();
     connectSettingsPage();
     connectTemplatesPage();
     connect(action(Command::HelpAbout), &QAction::triggered, this,
@@ -245,9 +245,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     if (AppSettings->TemplatesCategoriesWidth() > 0)
         PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
-    RefreshWelcomeLists();
-    ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
-    ExpandRecentFiles(!AppSettings->WelcomePageFavoritesExpanded() && AppSettings->WelcomePageRecentExpanded());
+    m_welcomePage->applySettings();
 }
 
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()

@@ -900,9 +900,11 @@ TEST_F(MainWindow, UpdateCheckAtFirstShowSetsGlyphHintAndDate)
         if (c.Listening) service = std::make_unique<VersionService>(c.Reply);
         auto w = newMainWindow();
         w->show();
-        EXPECT_TRUE(w->GlyphCheckUpdateProgress->isVisibleTo(w.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->GlyphCheckUpdateProgress->isVisibleTo(w.get()), 10000);
-        for (TqvMultiLayerGlyph *g : {w->GlyphCheckUpdateError, w->GlyphCheckUpdateNewVersion})
+        const auto glyph = [&w](const char *Name) { return w->findChild<TqvMultiLayerGlyph *>(Name); };
+        ASSERT_TRUE(glyph("GlyphCheckUpdateProgress"));
+        EXPECT_TRUE(glyph("GlyphCheckUpdateProgress")->isVisibleTo(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!glyph("GlyphCheckUpdateProgress")->isVisibleTo(w.get()), 10000);
+        for (TqvMultiLayerGlyph *g : {glyph("GlyphCheckUpdateError"), glyph("GlyphCheckUpdateNewVersion")})
             EXPECT_EQ(g->isVisibleTo(w.get()), c.Glyph && g->objectName() == c.Glyph) << g->objectName().toStdString();
         EXPECT_EQ(w->findChild<QFrame *>("RectangleUpdates")->toolTip(), c.Hint);
         EXPECT_EQ(DaysToDate(w->AppSettings->UpdatesCheckSettings()->LastAutoUpdateCheckDate()) == QDate::currentDate(),
