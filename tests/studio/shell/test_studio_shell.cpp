@@ -274,7 +274,7 @@ TEST(Settings, LongFileListsAreReadWholeAndTrimmedAtTheNextAddition)
         ASSERT_EQ(list->Count(), entries);
         EXPECT_EQ(list->ShownCount(), 10);
         EXPECT_EQ(list->Items(entries - 1)->FileName(), dir + QString("/p%1.vlproj").arg(entries - 1));
-        const TDateTime written = list->Items(3)->FileDateTime;
+        const TDateTime written = list->Items(3)->FileDateTime();
         EXPECT_NE(written, 0);
         TRecentlyUsedFile *added = list->Add(c.Added, c.MoveToTop);
         EXPECT_EQ(added != nullptr, c.Returned);
@@ -285,7 +285,7 @@ TEST(Settings, LongFileListsAreReadWholeAndTrimmedAtTheNextAddition)
         for (int i = 0; i < list->Count(); ++i) names << list->Items(i)->FileName();
         EXPECT_EQ(names, expected);
         // The kept entries keep their time stamps.
-        EXPECT_EQ(list->Items(expected.indexOf(dir + "/p3.vlproj"))->FileDateTime, written);
+        EXPECT_EQ(list->Items(expected.indexOf(dir + "/p3.vlproj"))->FileDateTime(), written);
     }
 }
 
