@@ -1,6 +1,10 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
-// QMainWindow with a menu started the same way in the same run; and a language switch
-// of the whole window, as a ratio to that same bare start (its time is reported too).
+// QMainWindow with a menu started the same way in the same run; a start whose settings
+// file lists 100,000 recent and 100,000 favourite files, as a ratio to a start without a
+// settings file (interleaved, medians); and a language switch of the whole window, as a
+// ratio to that same bare start (its time is reported too).
+#include "app/_VeltoraSettings.h"
+#include "common/_VeltoraUtils.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
 #include "shell/_VeltoraStudioMain.h"
@@ -8,9 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 // Counts paint events of Window's widgets.
@@ -55,21 +65,69 @@ qint64 bareStart()
     return showUntilPainted(&w, t);
 }
 
+qint64 studioStart()
+{
+    QElapsedTimer t;
+    t.start();
+    TfrmVeltoraStudioMain w;
+    w.FormCreate();
+    w.resize(900, 640);
+    return showUntilPainted(&w, t);
+}
+
 void BM_StudioStart(benchmark::State &state)
 {
     RegisterVeltoraEngineClasses();
     qint64 bare = 0, studio = 0;
     for (auto _ : state) {
         bare += bareStart();
-        QElapsedTimer t;
-        t.start();
-        TfrmVeltoraStudioMain w;
-        w.FormCreate();
-        w.resize(900, 640);
-        studio += showUntilPainted(&w, t);
+        studio += studioStart();
     }
     state.counters["start_vs_bare_window"] = double(studio) / double(qMax<qint64>(bare, 1));
     state.counters["studio_start_ms"] = double(studio) / 1e6 / double(state.iterations());
+}
+
+// A settings file whose recent and favourite lists hold Count entries each (files that
+// do not exist, as in a list grown over years).
+void writeLongListsSettings(const QString &FileName, int Count)
+{
+    TVeltoraAppSettings settings;
+    for (TRecentlyUsedFiles *list : {settings.RecentFiles(), settings.Favorites()})
+        for (int i = 0; i < Count; ++i)
+            static_cast<TRecentlyUsedFile *>(list->TCollection::Add())
+                    ->SetFileName(QStringLiteral("/home/user/projects/tour%1/project%2.vlproj").arg(i % 97).arg(i));
+    settings.SaveToFile(FileName);
+}
+
+qint64 median(std::vector<qint64> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.empty() ? 0 : Values[Values.size() / 2];
+}
+
+void BM_StudioStartWithLongLists(benchmark::State &state)
+{
+    RegisterVeltoraEngineClasses();
+    const QString settingsFile = GetAppSettingsFileName();
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    const QString longLists = settingsFile + QStringLiteral(".long");
+    writeLongListsSettings(longLists, int(state.range(0)));
+    std::vector<qint64> clean, withLists;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(settingsFile);
+        state.ResumeTiming();
+        clean.push_back(studioStart());
+        state.PauseTiming();
+        QFile::copy(longLists, settingsFile);
+        state.ResumeTiming();
+        withLists.push_back(studioStart());
+    }
+    QFile::remove(settingsFile);
+    QFile::remove(longLists);
+    state.counters["long_lists_vs_clean_start"] = double(median(withLists)) / double(qMax<qint64>(median(clean), 1));
+    state.counters["clean_start_ms"] = double(median(clean)) / 1e6;
+    state.counters["long_lists_start_ms"] = double(median(withLists)) / 1e6;
 }
 
 void BM_LanguageSwitch(benchmark::State &state)
@@ -95,6 +153,7 @@ void BM_LanguageSwitch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StudioStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StudioStartWithLongLists)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)

@@ -52,6 +52,9 @@ public:
     virtual QAction *commandActionOf(const QObject *Widget) const = 0;
 
     // ---- the welcome page's needs
+    // Loads FileName shortly after, once the open project's unsaved changes are settled
+    // (nothing is loaded when the user keeps the open project).
+    virtual void openProjectDelayed(const QString &FileName) = 0;
 
     // ---- the design page's needs
     // The glyph layers the page's icons are drawn with.

@@ -34,14 +34,34 @@ void TRecentlyUsedFile::SetFileName(const QString &v)
 {
     if (v == FFileName) return;
     FFileName = v;
-    ModificationDateTime = FileDateTime = 0;
-    const QFileInfo info(v);
-    if (info.exists()) ModificationDateTime = FileDateTime = DateTimeFromQDateTime(info.lastModified());
+    FModificationDateTime = FFileDateTime = 0;
+    FStamped = false;
+}
+
+void TRecentlyUsedFile::stamp() const
+{
+    if (FStamped) return;
+    FStamped = true;
+    const QFileInfo info(FFileName);
+    if (info.exists()) FModificationDateTime = FFileDateTime = DateTimeFromQDateTime(info.lastModified());
+}
+
+TDateTime TRecentlyUsedFile::ModificationDateTime() const
+{
+    stamp();
+    return FModificationDateTime;
+}
+
+TDateTime TRecentlyUsedFile::FileDateTime() const
+{
+    stamp();
+    return FFileDateTime;
 }
 
 void TRecentlyUsedFile::SetDateTimesToCurrent()
 {
-    ModificationDateTime = FileDateTime = DateTimeFromQDateTime(QDateTime::currentDateTime());
+    FModificationDateTime = FFileDateTime = DateTimeFromQDateTime(QDateTime::currentDateTime());
+    FStamped = true;
 }
 
 TRecentlyUsedFiles::TRecentlyUsedFiles(QObject *parent)
@@ -66,7 +86,10 @@ TRecentlyUsedFile *TRecentlyUsedFiles::Add(const QString &FileName, bool MoveToT
 {
     int i = IndexOf(FileName);
     if (i < 0) {
-        static_cast<TRecentlyUsedFile *>(Insert(0))->SetFileName(FileName);
+        auto *added = static_cast<TRecentlyUsedFile *>(Insert(0));
+        added->SetFileName(FileName);
+        // The entry just used is stamped as it is named.
+        added->stamp();
         i = 0;
     } else if (MoveToTop && i > 0) {
         Move(i, 0);
@@ -92,16 +115,20 @@ void TRecentlyUsedFiles::trimToMaxEntries()
     {
         QString FileName;
         TDateTime Modified, File;
+        bool Stamped;
     };
     std::vector<TKept> kept;
-    for (int i = 0; i < MaxEntries; ++i)
-        kept.push_back({Items(i)->FileName(), Items(i)->ModificationDateTime, Items(i)->FileDateTime});
+    for (int i = 0; i < MaxEntries; ++i) {
+        const TRecentlyUsedFile *item = Items(i);
+        kept.push_back({item->FFileName, item->FModificationDateTime, item->FFileDateTime, item->FStamped});
+    }
     Clear();
     for (const TKept &k : kept) {
         auto *item = static_cast<TRecentlyUsedFile *>(TCollection::Add());
         item->FFileName = k.FileName;
-        item->ModificationDateTime = k.Modified;
-        item->FileDateTime = k.File;
+        item->FModificationDateTime = k.Modified;
+        item->FFileDateTime = k.File;
+        item->FStamped = k.Stamped;
     }
 }
 

@@ -216,16 +216,21 @@ class TRecentlyUsedFile : public TCollectionItem
 public:
     using TCollectionItem::TCollectionItem;
     QString FileName() const { return FFileName; }
-    // A new name resets both time stamps, then takes the file's last write time when
-    // the file exists.
+    // A new name resets both time stamps: they become the file's last write time (0 when
+    // the file does not exist), looked up when first asked for, so that a long list read
+    // from a file costs no look-up for the entries nobody shows.
     void SetFileName(const QString &v);
     void SetDateTimesToCurrent();
-    TDateTime ModificationDateTime;
-    TDateTime FileDateTime;
+    TDateTime ModificationDateTime() const;
+    TDateTime FileDateTime() const;
 
 private:
     friend class TRecentlyUsedFiles;
+    // Takes the time stamps from the file unless they were taken since the name was set.
+    void stamp() const;
     QString FFileName;
+    mutable TDateTime FModificationDateTime = 0, FFileDateTime = 0;
+    mutable bool FStamped = true;
 };
 
 // Newest first; at most MaxEntries while LimitEntries is set.

@@ -4,6 +4,7 @@
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
 #include "pages/design/DesignPage.h"
+#include "pages/welcome/WelcomePage.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -63,7 +64,8 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     setCentralWidget(LayoutMain);
     buildSideBar();
     auto *pages = new QWidget(LayoutMain);
-    LayoutWelcome = NewNamed<QWidget>(pages, "LayoutWelcome");
+    m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
+    LayoutWelcome = m_welcomePage;
     m_designPage = new Veltora::Studio::DesignPage(*this, pages);
     LayoutVisual = m_designPage;
     m_codePage = new Veltora::Studio::CodePage(pages);
@@ -72,18 +74,15 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
-    buildWelcomePage();
     buildSettingsPage();
     buildTemplatesPage();
-    buildReopenDropDown();
-    buildUpdateCheckGlyphs();
+    m_welcomePage->placeReopenButton(LayoutVisual);
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
     TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
-    TimerRebuildRecent = NewNamed<QTimer>(this, "TimerRebuildRecent");
     TimerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
     const std::pair<QTimer *, int> intervals[] = {
-            {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerRebuildRecent, 100}, {TimerBringBackToFront, 200}};
+            {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerBringBackToFront, 200}};
     for (const auto &[timer, ms] : intervals) {
         timer->setInterval(ms);
         timer->setSingleShot(true);
@@ -274,7 +273,7 @@ void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 void TfrmVeltoraStudioMain::NotifyThemeChange()
 {
     // The welcome lists and the template tiles take their backgrounds from the look.
-    RefreshWelcomeLists();
+    m_welcomePage->rebuildLists();
     for (TFrameTemplateItem *tile : TemplateTiles()) tile->Adapt2AppSettings();
     update();
 }
@@ -349,7 +348,6 @@ void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
 
 bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == popupRecentFiles && Event->type() == QEvent::Hide) popupRecentFilesClosePopup();
     if (Event->type() == QEvent::MouseButtonRelease) {
         auto *frame = qobject_cast<QFrame *>(Watched);
         if (frame && frame == NavigationExit) {
@@ -358,10 +356,6 @@ bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
         }
         if (frame && FNavigationTags.contains(frame)) {
             SwitchToTab(FNavigationTags.value(frame), true);
-            return true;
-        }
-        if (frame && (frame->property("tile").toBool() || frame->property("clickable").toBool())) {
-            if (QAction *a = commandActionOf(frame)) a->trigger();
             return true;
         }
     }
@@ -434,7 +428,7 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
         });
     }
     if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate()))
-        AutoCheckForAvailableVersion();
+        m_welcomePage->startUpdateCheck();
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)

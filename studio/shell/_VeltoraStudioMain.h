@@ -31,8 +31,6 @@ class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
 class QTimer;
-class QVariantAnimation;
-struct TUpdateCheckOutcome;
 class QToolButton;
 class TBaseToolTipObject;
 class TFrameTemplateItem;
@@ -51,6 +49,7 @@ namespace Veltora::Studio {
 class CodePage;
 class DesignPage;
 class StudioDocument;
+class WelcomePage;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
 
@@ -164,7 +163,8 @@ public:
     QAction *commandActionOf(const QObject *Widget) const override;
     TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
     bool isBusy() const override { return FBusy; }
-    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
+    void openProjectDelayed(const QString &FileName) override;
+    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
     QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
@@ -176,31 +176,9 @@ public:
     QPlainTextEdit *MemoProjectSource = nullptr;
     QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
-    // The automatic update check's state on the welcome page.
-    TqvMultiLayerGlyph *GlyphCheckUpdateProgress, *GlyphCheckUpdateError, *GlyphCheckUpdateNewVersion;
-    QVariantAnimation *FA_UpdateProgress;
-    void AutoCheckForAvailableVersion();
 
-    // ---- welcome page: recent files, favourites, examples (_VeltoraStudioMainWelcome.cpp)
-    void RebuildRecentFilesDropDown();
-    void RebuildFavoritesList();
-    void FillExamplesList();
-    void RefreshWelcomeLists();
-    void ExpandRecentFiles(bool Expand);
-    void ExpandFavorites(bool Expand);
-    bool IsRecentFilesExpanded() const;
-    bool IsFavoritesExpanded() const;
-    // Opens an entry of the recent list (or of the favourites); a missing file is
-    // offered for removal from that list.
-    void OpenRecentFile(const QString &FileName, bool FromFavorites = false);
-    void AddToFavorites(const QString &FileName);
-    void RemoveFromFavorites(const QString &FileName);
-    // The example projects of the resources folder, by name.
-    static QStringList ExampleProjects();
-    QScrollArea *ScrollRecentFiles, *VertScrollBoxFavorites, *ScrollExamples;
-    QWidget *GridPanelLayoutRecentFiles, *LayoutRecentTop, *LayoutFavorites, *LayoutFavoritesTop;
-    QToolButton *sbExpandLatestFiles, *sbExpandFavorites, *btDropDownReopen = nullptr;
-    QFrame *popupRecentFiles = nullptr, *PanelRecentFilesPopup = nullptr;
+    // ---- welcome page
+    Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
 
     // ---- settings page (_VeltoraStudioMainSettingsPage.cpp)
     void SettingsToPage();
@@ -260,17 +238,11 @@ private:
     void showOnlyPage(Page Shown);
     void buildMenu();
     void buildSideBar();
-    void buildWelcomePage();
     void buildSettingsPage();
     void buildTemplatesPage();
-    void buildReopenDropDown();
-    void connectWelcomePage();
     void connectSettingsPage();
     void connectTemplatesPage();
-    void popupRecentFilesClosePopup();
     void updateTemplateActions();
-    void buildUpdateCheckGlyphs();
-    void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
                             std::optional<Page> Target);
@@ -304,6 +276,7 @@ private:
     Veltora::Studio::StudioDocument *m_document = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
     Veltora::Studio::DesignPage *m_designPage = nullptr;
+    Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
     bool LoadingAppSettings = false;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;

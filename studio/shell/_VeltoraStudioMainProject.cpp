@@ -12,6 +12,7 @@
 #include "app/_VeltoraSplash.h"
 #include "common/qvPlatformExtensions.h"
 #include "dialogs/_VeltoraMessageDlg.h"
+#include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
@@ -129,7 +130,7 @@ void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name) { m_docum
 void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 {
     AppSettings->RecentFiles()->Add(FileName, true);
-    TimerRebuildRecent->start();
+    m_welcomePage->recentFilesChanged();
 }
 
 // ---- the design page's list and selection ---------------------------------------------
@@ -268,6 +269,11 @@ void TfrmVeltoraStudioMain::LoadProjectDelayed(const QString &FileName)
     FTimerLoadDelayedTag = 0;
     FTimerLoadDelayedTagString = FileName;
     TimerLoadDelayed->start();
+}
+
+void TfrmVeltoraStudioMain::openProjectDelayed(const QString &FileName)
+{
+    if (CanCreateNewProject()) LoadProjectDelayed(FileName);
 }
 
 void TfrmVeltoraStudioMain::timerLoadDelayedTimer()

@@ -16,6 +16,7 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
 #include "pages/design/DesignPage.h"
+#include "pages/welcome/WelcomePage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
@@ -72,7 +73,6 @@ void TfrmVeltoraStudioMain::FormCreate()
         DisableMainForm(Disable);
         setEnabled(!Disable);
     });
-    connectWelcomePage();
     connectSettingsPage();
     connectTemplatesPage();
     connect(action(Command::HelpAbout), &QAction::triggered, this,
@@ -253,9 +253,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     if (AppSettings->TemplatesCategoriesWidth() > 0)
         PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
-    RefreshWelcomeLists();
-    ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
-    ExpandRecentFiles(!AppSettings->WelcomePageFavoritesExpanded() && AppSettings->WelcomePageRecentExpanded());
+    m_welcomePage->applySettings();
 }
 
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()

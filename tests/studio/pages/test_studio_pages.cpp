@@ -22,6 +22,7 @@
 #include "pages/design/TooltipList.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
+#include "pages/welcome/WelcomePage.h"
 #include "pages/welcome/_VeltoraFrameFileItem.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
@@ -379,6 +380,9 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
 {
     const QString dir = TestSupport::NewTempDir();
     auto w = newWindow();
+    Veltora::Studio::WelcomePage *page = w->welcomePage();
+    auto *recent = w->findChild<QScrollArea *>("ScrollRecentFiles");
+    auto *favorites = w->findChild<QScrollArea *>("VertScrollBoxFavorites");
     QStringList files;
     for (int i = 0; i < 11; ++i) {
         files << QDir(dir).filePath(QString("p%1.vlproj").arg(i));
@@ -388,57 +392,57 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
         f.close();
         w->AddFileToRecent(files.last());
     }
-    QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 10);
-    EXPECT_EQ(names(frames(w->ScrollRecentFiles)).first(), "p10.vlproj");
-    EXPECT_EQ(names(frames(w->ScrollRecentFiles)).last(), "p1.vlproj");
+    QTRY_COMPARE(frames(recent).size(), 10);
+    EXPECT_EQ(names(frames(recent)).first(), "p10.vlproj");
+    EXPECT_EQ(names(frames(recent)).last(), "p1.vlproj");
 
     // A missing file asks; No keeps it, Yes takes it off the recent list.
     QFile::remove(files[10]);
     {
         DialogAnswers no({mrNo});
-        w->OpenRecentFile(files[10]);
+        page->openRecentFile(files[10]);
         ASSERT_EQ(no.Texts.size(), 1);
         EXPECT_TRUE(no.Texts[0].contains("p10.vlproj"));
     }
     EXPECT_EQ(w->AppSettings->RecentFiles()->IndexOf(files[10]), 0);
     {
         DialogAnswers yes({mrYes});
-        w->OpenRecentFile(files[10]);
+        page->openRecentFile(files[10]);
     }
     EXPECT_EQ(w->AppSettings->RecentFiles()->IndexOf(files[10]), -1);
-    EXPECT_EQ(frames(w->ScrollRecentFiles).size(), 9);
+    EXPECT_EQ(frames(recent).size(), 9);
 
     // Favourites: the recent entry's button adds; adding again moves to the top.
-    frames(w->ScrollRecentFiles)[3]->SpeedButtonFrameAction->click();
-    frames(w->ScrollRecentFiles)[1]->SpeedButtonFrameAction->click();
-    frames(w->ScrollRecentFiles)[3]->SpeedButtonFrameAction->click();
-    EXPECT_EQ(names(frames(w->VertScrollBoxFavorites)), (QStringList{"p6.vlproj", "p8.vlproj"}));
+    frames(recent)[3]->SpeedButtonFrameAction->click();
+    frames(recent)[1]->SpeedButtonFrameAction->click();
+    frames(recent)[3]->SpeedButtonFrameAction->click();
+    EXPECT_EQ(names(frames(favorites)), (QStringList{"p6.vlproj", "p8.vlproj"}));
     // A missing favourite clicked leaves the favourites on Yes.
     QFile::remove(files[6]);
     {
         DialogAnswers yes({mrYes});
-        frames(w->VertScrollBoxFavorites)[0]->OnClick(files[6]);
+        frames(favorites)[0]->OnClick(files[6]);
         ASSERT_EQ(yes.Texts.size(), 1);
         EXPECT_TRUE(yes.Texts[0].contains("favorites"));
     }
-    EXPECT_EQ(names(frames(w->VertScrollBoxFavorites)), QStringList{"p8.vlproj"});
+    EXPECT_EQ(names(frames(favorites)), QStringList{"p8.vlproj"});
     // A present one opens (after the delay of a deferred load).
-    frames(w->VertScrollBoxFavorites)[0]->OnClick(files[8]);
+    frames(favorites)[0]->OnClick(files[8]);
     QTRY_COMPARE(w->CurrentProjectName(), files[8]);
 
     // Expanding one list folds the other and is remembered.
     w->action(Command::WelcomePageExpandRecentFiles)->trigger();
-    EXPECT_TRUE(w->IsRecentFilesExpanded());
+    EXPECT_TRUE(page->isRecentFilesExpanded());
     w->action(Command::WelcomePageExpandFavorites)->trigger();
-    EXPECT_TRUE(w->IsFavoritesExpanded());
-    EXPECT_FALSE(w->IsRecentFilesExpanded());
+    EXPECT_TRUE(page->isFavoritesExpanded());
+    EXPECT_FALSE(page->isRecentFilesExpanded());
     EXPECT_TRUE(w->AppSettings->WelcomePageFavoritesExpanded());
     EXPECT_FALSE(w->AppSettings->WelcomePageRecentExpanded());
 }
 
 TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
 {
-    const QStringList examples = TfrmVeltoraStudioMain::ExampleProjects();
+    const QStringList examples = Veltora::Studio::WelcomePage::exampleProjects();
     ASSERT_GE(examples.size(), 8);
     for (const QString &lang : {"EN", "DE", "RU", "ES"})
         EXPECT_EQ(examples.filter(QString("_%1.vlproj").arg(lang)).size(), 2) << lang.toStdString();
@@ -450,7 +454,7 @@ TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
         for (int i = 0; i < p.GetTipsCount(); ++i) EXPECT_FALSE(p.GetTips(i)->TooltipName().isEmpty());
     }
     auto w = newWindow();
-    const QList<TFrameFileItem *> shown = frames(w->ScrollExamples);
+    const QList<TFrameFileItem *> shown = frames(w->findChild<QScrollArea *>("ScrollExamples"));
     ASSERT_EQ(shown.size(), examples.size());
     shown.first()->OnClick(shown.first()->FileName());
     QTRY_COMPARE(w->CurrentProjectName(), examples.first());
@@ -713,27 +717,31 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
 TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
 {
     auto w = newWindow();
-    const QStringList examples = TfrmVeltoraStudioMain::ExampleProjects();
+    auto *recent = w->findChild<QScrollArea *>("ScrollRecentFiles");
+    auto *favorites = w->findChild<QScrollArea *>("VertScrollBoxFavorites");
+    auto *reopen = w->findChild<QToolButton *>("btDropDownReopen");
+    auto *popup = w->findChild<QFrame *>("popupRecentFiles");
+    const QStringList examples = Veltora::Studio::WelcomePage::exampleProjects();
     w->AddFileToRecent(examples[0]);
-    w->AddToFavorites(examples[1]);
-    QTRY_COMPARE(frames(w->ScrollRecentFiles).size(), 1);
+    w->welcomePage()->addToFavorites(examples[1]);
+    QTRY_COMPARE(frames(recent).size(), 1);
     w->show();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
-    ASSERT_TRUE(w->btDropDownReopen->isVisible());
-    w->btDropDownReopen->click();
-    EXPECT_TRUE(w->popupRecentFiles->isVisible());
-    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->PanelRecentFilesPopup);
-    w->popupRecentFiles->hide();
+    ASSERT_TRUE(reopen->isVisible());
+    reopen->click();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(recent->parentWidget(), w->findChild<QFrame *>("PanelRecentFilesPopup"));
+    popup->hide();
     // Back under its header, folded as the group was.
-    EXPECT_EQ(w->ScrollRecentFiles->parentWidget(), w->GridPanelLayoutRecentFiles);
-    EXPECT_FALSE(w->IsRecentFilesExpanded());
+    EXPECT_EQ(recent->parentWidget(), w->findChild<QWidget *>("GridPanelLayoutRecentFiles"));
+    EXPECT_FALSE(w->welcomePage()->isRecentFilesExpanded());
 
-    const QImage light = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
-    QPointer<TFrameFileItem> old = frames(w->VertScrollBoxFavorites)[0];
+    const QImage light = frames(favorites)[0]->RectangleBackground->grab().toImage();
+    QPointer<TFrameFileItem> old = frames(favorites)[0];
     w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
     QTRY_VERIFY(old.isNull());
-    ASSERT_EQ(frames(w->VertScrollBoxFavorites).size(), 1);
-    const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
+    ASSERT_EQ(frames(favorites).size(), 1);
+    const QImage dark = frames(favorites)[0]->RectangleBackground->grab().toImage();
     EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)),
               qGray(light.pixel(light.width() / 2, light.height() - 8)));
     w->ComboBoxAppSettingsTheme->setCurrentIndex(0);

@@ -276,7 +276,7 @@ TEST(Settings, LongFileListsAreReadWholeAndTrimmedAtTheNextAddition)
         ASSERT_EQ(list->Count(), entries);
         EXPECT_EQ(list->ShownCount(), 10);
         EXPECT_EQ(list->Items(entries - 1)->FileName(), dir + QString("/p%1.vlproj").arg(entries - 1));
-        const TDateTime written = list->Items(3)->FileDateTime;
+        const TDateTime written = list->Items(3)->FileDateTime();
         EXPECT_NE(written, 0);
         TRecentlyUsedFile *added = list->Add(c.Added, c.MoveToTop);
         EXPECT_EQ(added != nullptr, c.Returned);
@@ -287,7 +287,7 @@ TEST(Settings, LongFileListsAreReadWholeAndTrimmedAtTheNextAddition)
         for (int i = 0; i < list->Count(); ++i) names << list->Items(i)->FileName();
         EXPECT_EQ(names, expected);
         // The kept entries keep their time stamps.
-        EXPECT_EQ(list->Items(expected.indexOf(dir + "/p3.vlproj"))->FileDateTime, written);
+        EXPECT_EQ(list->Items(expected.indexOf(dir + "/p3.vlproj"))->FileDateTime(), written);
     }
 }
 
@@ -902,9 +902,11 @@ TEST_F(MainWindow, UpdateCheckAtFirstShowSetsGlyphHintAndDate)
         if (c.Listening) service = std::make_unique<VersionService>(c.Reply);
         auto w = newMainWindow();
         w->show();
-        EXPECT_TRUE(w->GlyphCheckUpdateProgress->isVisibleTo(w.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->GlyphCheckUpdateProgress->isVisibleTo(w.get()), 10000);
-        for (TqvMultiLayerGlyph *g : {w->GlyphCheckUpdateError, w->GlyphCheckUpdateNewVersion})
+        const auto glyph = [&w](const char *Name) { return w->findChild<TqvMultiLayerGlyph *>(Name); };
+        ASSERT_TRUE(glyph("GlyphCheckUpdateProgress"));
+        EXPECT_TRUE(glyph("GlyphCheckUpdateProgress")->isVisibleTo(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!glyph("GlyphCheckUpdateProgress")->isVisibleTo(w.get()), 10000);
+        for (TqvMultiLayerGlyph *g : {glyph("GlyphCheckUpdateError"), glyph("GlyphCheckUpdateNewVersion")})
             EXPECT_EQ(g->isVisibleTo(w.get()), c.Glyph && g->objectName() == c.Glyph) << g->objectName().toStdString();
         EXPECT_EQ(w->findChild<QFrame *>("RectangleUpdates")->toolTip(), c.Hint);
         EXPECT_EQ(DaysToDate(w->AppSettings->UpdatesCheckSettings()->LastAutoUpdateCheckDate()) == QDate::currentDate(),
