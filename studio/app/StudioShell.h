@@ -19,6 +19,8 @@ class QWidget;
 class TTooltipTemplatesManager;
 class TVeltoraAppSettings;
 class TVerbalix;
+class TVerbalixDispatcher;
+class TqvGlyphsLayerManager;
 
 namespace Veltora::Studio {
 
@@ -55,6 +57,11 @@ public:
     // ---- the design page's needs
 
     // ---- the settings page's needs
+    // The glyphs' layers: layer 1 draws the simplified icons with the user's brushes,
+    // layer 2 keeps their defaults.
+    virtual TqvGlyphsLayerManager *glyphsLayerManager() const = 0;
+    // Switches the language of every form and loads translation files.
+    virtual TVerbalixDispatcher *languageDispatcher() const = 0;
 
     // ---- the templates page's needs
 };

@@ -3,6 +3,7 @@
 
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
+#include "pages/settings/SettingsPage.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -65,13 +65,17 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     LayoutVisual = NewNamed<QWidget>(pages, "LayoutVisual");
     m_codePage = new Veltora::Studio::CodePage(pages);
     LayoutCode = m_codePage;
-    LayoutSettings = NewNamed<QWidget>(pages, "LayoutSettings");
+    m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
+    LayoutSettings = m_settingsPage;
+    connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
+        ApplyActiveAppTheme();
+        NotifyThemeChange();
+    });
     LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
     buildWelcomePage();
     buildDesignPage();
-    buildSettingsPage();
     buildTemplatesPage();
     buildReopenDropDown();
     buildUpdateCheckGlyphs();

@@ -19,12 +19,6 @@
 class QAction;
 class QImage;
 class TDesignerSurface;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -40,7 +34,6 @@ class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
 class TFrameTooltipLibraryItem;
 class TFrameTemplateItem;
-class TqvPathDisplay;
 class TTooltipTemplateItem;
 class TControl;
 class TDesignerPage;
@@ -55,6 +48,7 @@ class TVerbalixDispatcher;
 class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
+class SettingsPage;
 class StudioDocument;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
@@ -204,6 +198,8 @@ public:
     void onCommand(Command Id, std::function<void()> Handler) override;
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
+    TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
+    TVerbalixDispatcher *languageDispatcher() const override { return VerbalixDispatcher1; }
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerRebuildRecent, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
@@ -218,7 +214,6 @@ public:
     // The docked code editor and its memo (from FormCreate on).
     TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
     QPlainTextEdit *MemoProjectSource = nullptr;
-    QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QStatusBar *statusVisualPage;
     QLabel *LabelLongHint;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
@@ -247,22 +242,6 @@ public:
     QWidget *GridPanelLayoutRecentFiles, *LayoutRecentTop, *LayoutFavorites, *LayoutFavoritesTop;
     QToolButton *sbExpandLatestFiles, *sbExpandFavorites, *btDropDownReopen = nullptr;
     QFrame *popupRecentFiles = nullptr, *PanelRecentFilesPopup = nullptr;
-
-    // ---- settings page (_VeltoraStudioMainSettingsPage.cpp)
-    void SettingsToPage();
-    void ReflectUpdatesSettingsChange();
-    void SetupAppLanguageFile();
-    void AppSettingsIconFillToIcons();
-    void AppSettingsIconStrokeToIcons();
-    QCheckBox *CheckBoxAppSettingMaximized, *CheckBoxAppSettingsReopenLast, *CheckBoxMinimizeOnClickEditor,
-            *ckbHideWindowOnPlay, *CheckBoxAutoUpdatesCheck;
-    QLineEdit *editLanguageFileName;
-    QPushButton *BAddLang, *btResetLanguageFile;
-    QDoubleSpinBox *SpinBoxStrokeWidth;
-    TqvPathDisplay *PathSampleIconEditSettings;
-    QComboBox *comboUpdatesInterval;
-    QSpinBox *spinUpdatesDays;
-    QLabel *LabelUpdatesInterval, *LabelUpdatesDays;
 
     // ---- templates page (_VeltoraStudioMainTemplates.cpp)
     void FillTemplatesCategories();
@@ -308,11 +287,9 @@ private:
     void buildSideBar();
     void buildWelcomePage();
     void buildDesignPage();
-    void buildSettingsPage();
     void buildTemplatesPage();
     void buildReopenDropDown();
     void connectWelcomePage();
-    void connectSettingsPage();
     void connectTemplatesPage();
     void popupRecentFilesClosePopup();
     void updateTemplateActions();
@@ -365,7 +342,7 @@ private:
     TDesignerPage *FDesigner = nullptr;
     Veltora::Studio::StudioDocument *m_document = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
-    bool LoadingAppSettings = false;
+    Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
     bool FFilling = false;

@@ -13,13 +13,13 @@
 #include "dialogs/_VeltoraDialogTemplate.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
+#include "pages/settings/SettingsPage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 #include "qvVerbalixDispatcher.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -64,7 +64,6 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectProjectSettings();
     connectPlacementCommands();
     connectWelcomePage();
-    connectSettingsPage();
     connectTemplatesPage();
     connect(action(Command::HelpAbout), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowAboutDialog(); }); });
@@ -112,7 +111,6 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
     // Earlier versions kept the files under ~/.config whatever XDG_CONFIG_HOME said.
     for (const QString &notMoved : Veltora::Studio::moveLegacyStorageOnce())
         qCWarning(lcStudioSettings).noquote() << notMoved;
-    LoadingAppSettings = true;
     const QString settingsFile = GetAppSettingsFileName();
     try {
         LoadAppSettingsEx();
@@ -126,7 +124,6 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         failed.append(e.Message());
         LoadAppSettingsEx();
     }
-    LoadingAppSettings = false;
     takeOverLegacyWebSettings();
     Veltora::Studio::applyWebSettings(AppSettings);
     const QString templatesFile = GetTemplatesFileName();
@@ -232,14 +229,9 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     // "Realistic" or "Simplified"; the third layer only keeps the default brushes.
     AppSettings->SetIconsType(qBound(0, AppSettings->IconsType(), 1));
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
-    SettingsToPage();
-    {
-        const QSignalBlocker icons(ComboBoxAppSettingsIcons), theme(ComboBoxAppSettingsTheme);
-        ComboBoxAppSettingsIcons->setCurrentIndex(AppSettings->IconsType());
-        ComboBoxAppSettingsTheme->setCurrentIndex(AppSettings->AppThemeIndex());
-    }
+    m_settingsPage->showSettings();
     ApplyActiveAppTheme();
-    RunCommand([this] { SetupAppLanguageFile(); });
+    RunCommand([this] { m_settingsPage->setupLanguageFile(); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)

@@ -114,6 +114,15 @@ protected:
     }
 };
 
+// The widget of the window named Name (the names are those the translation data uses).
+template <class T>
+T *named(const QWidget &Window, const char *Name)
+{
+    T *w = Window.findChild<T *>(QLatin1String(Name));
+    if (!w) ADD_FAILURE() << "no " << Name;
+    return w;
+}
+
 QList<TFrameFileItem *> frames(QScrollArea *Box)
 {
     QList<TFrameFileItem *> list;
@@ -464,45 +473,89 @@ TEST_F(Pages, FirstStartOnADarkDesktopTakesTheDarkLookAndTheIconBrushes)
         auto previous = PlatformServices::SetAppearance(std::unique_ptr<IDesktopAppearance>(appearance));
         auto w = newWindow();
         EXPECT_EQ(w->AppSettings->AppThemeIndex(), theme == 2 ? 1 : 0);
-        EXPECT_EQ(w->ComboBoxAppSettingsTheme->currentIndex(), theme == 2 ? 1 : 0);
+        EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->currentIndex(), theme == 2 ? 1 : 0);
         EXPECT_EQ(quint32(w->AppSettings->CodeEditorSettings()->TextColor()), theme == 2 ? 0xFFFFFFFFu : 0u);
         const TGlyphLayerInfo *vector = w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1);
         EXPECT_EQ(w->AppSettings->IconsFill()->Kind(), vector->SVGFill()->Kind());
         EXPECT_EQ(w->AppSettings->IconsStroke()->Thickness(), vector->SVGStroke()->Thickness());
-        EXPECT_NEAR(w->SpinBoxStrokeWidth->value(), double(vector->SVGStroke()->Thickness()), 1e-6);
+        EXPECT_NEAR(named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->value(), double(vector->SVGStroke()->Thickness()),
+                    1e-6);
         PlatformServices::SetAppearance(std::move(previous));
     }
+}
+
+TEST_F(Pages, TheSettingsPageShowsTheSettingsReadAndWritesNothingBack)
+{
+    {
+        TVeltoraAppSettings s;
+        s.SetReopenLastProject(true);
+        s.SetMinimizeOnClickEditor(true);
+        s.SetAppThemeIndex(1);
+        s.SetIconsType(1);
+        s.SetAppLanguageIndex(2);
+        s.IconsStroke()->SetThickness(1.2f);
+        s.UpdatesCheckSettings()->SetAutoCheckUpdates(false);
+        s.UpdatesCheckSettings()->SetUpdatesCheckInterval(TUpdatesCheckInterval::CustomDays);
+        s.UpdatesCheckSettings()->SetCustomCheckDays(5);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    EXPECT_TRUE(named<QCheckBox>(*w, "CheckBoxAppSettingsReopenLast")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(*w, "CheckBoxMinimizeOnClickEditor")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(*w, "ckbHideWindowOnPlay")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(*w, "CheckBoxAppSettingMaximized")->isChecked());
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->currentIndex(), 1);
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsIcons")->currentIndex(), 1);
+    EXPECT_EQ(w->qvGlyphsLayerManager1->ActiveLayer(), 1);
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->currentIndex(), 1);
+    EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
+    EXPECT_NEAR(named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->value(), 1.2, 1e-6);
+    EXPECT_FALSE(named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->isChecked());
+    EXPECT_EQ(named<QComboBox>(*w, "comboUpdatesInterval")->currentIndex(), 4);
+    EXPECT_EQ(named<QSpinBox>(*w, "spinUpdatesDays")->value(), 5);
+    // Checks are off: neither the interval nor the days are offered.
+    EXPECT_FALSE(named<QComboBox>(*w, "comboUpdatesInterval")->isEnabled());
+    EXPECT_FALSE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
+    // Showing them changed none of the settings.
+    EXPECT_EQ(w->AppSettings->AppThemeIndex(), 1);
+    EXPECT_EQ(w->AppSettings->IconsType(), 1);
+    EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
+    EXPECT_FLOAT_EQ(w->AppSettings->IconsStroke()->Thickness(), 1.2f);
+    EXPECT_FALSE(w->AppSettings->UpdatesCheckSettings()->AutoCheckUpdates());
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->UpdatesCheckInterval(), TUpdatesCheckInterval::CustomDays);
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->CustomCheckDays(), 5);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, SettingsControlsWriteTheirSettings)
 {
     auto w = newWindow();
-    w->CheckBoxAppSettingMaximized->setChecked(true);
-    w->ckbHideWindowOnPlay->setChecked(true);
+    named<QCheckBox>(*w, "CheckBoxAppSettingMaximized")->setChecked(true);
+    named<QCheckBox>(*w, "ckbHideWindowOnPlay")->setChecked(true);
     EXPECT_TRUE(w->AppSettings->RunMaximized());
     EXPECT_TRUE(w->AppSettings->MinimizeOnPlayback());
 
     // Interval and days are offered only as the schedule allows.
-    w->CheckBoxAutoUpdatesCheck->setChecked(false);
-    EXPECT_FALSE(w->comboUpdatesInterval->isEnabled());
-    w->CheckBoxAutoUpdatesCheck->setChecked(true);
-    w->comboUpdatesInterval->setCurrentIndex(4);
-    EXPECT_TRUE(w->spinUpdatesDays->isEnabled());
-    w->spinUpdatesDays->setValue(3);
+    named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->setChecked(false);
+    EXPECT_FALSE(named<QComboBox>(*w, "comboUpdatesInterval")->isEnabled());
+    named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->setChecked(true);
+    named<QComboBox>(*w, "comboUpdatesInterval")->setCurrentIndex(4);
+    EXPECT_TRUE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
+    named<QSpinBox>(*w, "spinUpdatesDays")->setValue(3);
     EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->UpdatesCheckInterval(), TUpdatesCheckInterval::CustomDays);
     EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->CustomCheckDays(), 3);
-    w->comboUpdatesInterval->setCurrentIndex(2);
-    EXPECT_FALSE(w->spinUpdatesDays->isEnabled());
+    named<QComboBox>(*w, "comboUpdatesInterval")->setCurrentIndex(2);
+    EXPECT_FALSE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
 
     // The language combo switches every form and stores the language.
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
     EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
     EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
     QTRY_COMPARE(w->ListBoxCategories->item(0)->text(), "Alle");
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 
     // The stroke width reaches the vector layers; Reset asks and brings the defaults.
-    w->SpinBoxStrokeWidth->setValue(1.5);
+    named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->setValue(1.5);
     EXPECT_FLOAT_EQ(w->AppSettings->IconsStroke()->Thickness(), 1.5f);
     EXPECT_FLOAT_EQ(w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SVGStroke()->Thickness(), 1.5f);
     w->AppSettings->IconsFill()->SetColor(0xFF123456u);
@@ -540,7 +593,7 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
     // Resetting the translation file speaks only when a file was set.
     {
         DialogAnswers none({});
-        w->btResetLanguageFile->click();
+        named<QPushButton>(*w, "btResetLanguageFile")->click();
         EXPECT_TRUE(none.Texts.isEmpty());
     }
 }
@@ -696,13 +749,13 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
     w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
     w->FillTemplatesCategories();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
     QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
     ASSERT_EQ(w->TemplateTiles().size(), 1);
     DialogAnswers no({mrNo});
     w->TemplateTiles().first()->SpeedButtonDelete->click();
     EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
@@ -725,13 +778,13 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
 
     const QImage light = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
     QPointer<TFrameFileItem> old = frames(w->VertScrollBoxFavorites)[0];
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->setCurrentIndex(1);
     QTRY_VERIFY(old.isNull());
     ASSERT_EQ(frames(w->VertScrollBoxFavorites).size(), 1);
     const QImage dark = frames(w->VertScrollBoxFavorites)[0]->RectangleBackground->grab().toImage();
     EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)),
               qGray(light.pixel(light.width() / 2, light.height() - 8)));
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+    named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
