@@ -15,7 +15,9 @@
 #include <optional>
 
 class QAction;
+class QImage;
 class QWidget;
+class TBaseToolTipObject;
 class TTooltipTemplatesManager;
 class TVeltoraAppSettings;
 class TVerbalix;
@@ -64,6 +66,10 @@ public:
     virtual TVerbalixDispatcher *languageDispatcher() const = 0;
 
     // ---- the templates page's needs
+    // The designer's picture of the selected tooltip, without the selection frame.
+    virtual QImage tooltipPreviewImage() = 0;
+    // Takes Tip over into the open project: listed, selected, the project marked changed.
+    virtual void addNewTip(TBaseToolTipObject *Tip) = 0;
 };
 
 // Marks a widget as standing for a command (a tool button, a welcome tile).

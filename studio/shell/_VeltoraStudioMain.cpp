@@ -4,6 +4,7 @@
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
 #include "pages/settings/SettingsPage.h"
+#include "pages/templates/TemplatesPage.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -16,8 +17,8 @@
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
+#include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 
@@ -71,12 +72,12 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
         ApplyActiveAppTheme();
         NotifyThemeChange();
     });
-    LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
+    m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
+    LayoutTemplates = m_templatesPage;
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
     buildWelcomePage();
     buildDesignPage();
-    buildTemplatesPage();
     buildReopenDropDown();
     buildUpdateCheckGlyphs();
 
@@ -342,8 +343,27 @@ void TfrmVeltoraStudioMain::NotifyThemeChange()
 {
     // The welcome lists and the template tiles take their backgrounds from the look.
     RefreshWelcomeLists();
-    for (TFrameTemplateItem *tile : TemplateTiles()) tile->Adapt2AppSettings();
+    m_templatesPage->applyTheme();
     update();
+}
+
+QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
+{
+    // The designer's picture of the tooltip, without the selection frame.
+    TDesignerSurface *surface = DesignerSurface();
+    if (!surface) return QImage();
+    TControl *framed = surface->FramedControl();
+    surface->SetSelectionToActiveControl(nullptr);
+    const QImage picture = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(framed);
+    return picture;
+}
+
+void TfrmVeltoraStudioMain::addNewTip(TBaseToolTipObject *Tip)
+{
+    CurrentProject->AddExistingTip(Tip, true);
+    SelectProjectListItem(AddTipToProject(Tip));
+    SetProjectChanged(true);
 }
 
 void TfrmVeltoraStudioMain::UpdateStrings()

@@ -33,8 +33,6 @@ class QToolButton;
 class TBaseToolTipObject;
 struct TBaseToolTipObjectClass;
 class TFrameTooltipLibraryItem;
-class TFrameTemplateItem;
-class TTooltipTemplateItem;
 class TControl;
 class TDesignerPage;
 class TqvGlyphsLayerManager;
@@ -49,6 +47,7 @@ class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
 class SettingsPage;
+class TemplatesPage;
 class StudioDocument;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
@@ -243,27 +242,11 @@ public:
     QToolButton *sbExpandLatestFiles, *sbExpandFavorites, *btDropDownReopen = nullptr;
     QFrame *popupRecentFiles = nullptr, *PanelRecentFilesPopup = nullptr;
 
-    // ---- templates page (_VeltoraStudioMainTemplates.cpp)
-    void FillTemplatesCategories();
-    void FillTemplatesOfSelectedCategory();
-    void ClearTemplatesDisplay();
-    QString GetSelectedTemplatesCategory() const;
-    void SetSelectedTemplatesCategory(const QString &Category);
-    void AddNewTipFromTemplate(TTooltipTemplateItem *Item);
-    void AddSelectedToTemplates();
-    void EditTemplate(TFrameTemplateItem *Tile, TTooltipTemplateItem *Item);
-    void DeleteTemplateByFrame(TFrameTemplateItem *Tile, bool RefreshWhenEmpty);
-    void ClearSelectedTemplatesCategory();
-    // The tiles the page shows, in order.
-    QList<TFrameTemplateItem *> TemplateTiles() const;
-    // Writes the templates file (after every change of the library).
-    void SaveTemplatesFile();
-    // The designer's picture of the selected tooltip, without the selection frame.
-    QImage TooltipPreviewImage();
+    // ---- templates page
+    Veltora::Studio::TemplatesPage *templatesPage() const { return m_templatesPage; }
+    QImage tooltipPreviewImage() override;
+    void addNewTip(TBaseToolTipObject *Tip) override;
     TDesignerSurface *DesignerSurface() const;
-    QListWidget *ListBoxCategories;
-    QWidget *PanelTemplatesCategories, *LayoutTemplatesList;
-    QToolButton *buttonClearTemplatesCategory;
 
     // ---- about and update dialogs (_VeltoraStudioMainAbout.cpp)
     void ShowAboutDialog();
@@ -287,12 +270,9 @@ private:
     void buildSideBar();
     void buildWelcomePage();
     void buildDesignPage();
-    void buildTemplatesPage();
     void buildReopenDropDown();
     void connectWelcomePage();
-    void connectTemplatesPage();
     void popupRecentFilesClosePopup();
-    void updateTemplateActions();
     void buildUpdateCheckGlyphs();
     void updateCheckFinished(const TUpdateCheckOutcome &Outcome);
     void EmbeddTheCodeEditor();
@@ -343,6 +323,7 @@ private:
     Veltora::Studio::StudioDocument *m_document = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
     Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
+    Veltora::Studio::TemplatesPage *m_templatesPage = nullptr;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
     bool FFilling = false;
@@ -350,7 +331,6 @@ private:
     bool FBusy = false;
     // A close came during a nested wait: the window closes once the wait has ended.
     bool FCloseAfterNestedWaits = false;
-    bool FFillingCategories = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
     QHash<QFrame *, Page> FNavigationTags;

@@ -14,6 +14,7 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
 #include "pages/settings/SettingsPage.h"
+#include "pages/templates/TemplatesPage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
@@ -64,7 +65,6 @@ void TfrmVeltoraStudioMain::FormCreate()
     connectProjectSettings();
     connectPlacementCommands();
     connectWelcomePage();
-    connectTemplatesPage();
     connect(action(Command::HelpAbout), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowAboutDialog(); }); });
     connect(action(Command::HelpCheckUpdates), &QAction::triggered, this,
@@ -102,7 +102,7 @@ void TfrmVeltoraStudioMain::languageChanged()
     UpdateStrings();
     // "All" and the no-category name follow the language. The tiles are made again once
     // the switch is over, so that they join the dispatcher in the new language.
-    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { FillTemplatesCategories(); });
+    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { m_templatesPage->fillCategories(); });
 }
 
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
@@ -135,8 +135,8 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         failed.append(e.Message());
     }
     const QString lastCategory = AppSettings->LastSelectedTemplatesCategory();
-    FillTemplatesCategories();
-    SetSelectedTemplatesCategory(lastCategory);
+    m_templatesPage->fillCategories();
+    m_templatesPage->setSelectedCategory(lastCategory);
     if (!failed.isEmpty())
         OurMessageDialog(Text("IDS_SettingsNotLoaded",
                               "Some settings could not be read and were set aside; the defaults are used.") +
@@ -235,7 +235,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
-        PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
+        m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
     RefreshWelcomeLists();
     ExpandFavorites(AppSettings->WelcomePageFavoritesExpanded());
@@ -262,6 +262,6 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
     AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
     AppSettings->SetPropEditorCol0Width(LabelHeaderProperties->width());
-    AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));
+    AppSettings->SetTemplatesCategoriesWidth(float(m_templatesPage->categoriesWidth()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

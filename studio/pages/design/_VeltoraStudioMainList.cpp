@@ -208,14 +208,19 @@ void TfrmVeltoraStudioMain::buildListAndLibrary()
     column->setSpacing(2);
     column->addStretch(1);
     ScrollBoxLibrary->setWidget(content);
-    VBox(popupAvailableTips, {ScrollBoxLibrary}, 0, 0);
+    // Beside the library: adding a tooltip from the templates.
+    auto *fromTemplates = NewNamed<QToolButton>(popupAvailableTips, "buttonAddFromTemplates");
+    fromTemplates->setDefaultAction(action(Command::AddFromTemplates));
+    fromTemplates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fromTemplates->setAutoRaise(true);
+    VBox(popupAvailableTips, {ScrollBoxLibrary, fromTemplates}, 0, 0);
 
     PopupProjectList = NewNamed<QMenu>(this, "PopupProjectList");
     addCommands(PopupProjectList,
                 {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
                  std::nullopt, Command::MoveUp, Command::MoveDown, std::nullopt, Command::SelectedCut,
                  Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls, std::nullopt,
-                 Command::PreviewSelected});
+                 Command::PreviewSelected, std::nullopt, Command::AddToTemplates});
     PopupPasteDropDown = NewNamed<QMenu>(this, "PopupPasteDropDown");
     addCommands(PopupPasteDropDown, {Command::Paste, Command::PasteStyle, Command::PasteControls});
 
@@ -642,6 +647,10 @@ void TfrmVeltoraStudioMain::connectListCommands()
                 anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
         popupAvailableTips->move(at);
         popupAvailableTips->show();
+    });
+    onCommand(Command::AddFromTemplates, [this] {
+        popupAvailableTips->hide();
+        SwitchToTab(Page::Templates, true);
     });
     onCommand(Command::MoveUp, [this] { moveSelected(-1); });
     onCommand(Command::MoveDown, [this] { moveSelected(+1); });

@@ -19,6 +19,7 @@
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/templates/TemplatesPage.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "pages/welcome/_VeltoraFrameFileItem.h"
 #include "platform/PlatformServices.h"
@@ -286,19 +287,20 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(saved.Templates()->Count(), 2);
 
     QStringList categories;
-    for (int i = 0; i < w->ListBoxCategories->count(); ++i) categories << w->ListBoxCategories->item(i)->text();
+    auto *categoryList = named<QListWidget>(*w, "ListBoxCategories");
+    for (int i = 0; i < categoryList->count(); ++i) categories << categoryList->item(i)->text();
     EXPECT_EQ(categories, (QStringList{"All", "Forms", "<No Category>"}));
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
-    EXPECT_EQ(w->TemplateTiles().size(), 2);
+    EXPECT_EQ(w->templatesPage()->tiles().size(), 2);
     // "Clear" is never offered for "All".
     EXPECT_FALSE(w->action(Command::TemplatesClearCategory)->isEnabled());
-    w->SetSelectedTemplatesCategory("Forms");
-    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    w->templatesPage()->setSelectedCategory("Forms");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     EXPECT_TRUE(w->action(Command::TemplatesClearCategory)->isEnabled());
 
     // "Select" adds a tooltip made from the template and shows the design page.
     const int before = w->CurrentProject->GetTipsCount();
-    w->TemplateTiles().first()->SpeedButtonSelect->click();
+    w->templatesPage()->tiles().first()->SpeedButtonSelect->click();
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before + 1);
     EXPECT_EQ(w->VisibleTab(), TfrmVeltoraStudioMain::Page::Design);
     EXPECT_TRUE(w->ProjectChanged());
@@ -309,7 +311,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
         DialogAnswers answers({}, [](QDialog *d) {
             qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Hi there");
         });
-        w->TemplateTiles().first()->SpeedButtonProperties->click();
+        w->templatesPage()->tiles().first()->SpeedButtonProperties->click();
     }
     EXPECT_TRUE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
     EXPECT_FALSE(QFileInfo::exists(storage("Hello_TemplateImage.png")));
@@ -318,7 +320,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 
     // Deleting asks; No keeps it. Yes deletes it, the emptied category goes and
     // "All" is selected; the tile is released once its click is over.
-    QPointer<TFrameTemplateItem> tile = w->TemplateTiles().first();
+    QPointer<TFrameTemplateItem> tile = w->templatesPage()->tiles().first();
     {
         DialogAnswers no({mrNo});
         tile->SpeedButtonDelete->click();
@@ -331,12 +333,12 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
     EXPECT_FALSE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
-    EXPECT_EQ(w->ListBoxCategories->currentRow(), 0);
-    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    EXPECT_EQ(categoryList->currentRow(), 0);
+    EXPECT_EQ(categoryList->count(), 2);
     QTRY_VERIFY(tile.isNull());
 
     // Clearing one category deletes only its templates.
-    w->SetSelectedTemplatesCategory("<No Category>");
+    w->templatesPage()->setSelectedCategory("<No Category>");
     {
         DialogAnswers yes({mrYes});
         w->action(Command::TemplatesClearCategory)->trigger();
@@ -347,6 +349,34 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(saved.Templates()->Count(), 0);
 }
 
+TEST_F(Pages, TheTemplatesPageStartsWithTheCategoryAndWidthOfTheSettingsAndKeepsThem)
+{
+    {
+        TTooltipTemplatesManager library;
+        library.AddTemplateItem(nullptr, "One", "Forms", oneTipProject(), "", picture(Qt::red));
+        library.AddTemplateItem(nullptr, "Two", "", oneTipProject(), "", picture(Qt::blue));
+        library.SaveToXMLFile(GetTemplatesFileName());
+        TVeltoraAppSettings s;
+        s.SetLastSelectedTemplatesCategory("Forms");
+        s.SetTemplatesCategoriesWidth(260);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    EXPECT_EQ(w->templatesPage()->selectedCategory(), "Forms");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
+    EXPECT_EQ(w->templatesPage()->tiles().first()->Template()->TemplateName(), "One");
+    EXPECT_EQ(named<QWidget>(*w, "PanelTemplatesCategories")->width(), 260);
+
+    // "All" shows both; the choice and the width go back into the settings file.
+    w->templatesPage()->setSelectedCategory("");
+    EXPECT_EQ(w->templatesPage()->tiles().size(), 2);
+    w->SaveAppSettingsEx();
+    TVeltoraAppSettings saved;
+    saved.ReadFromFile(GetAppSettingsFileName());
+    EXPECT_EQ(saved.LastSelectedTemplatesCategory(), "");
+    EXPECT_FLOAT_EQ(saved.TemplatesCategoriesWidth(), 260.f);
+}
+
 TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
 {
     auto w = newWindow();
@@ -354,7 +384,7 @@ TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
             nullptr, "Empty", "", TVeltoraDesignProject().SaveToXML("x"), "", picture(Qt::red));
     w->SetProjectChanged(false);
     const int before = w->CurrentProject->GetTipsCount();
-    w->AddNewTipFromTemplate(t);
+    w->templatesPage()->addTipFromTemplate(t);
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before);
     EXPECT_FALSE(w->ProjectChanged());
 }
@@ -368,7 +398,7 @@ TEST_F(Pages, ADeepTemplateIsReportedByNameAndAddsNothing)
     w->SetProjectChanged(false);
     const int before = w->CurrentProject->GetTipsCount();
     DialogAnswers ok({mrOk});
-    w->RunCommand([&] { w->AddNewTipFromTemplate(t); });
+    w->RunCommand([&] { w->templatesPage()->addTipFromTemplate(t); });
     ASSERT_EQ(ok.Texts.size(), 1);
     EXPECT_TRUE(ok.Texts[0].startsWith("The template \"Deep\" cannot be used. The project text cannot be read: its "
                                        "elements nest deeper than 256 levels"))
@@ -551,7 +581,7 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
     EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
     EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
-    QTRY_COMPARE(w->ListBoxCategories->item(0)->text(), "Alle");
+    QTRY_COMPARE(named<QListWidget>(*w, "ListBoxCategories")->item(0)->text(), "Alle");
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 
     // The stroke width reaches the vector layers; Reset asks and brings the defaults.
@@ -747,13 +777,13 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
 {
     auto w = newWindow();
     w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
-    w->FillTemplatesCategories();
+    w->templatesPage()->fillCategories();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
-    QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
-    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    QTRY_COMPARE(named<QListWidget>(*w, "ListBoxCategories")->item(1)->text(), "<Keine Kategorie>");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     DialogAnswers no({mrNo});
-    w->TemplateTiles().first()->SpeedButtonDelete->click();
+    w->templatesPage()->tiles().first()->SpeedButtonDelete->click();
     EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
@@ -803,7 +833,7 @@ TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
     const QImage plain = surface->grab().toImage();
     surface->SetSelectionToActiveControl(control);
     ASSERT_NE(framed, plain);
-    EXPECT_EQ(w->TooltipPreviewImage(), plain);
+    EXPECT_EQ(w->tooltipPreviewImage(), plain);
     EXPECT_EQ(surface->FramedControl(), control);
 }
 
@@ -826,6 +856,6 @@ TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
         EXPECT_TRUE(answers.Texts[0].contains(GetTemplatesFileName())) << answers.Texts[0].toStdString();
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
-    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    EXPECT_EQ(named<QListWidget>(*w, "ListBoxCategories")->count(), 2);
     QDir(GetTemplatesFileName()).removeRecursively();
 }
