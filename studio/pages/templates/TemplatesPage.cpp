@@ -161,18 +161,19 @@ void TemplatesPage::showCategoryTiles()
         TTooltipTemplateItem *item = items->Items(i);
         if (!category.isEmpty() && category != item->CategoryDisplayName()) continue;
         TFrameTemplateItem *tile = CreateTemplateFrame(item);
-        tile->OnSelect = [this](TTooltipTemplateItem *Item) {
+        connect(tile, &TFrameTemplateItem::selectRequested, this, [this](TTooltipTemplateItem *Item) {
             m_shell.runCommand([this, Item] {
                 addTipFromTemplate(Item);
                 m_shell.showPage(StudioPage::Design);
             });
-        };
-        tile->OnProperties = [this](TFrameTemplateItem *Tile, TTooltipTemplateItem *Item) {
-            m_shell.runCommand([this, Tile, Item] { editTemplate(Tile, Item); });
-        };
-        tile->OnDelete = [this](TFrameTemplateItem *Tile) {
+        });
+        connect(tile, &TFrameTemplateItem::propertiesRequested, this,
+                [this](TFrameTemplateItem *Tile, TTooltipTemplateItem *Item) {
+                    m_shell.runCommand([this, Tile, Item] { editTemplate(Tile, Item); });
+                });
+        connect(tile, &TFrameTemplateItem::deleteRequested, this, [this](TFrameTemplateItem *Tile) {
             m_shell.runCommand([this, Tile] { deleteTemplateByFrame(Tile, true); });
-        };
+        });
         tile->setParent(m_tileArea);
         m_tileArea->layout()->addWidget(tile);
         tile->show();

@@ -300,7 +300,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 
     // "Select" adds a tooltip made from the template and shows the design page.
     const int before = w->CurrentProject->GetTipsCount();
-    w->templatesPage()->tiles().first()->SpeedButtonSelect->click();
+    named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonSelect")->click();
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before + 1);
     EXPECT_EQ(w->VisibleTab(), TfrmVeltoraStudioMain::Page::Design);
     EXPECT_TRUE(w->ProjectChanged());
@@ -311,7 +311,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
         DialogAnswers answers({}, [](QDialog *d) {
             qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Hi there");
         });
-        w->templatesPage()->tiles().first()->SpeedButtonProperties->click();
+        named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonProperties")->click();
     }
     EXPECT_TRUE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
     EXPECT_FALSE(QFileInfo::exists(storage("Hello_TemplateImage.png")));
@@ -323,13 +323,13 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     QPointer<TFrameTemplateItem> tile = w->templatesPage()->tiles().first();
     {
         DialogAnswers no({mrNo});
-        tile->SpeedButtonDelete->click();
+        named<QToolButton>(*tile, "SpeedButtonDelete")->click();
         EXPECT_EQ(no.Texts, QStringList{"This will delete the selected template! Continue?"});
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 2);
     {
         DialogAnswers yes({mrYes});
-        tile->SpeedButtonDelete->click();
+        named<QToolButton>(*tile, "SpeedButtonDelete")->click();
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
     EXPECT_FALSE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
@@ -375,6 +375,38 @@ TEST_F(Pages, TheTemplatesPageStartsWithTheCategoryAndWidthOfTheSettingsAndKeeps
     saved.ReadFromFile(GetAppSettingsFileName());
     EXPECT_EQ(saved.LastSelectedTemplatesCategory(), "");
     EXPECT_FLOAT_EQ(saved.TemplatesCategoriesWidth(), 260.f);
+}
+
+TEST_F(Pages, ATemplateTileLiftsAndOffersItsButtonsOnlyUnderThePointer)
+{
+    TTooltipTemplatesManager library;
+    TTooltipTemplateItem *item =
+            library.AddTemplateItem(nullptr, "One", "", oneTipProject(), "Says hello", picture(Qt::red));
+    std::unique_ptr<TFrameTemplateItem> tile(CreateTemplateFrame(item));
+    tile->show();
+    EXPECT_EQ(named<QLabel>(*tile, "LabelTemplateName")->text(), "One");
+    EXPECT_EQ(tile->toolTip(), "Says hello");
+    auto *buttons = named<QWidget>(*tile, "LayoutButtons");
+    auto *background = named<QWidget>(*tile, "RectangleBackground");
+    const QPoint resting = background->pos();
+    EXPECT_FALSE(buttons->isVisible());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), tile->mapToGlobal(QPointF(10, 10)));
+    QCoreApplication::sendEvent(tile.get(), &enter);
+    EXPECT_TRUE(buttons->isVisible());
+    QTRY_COMPARE(background->pos(), resting - QPoint(2, 2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tile.get(), &leave);
+    EXPECT_FALSE(buttons->isVisible());
+    QTRY_COMPARE(background->pos(), resting);
+
+    // "Select" hands the template to the page; a tile without one asks nothing of it.
+    QList<TTooltipTemplateItem *> selected;
+    QObject::connect(tile.get(), &TFrameTemplateItem::selectRequested,
+                     [&selected](TTooltipTemplateItem *Item) { selected.append(Item); });
+    named<QToolButton>(*tile, "SpeedButtonSelect")->click();
+    tile->SetTemplate(nullptr);
+    named<QToolButton>(*tile, "SpeedButtonSelect")->click();
+    EXPECT_EQ(selected, QList<TTooltipTemplateItem *>{item});
 }
 
 TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
@@ -783,7 +815,7 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
     QTRY_COMPARE(named<QListWidget>(*w, "ListBoxCategories")->item(1)->text(), "<Keine Kategorie>");
     ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     DialogAnswers no({mrNo});
-    w->templatesPage()->tiles().first()->SpeedButtonDelete->click();
+    named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonDelete")->click();
     EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
