@@ -15,10 +15,13 @@
 #include <optional>
 
 class QAction;
+class QImage;
 class QWidget;
+class TBaseToolTipObject;
 class TTooltipTemplatesManager;
 class TVeltoraAppSettings;
 class TVerbalix;
+class TVerbalixDispatcher;
 class TqvGlyphsLayerManager;
 
 namespace Veltora::Studio {
@@ -57,14 +60,21 @@ public:
     virtual void openProjectDelayed(const QString &FileName) = 0;
 
     // ---- the design page's needs
-    // The glyph layers the page's icons are drawn with.
+    // The glyph layers the icons are drawn with: layer 1 draws the simplified icons with
+    // the user's brushes, layer 2 keeps their defaults.
     virtual TqvGlyphsLayerManager *glyphsLayerManager() const = 0;
     // A scenario plays or a publish runs: play, preview and publish wait.
     virtual bool isBusy() const = 0;
 
     // ---- the settings page's needs
+    // Switches the language of every form and loads translation files.
+    virtual TVerbalixDispatcher *languageDispatcher() const = 0;
 
     // ---- the templates page's needs
+    // The designer's picture of the selected tooltip, without the selection frame.
+    virtual QImage tooltipPreviewImage() = 0;
+    // Takes Tip over into the open project: listed, selected, the project marked changed.
+    virtual void addNewTip(TBaseToolTipObject *Tip) = 0;
 };
 
 // Marks a widget as standing for a command (a tool button, a welcome tile).

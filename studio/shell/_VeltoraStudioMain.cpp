@@ -4,6 +4,8 @@
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
 #include "pages/design/DesignPage.h"
+#include "pages/settings/SettingsPage.h"
+#include "pages/templates/TemplatesPage.h"
 #include "pages/welcome/WelcomePage.h"
 
 #include "app/FormBuilding.h"
@@ -18,15 +20,14 @@
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
+#include "designer/DesignerSurface.h"
 #include "dialogs/_VeltoraMessageDlg.h"
-#include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -70,12 +71,16 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     LayoutVisual = m_designPage;
     m_codePage = new Veltora::Studio::CodePage(pages);
     LayoutCode = m_codePage;
-    LayoutSettings = NewNamed<QWidget>(pages, "LayoutSettings");
-    LayoutTemplates = NewNamed<QWidget>(pages, "LayoutTemplates");
+    m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
+    LayoutSettings = m_settingsPage;
+    connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
+        ApplyActiveAppTheme();
+        NotifyThemeChange();
+    });
+    m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
+    LayoutTemplates = m_templatesPage;
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
     HBox(LayoutMain, {MultiView1, pages}, 0, 0);
-    buildSettingsPage();
-    buildTemplatesPage();
     m_welcomePage->placeReopenButton(LayoutVisual);
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
@@ -274,8 +279,27 @@ void TfrmVeltoraStudioMain::NotifyThemeChange()
 {
     // The welcome lists and the template tiles take their backgrounds from the look.
     m_welcomePage->rebuildLists();
-    for (TFrameTemplateItem *tile : TemplateTiles()) tile->Adapt2AppSettings();
+    m_templatesPage->applyTheme();
     update();
+}
+
+QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
+{
+    // The designer's picture of the tooltip, without the selection frame.
+    TDesignerSurface *surface = DesignerSurface();
+    if (!surface) return QImage();
+    TControl *framed = surface->FramedControl();
+    surface->SetSelectionToActiveControl(nullptr);
+    const QImage picture = surface->grab().toImage();
+    surface->SetSelectionToActiveControl(framed);
+    return picture;
+}
+
+void TfrmVeltoraStudioMain::addNewTip(TBaseToolTipObject *Tip)
+{
+    CurrentProject->AddExistingTip(Tip, true);
+    SelectProjectListItem(AddTipToProject(Tip));
+    SetProjectChanged(true);
 }
 
 void TfrmVeltoraStudioMain::UpdateStrings()

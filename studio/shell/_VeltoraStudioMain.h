@@ -18,12 +18,6 @@
 class QAction;
 class QImage;
 class TDesignerSurface;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -33,9 +27,6 @@ class QScrollArea;
 class QTimer;
 class QToolButton;
 class TBaseToolTipObject;
-class TFrameTemplateItem;
-class TqvPathDisplay;
-class TTooltipTemplateItem;
 class TqvGlyphsLayerManager;
 class TqvImageList;
 class TqvMultiLayerGlyph;
@@ -48,6 +39,8 @@ class TfrmVLTextEditor;
 namespace Veltora::Studio {
 class CodePage;
 class DesignPage;
+class SettingsPage;
+class TemplatesPage;
 class StudioDocument;
 class WelcomePage;
 } // namespace Veltora::Studio
@@ -164,6 +157,7 @@ public:
     TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
     bool isBusy() const override { return FBusy; }
     void openProjectDelayed(const QString &FileName) override;
+    TVerbalixDispatcher *languageDispatcher() const override { return VerbalixDispatcher1; }
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerBringBackToFront;
     QWidget *LayoutMain;
     QFrame *MultiView1;
@@ -174,49 +168,16 @@ public:
     // The docked code editor and its memo (from FormCreate on).
     TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
     QPlainTextEdit *MemoProjectSource = nullptr;
-    QComboBox *ComboBoxAppSettingsTheme, *ComboBoxAppSettingsLanguage, *ComboBoxAppSettingsIcons;
     QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
 
     // ---- welcome page
     Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
 
-    // ---- settings page (_VeltoraStudioMainSettingsPage.cpp)
-    void SettingsToPage();
-    void ReflectUpdatesSettingsChange();
-    void SetupAppLanguageFile();
-    void AppSettingsIconFillToIcons();
-    void AppSettingsIconStrokeToIcons();
-    QCheckBox *CheckBoxAppSettingMaximized, *CheckBoxAppSettingsReopenLast, *CheckBoxMinimizeOnClickEditor,
-            *ckbHideWindowOnPlay, *CheckBoxAutoUpdatesCheck;
-    QLineEdit *editLanguageFileName;
-    QPushButton *BAddLang, *btResetLanguageFile;
-    QDoubleSpinBox *SpinBoxStrokeWidth;
-    TqvPathDisplay *PathSampleIconEditSettings;
-    QComboBox *comboUpdatesInterval;
-    QSpinBox *spinUpdatesDays;
-    QLabel *LabelUpdatesInterval, *LabelUpdatesDays;
-
-    // ---- templates page (_VeltoraStudioMainTemplates.cpp)
-    void FillTemplatesCategories();
-    void FillTemplatesOfSelectedCategory();
-    void ClearTemplatesDisplay();
-    QString GetSelectedTemplatesCategory() const;
-    void SetSelectedTemplatesCategory(const QString &Category);
-    void AddNewTipFromTemplate(TTooltipTemplateItem *Item);
-    void AddSelectedToTemplates();
-    void EditTemplate(TFrameTemplateItem *Tile, TTooltipTemplateItem *Item);
-    void DeleteTemplateByFrame(TFrameTemplateItem *Tile, bool RefreshWhenEmpty);
-    void ClearSelectedTemplatesCategory();
-    // The tiles the page shows, in order.
-    QList<TFrameTemplateItem *> TemplateTiles() const;
-    // Writes the templates file (after every change of the library).
-    void SaveTemplatesFile();
-    // The designer's picture of the selected tooltip, without the selection frame.
-    QImage TooltipPreviewImage();
+    // ---- templates page
+    Veltora::Studio::TemplatesPage *templatesPage() const { return m_templatesPage; }
+    QImage tooltipPreviewImage() override;
+    void addNewTip(TBaseToolTipObject *Tip) override;
     TDesignerSurface *DesignerSurface() const;
-    QListWidget *ListBoxCategories;
-    QWidget *PanelTemplatesCategories, *LayoutTemplatesList;
-    QToolButton *buttonClearTemplatesCategory;
 
     // ---- about and update dialogs (_VeltoraStudioMainAbout.cpp)
     void ShowAboutDialog();
@@ -238,11 +199,6 @@ private:
     void showOnlyPage(Page Shown);
     void buildMenu();
     void buildSideBar();
-    void buildSettingsPage();
-    void buildTemplatesPage();
-    void connectSettingsPage();
-    void connectTemplatesPage();
-    void updateTemplateActions();
     void EmbeddTheCodeEditor();
     QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
                             std::optional<Page> Target);
@@ -277,14 +233,14 @@ private:
     Veltora::Studio::CodePage *m_codePage = nullptr;
     Veltora::Studio::DesignPage *m_designPage = nullptr;
     Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
-    bool LoadingAppSettings = false;
+    Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
+    Veltora::Studio::TemplatesPage *m_templatesPage = nullptr;
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
     bool FCreated = false;
     bool FBusy = false;
     // A close came during a nested wait: the window closes once the wait has ended.
     bool FCloseAfterNestedWaits = false;
-    bool FFillingCategories = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
     QHash<QFrame *, Page> FNavigationTags;

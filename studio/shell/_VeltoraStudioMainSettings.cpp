@@ -16,6 +16,8 @@
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "document/StudioDocument.h"
 #include "pages/design/DesignPage.h"
+#include "pages/settings/SettingsPage.h"
+#include "pages/templates/TemplatesPage.h"
 #include "pages/welcome/WelcomePage.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraDesignProject.h"
@@ -23,7 +25,6 @@
 #include "qvVerbalixDispatcher.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,8 +74,6 @@ void TfrmVeltoraStudioMain::FormCreate()
         DisableMainForm(Disable);
         setEnabled(!Disable);
     });
-    connectSettingsPage();
-    connectTemplatesPage();
     connect(action(Command::HelpAbout), &QAction::triggered, this,
             [this] { RunCommand([this] { ShowAboutDialog(); }); });
     connect(action(Command::HelpCheckUpdates), &QAction::triggered, this,
@@ -111,7 +110,7 @@ void TfrmVeltoraStudioMain::languageChanged()
     UpdateStrings();
     // "All" and the no-category name follow the language. The tiles are made again once
     // the switch is over, so that they join the dispatcher in the new language.
-    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { FillTemplatesCategories(); });
+    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { m_templatesPage->fillCategories(); });
 }
 
 void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
@@ -120,7 +119,6 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
     // Earlier versions kept the files under ~/.config whatever XDG_CONFIG_HOME said.
     for (const QString &notMoved : Veltora::Studio::moveLegacyStorageOnce())
         qCWarning(lcStudioSettings).noquote() << notMoved;
-    LoadingAppSettings = true;
     const QString settingsFile = GetAppSettingsFileName();
     try {
         LoadAppSettingsEx();
@@ -134,7 +132,6 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         failed.append(e.Message());
         LoadAppSettingsEx();
     }
-    LoadingAppSettings = false;
     takeOverLegacyWebSettings();
     Veltora::Studio::applyWebSettings(AppSettings);
     const QString templatesFile = GetTemplatesFileName();
@@ -146,8 +143,8 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         failed.append(e.Message());
     }
     const QString lastCategory = AppSettings->LastSelectedTemplatesCategory();
-    FillTemplatesCategories();
-    SetSelectedTemplatesCategory(lastCategory);
+    m_templatesPage->fillCategories();
+    m_templatesPage->setSelectedCategory(lastCategory);
     if (!failed.isEmpty())
         OurMessageDialog(Text("IDS_SettingsNotLoaded",
                               "Some settings could not be read and were set aside; the defaults are used.") +
@@ -240,18 +237,13 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     // "Realistic" or "Simplified"; the third layer only keeps the default brushes.
     AppSettings->SetIconsType(qBound(0, AppSettings->IconsType(), 1));
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
-    SettingsToPage();
-    {
-        const QSignalBlocker icons(ComboBoxAppSettingsIcons), theme(ComboBoxAppSettingsTheme);
-        ComboBoxAppSettingsIcons->setCurrentIndex(AppSettings->IconsType());
-        ComboBoxAppSettingsTheme->setCurrentIndex(AppSettings->AppThemeIndex());
-    }
+    m_settingsPage->showSettings();
     ApplyActiveAppTheme();
-    RunCommand([this] { SetupAppLanguageFile(); });
+    RunCommand([this] { m_settingsPage->setupLanguageFile(); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
-        PanelTemplatesCategories->setFixedWidth(int(AppSettings->TemplatesCategoriesWidth()));
+        m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
     m_welcomePage->applySettings();
 }
@@ -274,6 +266,6 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
     m_designPage->storeWidths();
     AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
-    AppSettings->SetTemplatesCategoriesWidth(float(PanelTemplatesCategories->width()));
+    AppSettings->SetTemplatesCategoriesWidth(float(m_templatesPage->categoriesWidth()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

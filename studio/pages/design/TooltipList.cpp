@@ -224,14 +224,19 @@ void TooltipList::buildListAndLibrary()
     column->setSpacing(2);
     column->addStretch(1);
     m_scrollBoxLibrary->setWidget(content);
-    VBox(m_popupAvailableTips, {m_scrollBoxLibrary}, 0, 0);
+    // Beside the library: adding a tooltip from the templates.
+    auto *fromTemplates = NewNamed<QToolButton>(m_popupAvailableTips, "buttonAddFromTemplates");
+    fromTemplates->setDefaultAction(m_shell.action(Command::AddFromTemplates));
+    fromTemplates->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fromTemplates->setAutoRaise(true);
+    VBox(m_popupAvailableTips, {m_scrollBoxLibrary, fromTemplates}, 0, 0);
 
     m_popupProjectList = NewNamed<QMenu>(this, "PopupProjectList");
     m_shell.addCommands(m_popupProjectList,
                         {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
                          std::nullopt, Command::MoveUp, Command::MoveDown, std::nullopt, Command::SelectedCut,
                          Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls,
-                         std::nullopt, Command::PreviewSelected});
+                         std::nullopt, Command::PreviewSelected, std::nullopt, Command::AddToTemplates});
     m_popupPasteDropDown = NewNamed<QMenu>(this, "PopupPasteDropDown");
     m_shell.addCommands(m_popupPasteDropDown, {Command::Paste, Command::PasteStyle, Command::PasteControls});
 
@@ -714,6 +719,10 @@ void TooltipList::start()
                 anchor && anchor->isVisible() ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
         m_popupAvailableTips->move(at);
         m_popupAvailableTips->show();
+    });
+    m_shell.onCommand(Command::AddFromTemplates, [this] {
+        m_popupAvailableTips->hide();
+        m_shell.showPage(Veltora::Studio::StudioPage::Templates);
     });
     m_shell.onCommand(Command::MoveUp, [this] { moveSelected(-1); });
     m_shell.onCommand(Command::MoveDown, [this] { moveSelected(+1); });

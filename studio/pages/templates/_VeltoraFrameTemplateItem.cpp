@@ -17,35 +17,35 @@
 TFrameTemplateItem::TFrameTemplateItem(QWidget *Parent) : QFrame(Parent)
 {
     setFixedSize(FrameWidth, FrameHeight);
-    RectangleBackground = NewFrameBackground(this, ImageDarkBG, ImageLightBG, ShadowEffect);
-    RectangleBackground->setCursor(Qt::ArrowCursor);
+    m_background = NewFrameBackground(this, m_darkBackground, m_lightBackground, m_shadow);
+    m_background->setCursor(Qt::ArrowCursor);
 
-    LabelTemplateName = NewNamed<QLabel>(RectangleBackground, "LabelTemplateName");
-    QFont bold = LabelTemplateName->font();
+    m_name = NewNamed<QLabel>(m_background, "LabelTemplateName");
+    QFont bold = m_name->font();
     bold.setBold(true);
-    LabelTemplateName->setFont(bold);
-    LayoutButtons = NewNamed<QWidget>(RectangleBackground, "LayoutButtons");
+    m_name->setFont(bold);
+    m_buttons = NewNamed<QWidget>(m_background, "LayoutButtons");
     const auto button = [this](const char *Name, TStudioIcon Icon, const char *Hint) {
-        auto *b = NewNamed<QToolButton>(LayoutButtons, Name);
+        auto *b = NewNamed<QToolButton>(m_buttons, Name);
         b->setAutoRaise(true);
         b->setIcon(QIcon(StudioIconPixmap(Icon, 32, LibraryThemeIndex() != 0)));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(QString::fromUtf8(Hint));
         return b;
     };
-    SpeedButtonSelect = button("SpeedButtonSelect", TStudioIcon::Add, "Add to Project");
-    SpeedButtonProperties = button("SpeedButtonProperties", TStudioIcon::ProjectSettings, "Properties");
-    SpeedButtonDelete = button("SpeedButtonDelete", TStudioIcon::Delete, "Delete");
-    HBox(LayoutButtons, {SpeedButtonSelect, SpeedButtonProperties, SpeedButtonDelete}, 0, 0);
-    LayoutButtons->hide();
-    ImageTemplate = NewNamed<QLabel>(RectangleBackground, "ImageTemplate");
-    ImageTemplate->setAlignment(Qt::AlignCenter);
-    ImageTemplate->setFixedHeight(PictureHeight);
-    ImageTemplate->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    LabelTemplateName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    VBox(RectangleBackground, {HBox(nullptr, {LabelTemplateName, LayoutButtons}, 0, 4), ImageTemplate, nullptr}, 8, 4);
-    LayoutButtons->setFixedHeight(24);
-    for (QWidget *w : {static_cast<QWidget *>(LabelTemplateName), static_cast<QWidget *>(ImageTemplate)})
+    QToolButton *select = button("SpeedButtonSelect", TStudioIcon::Add, "Add to Project");
+    QToolButton *properties = button("SpeedButtonProperties", TStudioIcon::ProjectSettings, "Properties");
+    QToolButton *remove = button("SpeedButtonDelete", TStudioIcon::Delete, "Delete");
+    HBox(m_buttons, {select, properties, remove}, 0, 0);
+    m_buttons->hide();
+    m_picture = NewNamed<QLabel>(m_background, "ImageTemplate");
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setFixedHeight(PictureHeight);
+    m_picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    VBox(m_background, {HBox(nullptr, {m_name, m_buttons}, 0, 4), m_picture, nullptr}, 8, 4);
+    m_buttons->setFixedHeight(24);
+    for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_picture)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The lift under the pointer: from 4, 4 to 2, 2 in 0.05 s, and back.
@@ -56,23 +56,23 @@ TFrameTemplateItem::TFrameTemplateItem(QWidget *Parent) : QFrame(Parent)
         a->setStartValue(4.0);
         a->setEndValue(2.0);
         connect(a, &QVariantAnimation::valueChanged, this, [this, Horizontal](const QVariant &v) {
-            QPoint p = RectangleBackground->pos();
+            QPoint p = m_background->pos();
             (Horizontal ? p.rx() : p.ry()) = qRound(v.toDouble());
-            RectangleBackground->move(p);
+            m_background->move(p);
         });
         return a;
     };
-    FloatAnimationX = lift("FloatAnimationX", true);
-    FloatAnimationY = lift("FloatAnimationY", false);
+    m_liftX = lift("FloatAnimationX", true);
+    m_liftY = lift("FloatAnimationY", false);
 
-    connect(SpeedButtonSelect, &QToolButton::clicked, this, [this] {
-        if (OnSelect && FItem) OnSelect(FItem);
+    connect(select, &QToolButton::clicked, this, [this] {
+        if (m_item) Q_EMIT selectRequested(m_item);
     });
-    connect(SpeedButtonProperties, &QToolButton::clicked, this, [this] {
-        if (OnProperties && FItem) OnProperties(this, FItem);
+    connect(properties, &QToolButton::clicked, this, [this] {
+        if (m_item) Q_EMIT propertiesRequested(this, m_item);
     });
-    connect(SpeedButtonDelete, &QToolButton::clicked, this, [this] {
-        if (OnDelete && ConfirmDelete()) OnDelete(this);
+    connect(remove, &QToolButton::clicked, this, [this] {
+        if (confirmDelete()) Q_EMIT deleteRequested(this);
     });
     Adapt2AppSettings();
 
@@ -83,29 +83,29 @@ TFrameTemplateItem::TFrameTemplateItem(QWidget *Parent) : QFrame(Parent)
 
 void TFrameTemplateItem::Adapt2AppSettings()
 {
-    RectangleBackground->SetFillBitmap((LibraryThemeIndex() != 0 ? ImageDarkBG : ImageLightBG)->pixmap());
+    m_background->SetFillBitmap((LibraryThemeIndex() != 0 ? m_darkBackground : m_lightBackground)->pixmap());
 }
 
 void TFrameTemplateItem::SetTemplate(TTooltipTemplateItem *Item)
 {
-    FItem = Item;
+    m_item = Item;
     Template2UI();
 }
 
 void TFrameTemplateItem::Template2UI()
 {
-    if (!FItem) return;
+    if (!m_item) return;
     QPixmap picture;
-    if (QFileInfo(FItem->TipImage()).isFile()) picture.load(FItem->TipImage());
+    if (QFileInfo(m_item->TipImage()).isFile()) picture.load(m_item->TipImage());
     const QSize room(FrameWidth - 28, PictureHeight);
-    ImageTemplate->setPixmap(picture.isNull() ? QPixmap()
-                                              : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    LabelTemplateName->setText(FItem->TemplateName());
-    setToolTip(FItem->Description());
-    RectangleBackground->setToolTip(FItem->Description());
+    m_picture->setPixmap(picture.isNull() ? QPixmap()
+                                          : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_name->setText(m_item->TemplateName());
+    setToolTip(m_item->Description());
+    m_background->setToolTip(m_item->Description());
 }
 
-bool TFrameTemplateItem::ConfirmDelete()
+bool TFrameTemplateItem::confirmDelete()
 {
     return OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_0"),
                                        QStringLiteral("This will delete the selected template! Continue?")),
@@ -127,10 +127,10 @@ void TFrameTemplateItem::leaveEvent(QEvent *Event)
 
 void TFrameTemplateItem::hover(bool Inside)
 {
-    if (Inside != FHovered) {
-        FHovered = Inside;
-        ShadowEffect->setEnabled(Inside);
-        for (QVariantAnimation *a : {FloatAnimationX, FloatAnimationY}) {
+    if (Inside != m_hovered) {
+        m_hovered = Inside;
+        m_shadow->setEnabled(Inside);
+        for (QVariantAnimation *a : {m_liftX, m_liftY}) {
             a->stop();
             a->setDirection(Inside ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
             a->start();
@@ -139,7 +139,7 @@ void TFrameTemplateItem::hover(bool Inside)
     updateActions();
 }
 
-void TFrameTemplateItem::updateActions() { LayoutButtons->setVisible(FHovered); }
+void TFrameTemplateItem::updateActions() { m_buttons->setVisible(m_hovered); }
 
 TFrameTemplateItem *CreateTemplateFrame(TTooltipTemplateItem *Item)
 {

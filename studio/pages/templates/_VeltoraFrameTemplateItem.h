@@ -4,12 +4,9 @@
 // buttons (add to the project, properties, delete) appears.
 
 #include <QFrame>
-#include <QPointer>
-#include <functional>
 
 class QGraphicsDropShadowEffect;
 class QLabel;
-class QToolButton;
 class QVariantAnimation;
 class TLibraryItemBackground;
 class TTooltipTemplateItem;
@@ -26,35 +23,36 @@ public:
     void Adapt2AppSettings();
     // Attaches Item and shows it: picture, name, hint.
     void SetTemplate(TTooltipTemplateItem *Item);
-    TTooltipTemplateItem *Template() const { return FItem; }
+    TTooltipTemplateItem *Template() const { return m_item; }
     void Template2UI();
-    bool Hovered() const { return FHovered; }
-    // The delete button's question; true on Yes.
-    bool ConfirmDelete();
-
-    // The buttons' work, done by the main window.
-    std::function<void(TTooltipTemplateItem *)> OnSelect;
-    std::function<void(TFrameTemplateItem *, TTooltipTemplateItem *)> OnProperties;
-    std::function<void(TFrameTemplateItem *)> OnDelete;
-
-    TLibraryItemBackground *RectangleBackground;
-    QLabel *LabelTemplateName, *ImageTemplate;
-    QWidget *LayoutButtons;
-    QToolButton *SpeedButtonSelect, *SpeedButtonProperties, *SpeedButtonDelete;
-    QLabel *ImageDarkBG, *ImageLightBG;
-    QGraphicsDropShadowEffect *ShadowEffect;
-    QVariantAnimation *FloatAnimationX, *FloatAnimationY;
+    // The tile's translation component (the form list reaches every form's by this name).
     TVerbalixLinked *Lang;
+
+Q_SIGNALS:
+    // The buttons' work, done by the page: "Select" adds a tooltip made from the
+    // template to the project, "Properties" edits it, "Delete" (once confirmed) deletes it.
+    void selectRequested(TTooltipTemplateItem *Item);
+    void propertiesRequested(TFrameTemplateItem *Tile, TTooltipTemplateItem *Item);
+    void deleteRequested(TFrameTemplateItem *Tile);
 
 protected:
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
 
 private:
+    // The delete button's question; true on Yes.
+    bool confirmDelete();
     void hover(bool Inside);
     void updateActions();
-    TTooltipTemplateItem *FItem = nullptr;
-    bool FHovered = false;
+
+    TLibraryItemBackground *m_background;
+    QLabel *m_name, *m_picture;
+    QWidget *m_buttons;
+    QLabel *m_darkBackground, *m_lightBackground;
+    QGraphicsDropShadowEffect *m_shadow;
+    QVariantAnimation *m_liftX, *m_liftY;
+    TTooltipTemplateItem *m_item = nullptr;
+    bool m_hovered = false;
 };
 
 // A new tile showing Item, without a component name (many coexist).

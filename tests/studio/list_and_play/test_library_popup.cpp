@@ -49,17 +49,18 @@ TEST(LibraryPopup, DrawsItsItemsInTheCurrentLook)
     w->resize(1100, 720);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    ASSERT_TRUE(w->ComboBoxAppSettingsTheme);
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+    auto *theme = w->findChild<QComboBox *>("ComboBoxAppSettingsTheme");
+    ASSERT_TRUE(theme);
+    theme->setCurrentIndex(0);
     const int light = openLibrary(*w);
     EXPECT_GT(light, 200) << "light items drawn dark";
 
     // The items exist already; the dark look must reach them.
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
+    theme->setCurrentIndex(1);
     const int dark = openLibrary(*w);
     EXPECT_GT(dark, 20) << "dark items drawn black";
     EXPECT_LT(dark, 110) << "dark look not taken";
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+    theme->setCurrentIndex(0);
 
     // Closed while the pointer lifts an item: it opens again with no item lifted.
     Trigger(*w, Command::AddNewTip);

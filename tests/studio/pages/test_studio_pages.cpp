@@ -21,6 +21,7 @@
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
 #include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
+#include "pages/templates/TemplatesPage.h"
 #include "pages/templates/_VeltoraFrameTemplateItem.h"
 #include "pages/welcome/WelcomePage.h"
 #include "pages/welcome/_VeltoraFrameFileItem.h"
@@ -116,6 +117,15 @@ protected:
         return w;
     }
 };
+
+// The widget of the window named Name (the names are those the translation data uses).
+template <class T>
+T *named(const QWidget &Window, const char *Name)
+{
+    T *w = Window.findChild<T *>(QLatin1String(Name));
+    if (!w) ADD_FAILURE() << "no " << Name;
+    return w;
+}
 
 QList<TFrameFileItem *> frames(QScrollArea *Box)
 {
@@ -283,19 +293,20 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(saved.Templates()->Count(), 2);
 
     QStringList categories;
-    for (int i = 0; i < w->ListBoxCategories->count(); ++i) categories << w->ListBoxCategories->item(i)->text();
+    auto *categoryList = named<QListWidget>(*w, "ListBoxCategories");
+    for (int i = 0; i < categoryList->count(); ++i) categories << categoryList->item(i)->text();
     EXPECT_EQ(categories, (QStringList{"All", "Forms", "<No Category>"}));
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
-    EXPECT_EQ(w->TemplateTiles().size(), 2);
+    EXPECT_EQ(w->templatesPage()->tiles().size(), 2);
     // "Clear" is never offered for "All".
     EXPECT_FALSE(w->action(Command::TemplatesClearCategory)->isEnabled());
-    w->SetSelectedTemplatesCategory("Forms");
-    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    w->templatesPage()->setSelectedCategory("Forms");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     EXPECT_TRUE(w->action(Command::TemplatesClearCategory)->isEnabled());
 
     // "Select" adds a tooltip made from the template and shows the design page.
     const int before = w->CurrentProject->GetTipsCount();
-    w->TemplateTiles().first()->SpeedButtonSelect->click();
+    named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonSelect")->click();
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before + 1);
     EXPECT_EQ(w->VisibleTab(), TfrmVeltoraStudioMain::Page::Design);
     EXPECT_TRUE(w->ProjectChanged());
@@ -306,7 +317,7 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
         DialogAnswers answers({}, [](QDialog *d) {
             qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText("Hi there");
         });
-        w->TemplateTiles().first()->SpeedButtonProperties->click();
+        named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonProperties")->click();
     }
     EXPECT_TRUE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
     EXPECT_FALSE(QFileInfo::exists(storage("Hello_TemplateImage.png")));
@@ -315,25 +326,25 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 
     // Deleting asks; No keeps it. Yes deletes it, the emptied category goes and
     // "All" is selected; the tile is released once its click is over.
-    QPointer<TFrameTemplateItem> tile = w->TemplateTiles().first();
+    QPointer<TFrameTemplateItem> tile = w->templatesPage()->tiles().first();
     {
         DialogAnswers no({mrNo});
-        tile->SpeedButtonDelete->click();
+        named<QToolButton>(*tile, "SpeedButtonDelete")->click();
         EXPECT_EQ(no.Texts, QStringList{"This will delete the selected template! Continue?"});
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 2);
     {
         DialogAnswers yes({mrYes});
-        tile->SpeedButtonDelete->click();
+        named<QToolButton>(*tile, "SpeedButtonDelete")->click();
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
     EXPECT_FALSE(QFileInfo::exists(storage("Hi there_TemplateImage.png")));
-    EXPECT_EQ(w->ListBoxCategories->currentRow(), 0);
-    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    EXPECT_EQ(categoryList->currentRow(), 0);
+    EXPECT_EQ(categoryList->count(), 2);
     QTRY_VERIFY(tile.isNull());
 
     // Clearing one category deletes only its templates.
-    w->SetSelectedTemplatesCategory("<No Category>");
+    w->templatesPage()->setSelectedCategory("<No Category>");
     {
         DialogAnswers yes({mrYes});
         w->action(Command::TemplatesClearCategory)->trigger();
@@ -344,6 +355,66 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(saved.Templates()->Count(), 0);
 }
 
+TEST_F(Pages, TheTemplatesPageStartsWithTheCategoryAndWidthOfTheSettingsAndKeepsThem)
+{
+    {
+        TTooltipTemplatesManager library;
+        library.AddTemplateItem(nullptr, "One", "Forms", oneTipProject(), "", picture(Qt::red));
+        library.AddTemplateItem(nullptr, "Two", "", oneTipProject(), "", picture(Qt::blue));
+        library.SaveToXMLFile(GetTemplatesFileName());
+        TVeltoraAppSettings s;
+        s.SetLastSelectedTemplatesCategory("Forms");
+        s.SetTemplatesCategoriesWidth(260);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    EXPECT_EQ(w->templatesPage()->selectedCategory(), "Forms");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
+    EXPECT_EQ(w->templatesPage()->tiles().first()->Template()->TemplateName(), "One");
+    EXPECT_EQ(named<QWidget>(*w, "PanelTemplatesCategories")->width(), 260);
+
+    // "All" shows both; the choice and the width go back into the settings file.
+    w->templatesPage()->setSelectedCategory("");
+    EXPECT_EQ(w->templatesPage()->tiles().size(), 2);
+    w->SaveAppSettingsEx();
+    TVeltoraAppSettings saved;
+    saved.ReadFromFile(GetAppSettingsFileName());
+    EXPECT_EQ(saved.LastSelectedTemplatesCategory(), "");
+    EXPECT_FLOAT_EQ(saved.TemplatesCategoriesWidth(), 260.f);
+}
+
+TEST_F(Pages, ATemplateTileLiftsAndOffersItsButtonsOnlyUnderThePointer)
+{
+    TTooltipTemplatesManager library;
+    TTooltipTemplateItem *item =
+            library.AddTemplateItem(nullptr, "One", "", oneTipProject(), "Says hello", picture(Qt::red));
+    std::unique_ptr<TFrameTemplateItem> tile(CreateTemplateFrame(item));
+    tile->show();
+    EXPECT_EQ(named<QLabel>(*tile, "LabelTemplateName")->text(), "One");
+    EXPECT_EQ(tile->toolTip(), "Says hello");
+    auto *buttons = named<QWidget>(*tile, "LayoutButtons");
+    auto *background = named<QWidget>(*tile, "RectangleBackground");
+    const QPoint resting = background->pos();
+    EXPECT_FALSE(buttons->isVisible());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), tile->mapToGlobal(QPointF(10, 10)));
+    QCoreApplication::sendEvent(tile.get(), &enter);
+    EXPECT_TRUE(buttons->isVisible());
+    QTRY_COMPARE(background->pos(), resting - QPoint(2, 2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(tile.get(), &leave);
+    EXPECT_FALSE(buttons->isVisible());
+    QTRY_COMPARE(background->pos(), resting);
+
+    // "Select" hands the template to the page; a tile without one asks nothing of it.
+    QList<TTooltipTemplateItem *> selected;
+    QObject::connect(tile.get(), &TFrameTemplateItem::selectRequested,
+                     [&selected](TTooltipTemplateItem *Item) { selected.append(Item); });
+    named<QToolButton>(*tile, "SpeedButtonSelect")->click();
+    tile->SetTemplate(nullptr);
+    named<QToolButton>(*tile, "SpeedButtonSelect")->click();
+    EXPECT_EQ(selected, QList<TTooltipTemplateItem *>{item});
+}
+
 TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
 {
     auto w = newWindow();
@@ -351,7 +422,7 @@ TEST_F(Pages, ATemplateWithoutATooltipAddsNothing)
             nullptr, "Empty", "", TVeltoraDesignProject().SaveToXML("x"), "", picture(Qt::red));
     w->SetProjectChanged(false);
     const int before = w->CurrentProject->GetTipsCount();
-    w->AddNewTipFromTemplate(t);
+    w->templatesPage()->addTipFromTemplate(t);
     EXPECT_EQ(w->CurrentProject->GetTipsCount(), before);
     EXPECT_FALSE(w->ProjectChanged());
 }
@@ -365,7 +436,7 @@ TEST_F(Pages, ADeepTemplateIsReportedByNameAndAddsNothing)
     w->SetProjectChanged(false);
     const int before = w->CurrentProject->GetTipsCount();
     DialogAnswers ok({mrOk});
-    w->RunCommand([&] { w->AddNewTipFromTemplate(t); });
+    w->RunCommand([&] { w->templatesPage()->addTipFromTemplate(t); });
     ASSERT_EQ(ok.Texts.size(), 1);
     EXPECT_TRUE(ok.Texts[0].startsWith("The template \"Deep\" cannot be used. The project text cannot be read: its "
                                        "elements nest deeper than 256 levels"))
@@ -473,45 +544,89 @@ TEST_F(Pages, FirstStartOnADarkDesktopTakesTheDarkLookAndTheIconBrushes)
         auto previous = PlatformServices::SetAppearance(std::unique_ptr<IDesktopAppearance>(appearance));
         auto w = newWindow();
         EXPECT_EQ(w->AppSettings->AppThemeIndex(), theme == 2 ? 1 : 0);
-        EXPECT_EQ(w->ComboBoxAppSettingsTheme->currentIndex(), theme == 2 ? 1 : 0);
+        EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->currentIndex(), theme == 2 ? 1 : 0);
         EXPECT_EQ(quint32(w->AppSettings->CodeEditorSettings()->TextColor()), theme == 2 ? 0xFFFFFFFFu : 0u);
         const TGlyphLayerInfo *vector = w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1);
         EXPECT_EQ(w->AppSettings->IconsFill()->Kind(), vector->SVGFill()->Kind());
         EXPECT_EQ(w->AppSettings->IconsStroke()->Thickness(), vector->SVGStroke()->Thickness());
-        EXPECT_NEAR(w->SpinBoxStrokeWidth->value(), double(vector->SVGStroke()->Thickness()), 1e-6);
+        EXPECT_NEAR(named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->value(), double(vector->SVGStroke()->Thickness()),
+                    1e-6);
         PlatformServices::SetAppearance(std::move(previous));
     }
+}
+
+TEST_F(Pages, TheSettingsPageShowsTheSettingsReadAndWritesNothingBack)
+{
+    {
+        TVeltoraAppSettings s;
+        s.SetReopenLastProject(true);
+        s.SetMinimizeOnClickEditor(true);
+        s.SetAppThemeIndex(1);
+        s.SetIconsType(1);
+        s.SetAppLanguageIndex(2);
+        s.IconsStroke()->SetThickness(1.2f);
+        s.UpdatesCheckSettings()->SetAutoCheckUpdates(false);
+        s.UpdatesCheckSettings()->SetUpdatesCheckInterval(TUpdatesCheckInterval::CustomDays);
+        s.UpdatesCheckSettings()->SetCustomCheckDays(5);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    EXPECT_TRUE(named<QCheckBox>(*w, "CheckBoxAppSettingsReopenLast")->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(*w, "CheckBoxMinimizeOnClickEditor")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(*w, "ckbHideWindowOnPlay")->isChecked());
+    EXPECT_FALSE(named<QCheckBox>(*w, "CheckBoxAppSettingMaximized")->isChecked());
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->currentIndex(), 1);
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsIcons")->currentIndex(), 1);
+    EXPECT_EQ(w->qvGlyphsLayerManager1->ActiveLayer(), 1);
+    EXPECT_EQ(named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->currentIndex(), 1);
+    EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
+    EXPECT_NEAR(named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->value(), 1.2, 1e-6);
+    EXPECT_FALSE(named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->isChecked());
+    EXPECT_EQ(named<QComboBox>(*w, "comboUpdatesInterval")->currentIndex(), 4);
+    EXPECT_EQ(named<QSpinBox>(*w, "spinUpdatesDays")->value(), 5);
+    // Checks are off: neither the interval nor the days are offered.
+    EXPECT_FALSE(named<QComboBox>(*w, "comboUpdatesInterval")->isEnabled());
+    EXPECT_FALSE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
+    // Showing them changed none of the settings.
+    EXPECT_EQ(w->AppSettings->AppThemeIndex(), 1);
+    EXPECT_EQ(w->AppSettings->IconsType(), 1);
+    EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
+    EXPECT_FLOAT_EQ(w->AppSettings->IconsStroke()->Thickness(), 1.2f);
+    EXPECT_FALSE(w->AppSettings->UpdatesCheckSettings()->AutoCheckUpdates());
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->UpdatesCheckInterval(), TUpdatesCheckInterval::CustomDays);
+    EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->CustomCheckDays(), 5);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, SettingsControlsWriteTheirSettings)
 {
     auto w = newWindow();
-    w->CheckBoxAppSettingMaximized->setChecked(true);
-    w->ckbHideWindowOnPlay->setChecked(true);
+    named<QCheckBox>(*w, "CheckBoxAppSettingMaximized")->setChecked(true);
+    named<QCheckBox>(*w, "ckbHideWindowOnPlay")->setChecked(true);
     EXPECT_TRUE(w->AppSettings->RunMaximized());
     EXPECT_TRUE(w->AppSettings->MinimizeOnPlayback());
 
     // Interval and days are offered only as the schedule allows.
-    w->CheckBoxAutoUpdatesCheck->setChecked(false);
-    EXPECT_FALSE(w->comboUpdatesInterval->isEnabled());
-    w->CheckBoxAutoUpdatesCheck->setChecked(true);
-    w->comboUpdatesInterval->setCurrentIndex(4);
-    EXPECT_TRUE(w->spinUpdatesDays->isEnabled());
-    w->spinUpdatesDays->setValue(3);
+    named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->setChecked(false);
+    EXPECT_FALSE(named<QComboBox>(*w, "comboUpdatesInterval")->isEnabled());
+    named<QCheckBox>(*w, "CheckBoxAutoUpdatesCheck")->setChecked(true);
+    named<QComboBox>(*w, "comboUpdatesInterval")->setCurrentIndex(4);
+    EXPECT_TRUE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
+    named<QSpinBox>(*w, "spinUpdatesDays")->setValue(3);
     EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->UpdatesCheckInterval(), TUpdatesCheckInterval::CustomDays);
     EXPECT_EQ(w->AppSettings->UpdatesCheckSettings()->CustomCheckDays(), 3);
-    w->comboUpdatesInterval->setCurrentIndex(2);
-    EXPECT_FALSE(w->spinUpdatesDays->isEnabled());
+    named<QComboBox>(*w, "comboUpdatesInterval")->setCurrentIndex(2);
+    EXPECT_FALSE(named<QSpinBox>(*w, "spinUpdatesDays")->isEnabled());
 
     // The language combo switches every form and stores the language.
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
     EXPECT_EQ(w->AppSettings->AppLanguageIndex(), 2);
     EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
-    QTRY_COMPARE(w->ListBoxCategories->item(0)->text(), "Alle");
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+    QTRY_COMPARE(named<QListWidget>(*w, "ListBoxCategories")->item(0)->text(), "Alle");
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 
     // The stroke width reaches the vector layers; Reset asks and brings the defaults.
-    w->SpinBoxStrokeWidth->setValue(1.5);
+    named<QDoubleSpinBox>(*w, "SpinBoxStrokeWidth")->setValue(1.5);
     EXPECT_FLOAT_EQ(w->AppSettings->IconsStroke()->Thickness(), 1.5f);
     EXPECT_FLOAT_EQ(w->qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SVGStroke()->Thickness(), 1.5f);
     w->AppSettings->IconsFill()->SetColor(0xFF123456u);
@@ -549,7 +664,7 @@ TEST_F(Pages, SettingsControlsWriteTheirSettings)
     // Resetting the translation file speaks only when a file was set.
     {
         DialogAnswers none({});
-        w->btResetLanguageFile->click();
+        named<QPushButton>(*w, "btResetLanguageFile")->click();
         EXPECT_TRUE(none.Texts.isEmpty());
     }
 }
@@ -703,15 +818,15 @@ TEST_F(Pages, TilesMadeDuringALanguageSwitchSpeakTheNewLanguage)
 {
     auto w = newWindow();
     w->TemplatesManager->AddTemplateItem(nullptr, "One", "", oneTipProject(), "", picture(Qt::red));
-    w->FillTemplatesCategories();
+    w->templatesPage()->fillCategories();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(1);
-    QTRY_COMPARE(w->ListBoxCategories->item(1)->text(), "<Keine Kategorie>");
-    ASSERT_EQ(w->TemplateTiles().size(), 1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(1);
+    QTRY_COMPARE(named<QListWidget>(*w, "ListBoxCategories")->item(1)->text(), "<Keine Kategorie>");
+    ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     DialogAnswers no({mrNo});
-    w->TemplateTiles().first()->SpeedButtonDelete->click();
+    named<QToolButton>(*w->templatesPage()->tiles().first(), "SpeedButtonDelete")->click();
     EXPECT_EQ(no.Texts, QStringList{"Die ausgewählte Vorlage wird gelöscht! Fortfahren?"});
-    w->ComboBoxAppSettingsLanguage->setCurrentIndex(0);
+    named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
@@ -738,13 +853,13 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
 
     const QImage light = frames(favorites)[0]->RectangleBackground->grab().toImage();
     QPointer<TFrameFileItem> old = frames(favorites)[0];
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(1);
+    named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->setCurrentIndex(1);
     QTRY_VERIFY(old.isNull());
     ASSERT_EQ(frames(favorites).size(), 1);
     const QImage dark = frames(favorites)[0]->RectangleBackground->grab().toImage();
     EXPECT_LT(qGray(dark.pixel(dark.width() / 2, dark.height() - 8)),
               qGray(light.pixel(light.width() / 2, light.height() - 8)));
-    w->ComboBoxAppSettingsTheme->setCurrentIndex(0);
+    named<QComboBox>(*w, "ComboBoxAppSettingsTheme")->setCurrentIndex(0);
 }
 
 TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
@@ -763,7 +878,7 @@ TEST_F(Pages, TheTemplatePictureIsTakenWithoutTheSelectionFrameWhichComesBack)
     const QImage plain = surface->grab().toImage();
     surface->SetSelectionToActiveControl(control);
     ASSERT_NE(framed, plain);
-    EXPECT_EQ(w->TooltipPreviewImage(), plain);
+    EXPECT_EQ(w->tooltipPreviewImage(), plain);
     EXPECT_EQ(surface->FramedControl(), control);
 }
 
@@ -786,6 +901,6 @@ TEST_F(Pages, ATemplatesFileThatCannotBeWrittenIsReportedAndThePageStaysRight)
         EXPECT_TRUE(answers.Texts[0].contains(GetTemplatesFileName())) << answers.Texts[0].toStdString();
     }
     EXPECT_EQ(w->TemplatesManager->Templates()->Count(), 1);
-    EXPECT_EQ(w->ListBoxCategories->count(), 2);
+    EXPECT_EQ(named<QListWidget>(*w, "ListBoxCategories")->count(), 2);
     QDir(GetTemplatesFileName()).removeRecursively();
 }
