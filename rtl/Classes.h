@@ -42,6 +42,16 @@ public:
     // which a tooltip would otherwise hold over a thousand. Called before the
     // sub-object's Changed signal, and not while its signals are blocked.
     virtual void SubObjectChanged(TPersistent *Sub) { Q_UNUSED(Sub); }
+    // For an object property whose object this one makes only on first use (a brush's
+    // gradient, which most brushes never need): while it is not made, a shared object
+    // that holds the defaults it would be made with, to be read and never changed;
+    // nullptr once it is made, and for every other property. The property's accessor
+    // makes it; reading through this does not.
+    virtual const TPersistent *UnmadeSubObject(const char *PropName) const
+    {
+        Q_UNUSED(PropName);
+        return nullptr;
+    }
 
 protected:
     // Tells the parent that this sub-object changed (SubObjectChanged).

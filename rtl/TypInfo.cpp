@@ -392,6 +392,13 @@ QObject *GetObjectProp(const QObject *obj, const TPropInfo &p)
     return readAs<QObject *>(obj, p);
 }
 
+const QObject *PeekObjectProp(const QObject *obj, const TPropInfo &p)
+{
+    if (const auto *holder = qobject_cast<const TPersistent *>(obj))
+        if (const TPersistent *shared = holder->UnmadeSubObject(p.Meta.name())) return shared;
+    return GetObjectProp(obj, p);
+}
+
 void SetObjectProp(QObject *obj, const TPropInfo &p, QObject *v)
 {
     if (v && p.ClassType && !v->metaObject()->inherits(p.ClassType))
@@ -577,7 +584,10 @@ void CopyPublishedProperties(const QObject *Source, QObject *Dest, const std::fu
         const auto dp = GetPropInfo(Dest, sp.Name);
         if (!dp || dp->Kind != sp.Kind || !sp.Readable()) continue;
         if (sp.Kind == TTypeKind::tkClass) {
-            auto *src = qobject_cast<TPersistent *>(GetObjectProp(Source, sp));
+            // Defaults copied onto defaults make nothing.
+            const auto *destHolder = qobject_cast<const TPersistent *>(Dest);
+            const auto *src = qobject_cast<const TPersistent *>(PeekObjectProp(Source, sp));
+            if (src && destHolder && destHolder->UnmadeSubObject(dp->Meta.name()) == src) continue;
             auto *dst = qobject_cast<TPersistent *>(GetObjectProp(Dest, *dp));
             if (src && dst && src != dst) dst->Assign(src);
             continue;

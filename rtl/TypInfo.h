@@ -112,6 +112,9 @@ void SetInt64Prop(QObject *obj, const TPropInfo &p, qint64 v);
 QString GetStrProp(const QObject *obj, const TPropInfo &p);
 void SetStrProp(QObject *obj, const TPropInfo &p, const QString &v);
 QObject *GetObjectProp(const QObject *obj, const TPropInfo &p);
+// The object to read an object property's state from without making an object the
+// holder makes only on first use (TPersistent::UnmadeSubObject): never to be changed.
+const QObject *PeekObjectProp(const QObject *obj, const TPropInfo &p);
 void SetObjectProp(QObject *obj, const TPropInfo &p, QObject *v);
 
 // Enumeration and set member names.

@@ -157,6 +157,26 @@ int TVeltoraXMLTree::ChildNodeCount(int Element) const
 
 bool TVeltoraXMLTree::HasAttribute(int Element, QStringView Name) const { return findAttr(Element, Name); }
 
+bool TVeltoraXMLTree::SameContent(int Element, const TVeltoraXMLTree &Other, int OtherElement) const
+{
+    if (Element == NoNode || OtherElement == NoNode) return Element == OtherElement;
+    const TNode &mine = FNodes[size_t(Element)], &theirs = Other.FNodes[size_t(OtherElement)];
+    if (mine.ChildCount != theirs.ChildCount) return false;
+    int a = mine.FirstAttr, b = theirs.FirstAttr;
+    for (; a != NoNode && b != NoNode; a = FAttrs[size_t(a)].Next, b = Other.FAttrs[size_t(b)].Next)
+        if (FAttrs[size_t(a)].Name != Other.FAttrs[size_t(b)].Name ||
+            FAttrs[size_t(a)].Value != Other.FAttrs[size_t(b)].Value)
+            return false;
+    if (a != b) return false;
+    for (a = mine.First, b = theirs.First; a != NoNode && b != NoNode;
+         a = FNodes[size_t(a)].Next, b = Other.FNodes[size_t(b)].Next) {
+        const TNode &x = FNodes[size_t(a)], &y = Other.FNodes[size_t(b)];
+        if (x.Kind != y.Kind || x.Name != y.Name) return false;
+        if (x.Kind == TKind::Element && !SameContent(a, Other, b)) return false;
+    }
+    return a == b;
+}
+
 QString TVeltoraXMLTree::Attribute(int Element, QStringView Name, const QString &Default) const
 {
     const TAttr *a = findAttr(Element, Name);

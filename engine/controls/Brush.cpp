@@ -162,9 +162,44 @@ QBrush TBrushBitmap::ToQBrush(const QRectF &Rect) const
 
 // ---- brush ------------------------------------------------------------------------
 
-TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent)
-    : TPersistent(parent), FKind(Kind), FColor(Color), FGradient(new TGradient(this)), FBitmap(new TBrushBitmap(this))
-{}
+namespace {
+// What a brush's gradient and bitmap hold when made; never changed.
+const TGradient *sharedDefaultGradient()
+{
+    static const TGradient *const gradient = new TGradient;
+    return gradient;
+}
+
+const TBrushBitmap *sharedDefaultBitmap()
+{
+    static const TBrushBitmap *const bitmap = new TBrushBitmap;
+    return bitmap;
+}
+} // namespace
+
+TBrush::TBrush(TBrushKind Kind, TAlphaColor Color, QObject *parent) : TPersistent(parent), FKind(Kind), FColor(Color) {}
+
+TGradient *TBrush::Gradient() const
+{
+    if (!FGradient) FGradient = new TGradient(const_cast<TBrush *>(this));
+    return FGradient;
+}
+
+TBrushBitmap *TBrush::Bitmap() const
+{
+    if (!FBitmap) FBitmap = new TBrushBitmap(const_cast<TBrush *>(this));
+    return FBitmap;
+}
+
+const TGradient *TBrush::gradient() const { return FGradient ? FGradient : sharedDefaultGradient(); }
+const TBrushBitmap *TBrush::bitmap() const { return FBitmap ? FBitmap : sharedDefaultBitmap(); }
+
+const TPersistent *TBrush::UnmadeSubObject(const char *PropName) const
+{
+    if (!FGradient && qstrcmp(PropName, "Gradient") == 0) return sharedDefaultGradient();
+    if (!FBitmap && qstrcmp(PropName, "Bitmap") == 0) return sharedDefaultBitmap();
+    return nullptr;
+}
 
 void TBrush::SubObjectChanged(TPersistent *Sub)
 {
@@ -182,8 +217,9 @@ void TBrush::Assign(const TPersistent *Source)
         const QSignalBlocker block(this);
         FKind = b->FKind;
         FColor = b->FColor;
-        FGradient->Assign(b->FGradient);
-        FBitmap->Assign(b->FBitmap);
+        // Defaults onto defaults make nothing.
+        if (FGradient || b->FGradient) Gradient()->Assign(b->gradient());
+        if (FBitmap || b->FBitmap) Bitmap()->Assign(b->bitmap());
     } else {
         TPersistent::Assign(Source);
     }
@@ -211,8 +247,8 @@ QBrush TBrush::ToQBrush(const QRectF &Rect) const
 {
     switch (FKind) {
     case TBrushKind::Solid: return QBrush(ToQColor(FColor));
-    case TBrushKind::Gradient: return QBrush(FGradient->ToQGradient(Rect));
-    case TBrushKind::Bitmap: return FBitmap->ToQBrush(Rect);
+    case TBrushKind::Gradient: return QBrush(gradient()->ToQGradient(Rect));
+    case TBrushKind::Bitmap: return bitmap()->ToQBrush(Rect);
     default: return Qt::NoBrush;
     }
 }

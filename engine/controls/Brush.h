@@ -106,6 +106,9 @@ private:
     TWrapMode FWrapMode = TWrapMode::Tile;
 };
 
+// A brush makes its gradient and its bitmap only when they are first asked for: a
+// tooltip holds dozens of brushes, nearly all of them plain colours, and until then a
+// shared gradient and bitmap holding the defaults stand in for them when read.
 class TBrush : public TPersistent
 {
     Q_OBJECT
@@ -118,15 +121,20 @@ public:
     explicit TBrush(QObject *parent = nullptr) : TBrush(TBrushKind::Solid, TAlphaColors::White, parent) {}
     void Assign(const TPersistent *Source) override;
     void SubObjectChanged(TPersistent *Sub) override;
+    const TPersistent *UnmadeSubObject(const char *PropName) const override;
 
     TBrushKind Kind() const { return FKind; }
     void SetKind(TBrushKind v);
     TAlphaColor Color() const { return FColor; }
     void SetColor(TAlphaColor v);
-    TGradient *Gradient() const { return FGradient; }
-    void SetGradient(TGradient *v) { FGradient->Assign(v); }
-    TBrushBitmap *Bitmap() const { return FBitmap; }
-    void SetBitmap(TBrushBitmap *v) { FBitmap->Assign(v); }
+    // Made on first use, to be changed at will.
+    TGradient *Gradient() const;
+    void SetGradient(TGradient *v) { Gradient()->Assign(v); }
+    TBrushBitmap *Bitmap() const;
+    void SetBitmap(TBrushBitmap *v) { Bitmap()->Assign(v); }
+    // Whether the gradient or the bitmap has been made.
+    bool HasOwnGradient() const { return FGradient != nullptr; }
+    bool HasOwnBitmap() const { return FBitmap != nullptr; }
 
     // Qt::NoBrush for kind None, a bitmap kind without a picture and Resource.
     QBrush ToQBrush(const QRectF &Rect) const;
@@ -135,10 +143,14 @@ Q_SIGNALS:
     void Changed();
 
 private:
+    // The gradient and bitmap to read: this brush's own or the shared defaults.
+    const TGradient *gradient() const;
+    const TBrushBitmap *bitmap() const;
+
     TBrushKind FKind;
     TAlphaColor FColor;
-    TGradient *FGradient;
-    TBrushBitmap *FBitmap;
+    mutable TGradient *FGradient = nullptr;
+    mutable TBrushBitmap *FBitmap = nullptr;
 };
 
 class TStrokeBrush : public TBrush

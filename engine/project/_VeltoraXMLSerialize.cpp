@@ -402,24 +402,29 @@ QByteArray binaryBytes(QObject *Obj)
 
 void TqvVeltoraXMLSerializer::writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
-    auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
-    if (!obj) return;
-    const int e = O->AppendElement(Node, PropInfo.Name);
-    O->SetAttribute(e, kType, obj->ClassName());
+    // Read only: an object its holder has not made yet is written from the shared defaults.
+    if (auto *obj = qobject_cast<const TPersistent *>(PeekObjectProp(Instance, PropInfo)))
+        writeObject(Node, PropInfo.Name, const_cast<TPersistent *>(obj));
+}
+
+void TqvVeltoraXMLSerializer::writeObject(int Node, const QString &Name, TPersistent *Obj)
+{
+    const int e = O->AppendElement(Node, Name);
+    O->SetAttribute(e, kType, Obj->ClassName());
     // Attributes come before any child element: an output that writes at once takes them only then.
-    const TShape shape = classProps(obj).Shape;
+    const TShape shape = classProps(Obj).Shape;
     const bool binary = shape == TShape::Binary;
-    auto *collection = shape == TShape::Collection ? static_cast<TCollection *>(obj) : nullptr;
-    auto *strings = shape == TShape::Strings ? static_cast<TStrings *>(obj) : nullptr;
+    auto *collection = shape == TShape::Collection ? static_cast<TCollection *>(Obj) : nullptr;
+    auto *strings = shape == TShape::Strings ? static_cast<TStrings *>(Obj) : nullptr;
     QStringList lines;
     if (binary) {
-        lines = EncodeBase64Lines(binaryBytes(obj));
+        lines = EncodeBase64Lines(binaryBytes(Obj));
         O->SetAttribute(e, QStringLiteral("Base64DataCount"), QString::number(lines.size()));
     } else if (strings) {
         lines = strings->Lines();
         O->SetAttribute(e, QStringLiteral("Count"), QString::number(lines.size()));
     }
-    WriteInstance(obj, e);
+    WriteInstance(Obj, e);
     if (binary)
         writeLines(e, QStringLiteral("b64_"), lines);
     else if (collection && collection->Count() > 0)
@@ -435,10 +440,14 @@ void TqvVeltoraXMLSerializer::writeLines(int Node, const QString &Prefix, const 
 
 void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo)
 {
-    auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
-    if (!obj) return;
     const int e = T->FirstChildElement(T->FirstChildElement(Node, kProperties), PropInfo.Name);
     if (e == TVeltoraXMLTree::NoNode) return; // the object keeps its state
+    // An object its holder makes on first use is made only for values other than its defaults.
+    if (const auto *holder = qobject_cast<const TPersistent *>(Instance))
+        if (const TPersistent *shared = holder->UnmadeSubObject(PropInfo.Meta.name()))
+            if (holdsDefaults(e, shared)) return;
+    auto *obj = qobject_cast<TPersistent *>(GetObjectProp(Instance, PropInfo));
+    if (!obj) return;
     // The object is read into, never replaced; its "Type" is not consulted.
     ReadInstance(obj, e);
     switch (classProps(obj).Shape) {
@@ -447,6 +456,23 @@ void TqvVeltoraXMLSerializer::readObjectProp(int Node, QObject *Instance, const 
     case TShape::Strings: readStrings(obj, e); break;
     case TShape::Plain: break;
     }
+}
+
+bool TqvVeltoraXMLSerializer::holdsDefaults(int Element, const TPersistent *Shared)
+{
+    // The shared object written once, as this serializer would write it for a holder.
+    const auto key = std::make_pair(Shared, NoSkipProperties);
+    auto written = FDefaultsWritten.find(key);
+    if (written == FDefaultsWritten.end()) {
+        auto tree = std::make_unique<TVeltoraXMLTree>();
+        TqvVeltoraXMLSerializer writer(*tree);
+        writer.NoSkipProperties = NoSkipProperties;
+        const int holder = tree->AppendElement(TVeltoraXMLTree::Document, QStringLiteral("Holder"));
+        writer.writeObject(holder, QStringLiteral("Default"), const_cast<TPersistent *>(Shared));
+        written = FDefaultsWritten.emplace(key, std::move(tree)).first;
+    }
+    const TVeltoraXMLTree &tree = *written->second;
+    return T->SameContent(Element, tree, tree.FirstChildElement(tree.DocumentElement()));
 }
 
 void TqvVeltoraXMLSerializer::readStrings(QObject *Strings, int Node)

@@ -13,12 +13,15 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TBaseToolTipObject;
 class TControl;
 class TCollection;
+class TPersistent;
 
 VELTORA_DECLARE_EXCEPTION(EqvIntroXMLSerializer, Exception)
 
@@ -98,6 +101,11 @@ private:
     static TClassProps sharedClassProps(const QObject *Instance, bool NoSkip);
     bool skippedControl(TControl *Control) const;
     void writeObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
+    // Obj written as the child Name of Node.
+    void writeObject(int Node, const QString &Name, TPersistent *Obj);
+    // Whether Element holds exactly what Shared (an object a holder has not made
+    // yet, TPersistent::UnmadeSubObject) writes: reading it would change nothing.
+    bool holdsDefaults(int Element, const TPersistent *Shared);
     void readObjectProp(int Node, QObject *Instance, const TPropInfo &PropInfo);
     void writeLines(int Node, const QString &Prefix, const QStringList &Lines);
     void readStrings(QObject *Strings, int Node);
@@ -109,4 +117,6 @@ private:
     mutable const TBaseToolTipObject *FSkipsTip = nullptr;
     mutable QStringList FSkipsLines;
     mutable std::vector<std::pair<QString, QString>> FControlSkips;
+    // What each shared default object writes, by object and NoSkipProperties.
+    std::map<std::pair<const TPersistent *, bool>, std::unique_ptr<TVeltoraXMLTree>> FDefaultsWritten;
 };

@@ -516,3 +516,65 @@ TEST(ControlModel, ChangesOfAControlsPartsReachIt)
     path.Fill()->Gradient()->StartPosition()->SetY(0.75f);
     EXPECT_EQ(fillSignals, 1);
 }
+
+// A brush makes its gradient and its bitmap only when asked for them: a control that
+// is written, read back with the same defaults, copied or assigned keeps none, while
+// it writes and paints exactly as one that made them; values of its own make them.
+TEST(ControlModel, ABrushMakesItsGradientAndBitmapOnlyWhenAskedFor)
+{
+    const auto written = [](TRectangle &Rect) {
+        QDomDocument doc;
+        QDomElement root = doc.createElement("Rect");
+        doc.appendChild(root);
+        TqvVeltoraXMLSerializer(doc).WriteInstance(&Rect, root);
+        return doc.toString();
+    };
+    const auto makesNone = [](const TRectangle &Rect) {
+        return !Rect.Fill()->HasOwnGradient() && !Rect.Fill()->HasOwnBitmap() && !Rect.Stroke()->HasOwnGradient() &&
+               !Rect.Stroke()->HasOwnBitmap();
+    };
+    TRectangle fresh, made;
+    EXPECT_TRUE(makesNone(fresh));
+    made.Fill()->Gradient();
+    made.Fill()->Bitmap();
+    made.Stroke()->Gradient();
+    const QString text = written(fresh);
+    EXPECT_EQ(text, written(made));
+    EXPECT_TRUE(makesNone(fresh));
+    fresh.Fill()->SetKind(TBrushKind::Gradient);
+    made.Fill()->SetKind(TBrushKind::Gradient);
+    EXPECT_EQ(render(&fresh, QSize(40, 30)), render(&made, QSize(40, 30)));
+    fresh.Fill()->SetKind(TBrushKind::Solid);
+
+    TRectangle reread;
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(text));
+    TqvVeltoraXMLSerializer(doc).ReadInstance(&reread, doc.documentElement());
+    EXPECT_TRUE(makesNone(reread));
+    EXPECT_EQ(written(reread), text);
+
+    TRectangle copied;
+    CopyPublishedProperties(&fresh, &copied);
+    copied.Fill()->Assign(fresh.Fill());
+    EXPECT_TRUE(makesNone(copied));
+
+    // Values of its own: made, and the defaults every other brush reads stay as they were.
+    made.Fill()->Gradient()->SetColors(0xFFFF0000u, 0xFF0000FFu);
+    made.Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
+    copied.Fill()->Assign(made.Fill());
+    ASSERT_TRUE(copied.Fill()->HasOwnGradient());
+    EXPECT_EQ(copied.Fill()->Gradient()->Points()->Points(0)->Color(), TAlphaColor(0xFFFF0000u));
+    EXPECT_EQ(copied.Fill()->Bitmap()->WrapMode(), TWrapMode::TileStretch);
+    TRectangle fromFile;
+    ASSERT_TRUE(doc.setContent(written(made)));
+    TqvVeltoraXMLSerializer(doc).ReadInstance(&fromFile, doc.documentElement());
+    ASSERT_TRUE(fromFile.Fill()->HasOwnGradient());
+    EXPECT_EQ(fromFile.Fill()->Gradient()->Points()->Points(1)->Color(), TAlphaColor(0xFF0000FFu));
+    EXPECT_FALSE(fromFile.Stroke()->HasOwnGradient());
+    EXPECT_EQ(written(fresh), text);
+    // Assigning defaults to a brush that made its own resets them in place.
+    TGradient *own = copied.Fill()->Gradient();
+    copied.Fill()->Assign(fresh.Fill());
+    EXPECT_EQ(copied.Fill()->Gradient(), own);
+    EXPECT_EQ(own->Points()->Points(0)->Color(), TAlphaColors::Black);
+}
