@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -155,6 +156,17 @@ void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target)
     }
     edit.endEditBlock();
     const QTextDocumentFragment fragment(Source);
+    // Qt lays out a changed stretch of a document at once, but a new document one
+    // screen at a time as it is shown (and the rest while the program waits). Without
+    // a page size nothing is laid out while the text goes in; given back, the page
+    // size starts the layout over as for a new document. (Laid out at once, a long
+    // text was laid out twice besides: again when the scroll bar came.)
+    const QSizeF pageSize = Target->pageSize();
+    const bool laidOut = !pageSize.isNull();
+    const auto layOutAnew = qScopeGuard([&] {
+        if (laidOut) Target->setPageSize(pageSize);
+    });
+    if (laidOut) Target->setPageSize(QSizeF(0, 0));
     QTextCursor c(Target);
     c.beginEditBlock();
     c.select(QTextCursor::Document);

@@ -10,22 +10,27 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
+#include "richtext/RichTextArea.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/RichTextLayout.h"
 #include "richtext/_VeltoraEditListStyle.h"
 #include "richtext/_VeltoraRTFEditor.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace RichTextEditing;
@@ -39,6 +44,30 @@ QFont fontAt(const QTextDocument *Doc, int Pos)
     c.setPosition(Pos + 1);
     return c.charFormat().font().resolve(Doc->defaultFont());
 }
+
+// The dark pixels the area shows inside its caret's rectangle.
+int caretPixels(TRichTextArea *Area)
+{
+    const QImage shot = Area->viewport()->grab().toImage();
+    const QRect r = Area->CaretRect() & shot.rect();
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+// The rectangles the viewport repaints while Recording is set.
+struct PaintRecorder : QObject
+{
+    bool Recording = false;
+    QList<QRect> Rects;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Recording && Event->type() == QEvent::Paint) Rects.append(static_cast<QPaintEvent *>(Event)->rect());
+        return false;
+    }
+};
 } // namespace
 
 TEST(RTFEditor, EnterInAToolBarFieldAppliesItAndKeepsTheEditorOpen)
@@ -269,4 +298,70 @@ TEST(ListStyleDialog, APercentSignWithoutItsNumberShowsAsItIs)
     });
     ASSERT_TRUE(EditRTFListStyle(level));
     EXPECT_EQ(level.FormatString, QStringLiteral("%"));
+}
+
+TEST(RichTextArea, TheCaretBlinksAtTheFlashTimeIsSolidAfterAKeyAndHiddenWithoutFocus)
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+    hints->setCursorFlashTime(400);
+
+    QWidget window;
+    auto *area = new TRichTextArea(&window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    layout->addWidget(other);
+    window.resize(300, 240);
+    area->setPlainText(QStringLiteral("abc\n")); // the caret alone on an empty line
+    area->moveCursor(QTextCursor::End);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    area->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }));
+    EXPECT_TRUE(area->CaretShown());
+    EXPECT_GT(caretPixels(area), 0) << "the caret is drawn";
+
+    // It goes out after half the flash time and comes back, repainting only itself
+    // (the text control's own blink repaints 4 pixels to each side of it).
+    PaintRecorder paints;
+    area->viewport()->installEventFilter(&paints);
+    paints.Recording = true;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    EXPECT_GE(t.elapsed(), 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->CaretShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    QTest::qWait(50);
+    paints.Recording = false;
+    ASSERT_FALSE(paints.Rects.isEmpty());
+    const QRect caretArea = area->CaretRect().adjusted(-4, 0, 4, 0);
+    for (const QRect &r : std::as_const(paints.Rects))
+        EXPECT_TRUE(caretArea.contains(r))
+                << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    if (!area->CaretShown()) EXPECT_EQ(caretPixels(area), 0) << "the hidden caret is not drawn";
+
+    // A key shows it at once, wherever the blinking stood.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_TRUE(area->CaretShown());
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("abc\nx"));
+
+    // Without the focus it is hidden and stays so.
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_FALSE(area->CaretShown());
+    QTest::qWait(500);
+    EXPECT_FALSE(area->CaretShown());
+    EXPECT_EQ(caretPixels(area), 0);
+
+    // A flash time of 0 asks for a caret that does not blink.
+    hints->setCursorFlashTime(0);
+    area->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }));
+    QTest::qWait(500);
+    EXPECT_TRUE(area->CaretShown());
 }
