@@ -4,7 +4,9 @@
 // screen. Reported against the least any reader of the file does, measured in the same
 // run: unzipping its parts and one QXmlStreamReader pass over word/document.xml
 // ("load_vs_unzip_xml"). "load_s" is the time itself (the editor's goal: under 3 s),
-// "read_s", "replace_s" and "show_s" its three steps.
+// "read_s" (read into the area's document as one edit), "caret_s" (the caret put at the
+// start, which lays the text out) and "show_s" (the layout finished, the first screen
+// drawn) its three steps.
 // VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
 // also writes it there.
 #include "BenchDocx.h"
@@ -60,7 +62,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
 {
     BenchDocx::TDocxStats stats;
     const QByteArray &file = sampleFile(&stats);
-    qint64 baseline = 0, read = 0, replace = 0, show = 0;
+    qint64 baseline = 0, read = 0, caret = 0, show = 0;
     for (auto _ : State) {
         QElapsedTimer t;
         t.start();
@@ -74,12 +76,11 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
         QApplication::processEvents();
         t.restart();
         try {
-            const std::unique_ptr<TRichTextDocument> loaded = ReadRichText(file, rffDOCX);
+            ReadRichTextAsEdit(file, rffDOCX, editor.document());
             read += t.nsecsElapsed();
             t.restart();
-            ReplaceRichTextAsEdit(loaded.get(), editor.document());
             editor.setTextCursor(QTextCursor(editor.document()));
-            replace += t.nsecsElapsed();
+            caret += t.nsecsElapsed();
             t.restart();
             (void)editor.document()->documentLayout()->documentSize();
             editor.viewport()->repaint();
@@ -91,7 +92,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
         if (editor.document()->blockCount() != stats.Paragraphs) State.SkipWithError("paragraphs lost");
     }
     const double iterations = double(qMax<qint64>(State.iterations(), 1));
-    const qint64 load = read + replace + show;
+    const qint64 load = read + caret + show;
     State.counters["file_MB"] = double(file.size()) / (1024 * 1024);
     State.counters["paragraphs"] = stats.Paragraphs;
     State.counters["list_items"] = stats.ListItems;
@@ -99,7 +100,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
     State.counters["pictures"] = stats.Pictures;
     State.counters["load_s"] = double(load) / 1e9 / iterations;
     State.counters["read_s"] = double(read) / 1e9 / iterations;
-    State.counters["replace_s"] = double(replace) / 1e9 / iterations;
+    State.counters["caret_s"] = double(caret) / 1e9 / iterations;
     State.counters["show_s"] = double(show) / 1e9 / iterations;
     State.counters["load_vs_unzip_xml"] = double(load) / double(qMax<qint64>(baseline, 1));
 }

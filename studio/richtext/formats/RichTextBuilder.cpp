@@ -7,9 +7,14 @@
 #include <QTextImageFormat>
 #include <QTextList>
 
-TRichTextBuilder::TRichTextBuilder(QTextDocument *Document) : FDocument(Document), FCursor(Document)
+TRichTextBuilder::TRichTextBuilder(QTextDocument *Document, bool ReplaceText) : FDocument(Document), FCursor(Document)
 {
     FCursor.beginEditBlock();
+    if (!ReplaceText) return;
+    FCursor.select(QTextCursor::Document);
+    FCursor.removeSelectedText();
+    // The paragraph left becomes the first one read, in no list until it says so.
+    if (QTextList *list = FCursor.block().textList()) list->remove(FCursor.block());
 }
 
 TRichTextBuilder::~TRichTextBuilder() { FCursor.endEditBlock(); }

@@ -18,7 +18,8 @@ class TRichTextBuilder
 public:
     // The document is built as one edit: nothing is laid out while it grows (a cursor
     // moved outside an edit lays its paragraph out), and once when the edit ends.
-    explicit TRichTextBuilder(QTextDocument *Document);
+    // With ReplaceText, the edit first removes the text Document holds.
+    explicit TRichTextBuilder(QTextDocument *Document, bool ReplaceText = false);
     ~TRichTextBuilder();
     TRichTextBuilder(const TRichTextBuilder &) = delete;
     TRichTextBuilder &operator=(const TRichTextBuilder &) = delete;

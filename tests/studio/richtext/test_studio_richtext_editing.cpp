@@ -15,6 +15,7 @@
 #include "richtext/RichTextLayout.h"
 #include "richtext/_VeltoraEditListStyle.h"
 #include "richtext/_VeltoraRTFEditor.h"
+#include "richtext/formats/ZipArchive.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -113,9 +114,22 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     QByteArray zip("PK\x03\x04");
     QRandomGenerator random(40);
     for (int i = 0; i < 500; ++i) zip.append(char(random.bounded(256)));
+    // A DOCX is read straight into the text: one that breaks off after a paragraph
+    // takes back what it wrote.
+    const auto docx = [](const QByteArray &Body) {
+        TZipWriter z;
+        z.Add(QStringLiteral("word/document.xml"),
+              "<?xml version=\"1.0\"?><w:document "
+              "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                      Body);
+        return z.Finish();
+    };
     const QStringList damaged{write("cut.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\pngblip 89504e47"),
-                              write("random.docx", zip), write("zip-named.txt", zip)};
+                              write("random.docx", zip), write("zip-named.txt", zip),
+                              write("broken.docx", docx("<w:p><w:r><w:t>read</w:t></w:r></w:p><w:p><w:r><w:t>cu"))};
     const QString good = write("good.rtf", "{\\rtf1\\ansi {\\b loaded} text\\par}");
+    const QString goodDocx =
+            write("good.docx", docx("<w:p><w:r><w:t>from Word</w:t></w:r></w:p></w:body></w:document>"));
 
     auto e = editorWith({QStringLiteral("keep me")});
     QString chosen;
@@ -132,6 +146,8 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     }
     EXPECT_EQ(d.Messages.size(), damaged.size());
     EXPECT_FALSE(e->Modified());
+    EXPECT_FALSE(e->acUndo->isEnabled()) << "no step of a failed load is left";
+    EXPECT_FALSE(e->acRedo->isEnabled());
 
     chosen = good;
     e->acRTFEditorLoadFile->trigger();
@@ -142,6 +158,14 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("keep me"));
     e->acRedo->trigger();
     EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("loaded text"));
+    EXPECT_EQ(d.Messages.size(), damaged.size());
+
+    chosen = goodDocx;
+    e->acRTFEditorLoadFile->trigger();
+    EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("from Word"));
+    e->acUndo->trigger();
+    EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("loaded text"));
+    EXPECT_EQ(fontAt(e->rve->document(), 0).weight(), QFont::Bold);
     EXPECT_EQ(d.Messages.size(), damaged.size());
 }
 
