@@ -6,7 +6,7 @@
 // ("load_vs_unzip_xml"). "load_s" is the time itself (the editor's goal: under 3 s),
 // "read_s" (read into the area's document as one edit), "caret_s" (the caret put at the
 // start, which lays the text out) and "show_s" (the layout finished, the first screen
-// drawn) its three steps.
+// drawn) its three steps; "blink_ms" is one repaint of the caret (not in load_s).
 // VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
 // also writes it there.
 #include "BenchDocx.h"
@@ -62,7 +62,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
 {
     BenchDocx::TDocxStats stats;
     const QByteArray &file = sampleFile(&stats);
-    qint64 baseline = 0, read = 0, caret = 0, show = 0;
+    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0;
     for (auto _ : State) {
         QElapsedTimer t;
         t.start();
@@ -85,6 +85,9 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
             (void)editor.document()->documentLayout()->documentSize();
             editor.viewport()->repaint();
             show += t.nsecsElapsed();
+            t.restart();
+            for (int i = 0; i < 20; ++i) editor.viewport()->repaint(editor.CaretRect());
+            blink += t.nsecsElapsed() / 20;
         } catch (const ERichTextFormatError &e) {
             State.SkipWithError(e.what());
             break;
@@ -102,6 +105,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
     State.counters["read_s"] = double(read) / 1e9 / iterations;
     State.counters["caret_s"] = double(caret) / 1e9 / iterations;
     State.counters["show_s"] = double(show) / 1e9 / iterations;
+    State.counters["blink_ms"] = double(blink) / 1e6 / iterations;
     State.counters["load_vs_unzip_xml"] = double(load) / double(qMax<qint64>(baseline, 1));
 }
 } // namespace

@@ -389,3 +389,45 @@ TEST(RichTextArea, TheCaretBlinksAtTheFlashTimeIsSolidAfterAKeyAndHiddenWithoutF
     QTest::qWait(500);
     EXPECT_TRUE(area->CaretShown());
 }
+
+// Drawing a part of a long text (a caret's blink, a scrolled-in strip) looks only at
+// the paragraphs beside it, and draws there what drawing the whole text draws.
+TEST(RichTextLayout, APartDrawnAloneLooksAsInTheWholeText)
+{
+    TRichTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("Before the list"));
+    c.insertBlock();
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDecimal);
+    list.setProperty(RichTextProperty::ListStartFrom, 5);
+    list.setProperty(RichTextProperty::ListMarkerFormat, QStringLiteral("(%0:s)"));
+    c.createList(list);
+    for (int i = 0; i < 40; ++i) {
+        if (i) c.insertBlock();
+        c.insertText(QStringLiteral("item %1").arg(i));
+    }
+    doc.setTextWidth(300);
+    const QSizeF size = doc.documentLayout()->documentSize();
+    const auto draw = [&](const QRectF &Clip) {
+        QImage image(size.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setClipRect(Clip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = Clip;
+        RichTextLayout::Draw(&p, &doc, context);
+        return image;
+    };
+    const QImage whole = draw(QRectF(QPointF(0, 0), size));
+    const QRectF strip(0, qRound(size.height() / 2), size.width(), 30); // through a few markers
+    const QImage part = draw(strip);
+    int inked = 0;
+    for (int y = int(strip.top()); y < int(strip.bottom()); ++y)
+        for (int x = 0; x < int(strip.width()); ++x) {
+            ASSERT_EQ(part.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            if (qGray(part.pixel(x, y)) < 128 && x < 40) ++inked;
+        }
+    EXPECT_GT(inked, 0) << "markers are in the strip";
+}
