@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
 
@@ -185,8 +186,20 @@ void Draw(QPainter *Painter, const QTextDocument *Document, const QAbstractTextD
 {
     QAbstractTextDocumentLayout *layout = Document->documentLayout();
     QList<TPlacedMarker> markers;
-    for (QTextBlock b = Document->begin(); b.isValid(); b = b.next()) {
-        if (!b.textList() || !b.isVisible()) continue;
+    // Without tables and frames paragraphs stand one below the other: only those from
+    // the clip's top edge down to its bottom are looked at (a caret's blink repaints
+    // a few pixels of a long text).
+    const bool stacked = Context.clip.isValid() && Document->rootFrame()->childFrames().isEmpty();
+    QTextBlock first = Document->begin();
+    if (stacked) {
+        const int at = layout->hitTest(Context.clip.topLeft(), Qt::FuzzyHit);
+        const QTextBlock hit = at < 0 ? QTextBlock() : Document->findBlock(at);
+        if (hit.isValid()) first = hit.previous().isValid() ? hit.previous() : hit;
+    }
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (!b.isVisible()) continue;
+        if (stacked && layout->blockBoundingRect(b).top() > Context.clip.bottom()) break;
+        if (!b.textList()) continue;
         if (Context.clip.isValid()) {
             // Only paragraphs beside the area drawn: a marker stands beside its first line.
             const QRectF r = layout->blockBoundingRect(b);

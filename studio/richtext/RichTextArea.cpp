@@ -2,17 +2,84 @@
 
 #include "richtext/RichTextLayout.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 
-TRichTextArea::TRichTextArea(QWidget *parent) : QTextEdit(parent) {}
+TRichTextArea::TRichTextArea(QWidget *parent) : QTextEdit(parent)
+{
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TRichTextArea::restartBlinking);
+    connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, &TRichTextArea::restartBlinking);
+}
+
+bool TRichTextArea::caretWanted() const
+{
+    return hasFocus() && (!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard));
+}
+
+QRect TRichTextArea::CaretRect() const
+{
+    // A pixel to each side for what antialiasing and italics add to the caret's line.
+    return cursorRect().adjusted(-1, 0, 1, 0);
+}
+
+void TRichTextArea::setCaretShown(bool Shown)
+{
+    if (m_caretShown == Shown) return;
+    m_caretShown = Shown;
+    viewport()->update(CaretRect());
+}
+
+void TRichTextArea::restartBlinking()
+{
+    m_blinkTimer.stop();
+    if (!caretWanted()) {
+        setCaretShown(false);
+        return;
+    }
+    setCaretShown(true);
+    // A flash time of 0 (or less) asks for a caret that does not blink.
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flashTime >= 2) m_blinkTimer.start(flashTime / 2, this);
+}
+
+void TRichTextArea::timerEvent(QTimerEvent *Event)
+{
+    if (Event->timerId() != m_blinkTimer.timerId()) {
+        QTextEdit::timerEvent(Event);
+        return;
+    }
+    if (caretWanted())
+        setCaretShown(!m_caretShown);
+    else
+        restartBlinking();
+}
+
+void TRichTextArea::focusInEvent(QFocusEvent *Event)
+{
+    QTextEdit::focusInEvent(Event);
+    restartBlinking();
+}
+
+void TRichTextArea::focusOutEvent(QFocusEvent *Event)
+{
+    QTextEdit::focusOutEvent(Event);
+    restartBlinking(); // without the focus: hidden, no blinking
+}
+
+void TRichTextArea::keyPressEvent(QKeyEvent *Event)
+{
+    QTextEdit::keyPressEvent(Event);
+    restartBlinking();
+}
 
 void TRichTextArea::paintEvent(QPaintEvent *Event)
 {
     // What QTextEdit paints, through the shared layout drawing: the document scrolled
-    // into view, the selections and the caret.
+    // into view, the selections and the caret (while it is shown).
     QPainter painter(viewport());
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.translate(-offset);
@@ -23,8 +90,7 @@ void TRichTextArea::paintEvent(QPaintEvent *Event)
     context.clip = clip;
     context.palette = palette();
     const QTextCursor cursor = textCursor();
-    if (hasFocus() && (!isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard)))
-        context.cursorPosition = cursor.position();
+    if (m_caretShown && caretWanted()) context.cursorPosition = cursor.position();
     for (const QTextEdit::ExtraSelection &extra : extraSelections()) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = extra.cursor;

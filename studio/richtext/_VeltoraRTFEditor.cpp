@@ -781,8 +781,7 @@ void TfrmVLRTFEditor::LoadFromFile()
     if (file.isEmpty()) return;
     try {
         // Only a file read whole replaces the document, as one step that undo takes back.
-        const std::unique_ptr<TRichTextDocument> loaded = ReadRichTextFile(file);
-        ReplaceRichTextAsEdit(loaded.get(), rve->document());
+        LoadRichTextFileAsEdit(file, rve->document());
         rve->setTextCursor(QTextCursor(rve->document()));
     } catch (const std::exception &e) {
         OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_4"), QStringLiteral("The file \"%s\" cannot be loaded."))

@@ -145,14 +145,15 @@ private:
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &Data)
-        : FZip(Data), FDocument(std::make_unique<TRichTextDocument>()), FBuilder(FDocument.get()),
-          FPictures(FDocument.get())
+    // Into a new document, or (Into given) in place of Into's text as one edit.
+    explicit Reader(const QByteArray &Data, QTextDocument *Into = nullptr)
+        : FZip(Data), FDocument(Into ? nullptr : std::make_unique<TRichTextDocument>()),
+          FTarget(Into ? Into : FDocument.get()), FBuilder(FTarget, Into != nullptr), FPictures(FTarget)
     {}
 
     std::unique_ptr<TRichTextDocument> Read()
     {
-        FDocument->setUndoRedoEnabled(false);
+        if (FDocument) FDocument->setUndoRedoEnabled(false);
         if (!FZip.Contains(QStringLiteral("word/document.xml")))
             damaged(QStringLiteral("it holds no word/document.xml"));
         readRelationships(FZip.Read(QStringLiteral("word/_rels/document.xml.rels"), true));
@@ -643,6 +644,7 @@ private:
 
     TZipReader FZip;
     std::unique_ptr<TRichTextDocument> FDocument;
+    QTextDocument *FTarget;
     TRichTextBuilder FBuilder;
     TRichTextPictureSink FPictures;
     QHash<QString, Relationship> FRelationships;
@@ -679,5 +681,13 @@ std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data)
         throw ERichTextFormatError(QStringLiteral("The DOCX document is larger than %1 MB.")
                                            .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
     return Reader(Data).Read();
+}
+
+void ReadInto(const QByteArray &Data, QTextDocument *Target)
+{
+    if (Data.size() > RichTextFormatLimits::MaxFileSize)
+        throw ERichTextFormatError(QStringLiteral("The DOCX document is larger than %1 MB.")
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+    Reader(Data, Target).Read();
 }
 } // namespace DocxReader

@@ -16,4 +16,8 @@ bool IsDocx(const QByteArray &Data);
 // A new document with Data's content; ERichTextFormatError when Data is no DOCX,
 // breaks a limit (entries, inflated size, nesting) or declares a document type.
 std::unique_ptr<TRichTextDocument> Read(const QByteArray &Data);
+// Reads Data in place of Target's text as one edit (no copy of a new document, which
+// a long file makes slow). On ERichTextFormatError that edit may hold what was read
+// so far: the caller takes it back.
+void ReadInto(const QByteArray &Data, QTextDocument *Target);
 } // namespace DocxReader

@@ -1,14 +1,20 @@
 #include "richtext/formats/RichTextBuilder.h"
 
+#include "richtext/RichTextLayout.h"
 #include "richtext/formats/RichTextFormatError.h"
 
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
 
-TRichTextBuilder::TRichTextBuilder(QTextDocument *Document) : FDocument(Document), FCursor(Document)
+TRichTextBuilder::TRichTextBuilder(QTextDocument *Document, bool ReplaceText) : FDocument(Document), FCursor(Document)
 {
     FCursor.beginEditBlock();
+    if (!ReplaceText) return;
+    FCursor.select(QTextCursor::Document);
+    FCursor.removeSelectedText();
+    // The paragraph left becomes the first one read, in no list until it says so.
+    if (QTextList *list = FCursor.block().textList()) list->remove(FCursor.block());
 }
 
 TRichTextBuilder::~TRichTextBuilder() { FCursor.endEditBlock(); }
@@ -54,12 +60,23 @@ void TRichTextBuilder::EndParagraph(const QTextBlockFormat &Format, const QTextC
     } else {
         FCursor.insertBlock(Format, MarkFormat);
     }
-    if (!ListKey.isEmpty()) {
-        QTextList *&list = FLists[ListKey];
-        if (list)
-            list->add(FCursor.block());
+    if (ListKey.isEmpty()) {
+        ++m_plainParagraphs;
+    } else {
+        TOpenList &open = FLists[ListKey];
+        // Qt's list touches every item it holds whenever one joins, so one list
+        // of all the bullets of a long file (which word processors give one
+        // numbering) is slow to build. Bullets show no number: the bullets
+        // after a paragraph of no list make a list of their own, which looks
+        // the same. Numbered items stay in one list, which counts them.
+        if (open.List && open.PlainParagraphs != m_plainParagraphs &&
+            !RichTextLayout::IsNumberedStyle(open.List->format().style()))
+            open.List = nullptr;
+        if (open.List)
+            open.List->add(FCursor.block());
         else
-            list = FCursor.createList(List);
+            open.List = FCursor.createList(List);
+        open.PlainParagraphs = m_plainParagraphs;
     }
     for (const Run &run : qAsConst(FRuns)) {
         if (run.Format.isImageFormat())

@@ -18,7 +18,8 @@ class TRichTextBuilder
 public:
     // The document is built as one edit: nothing is laid out while it grows (a cursor
     // moved outside an edit lays its paragraph out), and once when the edit ends.
-    explicit TRichTextBuilder(QTextDocument *Document);
+    // With ReplaceText, the edit first removes the text Document holds.
+    explicit TRichTextBuilder(QTextDocument *Document, bool ReplaceText = false);
     ~TRichTextBuilder();
     TRichTextBuilder(const TRichTextBuilder &) = delete;
     TRichTextBuilder &operator=(const TRichTextBuilder &) = delete;
@@ -29,6 +30,8 @@ public:
     void AddPicture(const QString &Name, double Width, double Height, QTextCharFormat Format);
     // Ends the current paragraph. Paragraphs with the same ListKey belong to one list,
     // made with List's format when its key first comes; an empty key is no list.
+    // Bulleted paragraphs of one key that a paragraph in no list parts make lists of
+    // their own.
     // MarkFormat is the paragraph's own character format (what an empty one shows).
     void EndParagraph(const QTextBlockFormat &Format, const QTextCharFormat &MarkFormat,
                       const QString &ListKey = QString(), const QTextListFormat &List = QTextListFormat());
@@ -44,6 +47,12 @@ private:
     QTextDocument *FDocument;
     QTextCursor FCursor;
     QList<Run> FRuns;
-    QHash<QString, QTextList *> FLists;
+    struct TOpenList
+    {
+        QTextList *List = nullptr;
+        qint64 PlainParagraphs = 0; // m_plainParagraphs when it last grew
+    };
+    QHash<QString, TOpenList> FLists;
     qint64 FParagraphs = 0;
+    qint64 m_plainParagraphs = 0; // paragraphs in no list so far
 };

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -38,6 +39,44 @@ std::unique_ptr<TRichTextDocument> fromText(QString Text)
     doc->setUndoRedoEnabled(false);
     doc->setPlainText(Text);
     return doc;
+}
+// Qt lays out a changed stretch of a document at once, but a new document one screen
+// at a time as it is shown (and the rest while the program waits). Without a page size
+// nothing is laid out while a text goes in; given back, the page size starts the layout
+// over as for a new document. (Laid out at once, a long text was laid out twice besides:
+// again when the scroll bar came.)
+class TLayoutAnew
+{
+public:
+    explicit TLayoutAnew(QTextDocument *Document) : m_document(Document), m_pageSize(Document->pageSize())
+    {
+        if (!m_pageSize.isNull()) m_document->setPageSize(QSizeF(0, 0));
+    }
+    ~TLayoutAnew()
+    {
+        if (!m_pageSize.isNull()) m_document->setPageSize(m_pageSize);
+    }
+    TLayoutAnew(const TLayoutAnew &) = delete;
+    TLayoutAnew &operator=(const TLayoutAnew &) = delete;
+
+private:
+    QTextDocument *m_document;
+    QSizeF m_pageSize;
+};
+
+QByteArray readFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERichTextFormatError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.size() > RichTextFormatLimits::MaxFileSize)
+        throw ERichTextFormatError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
+                                           .arg(FileName)
+                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
+    const QByteArray data = ReadAtMost(file, RichTextFormatLimits::MaxFileSize);
+    if (file.error() != QFileDevice::NoError)
+        throw ERichTextFormatError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    return data;
 }
 } // namespace
 
@@ -99,17 +138,35 @@ std::unique_ptr<TRichTextDocument> ReadRichText(const QByteArray &Data, TRichFil
 
 std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ERichTextFormatError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.size() > RichTextFormatLimits::MaxFileSize)
-        throw ERichTextFormatError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
-                                           .arg(FileName)
-                                           .arg(RichTextFormatLimits::MaxFileSize / (1024 * 1024)));
-    const QByteArray data = ReadAtMost(file, RichTextFormatLimits::MaxFileSize);
-    if (file.error() != QFileDevice::NoError)
-        throw ERichTextFormatError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    const QByteArray data = readFile(FileName);
     return ReadRichText(data, DetectRichFileFormat(data, FileName));
+}
+
+void ReadRichTextAsEdit(const QByteArray &Data, TRichFileFormat Format, QTextDocument *Target)
+{
+    if (Format != rffDOCX || !Target->isUndoRedoEnabled()) {
+        ReplaceRichTextAsEdit(ReadRichText(Data, Format).get(), Target);
+        return;
+    }
+    // Read straight into Target: a long file is not copied twice more. What a
+    // damaged file left there goes again as if never read.
+    const TLayoutAnew layout(Target);
+    const int undoSteps = Target->availableUndoSteps();
+    const bool modified = Target->isModified();
+    try {
+        DocxReader::ReadInto(Data, Target);
+    } catch (...) {
+        if (Target->availableUndoSteps() > undoSteps) Target->undo();
+        Target->clearUndoRedoStacks(QTextDocument::RedoStack);
+        Target->setModified(modified);
+        throw;
+    }
+}
+
+void LoadRichTextFileAsEdit(const QString &FileName, QTextDocument *Target)
+{
+    const QByteArray data = readFile(FileName);
+    ReadRichTextAsEdit(data, DetectRichFileFormat(data, FileName), Target);
 }
 
 void AssignRichText(const QTextDocument *Source, QTextDocument *Target)
@@ -156,6 +213,7 @@ void ReplaceRichTextAsEdit(QTextDocument *Source, QTextDocument *Target)
     }
     edit.endEditBlock();
     const QTextDocumentFragment fragment(Source);
+    const TLayoutAnew layout(Target);
     QTextCursor c(Target);
     c.beginEditBlock();
     c.select(QTextCursor::Document);

@@ -33,6 +33,12 @@ std::unique_ptr<TRichTextDocument> ReadRichText(const QByteArray &Data, TRichFil
 // A new document from the file, its format detected; ERichTextFormatError when the
 // file cannot be read or is larger than the readers take.
 std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName);
+// Replaces Target's text with what Data in Format holds, as one edit that one undo
+// takes back (as ReplaceRichTextAsEdit does); ERichTextFormatError, with Target as it
+// was, when it cannot be read. DOCX is read straight into Target.
+void ReadRichTextAsEdit(const QByteArray &Data, TRichFileFormat Format, QTextDocument *Target);
+// ReadRichTextAsEdit of the file, its format detected.
+void LoadRichTextFileAsEdit(const QString &FileName, QTextDocument *Target);
 // Replaces Document's content with the file's, only when the whole file was read.
 void LoadRichTextFile(const QString &FileName, QTextDocument *Document);
 // Replaces Target's text with Source's as one edit that one undo takes back: its

@@ -34,7 +34,12 @@ QString TRichTextPictureSink::Add(const QByteArray &Encoded, QSize *Size)
     const QImage image = reader.read();
     if (image.isNull() || image.size() != size) return QString();
     FPixelsLeft -= qint64(size.width()) * size.height();
-    const QString name = QStringLiteral("picture:%1").arg(FCount++);
+    ++FCount;
+    // A document that has texts of its own (which undo brings back) keeps their pictures.
+    if (m_nextName < 0) m_nextName = RichTextPictures::UnusedName(FDocument).mid(8).toInt();
+    QString name;
+    do name = QStringLiteral("picture:%1").arg(m_nextName++);
+    while (FDocument->resource(QTextDocument::ImageResource, QUrl(name)).isValid());
     FDocument->addResource(QTextDocument::ImageResource, QUrl(name), image);
     if (Size) *Size = size;
     return name;

@@ -15,15 +15,16 @@ class TRichTextPictureSink
 {
 public:
     explicit TRichTextPictureSink(QTextDocument *Document) : FDocument(Document) {}
-    // Decodes Encoded (PNG, JPEG, GIF, BMP) and adds it. Returns the picture's name,
-    // or an empty name when the bytes are no picture or it would break a limit; the
-    // file then loads without that picture.
+    // Decodes Encoded (PNG, JPEG, GIF, BMP) and adds it under a name the document has
+    // not given out. Returns the picture's name, or an empty name when the bytes are
+    // no picture or it would break a limit; the file then loads without that picture.
     QString Add(const QByteArray &Encoded, QSize *Size = nullptr);
 
 private:
     QTextDocument *FDocument;
     int FCount = 0;
     qint64 FPixelsLeft = -1;
+    int m_nextName = -1; // the number of the next name tried; -1 before the first
 };
 
 namespace RichTextPictures {

@@ -10,22 +10,28 @@
 #include "dialogs/_VeltoraFindDialog.h"
 #include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
+#include "richtext/RichTextArea.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/RichTextLayout.h"
 #include "richtext/_VeltoraEditListStyle.h"
 #include "richtext/_VeltoraRTFEditor.h"
+#include "richtext/formats/ZipArchive.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace RichTextEditing;
@@ -39,6 +45,30 @@ QFont fontAt(const QTextDocument *Doc, int Pos)
     c.setPosition(Pos + 1);
     return c.charFormat().font().resolve(Doc->defaultFont());
 }
+
+// The dark pixels the area shows inside its caret's rectangle.
+int caretPixels(TRichTextArea *Area)
+{
+    const QImage shot = Area->viewport()->grab().toImage();
+    const QRect r = Area->CaretRect() & shot.rect();
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+// The rectangles the viewport repaints while Recording is set.
+struct PaintRecorder : QObject
+{
+    bool Recording = false;
+    QList<QRect> Rects;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Recording && Event->type() == QEvent::Paint) Rects.append(static_cast<QPaintEvent *>(Event)->rect());
+        return false;
+    }
+};
 } // namespace
 
 TEST(RTFEditor, EnterInAToolBarFieldAppliesItAndKeepsTheEditorOpen)
@@ -84,9 +114,22 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     QByteArray zip("PK\x03\x04");
     QRandomGenerator random(40);
     for (int i = 0; i < 500; ++i) zip.append(char(random.bounded(256)));
+    // A DOCX is read straight into the text: one that breaks off after a paragraph
+    // takes back what it wrote.
+    const auto docx = [](const QByteArray &Body) {
+        TZipWriter z;
+        z.Add(QStringLiteral("word/document.xml"),
+              "<?xml version=\"1.0\"?><w:document "
+              "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                      Body);
+        return z.Finish();
+    };
     const QStringList damaged{write("cut.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pict\\pngblip 89504e47"),
-                              write("random.docx", zip), write("zip-named.txt", zip)};
+                              write("random.docx", zip), write("zip-named.txt", zip),
+                              write("broken.docx", docx("<w:p><w:r><w:t>read</w:t></w:r></w:p><w:p><w:r><w:t>cu"))};
     const QString good = write("good.rtf", "{\\rtf1\\ansi {\\b loaded} text\\par}");
+    const QString goodDocx =
+            write("good.docx", docx("<w:p><w:r><w:t>from Word</w:t></w:r></w:p></w:body></w:document>"));
 
     auto e = editorWith({QStringLiteral("keep me")});
     QString chosen;
@@ -103,6 +146,8 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     }
     EXPECT_EQ(d.Messages.size(), damaged.size());
     EXPECT_FALSE(e->Modified());
+    EXPECT_FALSE(e->acUndo->isEnabled()) << "no step of a failed load is left";
+    EXPECT_FALSE(e->acRedo->isEnabled());
 
     chosen = good;
     e->acRTFEditorLoadFile->trigger();
@@ -113,6 +158,14 @@ TEST(RTFEditor, ADamagedFileSaysSoAndKeepsTheTextAndALoadIsOneUndoStep)
     EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("keep me"));
     e->acRedo->trigger();
     EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("loaded text"));
+    EXPECT_EQ(d.Messages.size(), damaged.size());
+
+    chosen = goodDocx;
+    e->acRTFEditorLoadFile->trigger();
+    EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("from Word"));
+    e->acUndo->trigger();
+    EXPECT_EQ(e->rve->toPlainText(), QStringLiteral("loaded text"));
+    EXPECT_EQ(fontAt(e->rve->document(), 0).weight(), QFont::Bold);
     EXPECT_EQ(d.Messages.size(), damaged.size());
 }
 
@@ -269,4 +322,112 @@ TEST(ListStyleDialog, APercentSignWithoutItsNumberShowsAsItIs)
     });
     ASSERT_TRUE(EditRTFListStyle(level));
     EXPECT_EQ(level.FormatString, QStringLiteral("%"));
+}
+
+TEST(RichTextArea, TheCaretBlinksAtTheFlashTimeIsSolidAfterAKeyAndHiddenWithoutFocus)
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+    hints->setCursorFlashTime(400);
+
+    QWidget window;
+    auto *area = new TRichTextArea(&window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    layout->addWidget(other);
+    window.resize(300, 240);
+    area->setPlainText(QStringLiteral("abc\n")); // the caret alone on an empty line
+    area->moveCursor(QTextCursor::End);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    area->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }));
+    EXPECT_TRUE(area->CaretShown());
+    EXPECT_GT(caretPixels(area), 0) << "the caret is drawn";
+
+    // It goes out after half the flash time and comes back, repainting only itself
+    // (the text control's own blink repaints 4 pixels to each side of it).
+    PaintRecorder paints;
+    area->viewport()->installEventFilter(&paints);
+    paints.Recording = true;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    EXPECT_GE(t.elapsed(), 150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->CaretShown(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    QTest::qWait(50);
+    paints.Recording = false;
+    ASSERT_FALSE(paints.Rects.isEmpty());
+    const QRect caretArea = area->CaretRect().adjusted(-4, 0, 4, 0);
+    for (const QRect &r : std::as_const(paints.Rects))
+        EXPECT_TRUE(caretArea.contains(r))
+                << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    if (!area->CaretShown()) EXPECT_EQ(caretPixels(area), 0) << "the hidden caret is not drawn";
+
+    // A key shows it at once, wherever the blinking stood.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->CaretShown(); }, 3000));
+    QTest::keyClick(area, Qt::Key_X);
+    EXPECT_TRUE(area->CaretShown());
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("abc\nx"));
+
+    // Without the focus it is hidden and stays so.
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    EXPECT_FALSE(area->CaretShown());
+    QTest::qWait(500);
+    EXPECT_FALSE(area->CaretShown());
+    EXPECT_EQ(caretPixels(area), 0);
+
+    // A flash time of 0 asks for a caret that does not blink.
+    hints->setCursorFlashTime(0);
+    area->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }));
+    QTest::qWait(500);
+    EXPECT_TRUE(area->CaretShown());
+}
+
+// Drawing a part of a long text (a caret's blink, a scrolled-in strip) looks only at
+// the paragraphs beside it, and draws there what drawing the whole text draws.
+TEST(RichTextLayout, APartDrawnAloneLooksAsInTheWholeText)
+{
+    TRichTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("Before the list"));
+    c.insertBlock();
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDecimal);
+    list.setProperty(RichTextProperty::ListStartFrom, 5);
+    list.setProperty(RichTextProperty::ListMarkerFormat, QStringLiteral("(%0:s)"));
+    c.createList(list);
+    for (int i = 0; i < 40; ++i) {
+        if (i) c.insertBlock();
+        c.insertText(QStringLiteral("item %1").arg(i));
+    }
+    doc.setTextWidth(300);
+    const QSizeF size = doc.documentLayout()->documentSize();
+    const auto draw = [&](const QRectF &Clip) {
+        QImage image(size.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setClipRect(Clip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = Clip;
+        RichTextLayout::Draw(&p, &doc, context);
+        return image;
+    };
+    const QImage whole = draw(QRectF(QPointF(0, 0), size));
+    const QRectF strip(0, qRound(size.height() / 2), size.width(), 30); // through a few markers
+    const QImage part = draw(strip);
+    int inked = 0;
+    for (int y = int(strip.top()); y < int(strip.bottom()); ++y)
+        for (int x = 0; x < int(strip.width()); ++x) {
+            ASSERT_EQ(part.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            if (qGray(part.pixel(x, y)) < 128 && x < 40) ++inked;
+        }
+    EXPECT_GT(inked, 0) << "markers are in the strip";
 }

@@ -40,6 +40,40 @@ QByteArray docx(const QList<QPair<QString, QByteArray>> &Entries)
     return zip.Finish();
 }
 
+// Word gives every bulleted list of a document one numbering. Bullets that a plain
+// paragraph parts make lists of their own (Qt's list touches all its items whenever
+// one joins, which made long files slow), numbered items stay in one list that
+// counts on across the plain paragraph.
+TEST(DocxReader, ListsSharingANumberingAcrossPlainParagraphs)
+{
+    const QByteArray numbering =
+            QByteArray("<w:numbering ") + Ns +
+            "><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/></w:lvl>"
+            "</w:abstractNum><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt "
+            "w:val=\"decimal\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+            "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+    const auto item = [](const char *NumId, const char *Text) {
+        return QByteArray("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + NumId +
+               "\"/></w:numPr></w:pPr><w:r><w:t>" + Text + "</w:t></w:r></w:p>";
+    };
+    const QByteArray body = item("1", "b1") + item("1", "b2") + item("2", "n1") + item("2", "n2") +
+                            "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + item("1", "b3") + item("2", "n3");
+    const auto doc = DocxReader::Read(docx({{QStringLiteral("word/document.xml"), documentXml(body)},
+                                            {QStringLiteral("word/numbering.xml"), numbering}}));
+    const QTextList *before = BlockOf(*doc, QStringLiteral("b1")).textList();
+    const QTextList *after = BlockOf(*doc, QStringLiteral("b3")).textList();
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(BlockOf(*doc, QStringLiteral("b2")).textList(), before);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(after->format().indent(), before->format().indent());
+    const QTextList *numbers = BlockOf(*doc, QStringLiteral("n1")).textList();
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(BlockOf(*doc, QStringLiteral("n3")).textList(), numbers);
+    EXPECT_EQ(numbers->itemNumber(BlockOf(*doc, QStringLiteral("n3"))), 2);
+    EXPECT_FALSE(BlockOf(*doc, QStringLiteral("plain")).textList());
+}
+
 TEST(DocxReader, InheritsPropertiesThroughStyles)
 {
     const QByteArray styles =

@@ -1,0 +1,113 @@
+// Loading a 10 MB DOCX (headings, mixed runs, links, lists, tables and pictures, as
+// BenchDocx makes it) into the rich-text editor's area, the way its Load command does:
+// read the file, put it into the document as one edit, lay it out and draw the first
+// screen. Reported against the least any reader of the file does, measured in the same
+// run: unzipping its parts and one QXmlStreamReader pass over word/document.xml
+// ("load_vs_unzip_xml"). "load_s" is the time itself (the editor's goal: under 3 s),
+// "read_s" (read into the area's document as one edit), "caret_s" (the caret put at the
+// start, which lays the text out) and "show_s" (the layout finished, the first screen
+// drawn) its three steps; "blink_ms" is one repaint of the caret (not in load_s).
+// VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
+// also writes it there.
+#include "BenchDocx.h"
+
+#include "richtext/_VeltoraRTFEditor.h"
+#include "richtext/formats/RichTextFileFormat.h"
+#include "richtext/formats/ZipArchive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextBlock>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QByteArray &sampleFile(BenchDocx::TDocxStats *Stats)
+{
+    static BenchDocx::TDocxStats stats;
+    static const QByteArray file = [] {
+        const int megabytes = qEnvironmentVariableIntValue("VELTORA_BENCH_DOCX_MB");
+        QByteArray f = BenchDocx::MakeDocx(qint64(megabytes > 0 ? megabytes : 10) * 1024 * 1024, &stats);
+        if (const QString out = qEnvironmentVariable("VELTORA_BENCH_DOCX_OUT"); !out.isEmpty()) {
+            QFile saved(out);
+            if (saved.open(QIODevice::WriteOnly)) saved.write(f);
+        }
+        return f;
+    }();
+    *Stats = stats;
+    return file;
+}
+
+// Unzips what a reader needs and walks document.xml once; the element count keeps the
+// walk from being optimized away.
+qint64 unzipAndScan(const QByteArray &File)
+{
+    TZipReader zip(File);
+    for (const char *part : {"word/_rels/document.xml.rels", "word/styles.xml", "word/numbering.xml"})
+        benchmark::DoNotOptimize(zip.Read(QString::fromLatin1(part)).size());
+    for (int i = 1; zip.Contains(QStringLiteral("word/media/image%1.png").arg(i)); ++i)
+        benchmark::DoNotOptimize(zip.Read(QStringLiteral("word/media/image%1.png").arg(i)).size());
+    QXmlStreamReader xml(zip.Read(QStringLiteral("word/document.xml")));
+    qint64 elements = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) ++elements;
+    return elements;
+}
+
+void BM_LoadDocxIntoEditor(benchmark::State &State)
+{
+    BenchDocx::TDocxStats stats;
+    const QByteArray &file = sampleFile(&stats);
+    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0;
+    for (auto _ : State) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(unzipAndScan(file));
+        baseline += t.nsecsElapsed();
+
+        TRichTextEdit editor;
+        editor.resize(800, 600);
+        editor.show();
+        editor.insertPlainText(QStringLiteral("keep me"));
+        QApplication::processEvents();
+        t.restart();
+        try {
+            ReadRichTextAsEdit(file, rffDOCX, editor.document());
+            read += t.nsecsElapsed();
+            t.restart();
+            editor.setTextCursor(QTextCursor(editor.document()));
+            caret += t.nsecsElapsed();
+            t.restart();
+            (void)editor.document()->documentLayout()->documentSize();
+            editor.viewport()->repaint();
+            show += t.nsecsElapsed();
+            t.restart();
+            for (int i = 0; i < 20; ++i) editor.viewport()->repaint(editor.CaretRect());
+            blink += t.nsecsElapsed() / 20;
+        } catch (const ERichTextFormatError &e) {
+            State.SkipWithError(e.what());
+            break;
+        }
+        if (editor.document()->blockCount() != stats.Paragraphs) State.SkipWithError("paragraphs lost");
+    }
+    const double iterations = double(qMax<qint64>(State.iterations(), 1));
+    const qint64 load = read + caret + show;
+    State.counters["file_MB"] = double(file.size()) / (1024 * 1024);
+    State.counters["paragraphs"] = stats.Paragraphs;
+    State.counters["list_items"] = stats.ListItems;
+    State.counters["tables"] = stats.Tables;
+    State.counters["pictures"] = stats.Pictures;
+    State.counters["load_s"] = double(load) / 1e9 / iterations;
+    State.counters["read_s"] = double(read) / 1e9 / iterations;
+    State.counters["caret_s"] = double(caret) / 1e9 / iterations;
+    State.counters["show_s"] = double(show) / 1e9 / iterations;
+    State.counters["blink_ms"] = double(blink) / 1e6 / iterations;
+    State.counters["load_vs_unzip_xml"] = double(load) / double(qMax<qint64>(baseline, 1));
+}
+} // namespace
+
+BENCHMARK(BM_LoadDocxIntoEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
