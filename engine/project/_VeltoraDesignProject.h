@@ -195,6 +195,9 @@ private:
     bool FLogRefused = false;
     std::unique_ptr<IMediaPlayer> FMediaPlayer;
     qsizetype FXMLCharsPerTip = 0;
+    // While the player format's writer makes the project's own text: "ZZOurDFMData"
+    // is then written empty, and its value is made apart.
+    bool m_leaveOutTipData = false;
 };
 
 bool IsOurFile(const QString &FileName);

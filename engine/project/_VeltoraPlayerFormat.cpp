@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -30,20 +31,137 @@ void appendLines(QString &Out, const QString &Text)
     }
 }
 
+// The class's own registered name, also for a kind this program does not register:
+// a reader that lacks the kind then skips just this block.
+QString blockClassName(TBaseToolTipObject *Tip)
+{
+    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
+    if (name.isEmpty()) name = Tip->ClassName();
+    return name;
+}
+
 // One tooltip block, its lines ended by CR LF.
 void appendTipBlock(QString &Out, TBaseToolTipObject *Tip)
 {
-    // The class's own registered name, also for a kind this program does not register:
-    // a reader that lacks the kind then skips just this block.
-    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
-    if (name.isEmpty()) name = Tip->ClassName();
     const QString separatorLine = BlockSeparator + QLatin1StringView("\r\n");
-    Out += TooltipClassNameKey + QLatin1Char('=') + name + QLatin1StringView("\r\n");
+    Out += TooltipClassNameKey + QLatin1Char('=') + blockClassName(Tip) + QLatin1StringView("\r\n");
     appendLines(Out, ComponentToText(Tip));
     Out += separatorLine;
     if (TCommonCustomForm *form = Tip->ContainerForm()) appendLines(Out, ComponentToText(form));
     Out += separatorLine;
 }
+
+// The value of "ZZOurDFMData" in the component text, made straight from the blocks'
+// characters: the quoted pieces a component text gives a long string property (at most
+// 64 characters each, a piece also ending after a line feed, each on its own line
+// indented by four spaces and joined by " +"), printable ASCII other than "!" between
+// quotes and every other character as "#" and its code. The text is ASCII, so it is
+// its own UTF-8. Besides, it counts what the string would take in a binary stream.
+class TipDataText
+{
+public:
+    explicit TipDataText(QByteArray &Out, qsizetype Limit) : m_out(Out), m_limit(Limit) {}
+
+    // The characters of Text, every line feed stored as CR LF and a last line without
+    // one given it, as the lines of a string list's text stand.
+    void putLines(QStringView Text)
+    {
+        qsizetype start = 0;
+        for (qsizetype lf = Text.indexOf(u'\n'); lf >= 0; lf = Text.indexOf(u'\n', start)) {
+            put(Text.sliced(start, lf - start));
+            put(u"\r\n");
+            start = lf + 1;
+        }
+        if (start < Text.size()) {
+            put(Text.sliced(start));
+            put(u"\r\n");
+        }
+    }
+
+    void put(QStringView Text)
+    {
+        m_chars += Text.size();
+        if (m_out.size() > m_limit) {
+            // Too large to be read back: only counted from here on, for the message.
+            for (QChar c : Text) m_ascii = m_ascii && c.unicode() < 128;
+            return;
+        }
+        // At most "#65535" and a closing quote per character, and a piece's start.
+        const qsizetype used = m_out.size();
+        const qsizetype need = used + Text.size() * 7 + (Text.size() / PieceLength + 2) * 16;
+        if (m_out.capacity() < need) m_out.reserve(qMax(need, used * 2));
+        m_out.resize(m_out.capacity());
+        char *p = m_out.data() + used;
+        for (const QChar ch : Text) {
+            const char16_t c = ch.unicode();
+            if (m_pieceLength == 0) {
+                // A property's pieces each start on a line of their own, joined by " +".
+                if (m_pieces++ > 0) {
+                    *p++ = ' ';
+                    *p++ = '+';
+                }
+                m_firstPieceAt = m_pieces == 1 ? p - m_out.data() : m_firstPieceAt;
+                memcpy(p, "\n    ", 5);
+                p += 5;
+                m_quoted = false;
+            }
+            if (c >= 32 && c <= 126 && c != '!') {
+                if (!m_quoted) *p++ = '\'';
+                m_quoted = true;
+                *p++ = char(c);
+                if (c == '\'') *p++ = '\'';
+            } else {
+                if (m_quoted) *p++ = '\'';
+                m_quoted = false;
+                m_ascii = m_ascii && c < 128;
+                *p++ = '#';
+                char digits[5];
+                int n = 0;
+                for (unsigned v = c; n == 0 || v; v /= 10) digits[n++] = char('0' + v % 10);
+                while (n) *p++ = digits[--n];
+            }
+            if (++m_pieceLength == PieceLength || c == u'\n') closePiece(p);
+        }
+        m_out.resize(p - m_out.data());
+    }
+
+    // Closes the last piece. A value of one piece stands on the property's own line.
+    void finish()
+    {
+        if (m_out.size() > m_limit) return;
+        if (m_pieceLength > 0 && m_quoted) m_out.append('\'');
+        m_pieceLength = 0;
+        m_quoted = false;
+        if (m_pieces == 1) m_out.replace(m_firstPieceAt, 5, " ");
+        if (m_pieces == 0) m_out.append(" ''");
+    }
+
+    qsizetype chars() const { return m_chars; }
+    // Bytes of the string value in a binary stream: a short or long ASCII string, or
+    // UTF-16.
+    qsizetype streamSize() const
+    {
+        if (!m_ascii) return 5 + 2 * m_chars;
+        return m_chars <= 255 ? 2 + m_chars : 5 + m_chars;
+    }
+
+private:
+    static constexpr qsizetype PieceLength = 64;
+    void closePiece(char *&p)
+    {
+        if (m_quoted) *p++ = '\'';
+        m_quoted = false;
+        m_pieceLength = 0;
+    }
+    QByteArray &m_out;
+    qsizetype m_limit;
+    qsizetype m_chars = 0;
+    qsizetype m_pieces = 0;
+    qsizetype m_firstPieceAt = 0;
+    int m_pieceLength = 0;
+    bool m_quoted = false;
+    bool m_ascii = true;
+};
 
 // Consumes the lines from Index up to the next separator line (trimmed) or the end,
 // and the separator itself; returns them, each followed by CR LF.
@@ -89,6 +207,10 @@ void TVeltoraDesignProject::ReadTipsCount(TReader &Reader) { ATipsCount = Reader
 
 void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
 {
+    if (m_leaveOutTipData) {
+        Writer.WriteString(QString());
+        return;
+    }
     // The text of the blocks is made in one piece: the same as the string list's text
     // WriteTipToDFMList fills, without a list of every line.
     QString data;
@@ -176,12 +298,49 @@ void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipOb
 
 void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
 {
-    // "ZZOurDFMData" holds the whole scenario: it may be as large as the text the player
-    // reads, not only as large as one string of other people's streams.
-    TStreamLimits limits;
-    limits.MaxStringSize = limits.MaxInputSize;
-    const QByteArray bytes = ObjectBinaryToText(ComponentToBinary(this), limits).toUtf8();
-    if (Stream->write(bytes) != bytes.size())
+    // The text of the project with the tooltip data left out, then the data's value
+    // made straight from the blocks into the text: the same text as the component text
+    // of the whole project's stream, without the stream, the data string and the text
+    // of its 50 MB once more in between.
+    const TStreamLimits limits;
+    QByteArray head;
+    {
+        m_leaveOutTipData = true;
+        const auto restore = qScopeGuard([this] { m_leaveOutTipData = false; });
+        head = ComponentToBinary(this);
+    }
+    const QByteArray headText = ObjectBinaryToText(head, limits).toUtf8();
+    const QLatin1StringView emptyData("  ZZOurDFMData = ''\nend\n");
+    if (!headText.endsWith(QByteArrayView(emptyData.data(), emptyData.size())))
+        throw EWriteError(QStringLiteral("Cannot write the player format: unexpected project text"));
+    const qsizetype dataAt = headText.size() - emptyData.size() + qsizetype(strlen("  ZZOurDFMData ="));
+
+    QByteArray text;
+    text.append(headText.constData(), dataAt);
+    TipDataText data(text, limits.MaxInputSize);
+    for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
+        data.put(TooltipClassNameKey);
+        data.put(u"=");
+        data.put(blockClassName(tip));
+        data.put(u"\r\n");
+        data.putLines(ComponentToText(tip));
+        data.put(BlockSeparator);
+        data.put(u"\r\n");
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToText(form));
+        data.put(BlockSeparator);
+        data.put(u"\r\n");
+        // Room for as many blocks as the first, and some, so that the text is seldom moved.
+        if (tip == FTipsList.first())
+            text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
+    }
+    data.finish();
+    // What the project's stream and its text would hold: the same bounds as for them.
+    const qsizetype streamSize = head.size() - 2 + data.streamSize();
+    if (streamSize > limits.MaxInputSize)
+        throw EReadError(QStringLiteral("Component stream too large (%1 bytes)").arg(streamSize));
+    text.append("\nend\n");
+    if (text.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+    if (Stream->write(text) != text.size())
         throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
 }
 
