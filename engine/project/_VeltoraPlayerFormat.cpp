@@ -163,24 +163,183 @@ private:
     bool m_ascii = true;
 };
 
+// The lines of tooltip data as the block reader walks them: a string list, or the lines
+// of the data string itself as views into it (taking the first line only moves on).
+class ListLines
+{
+public:
+    explicit ListLines(TStrings *Strings) : m_strings(Strings) {}
+    int count() const { return m_strings->Count(); }
+    QString at(int Index) const { return m_strings->Strings(Index); }
+    void remove(int Index) { m_strings->Delete(Index); }
+    QString className() const { return m_strings->Values(TooltipClassNameKey); }
+
+private:
+    TStrings *m_strings;
+};
+
+class ViewLines
+{
+public:
+    // Split as a string list's text is: CR LF, LF or CR ends a line; text after the
+    // last line end is a line of its own.
+    explicit ViewLines(QStringView Text)
+    {
+        m_lines.reserve(Text.size() / 32);
+        qsizetype start = 0;
+        const qsizetype n = Text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = Text[i].unicode();
+            if (c != u'\r' && c != u'\n') continue;
+            m_lines.append(Text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+        if (start < n) m_lines.append(Text.sliced(start));
+    }
+    int count() const { return int(m_lines.size() - m_first); }
+    QStringView at(int Index) const { return m_lines.at(m_first + Index); }
+    void remove(int Index)
+    {
+        if (Index == 0)
+            ++m_first;
+        else
+            m_lines.remove(m_first + Index);
+    }
+    // The value of the first line whose name (the text before its first "=") is the key.
+    QString className() const
+    {
+        for (qsizetype i = m_first; i < m_lines.size(); ++i) {
+            const QStringView line = m_lines.at(i);
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0 && SameText(line.left(eq).toString(), TooltipClassNameKey))
+                return line.sliced(eq + 1).toString();
+        }
+        return QString();
+    }
+
+private:
+    QList<QStringView> m_lines;
+    qsizetype m_first = 0;
+};
+
 // Consumes the lines from Index up to the next separator line (trimmed) or the end,
 // and the separator itself; returns them, each followed by CR LF.
-QString takeSection(TStrings *Strings, int &Index, bool DeleteLines)
+template <typename Lines>
+QString takeSection(Lines &lines, int &Index, bool DeleteLines)
 {
     QString text;
-    auto consume = [&] {
+    while (Index < lines.count()) {
+        const auto line = lines.at(Index);
         if (DeleteLines)
-            Strings->Delete(Index);
+            lines.remove(Index);
         else
             ++Index;
-    };
-    while (Index < Strings->Count()) {
-        const QString line = Strings->Strings(Index);
-        consume();
-        if (line.trimmed() == BlockSeparator) break;
-        text += line + QStringLiteral("\r\n");
+        if (QStringView(line).trimmed() == BlockSeparator) break;
+        text += line;
+        text += QLatin1StringView("\r\n");
     }
     return text;
+}
+
+// Reads the first block of Lines into a new, unowned tooltip (none for a kind this
+// program lacks); DeleteLines removes the lines it consumed.
+template <typename Lines>
+std::unique_ptr<TBaseToolTipObject> readTipBlock(Lines &lines, bool DeleteLines)
+{
+    // An empty name still has its block consumed below: only that block is skipped.
+    const QString className = lines.className();
+
+    // The class line; the list's last line would start an empty block and is not examined.
+    const QString marker = TooltipClassNameKey + QLatin1Char('=');
+    int index = 0;
+    for (;;) {
+        if (index >= lines.count() - 1) return nullptr;
+        if (QStringView(lines.at(index)).contains(marker)) break;
+        if (DeleteLines)
+            lines.remove(index);
+        else
+            ++index;
+    }
+    if (DeleteLines)
+        lines.remove(index);
+    else
+        ++index;
+
+    const QString tipText = takeSection(lines, index, DeleteLines);
+    const TBaseToolTipObjectClass cls =
+            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
+    const QString formText = takeSection(lines, index, DeleteLines);
+    if (!cls) return nullptr;
+
+    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadingNewTooltip = true;
+    tip->ReadContainerFormFromString(formText);
+    tip->ReadingNewTooltip = false;
+    TextToComponent(tipText, tip.get());
+    return tip;
+}
+
+// The value of "ZZOurDFMData" as the writer lays it out, read straight from the UTF-8
+// text: from "ZZOurDFMData =" at the start of a line of the root's properties, pieces
+// of printable ASCII between quotes and "#" codes, each piece on a line of its own
+// indented by four spaces and joined by " +", then the root's "end" and the end of the
+// text. DataAt is where the value starts. False for anything else, which the component
+// text reader then reads as a whole.
+bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
+{
+    static const QByteArray marker("\n  ZZOurDFMData =");
+    const qsizetype at = Text.indexOf(marker);
+    if (at < 0) return false;
+    DataAt = at + marker.size();
+    const char *p = Text.constData() + DataAt, *const end = Text.constData() + Text.size();
+    Data.resize(end - p);
+    char16_t *out = reinterpret_cast<char16_t *>(Data.data()), *const begin = out;
+    auto startsWith = [&](const char *what, qsizetype n) { return end - p >= n && memcmp(p, what, n) == 0; };
+    if (!startsWith("\n    ", 5)) return false;
+    for (;;) {
+        p += 5; // the line break and indent before a piece
+        bool any = false;
+        for (;;) {
+            if (p < end && *p == '\'') {
+                for (++p;; ++p) {
+                    if (p == end || uchar(*p) < 32 || uchar(*p) > 126) return false;
+                    if (*p == '\'') {
+                        if (p + 1 < end && p[1] == '\'') {
+                            *out++ = u'\'';
+                            ++p;
+                            continue;
+                        }
+                        ++p;
+                        break;
+                    }
+                    *out++ = char16_t(uchar(*p));
+                }
+            } else if (p < end && *p == '#') {
+                ++p;
+                unsigned code = 0;
+                int digits = 0;
+                for (; p < end && *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits)
+                    code = code * 10 + unsigned(*p - '0');
+                if (digits == 0 || digits > 5 || code > 0xFFFF) return false;
+                if (p < end && (isalnum(uchar(*p)) || *p == '_')) return false;
+                *out++ = char16_t(code);
+            } else {
+                break;
+            }
+            any = true;
+        }
+        if (!any) return false;
+        if (startsWith(" +\n    ", 7)) {
+            p += 2;
+            continue;
+        }
+        if (end - p == 5 && startsWith("\nend\n", 5)) break;
+        return false;
+    }
+    Data.truncate(out - begin);
+    return true;
 }
 
 // A player-format text larger than this is refused before it is read: it comes from
@@ -224,25 +383,27 @@ void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
 
 void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
 {
-    TStringList list;
-    list.SetText(Reader.ReadString());
+    QString data = Reader.ReadString();
+    // The value the reader of the player format took from the text itself.
+    if (m_pendingTipData && data.isEmpty()) data = std::exchange(*m_pendingTipData, QString());
+    m_pendingTipData = nullptr;
+    ViewLines lines(data);
     // The count bounds the blocks taken, as far as blocks exist: a block that consumes
     // nothing means none is left.
-    for (qint64 i = 0; i < ATipsCount && list.Count() > 0; ++i) {
-        const int before = list.Count();
-        TBaseToolTipObject *read = nullptr;
+    for (qint64 i = 0; i < ATipsCount && lines.count() > 0; ++i) {
+        const int before = lines.count();
+        std::unique_ptr<TBaseToolTipObject> tip;
         try {
-            ReadTipFromDFMList(&list, read, true);
+            tip = readTipBlock(lines, true);
         } catch (const EReadError &e) {
             // The stream's positions are those of the block's own text: say which block.
             throw EReadError(QStringLiteral("Tooltip %1: %2").arg(i + 1).arg(e.Message()));
         }
-        if (read) {
-            std::unique_ptr<TBaseToolTipObject> tip(read);
+        if (tip) {
             AddExistingTip(tip.get(), true);
             tip.release();
         }
-        if (list.Count() == before) break;
+        if (lines.count() == before) break;
     }
 }
 
@@ -259,39 +420,8 @@ void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObj
 
 void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines)
 {
-    Tip = nullptr;
-    // An empty name still has its block consumed below: only that block is skipped.
-    const QString className = Strings->Values(TooltipClassNameKey);
-
-    // The class line; the list's last line would start an empty block and is not examined.
-    const QString marker = TooltipClassNameKey + QLatin1Char('=');
-    int index = 0;
-    for (;;) {
-        if (index >= Strings->Count() - 1) return;
-        if (Strings->Strings(index).contains(marker)) break;
-        if (DeleteLines)
-            Strings->Delete(index);
-        else
-            ++index;
-    }
-    if (DeleteLines)
-        Strings->Delete(index);
-    else
-        ++index;
-
-    const QString tipText = takeSection(Strings, index, DeleteLines);
-    const TBaseToolTipObjectClass cls =
-            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
-    const QString formText = takeSection(Strings, index, DeleteLines);
-    if (!cls) return;
-
-    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
-    // The window first: the tooltip's own properties may depend on its controls.
-    tip->ReadingNewTooltip = true;
-    tip->ReadContainerFormFromString(formText);
-    tip->ReadingNewTooltip = false;
-    TextToComponent(tipText, tip.get());
-    Tip = tip.release();
+    ListLines lines(Strings);
+    Tip = readTipBlock(lines, DeleteLines).release();
 }
 
 // ---- reading and writing the text --------------------------------------------------------
@@ -370,7 +500,34 @@ void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
     TReadOptions options;
     // "ZZOurDFMData" holds the whole scenario: it may be as large as the text itself.
     options.Limits.MaxStringSize = options.Limits.MaxInputSize;
-    TextToComponent(QString::fromUtf8(bytes), this, options);
+    // The tooltip data as the writer lays it out is taken from the text directly, and
+    // the rest of the text read with the value left empty: the same as reading the
+    // whole text, without turning the data into a stream's string and back.
+    QString data;
+    qsizetype dataAt = 0;
+    QByteArray head;
+    if (decodeTipData(bytes, dataAt, data)) {
+        QString headText = QString::fromUtf8(bytes.constData(), dataAt);
+        // Only where the name stands once: a text that names it before reads as a whole.
+        const QLatin1StringView name("ZZOurDFMData");
+        if (headText.indexOf(name, 0, Qt::CaseInsensitive) == headText.size() - name.size() - 2) {
+            headText += QLatin1StringView(" ''\nend\n");
+            try {
+                head = ObjectTextToBinary(headText, options.Limits);
+            } catch (const EReadError &) {
+                head.clear(); // the whole text gives the message
+            }
+        }
+    }
+    if (head.isEmpty()) {
+        data.clear();
+        TextToComponent(QString::fromUtf8(bytes), this, options);
+    } else {
+        bytes.clear();
+        m_pendingTipData = &data;
+        const auto restore = qScopeGuard([this] { m_pendingTipData = nullptr; });
+        BinaryToComponent(head, this, options);
+    }
     DoVersionCheck();
 }
 
