@@ -432,7 +432,19 @@ private:
         }
     }
 
+    // The next token; one looked at ahead (peek) is handed out without scanning again.
     Token scan()
+    {
+        if (peeked && peekedAt == pos) {
+            peeked = false;
+            pos = peekedEnd;
+            line = peekedEndLine;
+            return std::move(peekedToken);
+        }
+        return scanToken();
+    }
+
+    Token scanToken()
     {
         skipSpace();
         Token t;
@@ -457,19 +469,40 @@ private:
         }
         return t;
     }
-    Token peek(int ahead = 1)
+    // Each property's name is looked at ahead two or three times before it is taken:
+    // the next token is kept with where it ends.
+    const Token &peek()
     {
+        if (!peeked || peekedAt != pos) {
+            const qsizetype savedPos = pos;
+            const int savedLine = line;
+            peeked = false;
+            peekedToken = scanToken();
+            peekedAt = savedPos;
+            peekedEnd = pos;
+            peekedEndLine = line;
+            peeked = true;
+            pos = savedPos;
+            line = savedLine;
+        }
+        return peekedToken;
+    }
+    // The token after the next one.
+    Token peekSecond()
+    {
+        peek();
         const qsizetype savedPos = pos;
         const int savedLine = line;
-        Token t;
-        for (int i = 0; i < ahead; ++i) t = scan();
+        pos = peekedEnd;
+        line = peekedEndLine;
+        Token t = scanToken();
         pos = savedPos;
         line = savedLine;
         return t;
     }
     bool peekChar(char c)
     {
-        const Token t = peek();
+        const Token &t = peek();
         return t.kind == Tok::Char && t.text.at(0) == QLatin1Char(c);
     }
     void expectChar(char c)
@@ -486,11 +519,11 @@ private:
     // A keyword starts the next line unless that line is a property of the same name.
     bool atKeyword(std::initializer_list<const char *> words)
     {
-        const Token t = peek();
+        const Token &t = peek();
         if (t.kind != Tok::Symbol) return false;
         for (const char *w : words)
             if (SameText(t.text, QLatin1String(w))) {
-                const Token after = peek(2);
+                const Token after = peekSecond();
                 return !(after.kind == Tok::Char && after.text.at(0) == '=');
             }
         return false;
@@ -794,6 +827,11 @@ private:
     int line = 1;
     int depth = 0;
     TWriter w;
+    // The token peek looked at: it starts at peekedAt and ends at peekedEnd.
+    Token peekedToken;
+    bool peeked = false;
+    qsizetype peekedAt = 0, peekedEnd = 0;
+    int peekedEndLine = 1;
 };
 } // namespace
 

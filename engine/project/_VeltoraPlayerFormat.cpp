@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -31,39 +32,315 @@ void appendLines(QString &Out, const QString &Text)
     }
 }
 
+// The class's own registered name, also for a kind this program does not register:
+// a reader that lacks the kind then skips just this block.
+QString blockClassName(TBaseToolTipObject *Tip)
+{
+    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
+    if (name.isEmpty()) name = Tip->ClassName();
+    return name;
+}
+
 // One tooltip block, its lines ended by CR LF.
 void appendTipBlock(QString &Out, TBaseToolTipObject *Tip)
 {
-    // The class's own registered name, also for a kind this program does not register:
-    // a reader that lacks the kind then skips just this block.
-    QString name = RegisteredTooltipClassNameOf(Tip->metaObject());
-    if (name.isEmpty()) name = Tip->ClassName();
     const QString separatorLine = BlockSeparator + QLatin1StringView("\r\n");
-    Out += TooltipClassNameKey + QLatin1Char('=') + name + QLatin1StringView("\r\n");
+    Out += TooltipClassNameKey + QLatin1Char('=') + blockClassName(Tip) + QLatin1StringView("\r\n");
     appendLines(Out, ComponentToText(Tip));
     Out += separatorLine;
     if (TCommonCustomForm *form = Tip->ContainerForm()) appendLines(Out, ComponentToText(form));
     Out += separatorLine;
 }
 
+// The value of "ZZOurDFMData" in the component text, made straight from the blocks'
+// characters: the quoted pieces a component text gives a long string property (at most
+// 64 characters each, a piece also ending after a line feed, each on its own line
+// indented by four spaces and joined by " +"), printable ASCII other than "!" between
+// quotes and every other character as "#" and its code. The text is ASCII, so it is
+// its own UTF-8. Besides, it counts what the string would take in a binary stream.
+class TipDataText
+{
+public:
+    explicit TipDataText(QByteArray &Out, qsizetype Limit) : m_out(Out), m_limit(Limit) {}
+
+    // The characters of Text, every line feed stored as CR LF and a last line without
+    // one given it, as the lines of a string list's text stand.
+    void putLines(QStringView Text)
+    {
+        qsizetype start = 0;
+        for (qsizetype lf = Text.indexOf(u'\n'); lf >= 0; lf = Text.indexOf(u'\n', start)) {
+            put(Text.sliced(start, lf - start));
+            put(u"\r\n");
+            start = lf + 1;
+        }
+        if (start < Text.size()) {
+            put(Text.sliced(start));
+            put(u"\r\n");
+        }
+    }
+
+    void put(QStringView Text)
+    {
+        m_chars += Text.size();
+        if (m_out.size() > m_limit) {
+            // Too large to be read back: only counted from here on, for the message.
+            for (QChar c : Text) m_ascii = m_ascii && c.unicode() < 128;
+            return;
+        }
+        // At most "#65535" and a closing quote per character, and a piece's start.
+        const qsizetype used = m_out.size();
+        const qsizetype need = used + Text.size() * 7 + (Text.size() / PieceLength + 2) * 16;
+        if (m_out.capacity() < need) m_out.reserve(qMax(need, used * 2));
+        m_out.resize(m_out.capacity());
+        char *p = m_out.data() + used;
+        for (const QChar ch : Text) {
+            const char16_t c = ch.unicode();
+            if (m_pieceLength == 0) {
+                // A property's pieces each start on a line of their own, joined by " +".
+                if (m_pieces++ > 0) {
+                    *p++ = ' ';
+                    *p++ = '+';
+                }
+                m_firstPieceAt = m_pieces == 1 ? p - m_out.data() : m_firstPieceAt;
+                memcpy(p, "\n    ", 5);
+                p += 5;
+                m_quoted = false;
+            }
+            if (c >= 32 && c <= 126 && c != '!') {
+                if (!m_quoted) *p++ = '\'';
+                m_quoted = true;
+                *p++ = char(c);
+                if (c == '\'') *p++ = '\'';
+            } else {
+                if (m_quoted) *p++ = '\'';
+                m_quoted = false;
+                m_ascii = m_ascii && c < 128;
+                *p++ = '#';
+                char digits[5];
+                int n = 0;
+                for (unsigned v = c; n == 0 || v; v /= 10) digits[n++] = char('0' + v % 10);
+                while (n) *p++ = digits[--n];
+            }
+            if (++m_pieceLength == PieceLength || c == u'\n') closePiece(p);
+        }
+        m_out.resize(p - m_out.data());
+    }
+
+    // Closes the last piece. A value of one piece stands on the property's own line.
+    void finish()
+    {
+        if (m_out.size() > m_limit) return;
+        if (m_pieceLength > 0 && m_quoted) m_out.append('\'');
+        m_pieceLength = 0;
+        m_quoted = false;
+        if (m_pieces == 1) m_out.replace(m_firstPieceAt, 5, " ");
+        if (m_pieces == 0) m_out.append(" ''");
+    }
+
+    qsizetype chars() const { return m_chars; }
+    // Bytes of the string value in a binary stream: a short or long ASCII string, or
+    // UTF-16.
+    qsizetype streamSize() const
+    {
+        if (!m_ascii) return 5 + 2 * m_chars;
+        return m_chars <= 255 ? 2 + m_chars : 5 + m_chars;
+    }
+
+private:
+    static constexpr qsizetype PieceLength = 64;
+    void closePiece(char *&p)
+    {
+        if (m_quoted) *p++ = '\'';
+        m_quoted = false;
+        m_pieceLength = 0;
+    }
+    QByteArray &m_out;
+    qsizetype m_limit;
+    qsizetype m_chars = 0;
+    qsizetype m_pieces = 0;
+    qsizetype m_firstPieceAt = 0;
+    int m_pieceLength = 0;
+    bool m_quoted = false;
+    bool m_ascii = true;
+};
+
+// The lines of tooltip data as the block reader walks them: a string list, or the lines
+// of the data string itself as views into it (taking the first line only moves on).
+class ListLines
+{
+public:
+    explicit ListLines(TStrings *Strings) : m_strings(Strings) {}
+    int count() const { return m_strings->Count(); }
+    QString at(int Index) const { return m_strings->Strings(Index); }
+    void remove(int Index) { m_strings->Delete(Index); }
+    QString className() const { return m_strings->Values(TooltipClassNameKey); }
+
+private:
+    TStrings *m_strings;
+};
+
+class ViewLines
+{
+public:
+    // Split as a string list's text is: CR LF, LF or CR ends a line; text after the
+    // last line end is a line of its own.
+    explicit ViewLines(QStringView Text)
+    {
+        m_lines.reserve(Text.size() / 32);
+        qsizetype start = 0;
+        const qsizetype n = Text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = Text[i].unicode();
+            if (c != u'\r' && c != u'\n') continue;
+            m_lines.append(Text.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+        if (start < n) m_lines.append(Text.sliced(start));
+    }
+    int count() const { return int(m_lines.size() - m_first); }
+    QStringView at(int Index) const { return m_lines.at(m_first + Index); }
+    void remove(int Index)
+    {
+        if (Index == 0)
+            ++m_first;
+        else
+            m_lines.remove(m_first + Index);
+    }
+    // The value of the first line whose name (the text before its first "=") is the key.
+    QString className() const
+    {
+        for (qsizetype i = m_first; i < m_lines.size(); ++i) {
+            const QStringView line = m_lines.at(i);
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0 && SameText(line.left(eq).toString(), TooltipClassNameKey))
+                return line.sliced(eq + 1).toString();
+        }
+        return QString();
+    }
+
+private:
+    QList<QStringView> m_lines;
+    qsizetype m_first = 0;
+};
+
 // Consumes the lines from Index up to the next separator line (trimmed) or the end,
 // and the separator itself; returns them, each followed by CR LF.
-QString takeSection(TStrings *Strings, int &Index, bool DeleteLines)
+template <typename Lines>
+QString takeSection(Lines &lines, int &Index, bool DeleteLines)
 {
     QString text;
-    auto consume = [&] {
+    while (Index < lines.count()) {
+        const auto line = lines.at(Index);
         if (DeleteLines)
-            Strings->Delete(Index);
+            lines.remove(Index);
         else
             ++Index;
-    };
-    while (Index < Strings->Count()) {
-        const QString line = Strings->Strings(Index);
-        consume();
-        if (line.trimmed() == BlockSeparator) break;
-        text += line + QStringLiteral("\r\n");
+        if (QStringView(line).trimmed() == BlockSeparator) break;
+        text += line;
+        text += QLatin1StringView("\r\n");
     }
     return text;
+}
+
+// Reads the first block of Lines into a new, unowned tooltip (none for a kind this
+// program lacks); DeleteLines removes the lines it consumed.
+template <typename Lines>
+std::unique_ptr<TBaseToolTipObject> readTipBlock(Lines &lines, bool DeleteLines)
+{
+    // An empty name still has its block consumed below: only that block is skipped.
+    const QString className = lines.className();
+
+    // The class line; the list's last line would start an empty block and is not examined.
+    const QString marker = TooltipClassNameKey + QLatin1Char('=');
+    int index = 0;
+    for (;;) {
+        if (index >= lines.count() - 1) return nullptr;
+        if (QStringView(lines.at(index)).contains(marker)) break;
+        if (DeleteLines)
+            lines.remove(index);
+        else
+            ++index;
+    }
+    if (DeleteLines)
+        lines.remove(index);
+    else
+        ++index;
+
+    const QString tipText = takeSection(lines, index, DeleteLines);
+    const TBaseToolTipObjectClass cls =
+            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
+    const QString formText = takeSection(lines, index, DeleteLines);
+    if (!cls) return nullptr;
+
+    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadingNewTooltip = true;
+    tip->ReadContainerFormFromString(formText);
+    tip->ReadingNewTooltip = false;
+    TextToComponent(tipText, tip.get());
+    return tip;
+}
+
+// The value of "ZZOurDFMData" as the writer lays it out, read straight from the UTF-8
+// text: from "ZZOurDFMData =" at the start of a line of the root's properties, pieces
+// of printable ASCII between quotes and "#" codes, each piece on a line of its own
+// indented by four spaces and joined by " +", then the root's "end" and the end of the
+// text. DataAt is where the value starts. False for anything else, which the component
+// text reader then reads as a whole.
+bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
+{
+    static const QByteArray marker("\n  ZZOurDFMData =");
+    const qsizetype at = Text.indexOf(marker);
+    if (at < 0) return false;
+    DataAt = at + marker.size();
+    const char *p = Text.constData() + DataAt, *const end = Text.constData() + Text.size();
+    Data.resize(end - p);
+    char16_t *out = reinterpret_cast<char16_t *>(Data.data()), *const begin = out;
+    auto startsWith = [&](const char *what, qsizetype n) { return end - p >= n && memcmp(p, what, n) == 0; };
+    if (!startsWith("\n    ", 5)) return false;
+    for (;;) {
+        p += 5; // the line break and indent before a piece
+        bool any = false;
+        for (;;) {
+            if (p < end && *p == '\'') {
+                for (++p;; ++p) {
+                    if (p == end || uchar(*p) < 32 || uchar(*p) > 126) return false;
+                    if (*p == '\'') {
+                        if (p + 1 < end && p[1] == '\'') {
+                            *out++ = u'\'';
+                            ++p;
+                            continue;
+                        }
+                        ++p;
+                        break;
+                    }
+                    *out++ = char16_t(uchar(*p));
+                }
+            } else if (p < end && *p == '#') {
+                ++p;
+                unsigned code = 0;
+                int digits = 0;
+                for (; p < end && *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits)
+                    code = code * 10 + unsigned(*p - '0');
+                if (digits == 0 || digits > 5 || code > 0xFFFF) return false;
+                if (p < end && (isalnum(uchar(*p)) || *p == '_')) return false;
+                *out++ = char16_t(code);
+            } else {
+                break;
+            }
+            any = true;
+        }
+        if (!any) return false;
+        if (startsWith(" +\n    ", 7)) {
+            p += 2;
+            continue;
+        }
+        if (end - p == 5 && startsWith("\nend\n", 5)) break;
+        return false;
+    }
+    Data.truncate(out - begin);
+    return true;
 }
 
 // A player-format text larger than this is refused before it is read: it comes from
@@ -90,6 +367,10 @@ void TVeltoraDesignProject::ReadTipsCount(TReader &Reader) { ATipsCount = Reader
 
 void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
 {
+    if (m_leaveOutTipData) {
+        Writer.WriteString(QString());
+        return;
+    }
     // The text of the blocks is made in one piece: the same as the string list's text
     // WriteTipToDFMList fills, without a list of every line.
     QString data;
@@ -103,25 +384,27 @@ void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
 
 void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
 {
-    TStringList list;
-    list.SetText(Reader.ReadString());
+    QString data = Reader.ReadString();
+    // The value the reader of the player format took from the text itself.
+    if (m_pendingTipData && data.isEmpty()) data = std::exchange(*m_pendingTipData, QString());
+    m_pendingTipData = nullptr;
+    ViewLines lines(data);
     // The count bounds the blocks taken, as far as blocks exist: a block that consumes
     // nothing means none is left.
-    for (qint64 i = 0; i < ATipsCount && list.Count() > 0; ++i) {
-        const int before = list.Count();
-        TBaseToolTipObject *read = nullptr;
+    for (qint64 i = 0; i < ATipsCount && lines.count() > 0; ++i) {
+        const int before = lines.count();
+        std::unique_ptr<TBaseToolTipObject> tip;
         try {
-            ReadTipFromDFMList(&list, read, true);
+            tip = readTipBlock(lines, true);
         } catch (const EReadError &e) {
             // The stream's positions are those of the block's own text: say which block.
             throw EReadError(QStringLiteral("Tooltip %1: %2").arg(i + 1).arg(e.Message()));
         }
-        if (read) {
-            std::unique_ptr<TBaseToolTipObject> tip(read);
+        if (tip) {
             AddExistingTip(tip.get(), true);
             tip.release();
         }
-        if (list.Count() == before) break;
+        if (lines.count() == before) break;
     }
 }
 
@@ -138,51 +421,57 @@ void TVeltoraDesignProject::WriteTipToDFMList(TStrings *Strings, TBaseToolTipObj
 
 void TVeltoraDesignProject::ReadTipFromDFMList(TStrings *Strings, TBaseToolTipObject *&Tip, bool DeleteLines)
 {
-    Tip = nullptr;
-    // An empty name still has its block consumed below: only that block is skipped.
-    const QString className = Strings->Values(TooltipClassNameKey);
-
-    // The class line; the list's last line would start an empty block and is not examined.
-    const QString marker = TooltipClassNameKey + QLatin1Char('=');
-    int index = 0;
-    for (;;) {
-        if (index >= Strings->Count() - 1) return;
-        if (Strings->Strings(index).contains(marker)) break;
-        if (DeleteLines)
-            Strings->Delete(index);
-        else
-            ++index;
-    }
-    if (DeleteLines)
-        Strings->Delete(index);
-    else
-        ++index;
-
-    const QString tipText = takeSection(Strings, index, DeleteLines);
-    const TBaseToolTipObjectClass cls =
-            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
-    const QString formText = takeSection(Strings, index, DeleteLines);
-    if (!cls) return;
-
-    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
-    // The window first: the tooltip's own properties may depend on its controls.
-    tip->ReadingNewTooltip = true;
-    tip->ReadContainerFormFromString(formText);
-    tip->ReadingNewTooltip = false;
-    TextToComponent(tipText, tip.get());
-    Tip = tip.release();
+    ListLines lines(Strings);
+    Tip = readTipBlock(lines, DeleteLines).release();
 }
 
 // ---- reading and writing the text --------------------------------------------------------
 
 void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
 {
-    // "ZZOurDFMData" holds the whole scenario: it may be as large as the text the player
-    // reads, not only as large as one string of other people's streams.
-    TStreamLimits limits;
-    limits.MaxStringSize = limits.MaxInputSize;
-    const QByteArray bytes = ObjectBinaryToText(ComponentToBinary(this), limits).toUtf8();
-    if (Stream->write(bytes) != bytes.size())
+    // The text of the project with the tooltip data left out, then the data's value
+    // made straight from the blocks into the text: the same text as the component text
+    // of the whole project's stream, without the stream, the data string and the text
+    // of its 50 MB once more in between.
+    const TStreamLimits limits;
+    QByteArray head;
+    {
+        m_leaveOutTipData = true;
+        const auto restore = qScopeGuard([this] { m_leaveOutTipData = false; });
+        head = ComponentToBinary(this);
+    }
+    const QByteArray headText = ObjectBinaryToText(head, limits).toUtf8();
+    const QLatin1StringView emptyData("  ZZOurDFMData = ''\nend\n");
+    if (!headText.endsWith(QByteArrayView(emptyData.data(), emptyData.size())))
+        throw EWriteError(QStringLiteral("Cannot write the player format: unexpected project text"));
+    const qsizetype dataAt = headText.size() - emptyData.size() + qsizetype(strlen("  ZZOurDFMData ="));
+
+    QByteArray text;
+    text.append(headText.constData(), dataAt);
+    TipDataText data(text, limits.MaxInputSize);
+    for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
+        data.put(TooltipClassNameKey);
+        data.put(u"=");
+        data.put(blockClassName(tip));
+        data.put(u"\r\n");
+        data.putLines(ComponentToText(tip));
+        data.put(BlockSeparator);
+        data.put(u"\r\n");
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToText(form));
+        data.put(BlockSeparator);
+        data.put(u"\r\n");
+        // Room for as many blocks as the first, and some, so that the text is seldom moved.
+        if (tip == FTipsList.first())
+            text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
+    }
+    data.finish();
+    // What the project's stream and its text would hold: the same bounds as for them.
+    const qsizetype streamSize = head.size() - 2 + data.streamSize();
+    if (streamSize > limits.MaxInputSize)
+        throw EReadError(QStringLiteral("Component stream too large (%1 bytes)").arg(streamSize));
+    text.append("\nend\n");
+    if (text.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+    if (Stream->write(text) != text.size())
         throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
 }
 
@@ -213,7 +502,34 @@ void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
     TReadOptions options;
     // "ZZOurDFMData" holds the whole scenario: it may be as large as the text itself.
     options.Limits.MaxStringSize = options.Limits.MaxInputSize;
-    TextToComponent(QString::fromUtf8(bytes), this, options);
+    // The tooltip data as the writer lays it out is taken from the text directly, and
+    // the rest of the text read with the value left empty: the same as reading the
+    // whole text, without turning the data into a stream's string and back.
+    QString data;
+    qsizetype dataAt = 0;
+    QByteArray head;
+    if (decodeTipData(bytes, dataAt, data)) {
+        QString headText = QString::fromUtf8(bytes.constData(), dataAt);
+        // Only where the name stands once: a text that names it before reads as a whole.
+        const QLatin1StringView name("ZZOurDFMData");
+        if (headText.indexOf(name, 0, Qt::CaseInsensitive) == headText.size() - name.size() - 2) {
+            headText += QLatin1StringView(" ''\nend\n");
+            try {
+                head = ObjectTextToBinary(headText, options.Limits);
+            } catch (const EReadError &) {
+                head.clear(); // the whole text gives the message
+            }
+        }
+    }
+    if (head.isEmpty()) {
+        data.clear();
+        TextToComponent(QString::fromUtf8(bytes), this, options);
+    } else {
+        bytes.clear();
+        m_pendingTipData = &data;
+        const auto restore = qScopeGuard([this] { m_pendingTipData = nullptr; });
+        BinaryToComponent(head, this, options);
+    }
     DoVersionCheck();
 }
 

@@ -206,8 +206,12 @@ TEST_F(PlayerFormatTest, ReaderAcceptsOtherLayouts)
     auto *tip = static_cast<TScriptedToolTip *>(project.AddTip(TipClassOf<TScriptedToolTip>()));
     tip->SetTooltipName(QString(300, 'n') + "\r\n!");
     const QString text = write(project);
+    // Besides the writer's own layout, which the reader takes from the text directly:
+    // other line ends and spacing, other character codes, the data named twice.
     for (const QString &layout :
-         {QString(text).replace("\n", "\r\n"), QString(text).replace("\n", "\r"), QString(text).replace("\n", " ")}) {
+         {QString(text).replace("\n", "\r\n"), QString(text).replace("\n", "\r"), QString(text).replace("\n", " "),
+          QString(text).replace("#13#10", "#$D#10"), QString(text).replace("#13#10 +\n", "#13#10+\n"),
+          QString(text).replace("  ZOurTipsCount", "  ZZOurDFMData = ''\n  ZOurTipsCount")}) {
         TVeltoraDesignProject back;
         read(back, layout);
         EXPECT_EQ(write(back), text);

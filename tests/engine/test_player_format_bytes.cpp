@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <cmath>
 
 namespace {
@@ -288,4 +290,33 @@ TEST(PlayerFormatBytes, TheQuickWriterWritesThePlainWritersText)
         EXPECT_EQ(firstDifference(topString(binary, "ZZOurDFMData"), plainTooltipData(project)), "");
         EXPECT_EQ(firstDifference(playerText(project), plainText(binary)), "");
     }
+}
+
+// The text of a project of every kind as the writer wrote it before it made the tooltip
+// data's value straight into the text (kept in the fixture): the same bytes, whatever
+// way the writer takes.
+TEST(PlayerFormatBytes, TheWriterStillWritesTheKeptText)
+{
+    const QString fixture = TestSupport::SourceDir() + "/engine/fixtures/player_format_written/all_kinds.txt";
+    TVeltoraDesignProject project;
+    project.SetProjectName(QStringLiteral("Kept"));
+    project.OriginalScreenSize()->SetRect(QRectF(0, 0, 1920, 1080));
+    project.SetOriginalScale(2);
+    fill(project, {"Step 1 & more", QString::fromUtf8("Grüße, 'quoted' -!- ~!@#$%^&"), QString(70, 'x') + "\r\n."});
+    // Identifiers are made from the time: fixed here.
+    for (int i = 0; i < project.GetTipsCount(); ++i) {
+        project.GetTips(i)->SetTooltipID(QStringLiteral("Kept%1").arg(i));
+        if (auto *balloon = qobject_cast<TVeltoraToolTipCustomBalloon *>(project.GetTips(i)))
+            balloon->DimmedBG()->SetTooltipID(QStringLiteral("KeptBG%1").arg(i));
+    }
+    const QString text = playerText(project);
+    QFile file(fixture);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
+    const QString kept = QString::fromUtf8(file.readAll());
+    if (text != kept) {
+        QFile out(QDir::temp().filePath("veltora_all_kinds_written.txt"));
+        if (out.open(QIODevice::WriteOnly)) out.write(text.toUtf8());
+        ADD_FAILURE() << "the text written stands in " << out.fileName().toStdString();
+    }
+    EXPECT_EQ(firstDifference(text, kept), "");
 }
