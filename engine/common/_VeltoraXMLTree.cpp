@@ -162,12 +162,16 @@ bool TVeltoraXMLTree::SameContent(int Element, const TVeltoraXMLTree &Other, int
     if (Element == NoNode || OtherElement == NoNode) return Element == OtherElement;
     const TNode &mine = FNodes[size_t(Element)], &theirs = Other.FNodes[size_t(OtherElement)];
     if (mine.ChildCount != theirs.ChildCount) return false;
-    int a = mine.FirstAttr, b = theirs.FirstAttr;
-    for (; a != NoNode && b != NoNode; a = FAttrs[size_t(a)].Next, b = Other.FAttrs[size_t(b)].Next)
-        if (FAttrs[size_t(a)].Name != Other.FAttrs[size_t(b)].Name ||
-            FAttrs[size_t(a)].Value != Other.FAttrs[size_t(b)].Value)
-            return false;
-    if (a != b) return false;
+    // Attributes in any order: XML gives their order no meaning, and a DOM writes them
+    // in its own hash order.
+    int count = 0, otherCount = 0;
+    for (int a = mine.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next, ++count) {
+        const TAttr *same = Other.findAttr(OtherElement, FAttrs[size_t(a)].Name);
+        if (!same || same->Value != FAttrs[size_t(a)].Value) return false;
+    }
+    for (int b = theirs.FirstAttr; b != NoNode; b = Other.FAttrs[size_t(b)].Next) ++otherCount;
+    if (count != otherCount) return false;
+    int a = NoNode, b = NoNode;
     for (a = mine.First, b = theirs.First; a != NoNode && b != NoNode;
          a = FNodes[size_t(a)].Next, b = Other.FNodes[size_t(b)].Next) {
         const TNode &x = FNodes[size_t(a)], &y = Other.FNodes[size_t(b)];

@@ -60,8 +60,8 @@ public:
     QString Attribute(int Element, QStringView Name, const QString &Default = QString()) const;
     // The text of every text and CDATA node below, in document order, as QDomElement::text.
     QString Text(int Element) const;
-    // Whether Element here and OtherElement in Other hold the same attributes (in the
-    // same order) and the same child nodes, recursively; their own names are not compared.
+    // Whether Element here and OtherElement in Other hold the same attributes (in any
+    // order) and the same child nodes, recursively; their own names are not compared.
     bool SameContent(int Element, const TVeltoraXMLTree &Other, int OtherElement) const;
 
     // ---- files

@@ -376,3 +376,27 @@ TEST(XmlScanner, AgreesWithTheStreamReaderOnDamagedProjects)
     // Most edits land in text and leave a document the scanner reads itself.
     EXPECT_GT(accepted, 1000) << accepted;
 }
+
+TEST(XmlTree, SameContentTakesAttributesInAnyOrder)
+{
+    struct Case
+    {
+        const char *A, *B;
+        bool Same;
+    };
+    const Case cases[] = {
+            {"<a x='1' y='2'><b z='3'/>t</a>", "<c y='2' x='1'><b z='3'/>t</c>", true},
+            {"<a x='1' y='2'/>", "<a x='1' y='3'/>", false},
+            {"<a x='1'/>", "<a x='1' y='2'/>", false},
+            {"<a x='1' y='2'/>", "<a x='1'/>", false},
+            {"<a><b z='3'/></a>", "<a><b z='4'/></a>", false},
+            {"<a>t</a>", "<a>u</a>", false},
+    };
+    for (const Case &c : cases) {
+        TVeltoraXMLTree a, b;
+        TVeltoraXMLTree::ParseError error;
+        ASSERT_TRUE(a.Parse(QByteArray(c.A), error));
+        ASSERT_TRUE(b.Parse(QByteArray(c.B), error));
+        EXPECT_EQ(a.SameContent(a.DocumentElement(), b, b.DocumentElement()), c.Same) << c.A << " / " << c.B;
+    }
+}
