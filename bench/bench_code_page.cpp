@@ -3,6 +3,8 @@
 // of interleaved runs of ours and its baseline in the same process:
 // - switch: filling the code page with the project's XML and painting it, against a
 //   bare QPlainTextEdit (same font) doing setPlainText of the same text and painting;
+// - the whole switch in the studio's window (the project's XML written, the splash, the
+//   page filled and painted), against writing the XML and a bare setPlainText of it;
 // - find: one Find Next in the code editor (wrapping through the document), in
 //   milliseconds and against copying the document once (toPlainText), which each Find
 //   Next used to do;
@@ -12,12 +14,15 @@
 #include "BenchProjects.h"
 
 #include "app/_VeltoraSettings.h"
+#include "document/StudioDocument.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "pages/code/CodePage.h"
+#include "shell/_VeltoraStudioMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -117,6 +122,39 @@ void runSize(int Tips, int Rounds)
                 qPrintable(mib), fill.Ratio, fill.Ours, fill.Baseline);
     std::fflush(stdout);
 
+    {
+        TfrmVeltoraStudioMain studio;
+        studio.FormCreate();
+        studio.resize(1000, 700);
+        studio.show();
+        studio.activateWindow();
+        QCoreApplication::processEvents();
+        auto project = std::make_unique<TVeltoraDesignProject>();
+        FillBenchProject(*project, Tips);
+        studio.Document()->replaceProject(std::move(project));
+        using Page = TfrmVeltoraStudioMain::Page;
+        const TPair full = interleaved(
+                Rounds,
+                [&] {
+                    return timed([&] { studio.SwitchToTab(Page::Welcome, true); },
+                                 [&] {
+                                     studio.SwitchToTab(Page::Code, true);
+                                     paintNow(&studio);
+                                 });
+                },
+                [&] {
+                    return timed([&] { bare->clear(); },
+                                 [&] {
+                                     bare->setPlainText(studio.CurrentProject->SaveToXML(QStringLiteral("Bench")));
+                                     paintNow(bare);
+                                 });
+                });
+        std::printf("%5d tooltips: switch in the studio %.2f x writing the XML + setPlainText (%.0f ms, bare %.0f "
+                    "ms)\n",
+                    Tips, full.Ratio, full.Ours, full.Baseline);
+        std::fflush(stdout);
+    }
+
     // Find Next of a word found once in every tooltip, wrapping through the document.
     const QString word = QStringLiteral("TooltipName");
     StudioAppSettings()->FindInCodeSettings()->SetFindInCodeOptions(TFindInCodeOptions{TFindInCodeOption::WrapAtEnd});
@@ -174,6 +212,11 @@ void runSize(int Tips, int Rounds)
 
 int main(int argc, char **argv)
 {
+    // A private home: the user's settings stay out of it; no update service answers.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterVeltoraEngineClasses();

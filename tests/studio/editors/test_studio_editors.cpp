@@ -355,6 +355,9 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     EXPECT_TRUE(w.MemoProjectSource->toPlainText().contains("Chat Balloon"));
     EXPECT_GT(w.FBuiltInTextEditor->MemoProjectSource->LineNumbersWidth(), 0);
+    // Filling the page is no edit: nothing to undo, the caret at the start.
+    EXPECT_FALSE(w.MemoProjectSource->document()->isUndoAvailable());
+    EXPECT_EQ(w.MemoProjectSource->textCursor().position(), 0);
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_EQ(w.CurrentProject, before); // no typing: no reload
     EXPECT_FALSE(w.ProjectChanged());
@@ -368,6 +371,7 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_EQ(w.listProject->count(), 1);
 
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
+    EXPECT_FALSE(w.MemoProjectSource->document()->isUndoAvailable()); // the typing before is gone
     TVeltoraDesignProject *good = w.CurrentProject;
     DialogAnswers errors([](QDialog *) { return 1; });
     w.MemoProjectSource->setPlainText("<broken");
