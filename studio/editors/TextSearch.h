@@ -6,6 +6,7 @@
 
 #include "app/_VeltoraSettings.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,14 @@ bool SameSearchText(QStringView A, QStringView B, bool CaseSensitive);
 // there is none (also for an empty What).
 int FindInText(QStringView Text, QStringView What, const TSearchTextOptions &Options);
 
+// Reads Length characters of the text from Pos, line breaks as "\n".
+using TTextReader = std::function<QString(int Pos, int Length)>;
+// FindInText over a text that is read a piece at a time (ChunkSize characters, plus the
+// overlap a match across two pieces needs), so that a search near its start reads only
+// the text near its start. Same results as FindInText over the whole text.
+int FindInPieces(const TTextReader &Read, int TextLength, QStringView What, const TSearchTextOptions &Options,
+                 int ChunkSize = 65536);
+
 // A selection in the text.
 struct TTextSelection
 {
@@ -39,10 +48,21 @@ struct TTextSelection
 // it (forwards, behind a selection that already is the search text); WrapAtEnd
 // searches the whole text once more when the window found nothing. -1 when not found.
 int SearchTextInCode(QStringView Text, const TTextSelection &Selection, QStringView What, TFindInCodeOptions Options);
+// The same over a text read a piece at a time (the editor's document, searched in place).
+int SearchTextInCode(const TTextReader &Read, int TextLength, const TTextSelection &Selection, QStringView What,
+                     TFindInCodeOptions Options);
 
 // Answers whether the occurrence at Pos (in the text as it was before the pass) is
 // replaced; false stops the pass.
 using TReplaceConfirm = std::function<bool(int Pos)>;
+
+// The occurrences Replace All replaces, in the order its pass visits them (positions in
+// Text); the scope and the confirmation as for ReplaceAllInText.
+QList<int> ReplaceAllPositions(QStringView Text, const TTextSelection &Selection, QStringView What,
+                               TFindInCodeOptions Options, const TReplaceConfirm &Confirm = {});
+// Where the caret goes after Replace All: behind the replacement of the last occurrence the
+// pass visited, in the text after all of Positions were replaced.
+int CaretAfterReplaceAll(const QList<int> &Positions, int WhatLength, int WithLength);
 
 // Replace All as one forward pass over its scope: the selected text, the entire
 // text, or from the selection to the end and, with WrapAtEnd, from the start up to

@@ -32,6 +32,9 @@
 #include <QTextBlock>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+
 // ---- the memo and its line-number margin ------------------------------------------------
 
 class TLineNumberMargin final : public QWidget
@@ -616,6 +619,27 @@ bool TfrmVLTextEditor::confirmReplace(const QString &SearchText)
                    TMsgDlgBtn::mbYes) == mrYes;
 }
 
+QString TfrmVLTextEditor::SourceText(int Start, int Length) const
+{
+    QTextCursor c(MemoProjectSource->document());
+    const int length = MemoProjectSource->document()->characterCount() - 1;
+    c.setPosition(qBound(0, Start, length));
+    c.setPosition(qBound(0, Start + Length, length), QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    // As the whole text reads (toPlainText): line and paragraph breaks as "\n".
+    for (QChar &ch : text) {
+        switch (ch.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // the beginning and end of a frame
+        case 0xfdd1: ch = QLatin1Char('\n'); break;
+        case QChar::Nbsp: ch = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
+    return text;
+}
+
 bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &ReplaceText, bool Replace,
                                     bool ReplaceAll)
 {
@@ -626,11 +650,10 @@ bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &Re
     if (SearchText.isEmpty()) return false;
     const TFindInCodeOptions options = StudioAppSettings()->FindInCodeSettings()->FindInCodeOptions();
     const bool caseSensitive = options.Contains(TFindInCodeOption::CaseSensitive);
-    const QString source = MemoProjectSource->toPlainText();
 
     if (Replace && ReplaceAll) {
-        QString text = source;
-        TTextSelection sel{GetSelectionStart(), GetSelectionLength()};
+        // The pass reads the text once; the document is edited once, as one undo step.
+        const QString source = MemoProjectSource->toPlainText();
         bool found = false;
         TReplaceConfirm confirm;
         if (options.Contains(TFindInCodeOption::PropmptOnReplace))
@@ -640,28 +663,22 @@ bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &Re
                 SetSelectionLength(int(SearchText.size()));
                 return confirmReplace(SearchText);
             };
-        const int count = ReplaceAllInText(text, sel, SearchText, ReplaceText, options, confirm);
-        if (count > 0) {
-            // One edit over the changed span keeps the rest of the document (and undo) as it was.
-            int prefix = 0;
-            const int common = int(qMin(source.size(), text.size()));
-            while (prefix < common && source.at(prefix) == text.at(prefix)) ++prefix;
-            int suffix = 0;
-            while (suffix < common - prefix &&
-                   source.at(source.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
-                ++suffix;
-            SourceReplace(prefix, int(source.size()) - prefix - suffix,
-                          text.mid(prefix, text.size() - prefix - suffix));
-            SetSelectionStart(sel.Start);
-            MemoProjectSource->ensureCursorVisible();
-        }
-        return found || count > 0;
+        QList<int> hits =
+                ReplaceAllPositions(source, {GetSelectionStart(), GetSelectionLength()}, SearchText, options, confirm);
+        if (hits.isEmpty()) return found;
+        const int caret = CaretAfterReplaceAll(hits, int(SearchText.size()), int(ReplaceText.size()));
+        ReplaceInDocument(MemoProjectSource->document(), hits, int(SearchText.size()), ReplaceText);
+        SetSelectionStart(caret);
+        MemoProjectSource->ensureCursorVisible();
+        return true;
     }
 
+    // Find and Replace search the document in place, reading only as far as the next match.
+    const TTextReader read = [this](int Pos, int Length) { return SourceText(Pos, Length); };
     bool replacedSelection = false;
     const int selLength = GetSelectionLength();
-    if (Replace && selLength > 0 &&
-        SameSearchText(QStringView(source).mid(GetSelectionStart(), selLength), SearchText, caseSensitive)) {
+    if (Replace && selLength == SearchText.size() &&
+        SameSearchText(SourceText(GetSelectionStart(), selLength), SearchText, caseSensitive)) {
         // A declined replacement found its occurrence: it is not "not found".
         if (!confirmReplace(SearchText)) return true;
         const int start = GetSelectionStart();
@@ -669,8 +686,8 @@ bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &Re
         SetSelectionStart(start + int(ReplaceText.size()));
         replacedSelection = true;
     }
-    const QString now = replacedSelection ? MemoProjectSource->toPlainText() : source;
-    const int p = SearchTextInCode(now, {GetSelectionStart(), GetSelectionLength()}, SearchText, options);
+    const int p =
+            SearchTextInCode(read, SourceLength(), {GetSelectionStart(), GetSelectionLength()}, SearchText, options);
     if (p < 0) return replacedSelection;
     SetSelectionStart(p);
     SetSelectionLength(int(SearchText.size()));
@@ -679,6 +696,21 @@ bool TfrmVLTextEditor::DoFindInCode(const QString &SearchText, const QString &Re
         SetSelectionStart(p + int(ReplaceText.size()));
     }
     return true;
+}
+
+void TfrmVLTextEditor::ReplaceInDocument(QTextDocument *Document, QList<int> Positions, int Length, const QString &Text)
+{
+    // From the end, so that the positions still ahead stay where they were; one edit block
+    // is one undo step and one change of the document for its views.
+    std::sort(Positions.begin(), Positions.end(), std::greater<int>());
+    QTextCursor c(Document);
+    c.beginEditBlock();
+    for (int p : std::as_const(Positions)) {
+        c.setPosition(p);
+        c.setPosition(p + Length, QTextCursor::KeepAnchor);
+        c.insertText(Text);
+    }
+    c.endEditBlock();
 }
 
 // ---- find actions ------------------------------------------------------------------------------

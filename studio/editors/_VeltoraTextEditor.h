@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QSpinBox;
+class QTextDocument;
 class QToolButton;
 class TTextSettings;
 
@@ -81,6 +82,9 @@ public:
     void SourceReplace(int Start, int Length, const QString &Text) override;
     int SourceLength() override;
 
+    // Length characters of the text from Start as the search reads them (line breaks as "\n").
+    QString SourceText(int Start, int Length) const;
+
     void UpdateLineNumbers();
     bool IsOurMemoFocused() const;
     // This editor's search as the find dialog calls it (safe once the editor is gone).
@@ -137,6 +141,9 @@ protected:
     // The memo's change handler; derived editors replace it.
     virtual void memoChanged();
 
+    // Replaces Length characters at each of Positions (which do not overlap) by Text, as
+    // one undo step.
+    static void ReplaceInDocument(QTextDocument *Document, QList<int> Positions, int Length, const QString &Text);
     // Asks IDS_1 when the find options prompt on replace; true to replace.
     bool confirmReplace(const QString &SearchText);
     // A keyed text of this form; a derived form whose own data reuses a key for

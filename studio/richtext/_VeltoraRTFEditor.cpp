@@ -689,33 +689,20 @@ bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &Rep
 
     if (Replace && ReplaceAll) {
         // One pass over the scope; only occurrences of the text before the pass count.
-        QString result = source;
-        TTextSelection sel{GetSelectionStart(), GetSelectionLength()};
-        QList<int> hits;
         bool found = false;
         const bool prompt = options.Contains(TFindInCodeOption::PropmptOnReplace);
-        ReplaceAllInText(result, sel, SearchText, ReplaceText, options, [&](int Pos) {
-            found = true;
-            if (prompt) {
-                SetSelectionStart(Pos);
-                SetSelectionLength(length);
-                if (!confirmReplaceHidingFind(SearchText)) return false;
-            }
-            hits.append(Pos);
-            return true;
-        });
+        const QList<int> hits = ReplaceAllPositions(source, {GetSelectionStart(), GetSelectionLength()}, SearchText,
+                                                    options, [&](int Pos) {
+                                                        found = true;
+                                                        if (!prompt) return true;
+                                                        SetSelectionStart(Pos);
+                                                        SetSelectionLength(length);
+                                                        return confirmReplaceHidingFind(SearchText);
+                                                    });
         if (hits.isEmpty()) return found;
-        QList<int> order = hits;
-        std::sort(order.begin(), order.end(), std::greater<int>());
-        QTextCursor c(rve->document());
-        c.beginEditBlock();
-        for (int p : std::as_const(order)) {
-            c.setPosition(p);
-            c.setPosition(p + length, QTextCursor::KeepAnchor);
-            c.insertText(ReplaceText);
-        }
-        c.endEditBlock();
-        SetSelectionStart(sel.Start);
+        const int caret = CaretAfterReplaceAll(hits, length, int(ReplaceText.size()));
+        ReplaceInDocument(rve->document(), hits, length, ReplaceText);
+        SetSelectionStart(caret);
         rve->ensureCursorVisible();
         return true;
     }

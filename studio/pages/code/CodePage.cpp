@@ -5,7 +5,9 @@
 
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 namespace Veltora::Studio {
 
@@ -31,7 +33,15 @@ void CodePage::showText(const QString &Text)
 {
     {
         const QSignalBlocker filling(m_memo);
-        m_memo->setPlainText(Text);
+        // Filled through the document: the memo's own fill would then go over the whole
+        // text once more to set its character format, which a plain-text page does not use.
+        QTextDocument *document = m_memo->document();
+        document->setPlainText(Text);
+        document->clearUndoRedoStacks();
+        document->setModified(false);
+        m_memo->moveCursor(QTextCursor::Start);
+        m_memo->verticalScrollBar()->setValue(0);
+        m_memo->horizontalScrollBar()->setValue(0);
     }
     updateLineNumbers();
     m_edited = false;

@@ -89,35 +89,58 @@ TEST(DialogTemplate, StoredPositionsAreKeptOnTheScreens)
     EXPECT_EQ(ClampRectToScreens({-500, 0, 10, 10}, {}), QRect(-500, 0, 10, 10));
 }
 
+namespace {
+struct SearchCase
+{
+    QString Text, What;
+    int SelStart, SelLength;
+    std::initializer_list<O> Options;
+    int Found;
+};
+// Finds from a selection under every option, as both the text search and the editor run it.
+const SearchCase searchCases[] = {
+        {"alpha beta alpha", "alpha", 16, 0, {O::WrapAtEnd}, 0}, // wraps from the end
+        {"alpha beta alpha", "alpha", 16, 0, {}, -1},            // no wrap: not found
+        {"alpha beta alpha", "alpha", 0, 5, {}, 11},             // selected match: moves on
+        {"alpha beta alpha", "ALPHA", 1, 0, {}, 11},             // case-insensitive
+        {"alpha beta alpha", "ALPHA", 0, 0, {O::CaseSensitive}, -1},
+        {"Привет мир ПРИВЕТ", "привет", 1, 0, {}, 11},                             // Cyrillic
+        {"café CAFÉ", "CAFÉ", 0, 4, {}, 5},                                        // accented, after the selection
+        {"cat concat cat", "cat", 1, 0, {O::WholeWord}, 11},                       // whole words only
+        {"one two one two", "two", 12, 0, {O::Backward}, 4},                       // backwards: last before the caret
+        {"one two one two", "one", 0, 0, {O::Backward, O::WrapAtEnd}, 8},          // backwards wrap
+        {"one two one two", "two", 0, 7, {O::SelectedTextOnly}, 4},                // inside the selection
+        {"one two one two", "two", 0, 3, {O::SelectedTextOnly, O::WrapAtEnd}, -1}, // never wraps out of it
+        {"one two one two", "one", 9, 0, {O::OriginEntireScope}, 0},               // entire scope
+        {"word at end", "end", 0, 0, {}, 8},                                       // ends at the last character
+        {"one\ntwo\none\ntwo", "one\ntwo", 1, 0, {O::WrapAtEnd}, 8},               // across a line break
+        {"snake_case case", "case", 0, 0, {O::WholeWord}, 11},                     // "_" is part of a word
+};
+} // namespace
+
 TEST(TextSearch, FindsByCaseWordsDirectionScopeAndWrap)
 {
-    struct Case
-    {
-        QString Text, What;
-        int SelStart, SelLength;
-        std::initializer_list<O> Options;
-        int Found;
-    } cases[] = {
-            {"alpha beta alpha", "alpha", 16, 0, {O::WrapAtEnd}, 0}, // wraps from the end
-            {"alpha beta alpha", "alpha", 16, 0, {}, -1},            // no wrap: not found
-            {"alpha beta alpha", "alpha", 0, 5, {}, 11},             // selected match: moves on
-            {"alpha beta alpha", "ALPHA", 1, 0, {}, 11},             // case-insensitive
-            {"alpha beta alpha", "ALPHA", 0, 0, {O::CaseSensitive}, -1},
-            {"Привет мир ПРИВЕТ", "привет", 1, 0, {}, 11},                    // Cyrillic
-            {"café CAFÉ", "CAFÉ", 0, 4, {}, 5},                               // accented, after the selection
-            {"cat concat cat", "cat", 1, 0, {O::WholeWord}, 11},              // whole words only
-            {"one two one two", "two", 12, 0, {O::Backward}, 4},              // backwards: last before the caret
-            {"one two one two", "one", 0, 0, {O::Backward, O::WrapAtEnd}, 8}, // backwards wrap
-            {"one two one two", "two", 0, 7, {O::SelectedTextOnly}, 4},       // inside the selection
-            {"one two one two", "two", 0, 3, {O::SelectedTextOnly, O::WrapAtEnd}, -1}, // never wraps out of it
-            {"one two one two", "one", 9, 0, {O::OriginEntireScope}, 0},               // entire scope
-            {"word at end", "end", 0, 0, {}, 8},                                       // ends at the last character
-    };
-    for (const Case &c : cases)
+    for (const SearchCase &c : searchCases)
         EXPECT_EQ(SearchTextInCode(c.Text, {c.SelStart, c.SelLength}, c.What, TFindInCodeOptions(c.Options)), c.Found)
                 << c.Text.toStdString() << " / " << c.What.toStdString();
     EXPECT_TRUE(SameSearchText(u"ÄÖÜ", u"äöü", false));
     EXPECT_FALSE(SameSearchText(u"ÄÖÜ", u"äöü", true));
+}
+
+TEST(TextSearch, PiecewiseSearchFindsWhatTheWholeTextSearchFinds)
+{
+    // Tiny pieces put matches, whole-word neighbours and line breaks across piece borders.
+    const QString text = "cat concat Cat\ncat_cat cat\nКот кот\n cat";
+    const TTextReader read = [&](int Pos, int Length) { return text.mid(Pos, Length); };
+    for (const QString what : {"cat", "CAT", "t\nc", "кот", "cat cat", "x"})
+        for (int flags = 0; flags < 8; ++flags)
+            for (int start = 0; start <= text.size(); start += 3)
+                for (int end = start; end <= text.size(); end += 4)
+                    for (int chunk : {1, 2, 5, 64}) {
+                        TSearchTextOptions o{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, start, end};
+                        ASSERT_EQ(FindInPieces(read, int(text.size()), what, o, chunk), FindInText(text, what, o))
+                                << what.toStdString() << " " << flags << " " << start << ".." << end << " / " << chunk;
+                    }
 }
 
 TEST(TextSearch, ReplaceAllIsOnePassThatEnds)
@@ -214,6 +237,49 @@ TEST(TextEditor, FindNextReplaceAndDeclinedPrompt)
     EXPECT_FALSE(editor.DoFindInCode("bird", "", false, false));
 }
 
+TEST(TextEditor, FindSearchesTheDocumentWithEveryOption)
+{
+    TfrmVLTextEditor editor;
+    for (const SearchCase &c : searchCases) {
+        editor.MemoProjectSource->setPlainText(c.Text);
+        editor.SetSelectionStart(c.SelStart);
+        editor.SetSelectionLength(c.SelLength);
+        setOptions(c.Options);
+        const bool found = editor.DoFindInCode(c.What, "", false, false);
+        EXPECT_EQ(found, c.Found >= 0) << c.Text.toStdString() << " / " << c.What.toStdString();
+        // Found: the occurrence is selected; not found: the selection stays.
+        EXPECT_EQ(editor.GetSelectionStart(), found ? c.Found : c.SelStart) << c.Text.toStdString();
+        EXPECT_EQ(editor.GetSelectionLength(), found ? c.What.size() : c.SelLength) << c.Text.toStdString();
+    }
+}
+
+TEST(TextEditor, ReplaceAllIsOneUndoStepThatMarksTheTextChanged)
+{
+    TfrmVLTextEditor editor;
+    const QString text = "cat dog Cat\nconcat cat\ncat";
+    editor.MemoProjectSource->setPlainText(text);
+    editor.CodeEditorChanged = false;
+    int changes = 0;
+    QObject::connect(editor.MemoProjectSource, &QPlainTextEdit::textChanged, [&] { ++changes; });
+    editor.SetSelectionStart(12); // after "Cat\n"
+    setOptions({O::WholeWord, O::WrapAtEnd, O::CaseSensitive});
+    EXPECT_TRUE(editor.DoFindInCode("cat", "kitten", true, true));
+    EXPECT_EQ(editor.Text(), "kitten dog Cat\nconcat kitten\nkitten");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(editor.CodeEditorChanged);
+    // The caret is behind the last replacement of the pass (the wrapped one at the start).
+    EXPECT_EQ(editor.GetSelectionStart(), 6);
+    EXPECT_EQ(editor.GetSelectionLength(), 0);
+    editor.MemoProjectSource->undo();
+    EXPECT_EQ(editor.Text(), text);
+    editor.MemoProjectSource->redo();
+    EXPECT_EQ(editor.Text(), "kitten dog Cat\nconcat kitten\nkitten");
+    // Nothing to replace changes nothing.
+    changes = 0;
+    EXPECT_FALSE(editor.DoFindInCode("bird", "fish", true, true));
+    EXPECT_EQ(changes, 0);
+}
+
 TEST(FindDialog, HistoryOfTenButtonsAndRows)
 {
     QComboBox combo;
@@ -291,6 +357,9 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
     EXPECT_TRUE(w.MemoProjectSource->toPlainText().contains("Chat Balloon"));
     EXPECT_GT(w.FBuiltInTextEditor->MemoProjectSource->LineNumbersWidth(), 0);
+    // Filling the page is no edit: nothing to undo, the caret at the start.
+    EXPECT_FALSE(w.MemoProjectSource->document()->isUndoAvailable());
+    EXPECT_EQ(w.MemoProjectSource->textCursor().position(), 0);
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     EXPECT_EQ(w.CurrentProject, before); // no typing: no reload
     EXPECT_FALSE(w.ProjectChanged());
@@ -304,6 +373,7 @@ TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)
     EXPECT_EQ(w.designPage()->tooltipList()->listWidget()->count(), 1);
 
     w.SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true);
+    EXPECT_FALSE(w.MemoProjectSource->document()->isUndoAvailable()); // the typing before is gone
     TVeltoraDesignProject *good = w.CurrentProject;
     DialogAnswers errors([](QDialog *) { return 1; });
     w.MemoProjectSource->setPlainText("<broken");
