@@ -3,7 +3,7 @@
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
 
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "platform/SingleInstanceForwarder.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // from the build, links to the home and support pages and to the localization
 // component's page.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 class QLabel;
 class QPropertyAnimation;

@@ -3,7 +3,7 @@
 // one, fetched from the version service in the background when the dialog shows.
 // Its outcome is applied only while the dialog exists.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 class QLabel;
 class QPushButton;

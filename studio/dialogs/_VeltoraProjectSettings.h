@@ -2,7 +2,7 @@
 // The project-wide settings: the screen size and scale the project was authored at,
 // tooltip scaling, playing on top, the playback log, and the project's version.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include <QRect>
 

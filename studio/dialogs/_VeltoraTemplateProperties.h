@@ -3,7 +3,7 @@
 // preview picture, the tooltip's data and its class. Adding a template and editing
 // one both use it; OK is enabled only for a name that is not blank and not in use.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 // looping and auto-reverse, with a live preview on the tooltip's own outline. The
 // dialog edits a private copy and writes back only on OK.
 
+#include "app/_VeltoraDialogTemplate.h"
 #include "common/_VeltoraEnums.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
 
 #include <QList>
 #include <QMarginsF>

@@ -3,10 +3,10 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/MediaPlayer.h"
 #include "common/_VeltoraUtils.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "qvLngLnk.h"
 #include "tooltips/_ToolTipAudio.h"
 

@@ -4,7 +4,7 @@
 // volume and looping. The dialog edits a private copy and writes back only on OK.
 
 #include "CommonClasses/TextToSpeech/VL.TextToSpeech.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 // and for strokes cap, dash, join and thickness), previewed by the painting code of
 // the tooltip windows.
 
+#include "app/_VeltoraDialogTemplate.h"
 #include "controls/Brush.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
 #include "rtl/Types.h"
 
 #include <QList>

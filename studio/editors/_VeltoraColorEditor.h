@@ -3,7 +3,7 @@
 // ("#AARRGGBB" or a colour name), red, green, blue and alpha boxes and the screen
 // colour picker.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "rtl/Types.h"
 
 class QComboBox;

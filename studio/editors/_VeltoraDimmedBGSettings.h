@@ -3,7 +3,7 @@
 // shown live on the real desktop while this window (kept above it, not modal) edits
 // the copy; OK writes the copy back, anything else leaves the original untouched.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "editors/WindowSearchControls.h"
 
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
+#include "app/_VeltoraClickEditor.h"
 #include "common/_VeltoraUtils.h"
-#include "dialogs/_VeltoraClickEditor.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "tooltips/_VeltoraTargetWinHelper.h"
 

@@ -5,7 +5,7 @@
 // a window corner or the window's centre. "Specify" takes the point from a click on
 // the live desktop.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "editors/WindowSearchControls.h"
 
 #include <array>

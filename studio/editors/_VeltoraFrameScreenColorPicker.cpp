@@ -2,9 +2,9 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioText.h"
+#include "app/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "common/xscreenshot.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
 #include "qvLngLnk.h"
 #include "rtl/Graphics.h"

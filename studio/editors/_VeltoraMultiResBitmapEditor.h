@@ -4,7 +4,7 @@
 // or a small built-in set; marking a row as the 1x picture recomputes every scale from
 // the pixel widths. The dialog edits a copy and writes back only on OK.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include <QHash>
 #include <QImage>

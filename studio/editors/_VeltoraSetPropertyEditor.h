@@ -1,7 +1,7 @@
 #pragma once
 // Edits a set-typed property's value as a list of checkable members.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 class QLabel;
 class QListWidget;

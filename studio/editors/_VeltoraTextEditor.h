@@ -5,8 +5,8 @@
 // search operations are the interface the find dialog and the toolbar search work
 // through; the rich-text editor implements them too.
 
+#include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

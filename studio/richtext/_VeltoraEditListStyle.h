@@ -5,7 +5,7 @@
 // any text typed there is shown as it is. Only the values the user changed are
 // written back: a list type the dialog does not offer stays as it was.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "richtext/RichTextEditing.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 // on a sample paragraph. Only the values the user changed are written back, so a
 // value the dialog cannot show (a wider indent, an alignment it lacks) stays.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include <QSet>
 #include <QTextBlockFormat>

@@ -3,7 +3,7 @@
 // and a protocol picker that swaps the scheme at the front of the address. An empty
 // target tells the caller to remove the link.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 class QComboBox;
 class QLabel;

@@ -17,11 +17,11 @@
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/StudioUpdateCheck.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "app/_VeltoraTemplates.h"
 #include "designer/DesignerSurface.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 

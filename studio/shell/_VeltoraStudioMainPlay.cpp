@@ -6,12 +6,12 @@
 
 #include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraPlaySplash.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "common/_VeltoraWebRequests.h"
 #include "common/qvPlatformExtensions.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "pages/design/DesignPage.h"
 #include "project/_IntroPlayer.h"
 #include "project/_VeltoraDesignProject.h"

@@ -8,10 +8,10 @@
 #include "pages/design/TooltipList.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "common/qvPlatformExtensions.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraDesignProject.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"

@@ -1,5 +1,5 @@
 // The project settings command, and the editors the inspector opens from here.
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"

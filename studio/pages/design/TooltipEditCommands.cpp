@@ -4,7 +4,7 @@
 
 #include "app/StudioHostWindow.h"
 #include "app/StudioShell.h"
-#include "dialogs/_VeltoraClickEditor.h"
+#include "app/_VeltoraClickEditor.h"
 #include "document/StudioDocument.h"
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"

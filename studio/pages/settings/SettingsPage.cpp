@@ -5,8 +5,8 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioIcons.h"
 #include "app/StudioShell.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "qvVerbalixDispatcher.h"
 

@@ -7,12 +7,12 @@
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
 #include "app/StudioShell.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "frames/_VeltoraFrameFavoriteItem.h"
+#include "frames/_VeltoraFrameRecentFileItemOnWelcome.h"
 #include "pages/welcome/UpdateCheckGlyphs.h"
-#include "pages/welcome/_VeltoraFrameFavoriteItem.h"
-#include "pages/welcome/_VeltoraFrameRecentFileItemOnWelcome.h"
 
 #include <QAction>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "pages/design/DesignPage.h"
 #include "pages/design/DesignerPanel.h"
 
+#include "app/_VeltoraClickEditor.h"
 #include "common/InspectorCatalog.h"
 #include "designer/DesignerCatalog.h"
-#include "dialogs/_VeltoraClickEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorEditors.h"

@@ -2,9 +2,9 @@
 // modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
 // clicks and types on the real display.
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "common/xscreenshot.h"
 #include "controls/Brush.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"

@@ -3,10 +3,10 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraFindDialog.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
-#include "dialogs/_VeltoraDialogTemplate.h"
-#include "dialogs/_VeltoraFindDialog.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/TextSearch.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"

@@ -3,9 +3,9 @@
 
 #include "PlatformFakes.h"
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/Brush.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "dialogs/_VeltoraProjectSettings.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "inspector/InspectorValues.h"

@@ -2,7 +2,7 @@
 // The studio window offscreen, with message boxes and file choosers answered.
 
 #include "app/StudioDialogs.h"
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
 

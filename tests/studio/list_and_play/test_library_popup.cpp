@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "frames/_VeltoraFrameTooltipLibraryItem.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
-#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
 
 #include <QComboBox>
 #include <QGraphicsDropShadowEffect>

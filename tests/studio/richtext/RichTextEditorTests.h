@@ -3,7 +3,7 @@
 // holding a few paragraphs.
 
 #include "app/StudioDialogs.h"
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "richtext/_VeltoraRTFEditor.h"
 
 #include <QLabel>

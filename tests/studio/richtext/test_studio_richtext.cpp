@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraCommonUtils.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "inspector/InspectorValues.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/RichTextEditing.h"

@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraFindDialog.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraCommonUtils.h"
-#include "dialogs/_VeltoraFindDialog.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
 #include "richtext/RichTextArea.h"
 #include "richtext/RichTextDocument.h"

@@ -7,8 +7,8 @@
 #include "ToolTipDisplay.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "controls/RichTextView.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/ColorSelection.h"
 #include "project/_VeltoraRegistration.h"
 #include "richtext/RichTextDocument.h"

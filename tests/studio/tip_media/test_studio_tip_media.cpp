@@ -7,9 +7,9 @@
 #include "TestToolTip.h"
 
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraAnimationSettings.h"
 #include "editors/_VeltoraAudioSettings.h"
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"

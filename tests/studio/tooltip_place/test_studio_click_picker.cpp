@@ -1,8 +1,8 @@
 // The click picker on the real display: xdotool moves the pointer and clicks or
 // presses keys while the picker waits in its own event loop.
 #include "app/StudioDialogs.h"
+#include "app/_VeltoraClickEditor.h"
 #include "common/_VeltoraUtils.h"
-#include "dialogs/_VeltoraClickEditor.h"
 #include "platform/PlatformServices.h"
 #include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"

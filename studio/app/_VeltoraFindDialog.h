@@ -4,7 +4,7 @@
 // FindInCodeSettings.FindInCodeFunction, which the editor that opens it sets: it
 // knows nothing of the editor it searches.
 
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 class QCheckBox;
 class QComboBox;

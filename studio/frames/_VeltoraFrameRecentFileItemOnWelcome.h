@@ -1,7 +1,7 @@
 #pragma once
 // A recent file on the welcome page: its action button adds the file to the favourites.
 
-#include "pages/welcome/_VeltoraFrameFileItem.h"
+#include "frames/_VeltoraFrameFileItem.h"
 
 class TFrameRecentFileItemOnWelcome final : public TFrameFileItem
 {

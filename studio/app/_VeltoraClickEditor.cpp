@@ -1,4 +1,4 @@
-#include "dialogs/_VeltoraClickEditor.h"
+#include "app/_VeltoraClickEditor.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"

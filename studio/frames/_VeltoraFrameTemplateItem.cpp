@@ -1,11 +1,11 @@
-#include "pages/templates/_VeltoraFrameTemplateItem.h"
+#include "frames/_VeltoraFrameTemplateItem.h"
 
 #include "app/FormBuilding.h"
 #include "app/ListFrameBackground.h"
 #include "app/StudioIcons.h"
 #include "app/StudioText.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraTemplates.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "qvLngLnk.h"
 
 #include <QFileInfo>

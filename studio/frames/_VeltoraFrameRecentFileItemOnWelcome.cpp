@@ -1,4 +1,4 @@
-#include "pages/welcome/_VeltoraFrameRecentFileItemOnWelcome.h"
+#include "frames/_VeltoraFrameRecentFileItemOnWelcome.h"
 
 #include "app/StudioIcons.h"
 

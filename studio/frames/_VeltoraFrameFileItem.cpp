@@ -1,4 +1,4 @@
-#include "pages/welcome/_VeltoraFrameFileItem.h"
+#include "frames/_VeltoraFrameFileItem.h"
 
 #include "app/FormBuilding.h"
 #include "app/ListFrameBackground.h"

@@ -1,4 +1,4 @@
-#include "dialogs/_VeltoraMessageDlg.h"
+#include "app/_VeltoraMessageDlg.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"

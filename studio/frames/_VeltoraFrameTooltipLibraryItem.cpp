@@ -1,4 +1,4 @@
-#include "pages/design/_VeltoraFrameTooltipLibraryItem.h"
+#include "frames/_VeltoraFrameTooltipLibraryItem.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"

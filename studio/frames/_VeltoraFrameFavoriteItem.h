@@ -1,7 +1,7 @@
 #pragma once
 // A favourite file on the welcome page: its action button removes it from the favourites.
 
-#include "pages/welcome/_VeltoraFrameFileItem.h"
+#include "frames/_VeltoraFrameFileItem.h"
 
 class TFrameFavoriteFileItem final : public TFrameFileItem
 {

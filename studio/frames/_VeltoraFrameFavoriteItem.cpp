@@ -1,4 +1,4 @@
-#include "pages/welcome/_VeltoraFrameFavoriteItem.h"
+#include "frames/_VeltoraFrameFavoriteItem.h"
 
 #include "app/StudioIcons.h"
 

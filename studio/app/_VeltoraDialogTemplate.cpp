@@ -1,4 +1,4 @@
-#include "dialogs/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraDialogTemplate.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioText.h"

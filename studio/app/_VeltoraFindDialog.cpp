@@ -1,10 +1,10 @@
-#include "dialogs/_VeltoraFindDialog.h"
+#include "app/_VeltoraFindDialog.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
-#include "dialogs/_VeltoraMessageDlg.h"
 #include "qvLngLnk.h"
 #include "qvVerbalixDispatcher.h"
 
