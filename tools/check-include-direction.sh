@@ -4,12 +4,11 @@
 #   engine: project -> tooltips -> common -> controls -> richtext, everything -> rtl;
 #   platform/ and the speech engine sit beside them and reach only rtl/;
 #   localization/ reaches nothing of the engine but rtl/;
-#   studio: shell -> pages -> dialogs -> editors, richtext -> inspector, designer
-#     -> document -> app -> the engine and localization (studio/mainwindow counts as
-#     the shell, and so do the main window's _VeltoraStudioMain* units under pages/;
-#     the list-item frames _VeltoraFrame* under pages/ sit beside the dialogs); only
-#     the shell and studio/main.cpp include a page (a page its own files); nothing
-#     under inspector/ or designer/ includes a form;
+#   studio: shell -> pages -> dialogs, frames -> editors, richtext -> inspector,
+#     designer -> document -> app -> the engine and localization (frames/ holds the
+#     list-item frames the pages show); only the shell and studio/main.cpp include a
+#     page (a page its own files); nothing under inspector/ or designer/ includes a
+#     form;
 #   tools/ does not include studio/, and studio/ does not include tools/.
 # An include is resolved to the file it names (its own folder first, then each
 # library's root), so "richtext/..." of the engine and of the studio stay apart.
@@ -35,13 +34,9 @@ ENGINE_ALLOWED = {
 # The studio's roles by level: a file may include the roles of its own level or below.
 STUDIO_LEVEL = {"app": 1, "document": 2, "inspector": 3, "designer": 3, "editors": 4, "richtext": 4,
                 "dialogs": 5, "frames": 5, "pages": 6, "shell": 7, "entry": 7}
-STUDIO_ORDER = "shell -> pages -> dialogs -> editors, richtext -> inspector, designer -> document -> app"
+STUDIO_ORDER = "shell -> pages -> dialogs, frames -> editors, richtext -> inspector, designer -> document -> app"
 # The studio's form list names every form, so it may include any of them but a page.
 FORM_LIST = "studio/app/StudioFormRegistry.cpp"
-# The dialogs every editor builds on: the dialog base form, the message box, the find
-# dialog and the screen click picker.
-SHARED_DIALOGS = {"dialogs/_VeltoraDialogTemplate.h", "dialogs/_VeltoraMessageDlg.h",
-                  "dialogs/_VeltoraFindDialog.h", "dialogs/_VeltoraClickEditor.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -61,17 +56,7 @@ def area_of(path):
         if len(parts) == 2:
             return ("studio", "entry")
         role = parts[1]
-        if role == "mainwindow":
-            return ("studio", "shell")
         if role == "pages":
-            name = parts[-1]
-            # The main window's own member units that still sit in their page's folder
-            # are the shell's until that page is a class of its own.
-            if name.startswith("_VeltoraStudioMain"):
-                return ("studio", "shell")
-            # List-item frames are small forms the pages and the form list share.
-            if name.startswith("_VeltoraFrame"):
-                return ("studio", "frames")
             return ("studio", "pages/" + parts[2]) if len(parts) > 3 else ("studio", "pages")
         return ("studio", role)
     return None
@@ -121,8 +106,6 @@ def rule_broken(file, frm, to, target):
     if frole in ("inspector", "designer") and target in FORMS:
         return "nothing under inspector/ or designer/ includes a form"
     if file == FORM_LIST:
-        return None
-    if frole in ("editors", "richtext") and target in SHARED_DIALOGS:
         return None
     fl, tl = STUDIO_LEVEL.get(frole.split("/")[0]), STUDIO_LEVEL.get(trole.split("/")[0])
     if fl is not None and tl is not None and tl > fl:
