@@ -234,8 +234,10 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             AppSettings->SetIconsStroke(vector->SVGStroke());
         }
     }
-    // "Realistic" or "Simplified"; the third layer only keeps the default brushes.
-    AppSettings->SetIconsType(qBound(0, AppSettings->IconsType(), 1));
+    // "Realistic" or "Simplified"; the third layer keeps the default brushes and is kept
+    // too. Only a value naming no layer at all falls back to the first.
+    if (AppSettings->IconsType() < 0 || AppSettings->IconsType() >= qvGlyphsLayerManager1->GlyphLayerInfos()->Count())
+        AppSettings->SetIconsType(0);
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
     m_settingsPage->showSettings();
     ApplyActiveAppTheme();

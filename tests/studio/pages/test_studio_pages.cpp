@@ -598,6 +598,23 @@ TEST_F(Pages, TheSettingsPageShowsTheSettingsReadAndWritesNothingBack)
     named<QComboBox>(*w, "ComboBoxAppSettingsLanguage")->setCurrentIndex(0);
 }
 
+TEST_F(Pages, TheStoredIconStyleIsKeptWhereALayerHoldsIt)
+{
+    // The third layer (the default brushes) is a style of its own; a number naming no
+    // layer starts with the first.
+    const std::pair<int, int> cases[] = {{2, 2}, {1, 1}, {7, 0}, {-1, 0}};
+    for (const auto &[stored, kept] : cases) {
+        {
+            TVeltoraAppSettings s;
+            s.SetIconsType(stored);
+            s.SaveToFile(GetAppSettingsFileName());
+        }
+        auto w = newWindow();
+        EXPECT_EQ(w->AppSettings->IconsType(), kept) << stored;
+        EXPECT_EQ(w->qvGlyphsLayerManager1->ActiveLayer(), kept) << stored;
+    }
+}
+
 TEST_F(Pages, SettingsControlsWriteTheirSettings)
 {
     auto w = newWindow();
