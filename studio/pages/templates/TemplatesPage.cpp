@@ -71,7 +71,7 @@ void TemplatesPage::connectCommands()
     });
     m_shell.onCommand(Command::AddToTemplates, [this] { addSelectedToTemplates(); });
     m_shell.onCommand(Command::TemplatesClearCategory, [this] {
-        if (selectedCategory().isEmpty()) return;
+        if (tiles().isEmpty()) return;
         if (OurMessageDialog(m_shell.text("IDS_3", "This will delete ALL templates from the selected category! Are "
                                                    "you sure want to continue?"),
                              TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
@@ -183,9 +183,9 @@ void TemplatesPage::showCategoryTiles()
 
 void TemplatesPage::updateActions()
 {
-    // With "All" selected one click would empty every category: clearing is for one
-    // chosen category only.
-    m_shell.action(Command::TemplatesClearCategory)->setEnabled(!tiles().isEmpty() && m_categories->currentRow() >= 1);
+    // Whatever the tiles shown: with "All" selected, clearing (after its question)
+    // empties the whole library.
+    m_shell.action(Command::TemplatesClearCategory)->setEnabled(!tiles().isEmpty());
     const TTooltipTemplatesManager *library = m_shell.templatesManager();
     m_emptyHint->setVisible(library && library->Templates()->Count() == 0);
 }

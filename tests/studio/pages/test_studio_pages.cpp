@@ -298,8 +298,8 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(categories, (QStringList{"All", "Forms", "<No Category>"}));
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Templates, true);
     EXPECT_EQ(w->templatesPage()->tiles().size(), 2);
-    // "Clear" is never offered for "All".
-    EXPECT_FALSE(w->action(Command::TemplatesClearCategory)->isEnabled());
+    // "Clear" is offered whenever tiles are shown, for "All" too.
+    EXPECT_TRUE(w->action(Command::TemplatesClearCategory)->isEnabled());
     w->templatesPage()->setSelectedCategory("Forms");
     ASSERT_EQ(w->templatesPage()->tiles().size(), 1);
     EXPECT_TRUE(w->action(Command::TemplatesClearCategory)->isEnabled());
@@ -343,8 +343,8 @@ TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
     EXPECT_EQ(categoryList->count(), 2);
     QTRY_VERIFY(tile.isNull());
 
-    // Clearing one category deletes only its templates.
-    w->templatesPage()->setSelectedCategory("<No Category>");
+    // Clearing with "All" selected deletes every template.
+    ASSERT_EQ(categoryList->currentRow(), 0);
     {
         DialogAnswers yes({mrYes});
         w->action(Command::TemplatesClearCategory)->trigger();
