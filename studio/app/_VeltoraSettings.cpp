@@ -100,6 +100,37 @@ TRecentlyUsedFile *TRecentlyUsedFiles::Add(const QString &FileName, bool MoveToT
     return i < Count() ? Items(i) : nullptr;
 }
 
+QSet<QString> TRecentlyUsedFiles::FileNames() const
+{
+    QSet<QString> names;
+    names.reserve(Count());
+    for (int i = 0; i < Count(); ++i) names.insert(Items(i)->FileName());
+    return names;
+}
+
+bool TRecentlyUsedFiles::MergeChangesOf(const TRecentlyUsedFiles &OnDisk, const QSet<QString> &Seen)
+{
+    const QSet<QString> ours = FileNames(), theirs = OnDisk.FileNames();
+    bool changed = false;
+    // Removed there: gone here too (entries of ours it never saw stay).
+    for (int i = Count() - 1; i >= 0; --i) {
+        const QString &name = Items(i)->FileName();
+        if (Seen.contains(name) && !theirs.contains(name)) {
+            Delete(i);
+            changed = true;
+        }
+    }
+    // Added there: on top, in the order the other list has them.
+    int at = 0;
+    for (int i = 0; i < OnDisk.Count(); ++i) {
+        const QString &name = OnDisk.Items(i)->FileName();
+        if (Seen.contains(name) || ours.contains(name)) continue;
+        static_cast<TRecentlyUsedFile *>(Insert(at++))->SetFileName(name);
+        changed = true;
+    }
+    return changed;
+}
+
 void TRecentlyUsedFiles::trimToMaxEntries()
 {
     const int surplus = Count() - MaxEntries;
@@ -154,12 +185,36 @@ void TVeltoraAppSettings::AssignSame(const QObject *Source, QObject *Dest)
     if (Source && Source != Dest) AssignObjectOfSameClass(Source, Dest);
 }
 
-void TVeltoraAppSettings::ReadFromFile(const QString &FileName) { ReadPublishedXMLFile(this, FileName, RootElement); }
+void TVeltoraAppSettings::ReadFromFile(const QString &FileName)
+{
+    if (ReadPublishedXMLFile(this, FileName, RootElement)) rememberListsOnDisk();
+}
 
-void TVeltoraAppSettings::SaveToFile(const QString &FileName) const
+void TVeltoraAppSettings::SaveToFile(const QString &FileName)
 {
     if (FileName.isEmpty()) return;
-    WritePublishedXMLFile(const_cast<TVeltoraAppSettings *>(this), FileName, RootElement);
+    mergeListsOnDisk(FileName);
+    WritePublishedXMLFile(this, FileName, RootElement);
+    rememberListsOnDisk();
+}
+
+void TVeltoraAppSettings::rememberListsOnDisk()
+{
+    m_recentOnDisk = FRecentFiles->FileNames();
+    m_favoritesOnDisk = FFavorites->FileNames();
+}
+
+void TVeltoraAppSettings::mergeListsOnDisk(const QString &FileName)
+{
+    if (!QFileInfo::exists(FileName)) return;
+    TVeltoraAppSettings onDisk;
+    try {
+        if (!ReadPublishedXMLFile(&onDisk, FileName, RootElement)) return;
+    } catch (const Exception &) {
+        return; // a file that cannot be read has nothing to keep: these settings replace it
+    }
+    FRecentFiles->MergeChangesOf(*onDisk.RecentFiles(), m_recentOnDisk);
+    FFavorites->MergeChangesOf(*onDisk.Favorites(), m_favoritesOnDisk);
 }
 
 bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root)

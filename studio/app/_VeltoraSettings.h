@@ -9,6 +9,7 @@
 #include "rtl/Types.h"
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 
 namespace VeltoraStudio {
@@ -250,6 +251,11 @@ public:
     // LimitEntries. A file may hold more; they are kept until Add trims the list.
     int ShownCount() const { return LimitEntries ? qMin(Count(), MaxEntries) : Count(); }
     bool LimitEntries = true;
+    QSet<QString> FileNames() const;
+    // Takes in what another studio changed in the same list on disk since this list held
+    // Seen: the entries it added (on top, in its order) and those it removed. True when
+    // that changed this list.
+    bool MergeChangesOf(const TRecentlyUsedFiles &OnDisk, const QSet<QString> &Seen);
 
 private:
     void trimToMaxEntries();
@@ -370,10 +376,17 @@ public:
     // Reads the settings file: nothing for a missing file or another root element;
     // EVeltoraXMLDocError for a file that is not well-formed XML (nothing is read then).
     void ReadFromFile(const QString &FileName);
-    // Writes the settings file atomically; EFileError when it cannot be written.
-    void SaveToFile(const QString &FileName) const;
+    // Writes the settings file atomically; EFileError when it cannot be written. Another
+    // studio may share the file: the recent and favourite files it added or removed
+    // since this object last read or wrote the file are taken in first.
+    void SaveToFile(const QString &FileName);
 
 private:
+    void mergeListsOnDisk(const QString &FileName);
+    void rememberListsOnDisk();
+    // The recent and favourite files as the file held them when last read or written.
+    QSet<QString> m_recentOnDisk, m_favoritesOnDisk;
+
     // Copies the published properties of a sub-object of the same class.
     static void AssignSame(const QObject *Source, QObject *Dest);
 

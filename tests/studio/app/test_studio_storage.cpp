@@ -154,3 +154,38 @@ TEST(StudioStorage, TwoStudiosOnOneFileKeepEachOthersTemplates)
         EXPECT_TRUE(QFileInfo::exists(onDisk.Templates()->Items(i)->TipImage()))
                 << onDisk.Templates()->Items(i)->TemplateName().toStdString();
 }
+
+TEST(StudioStorage, TwoStudiosOnOneSettingsFileKeepEachOthersRecentAndFavouriteFiles)
+{
+    const QString file = TestSupport::NewTempDir() + "/shared.settings";
+    const auto names = [](const TRecentlyUsedFiles *List) {
+        QStringList out;
+        for (int i = 0; i < List->Count(); ++i) out << List->Items(i)->FileName();
+        return out;
+    };
+    {
+        TVeltoraAppSettings first;
+        first.RecentFiles()->Add("/p/old.vlproj", true);
+        first.Favorites()->Add("/p/fav.vlproj", true);
+        first.SaveToFile(file);
+    }
+    TVeltoraAppSettings a, b;
+    a.ReadFromFile(file);
+    b.ReadFromFile(file);
+    a.RecentFiles()->Add("/p/a.vlproj", true);
+    a.Favorites()->Add("/p/a.vlproj", true);
+    a.SaveToFile(file);
+    b.RecentFiles()->Add("/p/b.vlproj", true);
+    b.SaveToFile(file);
+    EXPECT_EQ(names(b.RecentFiles()), (QStringList{"/p/a.vlproj", "/p/b.vlproj", "/p/old.vlproj"}));
+    EXPECT_EQ(names(b.Favorites()), (QStringList{"/p/a.vlproj", "/p/fav.vlproj"}));
+
+    // A removes a favourite; B, writing next, does not bring it back.
+    a.Favorites()->Delete(a.Favorites()->IndexOf("/p/fav.vlproj"));
+    a.SaveToFile(file);
+    b.SaveToFile(file);
+    TVeltoraAppSettings onDisk;
+    onDisk.ReadFromFile(file);
+    EXPECT_EQ(names(onDisk.Favorites()), QStringList{"/p/a.vlproj"});
+    EXPECT_EQ(names(onDisk.RecentFiles()), (QStringList{"/p/a.vlproj", "/p/b.vlproj", "/p/old.vlproj"}));
+}
