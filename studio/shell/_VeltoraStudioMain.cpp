@@ -7,6 +7,7 @@
 #include "pages/settings/SettingsPage.h"
 #include "pages/templates/TemplatesPage.h"
 #include "pages/welcome/WelcomePage.h"
+#include "shell/SideBar.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -53,6 +54,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     setWindowTitle(AppTitle);
     setAcceptDrops(true);
     CommandLine = QCoreApplication::arguments();
+    m_play = new Veltora::Studio::PlayCommands(*this, [this] { actionFileSave(); });
     imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
     FillStudioImageList(imglistMain, false);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
@@ -63,7 +65,10 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildMenu();
     LayoutMain = NewNamed<QWidget>(this, "LayoutMain");
     setCentralWidget(LayoutMain);
-    buildSideBar();
+    m_sideBar = new Veltora::Studio::SideBar(LayoutMain, qvGlyphsLayerManager1);
+    connect(m_sideBar, &Veltora::Studio::SideBar::pageRequested, this,
+            [this](Veltora::Studio::StudioPage Target) { SwitchToTab(Target, true); });
+    connect(m_sideBar, &Veltora::Studio::SideBar::exitRequested, this, [this] { action(Command::Exit)->trigger(); });
     auto *pages = new QWidget(LayoutMain);
     m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
     LayoutWelcome = m_welcomePage;
@@ -80,7 +85,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
     LayoutTemplates = m_templatesPage;
     VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
-    HBox(LayoutMain, {MultiView1, pages}, 0, 0);
+    HBox(LayoutMain, {m_sideBar->frame(), pages}, 0, 0);
     m_welcomePage->placeReopenButton(LayoutVisual);
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
@@ -116,70 +121,6 @@ TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
 QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
 {
     return StudioText(Lang, QLatin1String(Key), QString::fromUtf8(English));
-}
-
-TqvMultiLayerGlyph *TfrmVeltoraStudioMain::glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size)
-{
-    auto *g = new TqvMultiLayerGlyph(Parent);
-    g->setObjectName(Name);
-    g->setFixedSize(Size, Size);
-    g->SetImageIndex(int(Icon));
-    g->SetPathData(StudioIconPath(Icon));
-    g->SetLayerManager(qvGlyphsLayerManager1);
-    return g;
-}
-
-QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *LabelName, QLabel **Label,
-                                               const char *Text, TStudioIcon Icon, std::optional<Page> Target)
-{
-    QFrame *panel = NewNamed<QFrame>(MultiView1, Name);
-    panel->setProperty("navigation", true);
-    panel->setCursor(Qt::PointingHandCursor);
-    panel->installEventFilter(this);
-    QWidget *g = glyph(panel, QLatin1String(Name) + QStringLiteral("Glyph"), Icon, 36);
-    QLabel *label = nullptr;
-    if (LabelName) {
-        label = NewNamed<QLabel>(panel, LabelName, QString::fromUtf8(Text));
-        label->setAlignment(Qt::AlignCenter);
-        *Label = label;
-    }
-    VBox(panel, {HBox(nullptr, {nullptr, g, nullptr}, 0), label ? TLayoutItem(label) : TLayoutItem(nullptr)}, 6, 2);
-    if (Target) FNavigationTags.insert(panel, *Target);
-    return panel;
-}
-
-void TfrmVeltoraStudioMain::buildSideBar()
-{
-    MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
-    MultiView1->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
-    NavigationHome =
-            navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, Page::Welcome);
-    NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design,
-                                       Page::Design);
-    NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, Page::Code);
-    NavigationSettings = navigationPanel("NavigationSettings", "LabelSettings", &LabelSettings, "SETTINGS",
-                                         TStudioIcon::Settings, Page::Settings);
-    NavigationTemplates = navigationPanel("NavigationTemplates", "LabelTemplates", &LabelTemplates, "TEMPLATES",
-                                          TStudioIcon::Templates, Page::Templates);
-    NavigationExit = navigationPanel("NavigationExit", nullptr, nullptr, "", TStudioIcon::Exit, std::nullopt);
-    const std::pair<QFrame *, const char *> glows[] = {{NavigationHome, "GlowHome"},
-                                                       {NavigationDesign, "GlowDesign"},
-                                                       {NavigationCode, "GlowCode"},
-                                                       {NavigationSettings, "GlowSettings"},
-                                                       {NavigationTemplates, "GlowTemplates"}};
-    for (const auto &[panel, name] : glows) {
-        auto *glow = new QGraphicsDropShadowEffect(panel);
-        glow->setObjectName(QLatin1String(name));
-        glow->setOffset(0, 0);
-        glow->setBlurRadius(18);
-        glow->setColor(QColor(0x02, 0x7B, 0xAC));
-        glow->setEnabled(false);
-        panel->setGraphicsEffect(glow);
-    }
-    VBox(MultiView1,
-         {NavigationHome, NavigationDesign, NavigationCode, NavigationSettings, NavigationTemplates, nullptr,
-          NavigationExit},
-         8, 8);
 }
 
 // ---- pages ------------------------------------------------------------------------
@@ -248,23 +189,7 @@ void TfrmVeltoraStudioMain::TabChanged()
     m_designPage->updateActions();
 }
 
-void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
-{
-    const std::optional<Page> visible = VisibleTab();
-    for (auto it = FNavigationTags.constBegin(); it != FNavigationTags.constEnd(); ++it) {
-        QFrame *panel = it.key();
-        const bool active = visible == it.value();
-        panel->setProperty("navigationActive", active);
-        panel->style()->unpolish(panel);
-        panel->style()->polish(panel);
-        if (panel->graphicsEffect()) panel->graphicsEffect()->setEnabled(active);
-        if (auto *label = panel->findChild<QLabel *>()) {
-            QFont f = label->font();
-            f.setBold(active);
-            label->setFont(f);
-        }
-    }
-}
+void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs() { m_sideBar->showActive(VisibleTab()); }
 
 void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 {
@@ -341,7 +266,7 @@ void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
 void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
 {
     LayoutMain->setEnabled(!Disable);
-    MultiView1->setEnabled(!Disable);
+    m_sideBar->frame()->setEnabled(!Disable);
     for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) m->setEnabled(!Disable);
     for (QAction *a : m_commandActions) a->setProperty("Suspended", Disable);
 }
@@ -368,22 +293,6 @@ void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
         return;
     }
     QMainWindow::keyPressEvent(Event);
-}
-
-bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
-{
-    if (Event->type() == QEvent::MouseButtonRelease) {
-        auto *frame = qobject_cast<QFrame *>(Watched);
-        if (frame && frame == NavigationExit) {
-            action(Command::Exit)->trigger();
-            return true;
-        }
-        if (frame && FNavigationTags.contains(frame)) {
-            SwitchToTab(FNavigationTags.value(frame), true);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(Watched, Event);
 }
 
 // ---- drag and drop, open requests --------------------------------------------------------

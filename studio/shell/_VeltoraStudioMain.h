@@ -5,6 +5,7 @@
 
 #include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
+#include "shell/PlayCommands.h"
 #include "text/qvConsts.h"
 
 #include <QHash>
@@ -43,6 +44,7 @@ class SettingsPage;
 class TemplatesPage;
 class StudioDocument;
 class WelcomePage;
+class SideBar;
 } // namespace Veltora::Studio
 enum class TStudioIcon;
 
@@ -124,13 +126,8 @@ public:
     void LoadAppSettingsEx();
     void SaveAppSettingsEx();
 
-    // ---- play, preview and publish (_VeltoraStudioMainPlay.cpp)
-    void PlayCurrentProject(bool WithProgress);
-    void PreviewSelected();
-    void PublishProject();
-    void PlayProjectFromResources(const QString &FileName);
-    // A scenario plays or a publish runs: re-entering commands are disabled.
-    bool Busy() const { return FBusy; }
+    // Play, preview and publish.
+    Veltora::Studio::PlayCommands *playCommands() const { return m_play; }
 
     // Runs Command, showing any failure in the message box; false when it failed.
     bool RunCommand(const std::function<void()> &Command);
@@ -155,16 +152,12 @@ public:
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
     TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
-    bool isBusy() const override { return FBusy; }
+    bool isBusy() const override { return m_play->isBusy(); }
     void openProjectDelayed(const QString &FileName) override;
     TVerbalixDispatcher *languageDispatcher() const override { return VerbalixDispatcher1; }
     QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerBringBackToFront;
     QWidget *LayoutMain;
-    QFrame *MultiView1;
     QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
-    QFrame *NavigationHome, *NavigationDesign, *NavigationCode, *NavigationSettings, *NavigationTemplates,
-            *NavigationExit;
-    QLabel *LabelHOME, *LabelDESIGN, *LabelCODE, *LabelSettings, *LabelTemplates;
     // The docked code editor and its memo (from FormCreate on).
     TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
     QPlainTextEdit *MemoProjectSource = nullptr;
@@ -190,7 +183,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dragMoveEvent(QDragMoveEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     // Building (one .cpp per concern).
@@ -198,11 +190,7 @@ private:
     std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
     void showOnlyPage(Page Shown);
     void buildMenu();
-    void buildSideBar();
     void EmbeddTheCodeEditor();
-    QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
-                            std::optional<Page> Target);
-    TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
     void applyHints();
     void connectCommands();
     void connectProjectSettings();
@@ -220,16 +208,12 @@ private:
     void languageChanged();
     void setupLanguages();
     static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
-    void connectPlayCommands();
-    // Runs Play with the re-entering commands disabled; hides the window meanwhile
-    // when MayHide and the settings ask; the window comes back on every path.
-    void runBusy(bool MayHide, const std::function<void()> &Play);
-    // Enables the commands a running scenario or publish holds back.
-    void updateCommandStates();
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);
 
     Veltora::Studio::StudioDocument *m_document = nullptr;
+    Veltora::Studio::SideBar *m_sideBar = nullptr;
+    Veltora::Studio::PlayCommands *m_play = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
     Veltora::Studio::DesignPage *m_designPage = nullptr;
     Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
@@ -238,12 +222,10 @@ private:
     bool FHandleDragDirectly = false;
     bool FFirstTimeOnShow = true;
     bool FCreated = false;
-    bool FBusy = false;
     // A close came during a nested wait: the window closes once the wait has ended.
     bool FCloseAfterNestedWaits = false;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
-    QHash<QFrame *, Page> FNavigationTags;
     std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
 };
 

@@ -309,7 +309,8 @@ TEST(IntroProjects, FileNamesFromTranslationsMustBePlainProjectNames)
     for (const char *name :
          {"../IntroForVeltora_MAC.vlproj", "/etc/passwd", "Intro.txt", "", ".vlproj", "sub/x.vlproj"}) {
         MessageAnswers ok(mrOk);
-        EXPECT_FALSE(w->RunCommand([&] { w->PlayProjectFromResources(QString::fromLatin1(name)); })) << name;
+        EXPECT_FALSE(w->RunCommand([&] { w->playCommands()->playProjectFromResources(QString::fromLatin1(name)); }))
+                << name;
     }
 }
 
