@@ -71,28 +71,24 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     connect(m_sideBar, &Veltora::Studio::SideBar::exitRequested, this, [this] { action(Command::Exit)->trigger(); });
     auto *pages = new QWidget(LayoutMain);
     m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
-    LayoutWelcome = m_welcomePage;
     m_designPage = new Veltora::Studio::DesignPage(*this, pages);
-    LayoutVisual = m_designPage;
     m_codePage = new Veltora::Studio::CodePage(pages);
-    LayoutCode = m_codePage;
     m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
-    LayoutSettings = m_settingsPage;
     connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
         ApplyActiveAppTheme();
         NotifyThemeChange();
     });
     m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
-    LayoutTemplates = m_templatesPage;
-    VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
+    VBox(pages, {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage}, 0, 0);
     HBox(LayoutMain, {m_sideBar->frame(), pages}, 0, 0);
-    m_welcomePage->placeReopenButton(LayoutVisual);
+    m_welcomePage->placeReopenButton(m_designPage);
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
-    TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
-    TimerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
+    // Named timers the form has always had; only the delayed load is used.
+    auto *timerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
+    auto *timerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
     const std::pair<QTimer *, int> intervals[] = {
-            {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerBringBackToFront, 200}};
+            {TimerLoadDelayed, 300}, {timerDeleteFrame, 200}, {timerBringBackToFront, 200}};
     for (const auto &[timer, ms] : intervals) {
         timer->setInterval(ms);
         timer->setSingleShot(true);
@@ -127,7 +123,7 @@ QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
 
 std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
 {
-    return {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
+    return {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage};
 }
 
 void TfrmVeltoraStudioMain::showOnlyPage(Page Shown)
@@ -160,7 +156,7 @@ void TfrmVeltoraStudioMain::SwitchToTab(Page Index, bool CallTabChanged)
 void TfrmVeltoraStudioMain::TabChanged()
 {
     SynchNavButtonsWithTabs();
-    if (!LayoutCode->isHidden()) {
+    if (!m_codePage->isHidden()) {
         ProgressVeltoraSplash(1);
         m_codePage->showText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);

@@ -506,7 +506,7 @@ TEST_F(MainWindow, TheTitleTheSaveCommandAndTheProjectFieldFollowTheDocument)
 {
     using Veltora::Studio::StudioDocument;
     auto w = newMainWindow();
-    StudioDocument *doc = w->Document();
+    StudioDocument *doc = w->document();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(w->CurrentProject, doc->project());
     EXPECT_EQ(w->DeletedTipsProject, doc->deletedTips());
