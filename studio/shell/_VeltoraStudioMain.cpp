@@ -76,7 +76,10 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
     connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
         ApplyActiveAppTheme();
-        NotifyThemeChange();
+        // The welcome lists and the template tiles take their backgrounds from the look.
+        m_welcomePage->rebuildLists();
+        m_templatesPage->applyTheme();
+        update();
     });
     m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
     VBox(pages, {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage}, 0, 0);
@@ -196,14 +199,6 @@ void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
     qvGlyphsLayerManager1->ConfigurationChanged();
 }
 
-void TfrmVeltoraStudioMain::NotifyThemeChange()
-{
-    // The welcome lists and the template tiles take their backgrounds from the look.
-    m_welcomePage->rebuildLists();
-    m_templatesPage->applyTheme();
-    update();
-}
-
 QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
 {
     // The designer's picture of the tooltip, without the selection frame.
@@ -267,13 +262,6 @@ void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
     for (QAction *a : m_commandActions) a->setProperty("Suspended", Disable);
 }
 
-void TfrmVeltoraStudioMain::OpenPageHelp()
-{
-    static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
-                                           TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
-    if (const std::optional<Page> tab = VisibleTab()) OpenHelpByHelpPageID(pages[int(*tab)]);
-}
-
 void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
 {
     OurMessageDialog(Text("IDS_17", "The search text \"%s\" not found!").replace(QStringLiteral("%s"), SearchText),
@@ -285,7 +273,10 @@ void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
 void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
 {
     if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
-        OpenPageHelp();
+        // The help page of the visible page.
+        static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
+                                               TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
+        if (const std::optional<Page> tab = VisibleTab()) OpenHelpByHelpPageID(pages[int(*tab)]);
         return;
     }
     QMainWindow::keyPressEvent(Event);
@@ -293,16 +284,18 @@ void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
 
 // ---- drag and drop, open requests --------------------------------------------------------
 
-QString TfrmVeltoraStudioMain::GetFirstDraggedFile(const QList<QUrl> &Urls)
+namespace {
+QString firstDraggedFile(const QList<QUrl> &Urls)
 {
     for (const QUrl &u : Urls)
         if (u.isLocalFile() && IsOurFile(u.toLocalFile())) return u.toLocalFile();
     return QString();
 }
+} // namespace
 
 void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
 {
-    FHandleDragDirectly = Event->mimeData()->hasUrls() && !GetFirstDraggedFile(Event->mimeData()->urls()).isEmpty();
+    FHandleDragDirectly = Event->mimeData()->hasUrls() && !firstDraggedFile(Event->mimeData()->urls()).isEmpty();
     if (FHandleDragDirectly)
         Event->acceptProposedAction();
     else
@@ -322,7 +315,7 @@ void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
 void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
 {
     if (!FHandleDragDirectly) return;
-    const QString file = GetFirstDraggedFile(Event->mimeData()->urls());
+    const QString file = firstDraggedFile(Event->mimeData()->urls());
     Event->acceptProposedAction();
     // Opened after the drop has finished, outside the drag's own event handling.
     QTimer::singleShot(0, this, [this, file] { ShellOpenFile(file); });

@@ -153,8 +153,6 @@ private:
     void TabChanged();
     void SynchNavButtonsWithTabs();
     void ApplyActiveAppTheme();
-    void NotifyThemeChange();
-    void OpenPageHelp();
     void ShowAboutDialog();
     void ShowCheckUpdatesDialog();
     // Commands of the project workflow.
@@ -166,7 +164,6 @@ private:
     void actionFileOpen();
     void actionMergeScript();
     void timerLoadDelayedTimer();
-    static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);
 
