@@ -131,7 +131,7 @@ void runSize(int Tips, int Rounds)
         QCoreApplication::processEvents();
         auto project = std::make_unique<TVeltoraDesignProject>();
         FillBenchProject(*project, Tips);
-        studio.Document()->replaceProject(std::move(project));
+        studio.document()->replaceProject(std::move(project));
         using Page = TfrmVeltoraStudioMain::Page;
         const TPair full = interleaved(
                 Rounds,

@@ -7,6 +7,7 @@
 #include "pages/settings/SettingsPage.h"
 #include "pages/templates/TemplatesPage.h"
 #include "pages/welcome/WelcomePage.h"
+#include "shell/SideBar.h"
 
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -53,6 +54,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     setWindowTitle(AppTitle);
     setAcceptDrops(true);
     CommandLine = QCoreApplication::arguments();
+    m_play = new Veltora::Studio::PlayCommands(*this, [this] { actionFileSave(); });
     imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
     FillStudioImageList(imglistMain, false);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
@@ -63,31 +65,33 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     buildMenu();
     LayoutMain = NewNamed<QWidget>(this, "LayoutMain");
     setCentralWidget(LayoutMain);
-    buildSideBar();
+    m_sideBar = new Veltora::Studio::SideBar(LayoutMain, qvGlyphsLayerManager1);
+    connect(m_sideBar, &Veltora::Studio::SideBar::pageRequested, this,
+            [this](Veltora::Studio::StudioPage Target) { SwitchToTab(Target, true); });
+    connect(m_sideBar, &Veltora::Studio::SideBar::exitRequested, this, [this] { action(Command::Exit)->trigger(); });
     auto *pages = new QWidget(LayoutMain);
     m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
-    LayoutWelcome = m_welcomePage;
     m_designPage = new Veltora::Studio::DesignPage(*this, pages);
-    LayoutVisual = m_designPage;
     m_codePage = new Veltora::Studio::CodePage(pages);
-    LayoutCode = m_codePage;
     m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
-    LayoutSettings = m_settingsPage;
     connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
         ApplyActiveAppTheme();
-        NotifyThemeChange();
+        // The welcome lists and the template tiles take their backgrounds from the look.
+        m_welcomePage->rebuildLists();
+        m_templatesPage->applyTheme();
+        update();
     });
     m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
-    LayoutTemplates = m_templatesPage;
-    VBox(pages, {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates}, 0, 0);
-    HBox(LayoutMain, {MultiView1, pages}, 0, 0);
-    m_welcomePage->placeReopenButton(LayoutVisual);
+    VBox(pages, {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage}, 0, 0);
+    HBox(LayoutMain, {m_sideBar->frame(), pages}, 0, 0);
+    m_welcomePage->placeReopenButton(m_designPage);
 
     TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
-    TimerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
-    TimerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
+    // Named timers the form has always had; only the delayed load is used.
+    auto *timerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
+    auto *timerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
     const std::pair<QTimer *, int> intervals[] = {
-            {TimerLoadDelayed, 300}, {TimerDeleteFrame, 200}, {TimerBringBackToFront, 200}};
+            {TimerLoadDelayed, 300}, {timerDeleteFrame, 200}, {timerBringBackToFront, 200}};
     for (const auto &[timer, ms] : intervals) {
         timer->setInterval(ms);
         timer->setSingleShot(true);
@@ -118,75 +122,11 @@ QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
     return StudioText(Lang, QLatin1String(Key), QString::fromUtf8(English));
 }
 
-TqvMultiLayerGlyph *TfrmVeltoraStudioMain::glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size)
-{
-    auto *g = new TqvMultiLayerGlyph(Parent);
-    g->setObjectName(Name);
-    g->setFixedSize(Size, Size);
-    g->SetImageIndex(int(Icon));
-    g->SetPathData(StudioIconPath(Icon));
-    g->SetLayerManager(qvGlyphsLayerManager1);
-    return g;
-}
-
-QFrame *TfrmVeltoraStudioMain::navigationPanel(const char *Name, const char *LabelName, QLabel **Label,
-                                               const char *Text, TStudioIcon Icon, std::optional<Page> Target)
-{
-    QFrame *panel = NewNamed<QFrame>(MultiView1, Name);
-    panel->setProperty("navigation", true);
-    panel->setCursor(Qt::PointingHandCursor);
-    panel->installEventFilter(this);
-    QWidget *g = glyph(panel, QLatin1String(Name) + QStringLiteral("Glyph"), Icon, 36);
-    QLabel *label = nullptr;
-    if (LabelName) {
-        label = NewNamed<QLabel>(panel, LabelName, QString::fromUtf8(Text));
-        label->setAlignment(Qt::AlignCenter);
-        *Label = label;
-    }
-    VBox(panel, {HBox(nullptr, {nullptr, g, nullptr}, 0), label ? TLayoutItem(label) : TLayoutItem(nullptr)}, 6, 2);
-    if (Target) FNavigationTags.insert(panel, *Target);
-    return panel;
-}
-
-void TfrmVeltoraStudioMain::buildSideBar()
-{
-    MultiView1 = NewNamed<QFrame>(LayoutMain, "MultiView1");
-    MultiView1->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
-    NavigationHome =
-            navigationPanel("NavigationHome", "LabelHOME", &LabelHOME, "HOME", TStudioIcon::Home, Page::Welcome);
-    NavigationDesign = navigationPanel("NavigationDesign", "LabelDESIGN", &LabelDESIGN, "DESIGN", TStudioIcon::Design,
-                                       Page::Design);
-    NavigationCode = navigationPanel("NavigationCode", "LabelCODE", &LabelCODE, "CODE", TStudioIcon::Code, Page::Code);
-    NavigationSettings = navigationPanel("NavigationSettings", "LabelSettings", &LabelSettings, "SETTINGS",
-                                         TStudioIcon::Settings, Page::Settings);
-    NavigationTemplates = navigationPanel("NavigationTemplates", "LabelTemplates", &LabelTemplates, "TEMPLATES",
-                                          TStudioIcon::Templates, Page::Templates);
-    NavigationExit = navigationPanel("NavigationExit", nullptr, nullptr, "", TStudioIcon::Exit, std::nullopt);
-    const std::pair<QFrame *, const char *> glows[] = {{NavigationHome, "GlowHome"},
-                                                       {NavigationDesign, "GlowDesign"},
-                                                       {NavigationCode, "GlowCode"},
-                                                       {NavigationSettings, "GlowSettings"},
-                                                       {NavigationTemplates, "GlowTemplates"}};
-    for (const auto &[panel, name] : glows) {
-        auto *glow = new QGraphicsDropShadowEffect(panel);
-        glow->setObjectName(QLatin1String(name));
-        glow->setOffset(0, 0);
-        glow->setBlurRadius(18);
-        glow->setColor(QColor(0x02, 0x7B, 0xAC));
-        glow->setEnabled(false);
-        panel->setGraphicsEffect(glow);
-    }
-    VBox(MultiView1,
-         {NavigationHome, NavigationDesign, NavigationCode, NavigationSettings, NavigationTemplates, nullptr,
-          NavigationExit},
-         8, 8);
-}
-
 // ---- pages ------------------------------------------------------------------------
 
 std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
 {
-    return {LayoutWelcome, LayoutVisual, LayoutCode, LayoutSettings, LayoutTemplates};
+    return {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage};
 }
 
 void TfrmVeltoraStudioMain::showOnlyPage(Page Shown)
@@ -219,7 +159,7 @@ void TfrmVeltoraStudioMain::SwitchToTab(Page Index, bool CallTabChanged)
 void TfrmVeltoraStudioMain::TabChanged()
 {
     SynchNavButtonsWithTabs();
-    if (!LayoutCode->isHidden()) {
+    if (!m_codePage->isHidden()) {
         ProgressVeltoraSplash(1);
         m_codePage->showText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);
@@ -248,23 +188,7 @@ void TfrmVeltoraStudioMain::TabChanged()
     m_designPage->updateActions();
 }
 
-void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs()
-{
-    const std::optional<Page> visible = VisibleTab();
-    for (auto it = FNavigationTags.constBegin(); it != FNavigationTags.constEnd(); ++it) {
-        QFrame *panel = it.key();
-        const bool active = visible == it.value();
-        panel->setProperty("navigationActive", active);
-        panel->style()->unpolish(panel);
-        panel->style()->polish(panel);
-        if (panel->graphicsEffect()) panel->graphicsEffect()->setEnabled(active);
-        if (auto *label = panel->findChild<QLabel *>()) {
-            QFont f = label->font();
-            f.setBold(active);
-            label->setFont(f);
-        }
-    }
-}
+void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs() { m_sideBar->showActive(VisibleTab()); }
 
 void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
 {
@@ -273,14 +197,6 @@ void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
     // The bitmap glyphs are drawn for the look's background.
     FillStudioImageList(imglistMain, look == 1);
     qvGlyphsLayerManager1->ConfigurationChanged();
-}
-
-void TfrmVeltoraStudioMain::NotifyThemeChange()
-{
-    // The welcome lists and the template tiles take their backgrounds from the look.
-    m_welcomePage->rebuildLists();
-    m_templatesPage->applyTheme();
-    update();
 }
 
 QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
@@ -341,16 +257,9 @@ void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
 void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
 {
     LayoutMain->setEnabled(!Disable);
-    MultiView1->setEnabled(!Disable);
+    m_sideBar->frame()->setEnabled(!Disable);
     for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) m->setEnabled(!Disable);
     for (QAction *a : m_commandActions) a->setProperty("Suspended", Disable);
-}
-
-void TfrmVeltoraStudioMain::OpenPageHelp()
-{
-    static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
-                                           TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
-    if (const std::optional<Page> tab = VisibleTab()) OpenHelpByHelpPageID(pages[int(*tab)]);
 }
 
 void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
@@ -364,40 +273,29 @@ void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
 void TfrmVeltoraStudioMain::keyPressEvent(QKeyEvent *Event)
 {
     if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
-        OpenPageHelp();
+        // The help page of the visible page.
+        static const TVL_HelpPageID pages[] = {TVL_HelpPageID::Welcome, TVL_HelpPageID::Design, TVL_HelpPageID::Code,
+                                               TVL_HelpPageID::Settings, TVL_HelpPageID::Templates};
+        if (const std::optional<Page> tab = VisibleTab()) OpenHelpByHelpPageID(pages[int(*tab)]);
         return;
     }
     QMainWindow::keyPressEvent(Event);
 }
 
-bool TfrmVeltoraStudioMain::eventFilter(QObject *Watched, QEvent *Event)
-{
-    if (Event->type() == QEvent::MouseButtonRelease) {
-        auto *frame = qobject_cast<QFrame *>(Watched);
-        if (frame && frame == NavigationExit) {
-            action(Command::Exit)->trigger();
-            return true;
-        }
-        if (frame && FNavigationTags.contains(frame)) {
-            SwitchToTab(FNavigationTags.value(frame), true);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(Watched, Event);
-}
-
 // ---- drag and drop, open requests --------------------------------------------------------
 
-QString TfrmVeltoraStudioMain::GetFirstDraggedFile(const QList<QUrl> &Urls)
+namespace {
+QString firstDraggedFile(const QList<QUrl> &Urls)
 {
     for (const QUrl &u : Urls)
         if (u.isLocalFile() && IsOurFile(u.toLocalFile())) return u.toLocalFile();
     return QString();
 }
+} // namespace
 
 void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
 {
-    FHandleDragDirectly = Event->mimeData()->hasUrls() && !GetFirstDraggedFile(Event->mimeData()->urls()).isEmpty();
+    FHandleDragDirectly = Event->mimeData()->hasUrls() && !firstDraggedFile(Event->mimeData()->urls()).isEmpty();
     if (FHandleDragDirectly)
         Event->acceptProposedAction();
     else
@@ -417,7 +315,7 @@ void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
 void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
 {
     if (!FHandleDragDirectly) return;
-    const QString file = GetFirstDraggedFile(Event->mimeData()->urls());
+    const QString file = firstDraggedFile(Event->mimeData()->urls());
     Event->acceptProposedAction();
     // Opened after the drop has finished, outside the drag's own event handling.
     QTimer::singleShot(0, this, [this, file] { ShellOpenFile(file); });

@@ -1,13 +1,12 @@
 #pragma once
-// The studio's main window: the edited project, the project of deleted tooltips, the
-// templates manager and the settings; five pages switched by a side bar, the main
-// menu and the action list that carries every command.
+// The studio's main window, a shell around the five pages: side bar, menus, commands,
+// page switch, drops and closing. Public names other forms and the exports reach are kept.
 
 #include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
+#include "shell/PlayCommands.h"
 #include "text/qvConsts.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -15,36 +14,21 @@
 #include <functional>
 #include <optional>
 
-class QAction;
-class QImage;
-class TDesignerSurface;
-class QFrame;
-class QLabel;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QScrollArea;
 class QTimer;
-class QToolButton;
-class TBaseToolTipObject;
-class TqvGlyphsLayerManager;
-class TqvImageList;
-class TqvMultiLayerGlyph;
-class TTooltipTemplatesManager;
-class TVeltoraAppSettings;
+class TDesignerSurface;
 class TVeltoraDesignProject;
-class TVerbalix;
-class TVerbalixDispatcher;
 class TfrmVLTextEditor;
+class TqvImageList;
 namespace Veltora::Studio {
 class CodePage;
 class DesignPage;
 class SettingsPage;
+class SideBar;
 class TemplatesPage;
-class StudioDocument;
 class WelcomePage;
 } // namespace Veltora::Studio
-enum class TStudioIcon;
 
 class TfrmVeltoraStudioMain final : public QMainWindow, public Veltora::Studio::StudioShell
 {
@@ -55,41 +39,45 @@ public:
     static inline const QString NonameProject = QStringLiteral("?Noname.vlproj");
     static inline const QString AppTitle = QStringLiteral("Veltora Studio");
 
-    // Builds the widgets and the translation component; FormCreate does the rest.
+    // Builds the widgets; FormCreate reads the settings and templates and opens the project.
     explicit TfrmVeltoraStudioMain(QWidget *parent = nullptr);
     ~TfrmVeltoraStudioMain() override;
-    // Start-up: settings, templates, project, dispatcher, timers.
     void FormCreate();
 
-    // The document's projects, kept here for the forms and exports that reach them
-    // by these names.
-    TVeltoraDesignProject *CurrentProject = nullptr;
-    TVeltoraDesignProject *DeletedTipsProject = nullptr;
+    // Fields other forms and the exports reach by these names.
+    TVeltoraDesignProject *CurrentProject = nullptr, *DeletedTipsProject = nullptr;
     TTooltipTemplatesManager *TemplatesManager = nullptr;
     TVeltoraAppSettings *AppSettings = nullptr;
-    // The program's arguments, the program first; the first show opens a project
-    // named by the first argument.
-    QStringList CommandLine;
+    TVerbalix *Lang;
+    TVerbalixDispatcher *VerbalixDispatcher1 = nullptr;
+    TqvGlyphsLayerManager *qvGlyphsLayerManager1;
+    TqvImageList *imglistMain;
+    QStringList CommandLine;                        // the program's arguments; the first show opens the first one
+    TfrmVLTextEditor *FBuiltInTextEditor = nullptr; // the docked code editor (from FormCreate on)
+    QPlainTextEdit *MemoProjectSource = nullptr;
+    QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
 
-    // ---- pages ------------------------------------------------------------------
+    // Pages. VisibleTab is none before the first switch.
     void SwitchToTab(Page Index, bool CallTabChanged);
-    // The page shown (none before the first switch).
     std::optional<Page> VisibleTab() const;
-    void TabChanged();
-    void SynchNavButtonsWithTabs();
-    void ApplyActiveAppTheme();
-    void NotifyThemeChange();
+    Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
+    Veltora::Studio::DesignPage *designPage() const { return m_designPage; }
+    Veltora::Studio::TemplatesPage *templatesPage() const { return m_templatesPage; }
+    Veltora::Studio::PlayCommands *playCommands() const { return m_play; }
+    TDesignerSurface *DesignerSurface() const;
     void UpdateStrings();
     static void UpdateShortcutLabels(QObject *Component);
     void DisableMainForm(bool Disable);
-    void ShellOpenFile(const QString &FileName);
     void DisplayNotFoundMessage(const QString &Text);
-    // Opens the help page of the visible page.
-    void OpenPageHelp();
+    void ShellOpenFile(const QString &FileName);
     // The translated text of Key in the window's data (English when missing).
     QString Text(const char *Key, const char *English) const;
+    // Runs Command, showing any failure in the message box; false when it failed.
+    bool RunCommand(const std::function<void()> &Command);
+    // Shows an exception that reached the event loop and logs it.
+    void MACOSException(const QString &Message);
 
-    // ---- project workflow -------------------------------------------------------
+    // Project workflow: the open project, its name and changed mark, its list, the selection.
     bool CanCreateNewProject();
     bool NewProject();
     void LoadProject(const QString &FileName);
@@ -100,20 +88,13 @@ public:
     bool ProjectChanged() const;
     void SetCurrentProjectName(const QString &Name);
     QString CurrentProjectName() const;
-    // The open document (from FormCreate on).
-    Veltora::Studio::StudioDocument *Document() const { return m_document; }
-    QString GetFriendlyProjectName() const;
-    void UpdateFormCaptionByCurrentProject();
     int AddTipToProject(TBaseToolTipObject *Tip);
     void DeleteTipFromProject(TBaseToolTipObject *Tip);
     void SynchProjectList();
     void AddFileToRecent(const QString &FileName);
     void SetSelectedElement(TBaseToolTipObject *Tip);
     TBaseToolTipObject *SelectedElement() const;
-    // Selects the tooltip of the design page's list row Index.
-    void SelectProjectListItem(int Index);
-    Veltora::Studio::DesignPage *designPage() const { return m_designPage; }
-
+    void SelectProjectListItem(int Index); // the design page's list row Index
     // The bodies of the exported functions.
     void LoadProjectEx(const QString &FileName);
     void SaveProjectEx(const QString &FileName, bool AsCopy);
@@ -124,24 +105,6 @@ public:
     void LoadAppSettingsEx();
     void SaveAppSettingsEx();
 
-    // ---- play, preview and publish (_VeltoraStudioMainPlay.cpp)
-    void PlayCurrentProject(bool WithProgress);
-    void PreviewSelected();
-    void PublishProject();
-    void PlayProjectFromResources(const QString &FileName);
-    // A scenario plays or a publish runs: re-entering commands are disabled.
-    bool Busy() const { return FBusy; }
-
-    // Runs Command, showing any failure in the message box; false when it failed.
-    bool RunCommand(const std::function<void()> &Command);
-    // Shows an exception that reached the event loop and logs it.
-    void MACOSException(const QString &Message);
-
-    // Components other Parts reach.
-    TVerbalix *Lang;
-    TVerbalixDispatcher *VerbalixDispatcher1 = nullptr;
-    TqvGlyphsLayerManager *qvGlyphsLayerManager1;
-    TqvImageList *imglistMain;
     // What the pages ask of the window.
     Veltora::Studio::StudioDocument *document() const override { return m_document; }
     TVeltoraAppSettings *appSettings() const override { return AppSettings; }
@@ -155,33 +118,11 @@ public:
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
     TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
-    bool isBusy() const override { return FBusy; }
+    bool isBusy() const override { return m_play->isBusy(); }
     void openProjectDelayed(const QString &FileName) override;
     TVerbalixDispatcher *languageDispatcher() const override { return VerbalixDispatcher1; }
-    QTimer *TimerLoadDelayed, *TimerDeleteFrame, *TimerBringBackToFront;
-    QWidget *LayoutMain;
-    QFrame *MultiView1;
-    QWidget *LayoutWelcome, *LayoutVisual, *LayoutCode, *LayoutSettings, *LayoutTemplates;
-    QFrame *NavigationHome, *NavigationDesign, *NavigationCode, *NavigationSettings, *NavigationTemplates,
-            *NavigationExit;
-    QLabel *LabelHOME, *LabelDESIGN, *LabelCODE, *LabelSettings, *LabelTemplates;
-    // The docked code editor and its memo (from FormCreate on).
-    TfrmVLTextEditor *FBuiltInTextEditor = nullptr;
-    QPlainTextEdit *MemoProjectSource = nullptr;
-    QMenu *miMainFile, *miMainScenario, *miMainTooltips, *miMainCodeEditor, *miMainHelp;
-
-    // ---- welcome page
-    Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
-
-    // ---- templates page
-    Veltora::Studio::TemplatesPage *templatesPage() const { return m_templatesPage; }
     QImage tooltipPreviewImage() override;
     void addNewTip(TBaseToolTipObject *Tip) override;
-    TDesignerSurface *DesignerSurface() const;
-
-    // ---- about and update dialogs (_VeltoraStudioMainAbout.cpp)
-    void ShowAboutDialog();
-    void ShowCheckUpdatesDialog();
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -190,61 +131,58 @@ protected:
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dragMoveEvent(QDragMoveEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    // Building (one .cpp per concern).
+    // Building and wiring (one .cpp per concern).
     void buildActions();
-    std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
-    void showOnlyPage(Page Shown);
     void buildMenu();
-    void buildSideBar();
-    void EmbeddTheCodeEditor();
-    QFrame *navigationPanel(const char *Name, const char *LabelName, QLabel **Label, const char *Text, TStudioIcon Icon,
-                            std::optional<Page> Target);
-    TqvMultiLayerGlyph *glyph(QWidget *Parent, const QString &Name, TStudioIcon Icon, int Size);
     void applyHints();
+    void EmbeddTheCodeEditor();
     void connectCommands();
     void connectProjectSettings();
+    void followDocument();
+    void setupLanguages();
+    void languageChanged();
+    void loadSettingsAndTemplates();
+    void takeOverLegacyWebSettings();
+    void saveSettingsAndTemplates();
+    void applyStoredBounds();
+    // Pages and the theme.
+    std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
+    void showOnlyPage(Page Shown);
+    void TabChanged();
+    void SynchNavButtonsWithTabs();
+    void ApplyActiveAppTheme();
+    void ShowAboutDialog();
+    void ShowCheckUpdatesDialog();
+    // Commands of the project workflow.
+    QString GetFriendlyProjectName() const;
+    void UpdateFormCaptionByCurrentProject();
     void actionProjectSettings();
     void actionFileSaveAs();
     void actionFileSave();
     void actionFileOpen();
     void actionMergeScript();
     void timerLoadDelayedTimer();
-    void loadSettingsAndTemplates();
-    void takeOverLegacyWebSettings();
-    void followDocument();
-    void saveSettingsAndTemplates();
-    void applyStoredBounds();
-    void languageChanged();
-    void setupLanguages();
-    static QString GetFirstDraggedFile(const QList<QUrl> &Urls);
-    void connectPlayCommands();
-    // Runs Play with the re-entering commands disabled; hides the window meanwhile
-    // when MayHide and the settings ask; the window comes back on every path.
-    void runBusy(bool MayHide, const std::function<void()> &Play);
-    // Enables the commands a running scenario or publish holds back.
-    void updateCommandStates();
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);
 
     Veltora::Studio::StudioDocument *m_document = nullptr;
+    Veltora::Studio::SideBar *m_sideBar = nullptr;
+    Veltora::Studio::PlayCommands *m_play = nullptr;
     Veltora::Studio::CodePage *m_codePage = nullptr;
     Veltora::Studio::DesignPage *m_designPage = nullptr;
     Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
     Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
     Veltora::Studio::TemplatesPage *m_templatesPage = nullptr;
-    bool FHandleDragDirectly = false;
-    bool FFirstTimeOnShow = true;
-    bool FCreated = false;
-    bool FBusy = false;
-    // A close came during a nested wait: the window closes once the wait has ended.
-    bool FCloseAfterNestedWaits = false;
+    std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
+    QWidget *LayoutMain = nullptr;
+    QTimer *TimerLoadDelayed = nullptr;
     int FTimerLoadDelayedTag = 0;
     QString FTimerLoadDelayedTagString;
-    QHash<QFrame *, Page> FNavigationTags;
-    std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
+    bool FHandleDragDirectly = false, FFirstTimeOnShow = true, FCreated = false;
+    // A close came during a nested wait: the window closes once the wait has ended.
+    bool FCloseAfterNestedWaits = false;
 };
 
 // The main window; null until it exists and after it is gone.

@@ -80,7 +80,7 @@ void TfrmVeltoraStudioMain::connectCommands()
     onCommand(Command::HelpForum, [] { OpenForumPage(); });
     onCommand(Command::HelpSupport, [] { OpenSupportPage(); });
     m_designPage->start();
-    connectPlayCommands();
+    m_play->connectCommands();
     connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
     action(Command::FileSave)->setEnabled(false);
 }

@@ -20,6 +20,7 @@
 #include "rtl/Graphics.h"
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -451,11 +452,13 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
 TEST(Designer, SideBarMarksTheShownPage)
 {
     DesignerFixture f;
-    EXPECT_TRUE(f.Main->NavigationDesign->property("navigationActive").toBool());
-    EXPECT_FALSE(f.Main->NavigationHome->property("navigationActive").toBool());
+    EXPECT_TRUE(f.Main->findChild<QFrame *>(QStringLiteral("NavigationDesign"))->property("navigationActive").toBool());
+    EXPECT_FALSE(f.Main->findChild<QFrame *>(QStringLiteral("NavigationHome"))->property("navigationActive").toBool());
     f.Main->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, false);
-    EXPECT_TRUE(f.Main->NavigationSettings->property("navigationActive").toBool());
-    EXPECT_FALSE(f.Main->NavigationDesign->property("navigationActive").toBool());
+    EXPECT_TRUE(
+            f.Main->findChild<QFrame *>(QStringLiteral("NavigationSettings"))->property("navigationActive").toBool());
+    EXPECT_FALSE(
+            f.Main->findChild<QFrame *>(QStringLiteral("NavigationDesign"))->property("navigationActive").toBool());
 }
 
 TEST(Designer, TextRowsAndTheTextButtonOpenTheTextEditor)

@@ -309,7 +309,8 @@ TEST(IntroProjects, FileNamesFromTranslationsMustBePlainProjectNames)
     for (const char *name :
          {"../IntroForVeltora_MAC.vlproj", "/etc/passwd", "Intro.txt", "", ".vlproj", "sub/x.vlproj"}) {
         MessageAnswers ok(mrOk);
-        EXPECT_FALSE(w->RunCommand([&] { w->PlayProjectFromResources(QString::fromLatin1(name)); })) << name;
+        EXPECT_FALSE(w->RunCommand([&] { w->playCommands()->playProjectFromResources(QString::fromLatin1(name)); }))
+                << name;
     }
 }
 
@@ -352,9 +353,9 @@ TEST(TooltipList, APageFollowsAProjectReplacedThroughTheDocument)
     ASSERT_EQ(list->undeleteList()->count(), 1);
     ASSERT_NE(w->designPage()->designer()->tip(), nullptr);
 
-    w->Document()->replaceProject(std::make_unique<TVeltoraDesignProject>());
-    w->Document()->deletedTips()->ClearTips();
-    w->Document()->notifyDeletedTipsChanged();
+    w->document()->replaceProject(std::make_unique<TVeltoraDesignProject>());
+    w->document()->deletedTips()->ClearTips();
+    w->document()->notifyDeletedTipsChanged();
     EXPECT_EQ(w->designPage()->designer()->tip(), nullptr);
     EXPECT_EQ(w->designPage()->designer()->surface()->HostedForm(), nullptr);
     EXPECT_EQ(list->listWidget()->count(), 0);

@@ -506,7 +506,7 @@ TEST_F(MainWindow, TheTitleTheSaveCommandAndTheProjectFieldFollowTheDocument)
 {
     using Veltora::Studio::StudioDocument;
     auto w = newMainWindow();
-    StudioDocument *doc = w->Document();
+    StudioDocument *doc = w->document();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(w->CurrentProject, doc->project());
     EXPECT_EQ(w->DeletedTipsProject, doc->deletedTips());
@@ -737,13 +737,14 @@ TEST_F(MainWindow, EveryCommandHasItsOwnNamedActionAndTheSideBarSwitchesByPage)
     // Tool buttons and welcome tiles trigger the action they stand for.
     EXPECT_EQ(w->commandActionOf(w->findChild<QToolButton *>("btFileNew")), w->action(Command::FileNew));
     EXPECT_EQ(w->commandActionOf(w->findChild<QFrame *>("RectangleForum")), w->action(Command::HelpForum));
-    EXPECT_EQ(w->commandActionOf(w->NavigationHome), nullptr);
+    EXPECT_EQ(w->commandActionOf(w->findChild<QFrame *>(QStringLiteral("NavigationHome"))), nullptr);
 
     using Page = TfrmVeltoraStudioMain::Page;
-    const std::pair<QFrame *, Page> sideBar[] = {{w->NavigationDesign, Page::Design},
-                                                 {w->NavigationSettings, Page::Settings},
-                                                 {w->NavigationTemplates, Page::Templates},
-                                                 {w->NavigationHome, Page::Welcome}};
+    const std::pair<QFrame *, Page> sideBar[] = {
+            {w->findChild<QFrame *>(QStringLiteral("NavigationDesign")), Page::Design},
+            {w->findChild<QFrame *>(QStringLiteral("NavigationSettings")), Page::Settings},
+            {w->findChild<QFrame *>(QStringLiteral("NavigationTemplates")), Page::Templates},
+            {w->findChild<QFrame *>(QStringLiteral("NavigationHome")), Page::Welcome}};
     for (const auto &[panel, page] : sideBar) {
         QTest::mouseClick(panel, Qt::LeftButton);
         EXPECT_EQ(w->VisibleTab(), page) << panel->objectName().toStdString();

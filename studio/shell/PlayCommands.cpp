@@ -2,6 +2,8 @@
 // copy read back from the project's own XML, so playback never changes the edited
 // objects; the main window comes back, the splash goes and the copy is freed on every
 // path.
+#include "shell/PlayCommands.h"
+
 #include "shell/_VeltoraStudioMain.h"
 
 #include "app/StudioCompileService.h"
@@ -40,87 +42,93 @@ std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
 }
 } // namespace
 
-void TfrmVeltoraStudioMain::updateCommandStates()
+namespace Veltora::Studio {
+
+PlayCommands::PlayCommands(TfrmVeltoraStudioMain &Window, std::function<void()> SaveProject)
+    : QObject(&Window), m_window(Window), m_saveProject(std::move(SaveProject))
+{}
+
+void PlayCommands::updateCommandStates()
 {
     for (const Command id : {Command::FileNew, Command::FileOpen, Command::MergeScript, Command::Exit,
                              Command::HelpQuickIntro, Command::HelpTooltipsIntro})
-        action(id)->setEnabled(!FBusy);
-    m_designPage->updateActions();
+        m_window.action(id)->setEnabled(!m_busy);
+    m_window.designPage()->updateActions();
 }
 
-void TfrmVeltoraStudioMain::connectPlayCommands()
+void PlayCommands::connectCommands()
 {
-    onCommand(Command::PlayCurrentProject, [this] { PlayCurrentProject(false); });
-    onCommand(Command::PlayWithProgress, [this] { PlayCurrentProject(true); });
-    onCommand(Command::PreviewSelected, [this] { PreviewSelected(); });
-    onCommand(Command::Publish, [this] { PublishProject(); });
-    onCommand(Command::HelpQuickIntro, [this] {
-        SwitchToTab(Page::Design, true);
-        PlayProjectFromResources(Text("IDS_0", "IntroForVeltora_MAC.vlproj"));
+    m_window.onCommand(Command::PlayCurrentProject, [this] { playCurrentProject(false); });
+    m_window.onCommand(Command::PlayWithProgress, [this] { playCurrentProject(true); });
+    m_window.onCommand(Command::PreviewSelected, [this] { previewSelected(); });
+    m_window.onCommand(Command::Publish, [this] { publishProject(); });
+    m_window.onCommand(Command::HelpQuickIntro, [this] {
+        m_window.SwitchToTab(StudioPage::Design, true);
+        playProjectFromResources(m_window.Text("IDS_0", "IntroForVeltora_MAC.vlproj"));
     });
-    onCommand(Command::HelpTooltipsIntro,
-              [this] { PlayProjectFromResources(Text("IDS_48", "TypeOfTooltipsIntro_MAC.vlproj")); });
+    m_window.onCommand(Command::HelpTooltipsIntro,
+                       [this] { playProjectFromResources(m_window.Text("IDS_48", "TypeOfTooltipsIntro_MAC.vlproj")); });
     // Nothing is configured: the studio's own local service is the address (the update
     // check then asks it too).
     StudioServiceBaseAddress();
 }
 
-void TfrmVeltoraStudioMain::runBusy(bool MayHide, const std::function<void()> &Play)
+void PlayCommands::runBusy(bool MayHide, const std::function<void()> &Play)
 {
-    if (FBusy) return;
-    FBusy = true;
+    if (m_busy) return;
+    m_busy = true;
     updateCommandStates();
     bool hidden = false;
     const auto restore = qScopeGuard([&] {
-        FBusy = false;
+        m_busy = false;
         HideVeltoraSplash();
-        if (hidden) show();
-        raise();
-        activateWindow();
+        if (hidden) m_window.show();
+        m_window.raise();
+        m_window.activateWindow();
         updateCommandStates();
     });
-    if (MayHide && AppSettings->MinimizeOnPlayback()) {
-        hide();
+    if (MayHide && m_window.AppSettings->MinimizeOnPlayback()) {
+        m_window.hide();
         hidden = true;
     }
     Play();
 }
 
-void TfrmVeltoraStudioMain::PlayCurrentProject(bool WithProgress)
+void PlayCommands::playCurrentProject(bool WithProgress)
 {
-    if (FBusy || !CurrentProject || CurrentProject->GetTipsCount() == 0) return;
+    if (m_busy || !m_window.CurrentProject || m_window.CurrentProject->GetTipsCount() == 0) return;
     std::unique_ptr<TVeltoraDesignProject> copy;
     {
         const auto hideSplash = qScopeGuard([] { HideVeltoraSplash(); });
-        ShowVeltoraSplash(TVeltoraActionType::SavingScript, Text("IDS_4", "Preparing the script..."), 0, 2);
-        const QString xml = CurrentProject->SaveToXML(QString());
+        ShowVeltoraSplash(TVeltoraActionType::SavingScript, m_window.Text("IDS_4", "Preparing the script..."), 0, 2);
+        const QString xml = m_window.CurrentProject->SaveToXML(QString());
         ProgressVeltoraSplash(1);
         copy = projectCopy(xml);
         ProgressVeltoraSplash(2);
     }
-    runBusy(true, [&] { PlayProjectWithSplash(copy.get(), !WithProgress, this); });
+    runBusy(true, [&] { PlayProjectWithSplash(copy.get(), !WithProgress, &m_window); });
 }
 
-void TfrmVeltoraStudioMain::PreviewSelected()
+void PlayCommands::previewSelected()
 {
-    TBaseToolTipObject *selected = SelectedElement();
-    if (FBusy || !selected || CurrentProject->IndexOfTip(selected) < 0) return;
+    TBaseToolTipObject *selected = m_window.SelectedElement();
+    if (m_busy || !selected || m_window.CurrentProject->IndexOfTip(selected) < 0) return;
     // One tooltip with the project's screen size, scale and scaling flag, nothing else
     // of the project (its audio and log stay at the new project's defaults).
     auto preview = std::make_unique<TVeltoraDesignProject>();
     preview->AddExistingTip(selected, false);
-    preview->SetOriginalScreenSize(CurrentProject->OriginalScreenSize());
-    preview->SetOriginalScale(CurrentProject->OriginalScale());
-    preview->SetScaleTootipSizes(CurrentProject->ScaleTootipSizes());
+    preview->SetOriginalScreenSize(m_window.CurrentProject->OriginalScreenSize());
+    preview->SetOriginalScale(m_window.CurrentProject->OriginalScale());
+    preview->SetScaleTootipSizes(m_window.CurrentProject->ScaleTootipSizes());
     const QString xml = preview->SaveToXML(QStringLiteral("tmp"));
     preview->ClearTips();
     if (!preview->LoadFromXML(xml, false, false) || preview->GetTipsCount() == 0)
         throw Exception(
                 QStringLiteral("The selected tooltip could not be read back from its own text; nothing was played."));
-    runBusy(true, [&] { PlayProjectWithSplash(preview.get(), true, this); });
+    runBusy(true, [&] { PlayProjectWithSplash(preview.get(), true, &m_window); });
 }
 
-void TfrmVeltoraStudioMain::PlayProjectFromResources(const QString &FileName)
+void PlayCommands::playProjectFromResources(const QString &FileName)
 {
     // The name comes from a translation: only a plain project file name inside the
     // resources folder is played.
@@ -133,21 +141,22 @@ void TfrmVeltoraStudioMain::PlayProjectFromResources(const QString &FileName)
     if (!QFileInfo(file).isFile()) throw Exception(QStringLiteral("The intro project \"%1\" was not found.").arg(file));
     runBusy(false, [&] {
         const TNestedWait wait;
-        TIntroPlayer::PlayFileProj(file, this);
+        TIntroPlayer::PlayFileProj(file, &m_window);
     });
 }
 
-void TfrmVeltoraStudioMain::PublishProject()
+void PlayCommands::publishProject()
 {
-    if (FBusy || !CurrentProject || CurrentProject->GetTipsCount() == 0) return;
+    if (m_busy || !m_window.CurrentProject || m_window.CurrentProject->GetTipsCount() == 0) return;
     // The save routine itself, not its action (which may be disabled).
-    if (!QFileInfo(CurrentProjectName()).isFile() || ProjectChanged()) actionFileSave();
-    if (!QFileInfo(CurrentProjectName()).isFile() || ProjectChanged()) return;
+    if (!QFileInfo(m_window.CurrentProjectName()).isFile() || m_window.ProjectChanged()) m_saveProject();
+    if (!QFileInfo(m_window.CurrentProjectName()).isFile() || m_window.ProjectChanged()) return;
 
-    const QFileInfo project(CurrentProject->FileName().isEmpty() ? CurrentProjectName() : CurrentProject->FileName());
+    const QFileInfo project(m_window.CurrentProject->FileName().isEmpty() ? m_window.CurrentProjectName()
+                                                                          : m_window.CurrentProject->FileName());
     TFileDialogRequest request;
     request.Kind = TFileDialogRequest::Save;
-    request.Parent = this;
+    request.Parent = &m_window;
     request.Title = QStringLiteral("Select file name...");
     request.Filter = PlayFileFilter;
     request.DefaultSuffix = QStringLiteral("vlplay");
@@ -156,16 +165,16 @@ void TfrmVeltoraStudioMain::PublishProject()
     const QString target = RunFileDialog(request);
     if (target.isEmpty()) return;
 
-    FBusy = true;
+    m_busy = true;
     updateCommandStates();
     const auto restore = qScopeGuard([&] {
-        FBusy = false;
+        m_busy = false;
         HideVeltoraSplash();
         updateCommandStates();
     });
-    ShowVeltoraSplash(TVeltoraActionType::PublishingScript, Text("IDS_8", "Publishing the script..."), 0, 6);
+    ShowVeltoraSplash(TVeltoraActionType::PublishingScript, m_window.Text("IDS_8", "Publishing the script..."), 0, 6);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QString xml = CurrentProject->SaveToXML(CurrentProject->ProjectName());
+    const QString xml = m_window.CurrentProject->SaveToXML(m_window.CurrentProject->ProjectName());
     ProgressVeltoraSplash(1);
     QByteArray script;
     {
@@ -184,7 +193,7 @@ void TfrmVeltoraStudioMain::PublishProject()
     } catch (const EHTTPRequestError &e) {
         // A connection that failed: the message and the hint to check the network.
         reply = QByteArrayLiteral("ERROR: ") + e.Message().toUtf8() + '\r' +
-                Text("IDS_22", "Please make sure you are connected to the Internet!").toUtf8();
+                m_window.Text("IDS_22", "Please make sure you are connected to the Internet!").toUtf8();
     } catch (const Exception &e) {
         reply = QByteArrayLiteral("ERROR: ") + e.Message().toUtf8();
     }
@@ -202,3 +211,5 @@ void TfrmVeltoraStudioMain::PublishProject()
     CreatePlayFile(reply, target);
     ProgressVeltoraSplash(6);
 }
+
+} // namespace Veltora::Studio
