@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 // The device's error text, or the system's last error where Qt kept none ("Unknown
@@ -52,4 +53,13 @@ void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool 
         reason = failureReason(file, errno);
     }
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
+}
+
+TFileStamp TFileStamp::Of(const QString &FileName)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(FileName).constData(), &info) != 0) return {};
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }

@@ -17,3 +17,18 @@ bool CommitSaveFile(QSaveFile &File, QString *Reason = nullptr);
 // EFileError names the file and the system's reason. With FollowLinks false a symbolic
 // link in FileName's place is replaced, never written through.
 void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool FollowLinks = true);
+
+// One version of a file: a write through a temporary file gives it a new identity, so
+// an unchanged stamp means nobody wrote the file since it was taken. A missing file's
+// stamp is empty.
+struct TFileStamp
+{
+    quint64 Device = 0, Inode = 0;
+    qint64 Size = -1, ModifiedNs = 0;
+    static TFileStamp Of(const QString &FileName);
+    bool operator==(const TFileStamp &Other) const
+    {
+        return Device == Other.Device && Inode == Other.Inode && Size == Other.Size && ModifiedNs == Other.ModifiedNs;
+    }
+    bool operator!=(const TFileStamp &Other) const { return !(*this == Other); }
+};

@@ -187,7 +187,9 @@ void TVeltoraAppSettings::AssignSame(const QObject *Source, QObject *Dest)
 
 void TVeltoraAppSettings::ReadFromFile(const QString &FileName)
 {
-    if (ReadPublishedXMLFile(this, FileName, RootElement)) rememberListsOnDisk();
+    if (!ReadPublishedXMLFile(this, FileName, RootElement)) return;
+    rememberListsOnDisk();
+    m_fileOnDisk = TFileStamp::Of(FileName);
 }
 
 void TVeltoraAppSettings::SaveToFile(const QString &FileName)
@@ -196,6 +198,7 @@ void TVeltoraAppSettings::SaveToFile(const QString &FileName)
     mergeListsOnDisk(FileName);
     WritePublishedXMLFile(this, FileName, RootElement);
     rememberListsOnDisk();
+    m_fileOnDisk = TFileStamp::Of(FileName);
 }
 
 void TVeltoraAppSettings::rememberListsOnDisk()
@@ -206,7 +209,8 @@ void TVeltoraAppSettings::rememberListsOnDisk()
 
 void TVeltoraAppSettings::mergeListsOnDisk(const QString &FileName)
 {
-    if (!QFileInfo::exists(FileName)) return;
+    const TFileStamp stamp = TFileStamp::Of(FileName);
+    if (stamp == TFileStamp() || stamp == m_fileOnDisk) return;
     TVeltoraAppSettings onDisk;
     try {
         if (!ReadPublishedXMLFile(&onDisk, FileName, RootElement)) return;

@@ -5,6 +5,7 @@
 
 #include "controls/Brush.h"
 #include "rtl/Classes.h"
+#include "rtl/FileWrite.h"
 #include "rtl/Geometry.h"
 #include "rtl/Types.h"
 
@@ -384,8 +385,10 @@ public:
 private:
     void mergeListsOnDisk(const QString &FileName);
     void rememberListsOnDisk();
-    // The recent and favourite files as the file held them when last read or written.
+    // The recent and favourite files as the file held them when last read or written,
+    // and that version of the file: while it is unchanged there is nothing to take in.
     QSet<QString> m_recentOnDisk, m_favoritesOnDisk;
+    TFileStamp m_fileOnDisk;
 
     // Copies the published properties of a sub-object of the same class.
     static void AssignSame(const QObject *Source, QObject *Dest);

@@ -87,6 +87,7 @@ void TTooltipTemplatesManager::LoadFromXMLFile(const QString &FileName)
     if (!ReadPublishedXMLFile(&loaded, FileName, RootElement)) return;
     FTemplates->Assign(loaded.Templates());
     rememberNamesOnDisk();
+    m_fileOnDisk = TFileStamp::Of(FileName);
 }
 
 bool TTooltipTemplatesManager::SaveToXMLFile(const QString &FileName)
@@ -95,6 +96,7 @@ bool TTooltipTemplatesManager::SaveToXMLFile(const QString &FileName)
     const bool merged = mergeChangesOnDisk(FileName);
     WritePublishedXMLFile(this, FileName, RootElement);
     rememberNamesOnDisk();
+    m_fileOnDisk = TFileStamp::Of(FileName);
     return merged;
 }
 
@@ -106,7 +108,8 @@ void TTooltipTemplatesManager::rememberNamesOnDisk()
 
 bool TTooltipTemplatesManager::mergeChangesOnDisk(const QString &FileName)
 {
-    if (!QFileInfo::exists(FileName)) return false;
+    const TFileStamp stamp = TFileStamp::Of(FileName);
+    if (stamp == TFileStamp() || stamp == m_fileOnDisk) return false;
     TTooltipTemplatesManager onDisk;
     try {
         if (!ReadPublishedXMLFile(&onDisk, FileName, RootElement)) return false;

@@ -4,6 +4,7 @@
 // page and its dialogs work on it.
 
 #include "rtl/Classes.h"
+#include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 
 #include <QSet>
@@ -117,8 +118,10 @@ private:
     void rememberNamesOnDisk();
 
     TTooltipTemplateItems *FTemplates;
-    // The templates' names (folded) as the file held them when last read or written.
+    // The templates' names (folded) as the file held them when last read or written,
+    // and that version of the file: while it is unchanged there is nothing to take in.
     QSet<QString> m_namesOnDisk;
+    TFileStamp m_fileOnDisk;
 };
 
 // The display name of an empty category; replaced by its translation on a language change.
