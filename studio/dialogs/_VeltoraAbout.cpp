@@ -37,6 +37,8 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
     big.setBold(true);
     LabelAppName->setFont(big);
     LabelSlogan = NewNamed<QLabel>(LayoutClient, "LabelSlogan", QStringLiteral("Guided tours for any desktop program"));
+    // Two lines where a translation is longer than the room beside the picture.
+    LabelSlogan->setWordWrap(true);
     LabelAppVersion = NewNamed<QLabel>(LayoutClient, "LabelAppVersion", QStringLiteral("Version: %s"));
     LabelCopyright = NewNamed<QLabel>(LayoutClient, "LabelCopyright", QStringLiteral("Copyright Ornavel"));
     ButtonHomePage = NewNamed<QPushButton>(LayoutClient, "ButtonHomePage", QStringLiteral("Home page"));

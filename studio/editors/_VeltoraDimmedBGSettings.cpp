@@ -86,7 +86,6 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     splitter->addWidget(pnValues);
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(1, 1);
-    pnProperties->setMinimumWidth(60);
     Q_UNUSED(labels);
     Q_UNUSED(values);
 

@@ -172,13 +172,16 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     ListBoxBitmapsList->setContextMenuPolicy(Qt::CustomContextMenu);
     ListBoxBitmapsList->setSelectionMode(QAbstractItemView::SingleSelection);
     PanelPreview = NewNamed<QGroupBox>(SplitterMain, "PanelPreview", QStringLiteral("Preview"));
-    PanelPreview->setMinimumWidth(80);
     auto *labelScale = NewNamed<QLabel>(PanelPreview, "LabelScale", QStringLiteral("Scale:"));
     SpinBoxScalePreview = NewNamed<TStudioDoubleSpinBox>(PanelPreview, "SpinBoxScalePreview");
     SpinBoxScalePreview->setRange(0.1, 25);
     SpinBoxScalePreview->setSingleStep(0.25);
     SpinBoxScalePreview->setValue(1);
     LabelScaleValue = NewNamed<QLabel>(PanelPreview, "LabelScaleValue", QStringLiteral("x 1"));
+    // Room for the widest scale ("x 25.000000") so the row never moves nor cuts it; the panel
+    // is never narrower than that row in the language shown.
+    LabelScaleValue->setMinimumWidth(LabelScaleValue->fontMetrics().horizontalAdvance(QStringLiteral("x 25.000000")) +
+                                     2);
     auto *scroll = NewNamed<QScrollArea>(PanelPreview, "ScrollBoxPreview");
     auto *scrollHost = new QWidget(scroll);
     RectanglePreviewImage = NewNamed<QFrame>(scrollHost, "RectanglePreviewImage");

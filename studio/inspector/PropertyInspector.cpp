@@ -9,7 +9,10 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 namespace {
 constexpr int PathRole = Qt::UserRole + 1;
@@ -103,6 +106,23 @@ void TPropertyInspector::BuildPropertiesGrid(QObject *Object)
             row->setFirstColumnSpanned(true);
             row->setExpanded(true);
         }
+    fitNameColumn();
+}
+
+void TPropertyInspector::fitNameColumn()
+{
+    // The widest property name at its depth, expanded or not, with the cell's margins.
+    constexpr int CellMargins = 8, LeastValueWidth = 120, LeastNameWidth = 130;
+    int widest = 0;
+    std::function<void(const QTreeWidgetItem *, int)> measure = [&](const QTreeWidgetItem *Row, int Depth) {
+        if (!Row->isFirstColumnSpanned())
+            widest = qMax(widest, QFontMetrics(Row->font(0)).horizontalAdvance(Row->text(0)) +
+                                          indentation() * (Depth + 1) + CellMargins);
+        for (int i = 0; i < Row->childCount(); ++i) measure(Row->child(i), Depth + 1);
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i) measure(topLevelItem(i), 0);
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - LeastValueWidth;
+    header()->resizeSection(0, qMax(LeastNameWidth, qMin(widest, room)));
 }
 
 QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString &Name)

@@ -68,6 +68,7 @@ protected:
 private:
     void tvOIChange(QTreeWidgetItem *Current);
     void freeEditor();
+    void fitNameColumn();
     QTreeWidgetItem *newRow(QTreeWidgetItem *Parent, const QString &Name);
     bool written(QTreeWidgetItem *Row, const QString &Path);
     QPointer<TBaseToolTipObject> FTooltip;

@@ -16,7 +16,7 @@ namespace Veltora::Studio {
 SideBar::SideBar(QWidget *Parent, TqvGlyphsLayerManager *Glyphs) : QObject(Parent), m_glyphs(Glyphs)
 {
     m_frame = NewNamed<QFrame>(Parent, "MultiView1");
-    m_frame->setFixedWidth(128); // room for the longest bold label ("EINSTELLUNGEN")
+    m_frame->setFixedWidth(128); // until fitWidth() knows the labels of every language
     QFrame *home = navigationPanel("NavigationHome", "LabelHOME", "HOME", TStudioIcon::Home, StudioPage::Welcome);
     QFrame *design =
             navigationPanel("NavigationDesign", "LabelDESIGN", "DESIGN", TStudioIcon::Design, StudioPage::Design);
@@ -81,6 +81,26 @@ void SideBar::showActive(std::optional<StudioPage> Visible)
             label->setFont(f);
         }
     }
+}
+
+void SideBar::fitWidth(const TqvCustomLang *Lang)
+{
+    // The frame's margins, a panel's border and padding (the look's style sheet) and the
+    // panel's own margins, on both sides.
+    constexpr int Around = 2 * (8 + 3 + 6);
+    int widest = 0;
+    for (auto it = m_targets.constBegin(); it != m_targets.constEnd(); ++it) {
+        const QLabel *label = it.key()->findChild<QLabel *>();
+        if (!label) continue;
+        QFont bold = label->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QStringList texts{label->text()};
+        for (int n = 1; Lang && n <= Lang->NumOfLanguages(); ++n)
+            texts << Lang->GetStringValue(Lang->OtherStrings(), label->objectName() + QStringLiteral(".Text"), n);
+        for (const QString &text : std::as_const(texts)) widest = qMax(widest, metrics.horizontalAdvance(text));
+    }
+    m_frame->setFixedWidth(qMax(widest + Around, 36 + Around));
 }
 
 bool SideBar::eventFilter(QObject *Watched, QEvent *Event)

@@ -11,6 +11,7 @@
 class QFrame;
 class QLabel;
 class QWidget;
+class TqvCustomLang;
 class TqvGlyphsLayerManager;
 enum class TStudioIcon;
 
@@ -26,6 +27,9 @@ public:
     QFrame *frame() const { return m_frame; }
     // Marks the panel of Visible as the active one (glow and bold label).
     void showActive(std::optional<StudioPage> Visible);
+    // As wide as the widest bold label in any of Lang's languages, so that switching the
+    // language or the page never cuts one nor moves the pages.
+    void fitWidth(const TqvCustomLang *Lang);
 
 Q_SIGNALS:
     void pageRequested(Veltora::Studio::StudioPage Target);

@@ -6,6 +6,7 @@
 #include "app/StudioShell.h"
 #include "document/StudioDocument.h"
 
+#include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/FormWindow.h"
@@ -69,8 +70,11 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     QFont bold = m_labelSelectedElement->font();
     bold.setBold(true);
     m_labelSelectedElement->setFont(bold);
-    auto *info = new QGridLayout;
-    info->setHorizontalSpacing(8);
+    // Each caption over its value; the pairs wrap to a second line when the designer is
+    // too narrow for all of them in the language shown.
+    auto *infoBox = NewNamed<QWidget>(designer, "LayoutSelectedInfo");
+    auto *info = new TFlowLayout(infoBox, 16, 4);
+    info->setContentsMargins(0, 0, 0, 0);
     const struct
     {
         const char *Caption, *CaptionText, *Name;
@@ -80,15 +84,14 @@ void DesignerPanel::buildDesigner(QWidget *Page)
                 {"LabelCaptionTipAudio", "Audio:", "LabelTipAudio", &m_labelTipAudio},
                 {"LabelCaptionTipAnimation", "Animation:", "LabelTipAnimation", &m_labelTipAnimation},
                 {"LabelCaptionTipDimming", "Dimming:", "LabelTipDimming", &m_labelTipDimming}};
-    int column = 0;
     for (const auto &r : rows) {
-        auto *caption = NewNamed<QLabel>(designer, r.Caption, QString::fromUtf8(r.CaptionText));
+        auto *pair = new QWidget(infoBox);
+        auto *caption = NewNamed<QLabel>(pair, r.Caption, QString::fromUtf8(r.CaptionText));
         caption->setEnabled(false);
-        *r.Label = NewNamed<QLabel>(designer, r.Name, QStringLiteral(" "));
-        info->addWidget(caption, 0, column);
-        info->addWidget(*r.Label, 1, column++);
+        *r.Label = NewNamed<QLabel>(pair, r.Name, QStringLiteral(" "));
+        VBox(pair, {caption, *r.Label}, 0, 2);
+        info->addWidget(pair);
     }
-    info->setColumnStretch(column, 1);
 
     m_surface = new TDesignerSurface;
     m_surface->SetGlyphLayerManager(m_shell.glyphsLayerManager());
@@ -126,7 +129,7 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     connect(m_surface, &TDesignerSurface::ControlClicked, this, &DesignerPanel::designerControlClick);
     connect(m_surface, &TDesignerSurface::EditTextClicked, this, &DesignerPanel::onControlTextEditBtnClick);
     QBoxLayout *page = VBox(designer,
-                            {m_labelSelectedElement, info, hint, m_scroll,
+                            {m_labelSelectedElement, infoBox, hint, m_scroll,
                              HBox(nullptr, {nullptr, m_panelTipPointerPosition, nullptr})},
                             8, 6);
     page->setStretchFactor(hint, 1);
@@ -148,7 +151,9 @@ void DesignerPanel::updateTexts()
 void DesignerPanel::buildInspector(QWidget *Page)
 {
     m_panelProperties = NewNamed<QWidget>(Page, "panelProperties");
-    m_panelProperties->setFixedWidth(300);
+    // Room for the longest property name ("Try to Adjust Controls on Shape Change") beside
+    // its value.
+    m_panelProperties->setFixedWidth(440);
     m_labelHeaderProperties =
             NewNamed<QLabel>(m_panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
     m_comboSelectedControl = NewNamed<QComboBox>(m_panelProperties, "comboSelectedControl");

@@ -134,6 +134,8 @@ void SettingsPage::build()
     m_updatesInterval->addItems({QStringLiteral("Every start"), QStringLiteral("Every day"),
                                  QStringLiteral("Every week"), QStringLiteral("Every month"),
                                  QStringLiteral("Custom")});
+    // As wide as its longest item in the language shown, also after a switch.
+    m_updatesInterval->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_updatesDaysLabel = NewNamed<QLabel>(groupUpdates, "LabelUpdatesDays", QStringLiteral("Days:"));
     m_updatesDays = NewNamed<QSpinBox>(groupUpdates, "spinUpdatesDays");
     m_updatesDays->setRange(1, 30);

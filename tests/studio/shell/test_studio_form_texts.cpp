@@ -1,0 +1,336 @@
+// Every studio form in each of its four languages, laid out at its default size: no label,
+// button, check box, group title, tab or list item may be cut, and the dialogs open at the
+// sizes they are designed for.
+#include "TestSupport.h"
+
+#include "app/StudioFormRegistry.h"
+#include "app/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
+#include "project/_VeltoraRegistration.h"
+#include "qvComp.h"
+#include "qvVerbalixDispatcher.h"
+#include "shell/_VeltoraStudioMain.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
+#include "tooltips/_VeltoraTargetWinHelper.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+const char *const LanguageNames[] = {"", "English", "German", "Russian", "Spanish"};
+
+// One text that does not get the room it needs.
+struct CutText
+{
+    QString Widget, Text;
+    int Needed, Got;
+};
+
+std::ostream &operator<<(std::ostream &Out, const CutText &C)
+{
+    return Out << C.Widget.toStdString() << " \"" << C.Text.toStdString() << "\" needs " << C.Needed << " px, gets "
+               << C.Got;
+}
+
+QString plain(QString Text) { return Text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
+
+QString nameOf(const QWidget *W)
+{
+    QStringList path;
+    for (const QWidget *p = W; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path.prepend(p->objectName());
+    return path.isEmpty() ? QString::fromLatin1(W->metaObject()->className()) : path.join(QLatin1Char('/'));
+}
+
+// The width of W that its ancestors up to the window leave visible (only sideways: a list
+// that scrolls up and down shows every row in turn).
+int visibleWidth(const QWidget *W)
+{
+    int left = 0, right = W->width();
+    const QWidget *child = W;
+    for (const QWidget *p = W->parentWidget(); p && !child->isWindow(); child = p, p = p->parentWidget()) {
+        left = qMax(left + child->x(), 0);
+        right = qMin(right + child->x(), p->width());
+    }
+    return qMax(0, right - left);
+}
+
+int widestLine(const QFontMetrics &Metrics, const QString &Text)
+{
+    int widest = 0;
+    for (const QString &line : Text.split(QLatin1Char('\n'))) widest = qMax(widest, Metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool hasHint(const QWidget *W)
+{
+    for (const QWidget *p = W; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->toolTip().isEmpty()) return true;
+    return false;
+}
+
+void checkLabel(const QLabel *L, QList<CutText> &Cut)
+{
+    if (L->text().isEmpty() || L->textFormat() == Qt::RichText || Qt::mightBeRichText(L->text())) return;
+    const QRect room = L->contentsRect().adjusted(L->margin(), L->margin(), -L->margin(), -L->margin());
+    const QString text = L->text();
+    // A text shortened on purpose (a long file path) keeps its whole text in a hint.
+    if (text.contains(QChar(0x2026)) && !hasHint(L)) Cut.append({nameOf(L), text, 0, room.width()});
+    if (L->wordWrap()) {
+        // Every word on a line of its own at most, and all the lines in the height.
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (L->fontMetrics().horizontalAdvance(word) > room.width())
+                Cut.append({nameOf(L), word, L->fontMetrics().horizontalAdvance(word), room.width()});
+        if (L->heightForWidth(L->width()) > L->height())
+            Cut.append({nameOf(L) + QStringLiteral(" (height)"), text, L->heightForWidth(L->width()), L->height()});
+        return;
+    }
+    const int needed = widestLine(L->fontMetrics(), plain(text));
+    const int got = qMin(room.width(), visibleWidth(L) - (L->width() - room.width()));
+    if (needed > got) Cut.append({nameOf(L), text, needed, got});
+}
+
+void checkButton(QAbstractButton *B, QList<CutText> &Cut)
+{
+    const QString text = plain(B->text());
+    if (text.isEmpty()) return;
+    int needed = 0, got = 0;
+    if (auto *push = qobject_cast<QPushButton *>(B)) {
+        QStyleOptionButton o;
+        o.initFrom(push);
+        o.text = push->text();
+        if (push->autoDefault() || push->isDefault()) o.features |= QStyleOptionButton::AutoDefaultButton;
+        got = push->style()->subElementRect(QStyle::SE_PushButtonContents, &o, push).width();
+        needed = push->fontMetrics().horizontalAdvance(text) + 4;
+        if (!push->icon().isNull()) needed += push->iconSize().width() + 4;
+    } else if (auto *tool = qobject_cast<QToolButton *>(B)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+            (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
+            return;
+        needed = tool->sizeHint().width();
+        got = tool->width();
+    } else {
+        // Check boxes and radio buttons: their own size for the mark and the text.
+        needed = B->sizeHint().width();
+        got = B->width();
+    }
+    got = qMin(got, visibleWidth(B) - (B->width() - got));
+    if (needed > got) Cut.append({nameOf(B), text, needed, got});
+}
+
+void checkGroupBox(const QGroupBox *G, QList<CutText> &Cut)
+{
+    if (G->title().isEmpty()) return;
+    const int needed = G->fontMetrics().horizontalAdvance(plain(G->title())) + 16;
+    const int got = qMin(G->width(), visibleWidth(G));
+    if (needed > got) Cut.append({nameOf(G), G->title(), needed, got});
+}
+
+void checkCombo(const QComboBox *C, QList<CutText> &Cut)
+{
+    if (C->isEditable()) return;
+    QStyleOptionComboBox o;
+    o.initFrom(C);
+    o.editable = false;
+    o.frame = C->hasFrame();
+    const QRect field = C->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, C);
+    const int got = qMin(field.width(), visibleWidth(C) - (C->width() - field.width())) - 2;
+    for (int i = 0; i < C->count(); ++i) {
+        int needed = C->fontMetrics().horizontalAdvance(C->itemText(i));
+        if (!C->itemIcon(i).isNull()) needed += C->iconSize().width() + 4;
+        if (needed > got) Cut.append({nameOf(C), C->itemText(i), needed, got});
+    }
+}
+
+void checkTabs(const QTabBar *T, QList<CutText> &Cut)
+{
+    if (T->count() == 0) return;
+    const int got = qMin(T->width(), visibleWidth(T));
+    if (T->sizeHint().width() > got) {
+        QStringList texts;
+        for (int i = 0; i < T->count(); ++i) texts << T->tabText(i);
+        Cut.append({nameOf(T), texts.join(QStringLiteral(", ")), T->sizeHint().width(), got});
+    }
+}
+
+// Item views: every item of the first column in the room the view gives it.
+void checkItems(const QAbstractItemView *V, QList<CutText> &Cut)
+{
+    const QAbstractItemModel *model = V->model();
+    if (!model || qobject_cast<const QComboBox *>(V->parentWidget() ? V->parentWidget()->parentWidget() : nullptr))
+        return;
+    const auto *tree = qobject_cast<const QTreeView *>(V);
+    const auto *list = qobject_cast<const QListView *>(V);
+    if (!tree && !(list && list->viewMode() == QListView::ListMode)) return;
+    const int viewport = V->viewport()->width();
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &Parent, int Depth) {
+        for (int row = 0; row < model->rowCount(Parent) && row < 200; ++row) {
+            const QModelIndex index = model->index(row, 0, Parent);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!text.isEmpty() && !V->indexWidget(index)) {
+                const QRect rect = V->visualRect(index);
+                int needed = V->itemDelegateForIndex(index)->sizeHint(QStyleOptionViewItem(), index).width();
+                int got = viewport;
+                if (tree) {
+                    const int indent = tree->indentation() * (Depth + (tree->rootIsDecorated() ? 1 : 0));
+                    needed += indent;
+                    got = qMin(tree->header()->sectionSize(0), viewport);
+                    if (tree->header()->count() == 1 && tree->header()->stretchLastSection()) got = viewport;
+                } else if (rect.isValid()) {
+                    got = qMin(viewport - rect.left(), viewport);
+                    needed += 0;
+                }
+                if (needed > got) Cut.append({nameOf(V), text, needed, got});
+            }
+            if (tree && tree->isExpanded(index)) walk(index, Depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+}
+
+// Every cut text among the visible widgets of Form.
+QList<CutText> cutTextsShown(QWidget *Form)
+{
+    QList<CutText> cut;
+    for (QWidget *w : Form->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(Form) || w->width() <= 0) continue;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            checkLabel(l, cut);
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            checkButton(b, cut);
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            checkGroupBox(g, cut);
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            checkCombo(c, cut);
+        else if (auto *t = qobject_cast<QTabBar *>(w))
+            checkTabs(t, cut);
+        else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+            checkItems(v, cut);
+    }
+    return cut;
+}
+
+// The same on every page of every tab control of Form, each cut once.
+QList<CutText> cutTexts(QWidget *Form)
+{
+    QList<CutText> cut = cutTextsShown(Form);
+    for (QTabWidget *tabs : Form->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisibleTo(Form)) continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const CutText &c : cutTextsShown(Form)) {
+                const bool known = std::any_of(cut.cbegin(), cut.cend(), [&](const CutText &k) {
+                    return k.Widget == c.Widget && k.Text == c.Text;
+                });
+                if (!known) cut.append(c);
+            }
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return cut;
+}
+
+// Lays Form out as when it is shown.
+void layOut(QWidget *Form)
+{
+    Form->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void expectNothingCut(QWidget *Form, const QString &Where)
+{
+    for (const CutText &c : cutTexts(Form)) ADD_FAILURE() << Where.toStdString() << ": " << c;
+}
+} // namespace
+
+// The dialogs (and every other form but the main window) in each language.
+TEST(FormTexts, NoTextOfAFormIsCutInAnyLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    for (const TStudioFormEntry &e : StudioFormEntries()) {
+        if (e.ClassName == QLatin1String("TfrmVeltoraStudioMain")) continue;
+        for (int language = 1; language <= 4; ++language) {
+            TqvCustomLang *lang = nullptr;
+            std::unique_ptr<QWidget> form = e.Create(lang);
+            lang->SetActLang(language);
+            if (auto *box = qobject_cast<TFormOurMessageDlg *>(form.get())) {
+                box->SetMsgType(TMsgDlgType::mtConfirmation);
+                box->SetTextMessage(QStringLiteral("Save changes to the project?"));
+                box->SetButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+            }
+            // The window rows show for a dimmed area on a window.
+            if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(form.get()))
+                dimmed->rbWindow->setChecked(true);
+            layOut(form.get());
+            expectNothingCut(form.get(), e.ClassName + QLatin1Char(' ') + QLatin1String(LanguageNames[language]));
+            form->hide();
+        }
+    }
+}
+
+// The main window at its first-start size on a 1920 x 1080 screen, every page, with a
+// tooltip selected on the design page.
+TEST(FormTexts, NoTextOfTheMainWindowIsCutInAnyLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    w->resize(1280, 720);
+    layOut(w.get());
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
+    TBaseToolTipObject *tip = w->SelectedElement();
+    ASSERT_TRUE(tip);
+    // The longest values of the selection's summary line.
+    tip->SetPositionAnchor(TTipPositionAnchor::PointOfWindow);
+    tip->TargetWindowInfo()->SetWindowClickX(1500);
+    tip->TargetWindowInfo()->SetWindowClickY(1100);
+    TDimmedDesktopBackground *dim = tip->findChild<TDimmedDesktopBackground *>();
+    ASSERT_TRUE(dim);
+    dim->SetActive(true);
+    dim->SetWindowType(TDimWindowType::dwtRoundedRectangle);
+    w->SetSelectedElement(nullptr);
+    w->SetSelectedElement(tip);
+    using Page = TfrmVeltoraStudioMain::Page;
+    const std::pair<Page, const char *> pages[] = {{Page::Welcome, "welcome"},
+                                                   {Page::Design, "design"},
+                                                   {Page::Code, "code"},
+                                                   {Page::Settings, "settings"},
+                                                   {Page::Templates, "templates"}};
+    for (int language = 1; language <= 4; ++language) {
+        w->VerbalixDispatcher1->SetActiveLanguage(language);
+        for (const auto &[page, name] : pages) {
+            w->SwitchToTab(page, true);
+            layOut(w.get());
+            expectNothingCut(w.get(), QStringLiteral("main window, %1 page, %2")
+                                              .arg(QLatin1String(name), QLatin1String(LanguageNames[language])));
+        }
+    }
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
