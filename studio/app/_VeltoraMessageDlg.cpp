@@ -24,13 +24,15 @@ const char *const CaptionKeys[12] = {"strsYes",    "strsNo",  "strsOK",      "st
                                      "strsIgnore", "strsAll", "strsNoToAll", "strsYesToAll", "strsHelp",  "strsClose"};
 const char *const CaptionTexts[12] = {"Yes",    "No",  "OK",        "Cancel",     "Abort", "Retry",
                                       "Ignore", "All", "No to All", "Yes to All", "Help",  "Close"};
-constexpr int ButtonWidth = 93;
+// Every button at least this size; the row of them is centred in a strip as high as
+// ButtonStrip at the bottom of a box of ClientSize.
+constexpr int ButtonWidth = 93, ButtonHeight = 25, ButtonStrip = 34;
+constexpr QSize ClientSize(488, 136);
 } // namespace
 
 TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setMinimumWidth(380);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
     ImageListMsgIcons = NewNamed<TqvImageList>(this, "ImageListMsgIcons");
     // The glyph images of the four types, by the type's ordinal.
@@ -65,10 +67,17 @@ TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
     HBox(LayoutInput, {edInputValue}, 0);
     LayoutButtons = NewNamed<QWidget>(this, "LayoutButtons");
     HBox(LayoutButtons, {}, 0, 6);
-    VBox(this,
-         {HBox(nullptr, {VBox(nullptr, {GlyphMsgType, nullptr}), LabelMessageText}, 0, 16), LayoutInput,
-          HBox(nullptr, {nullptr, LayoutButtons, nullptr}, 0)},
-         16, 14);
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(ButtonStrip);
+    const int above = (ButtonStrip - ButtonHeight) / 2;
+    HBox(strip, {nullptr, LayoutButtons, nullptr}, 0)
+            ->setContentsMargins(0, above, 0, ButtonStrip - ButtonHeight - above);
+    QBoxLayout *page =
+            VBox(this,
+                 {HBox(nullptr, {VBox(nullptr, {GlyphMsgType, nullptr}), LabelMessageText}, 0, 16), LayoutInput, strip},
+                 16, 8);
+    page->setContentsMargins(16, 16, 16, 0);
+    resize(ClientSize);
     connect(edInputValue, &QLineEdit::textChanged, this, &TFormOurMessageDlg::inputChanged);
 
     Lang = new TVerbalixLinked(this);
@@ -114,18 +123,17 @@ void TFormOurMessageDlg::SetButtons(TMsgDlgButtons Buttons)
 {
     FButtons = Buttons;
     FOKBtn = FCancelBtn = nullptr;
-    int count = 0;
     for (int bit = 0; bit < 16; ++bit) {
         if (!(Buttons.Bits() & (quint64(1) << bit)) || bit >= 12) continue;
-        ++count;
-        LayoutButtons->setMinimumWidth(count * ButtonWidth);
         const int result = ButtonModalResults[bit];
         auto *button = new QPushButton(FCaptions.value(bit), LayoutButtons);
         button->setObjectName(
                 QStringLiteral("Button%1").arg(QString::fromLatin1(CaptionTexts[bit]).remove(QLatin1Char(' '))));
         button->setProperty("ModalResult", result);
         button->setAutoDefault(false);
-        button->setMinimumWidth(ButtonWidth - 8);
+        // Wider only where a translated caption needs it.
+        button->setMinimumWidth(ButtonWidth);
+        button->setFixedHeight(ButtonHeight);
         LayoutButtons->layout()->addWidget(button);
         if (result == mrCancel) FCancelBtn = button;
         if (result == mrOk) FOKBtn = button;

@@ -75,7 +75,7 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
           HBox(nullptr, {NumberBoxScreenX, labelX, NumberBoxScreenY}, 4),
           HBox(nullptr, {labelScale, cbFontsScale, labelPercent, nullptr}, 4), ckbScaleSizes, CheckBoxPlayOnTop,
           nullptr},
-         6, 8);
+         4, 5);
 
     auto *groupLog = NewNamed<QGroupBox>(LayoutClient, "GroupBoxLogging", QStringLiteral("Logging:"));
     CheckBoxEnableLogging = NewNamed<QCheckBox>(groupLog, "CheckBoxEnableLogging", QStringLiteral("Enable Logging"));
@@ -92,9 +92,9 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     VBox(LayoutLogging,
          {labelFile, EditLogFileName, CheckBoxLogRelative, CheckBoxRewriteLogFile, labelTiming, ComboBoxLogTiming,
           nullptr},
-         4);
+         0, 3);
     LayoutLogging->setEnabled(false);
-    VBox(groupLog, {CheckBoxEnableLogging, LayoutLogging}, 6, 8);
+    VBox(groupLog, {CheckBoxEnableLogging, LayoutLogging}, 4, 5);
 
     LabelProjectVersion = NewNamed<QLabel>(LayoutClient, "LabelProjectVersion", QStringLiteral("Project Version: %s"));
     SpeedButtonVersionWarn = NewNamed<QToolButton>(LayoutClient, "SpeedButtonVersionWarn");
@@ -103,7 +103,7 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
     SpeedButtonVersionWarn->hide();
 
     VBox(LayoutClient,
-         {HBox(nullptr, {groupScreen, groupLog}, 8),
+         {HBox(nullptr, {groupScreen, groupLog}, 6),
           HBox(nullptr, {LabelProjectVersion, SpeedButtonVersionWarn, nullptr}, 4)},
          0);
 

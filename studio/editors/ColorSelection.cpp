@@ -288,7 +288,8 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
-    // At least as wide as designed; wider when the fonts need it, so the palette shows whole.
+    // As wide as designed (315): the palette page beside a narrow column of the OK button,
+    // the picker and the values; wider only when the fonts need it.
     setMinimumWidth(315);
 
     rectColorPopupHeader = new QWidget(this);
@@ -308,7 +309,9 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     tcColorSelection->setObjectName(QStringLiteral("tcColorSelection"));
     auto *tabGrid = new QWidget;
     gridPaletteColors = new TPaletteGrid(tabGrid);
-    (new QVBoxLayout(tabGrid))->addWidget(gridPaletteColors);
+    auto *tabGridBox = new QVBoxLayout(tabGrid);
+    tabGridBox->setContentsMargins(2, 2, 2, 2);
+    tabGridBox->addWidget(gridPaletteColors);
     auto *tabPanel = new QWidget;
     ColorPanel = new TColorPlane(tabPanel);
     ColorPanel->setObjectName(QStringLiteral("ColorPanel"));
@@ -338,29 +341,41 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     edColorGridB = spin("edColorGridB");
     edColorGridHex = new QLineEdit(panel);
     edColorGridHex->setObjectName(QStringLiteral("edColorGridHex"));
-    edColorGridHex->setFixedWidth(80);
     auto *values = new QGridLayout;
+    values->setHorizontalSpacing(4);
+    values->setVerticalSpacing(2);
     const std::pair<const char *, QWidget *> rows[] = {
             {"R:", edColorGridR}, {"G:", edColorGridG}, {"B:", edColorGridB}, {"Hex:", edColorGridHex}};
     int row = 0;
     for (const auto &[caption, editor] : rows) {
-        values->addWidget(
-                NewNamed<QLabel>(panel, ("lb" + editor->objectName().toLatin1()).constData(), QLatin1String(caption)),
-                row, 0);
-        values->addWidget(editor, row++, 1);
+        auto *label =
+                NewNamed<QLabel>(panel, ("lb" + editor->objectName().toLatin1()).constData(), QLatin1String(caption));
+        // The hex text under its caption, across the column; the numbers beside theirs.
+        if (editor == edColorGridHex) {
+            values->addWidget(label, row++, 0, 1, 2);
+            values->addWidget(editor, row++, 0, 1, 2);
+        } else {
+            values->addWidget(label, row, 0);
+            values->addWidget(editor, row++, 1);
+        }
     }
+    for (QSpinBox *s : {edColorGridR, edColorGridG, edColorGridB}) s->setButtonSymbols(QAbstractSpinBox::NoButtons);
     btnColorOK = new QToolButton(panel);
     btnColorOK->setObjectName(QStringLiteral("btnColorOK"));
     btnColorOK->setText(QStringLiteral("OK"));
-    btnColorOK->setMinimumWidth(67);
+    btnColorOK->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *side = new QVBoxLayout;
     side->addWidget(btnColorOK);
-    side->addWidget(btnDragColorPicker);
+    side->addWidget(btnDragColorPicker, 0, Qt::AlignHCenter);
     side->addLayout(values);
     side->addStretch(1);
+    auto *sideColumn = new QWidget(panel);
+    sideColumn->setLayout(side);
+    side->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setFixedWidth(67);
     auto *top = new QHBoxLayout;
     top->addWidget(tcColorSelection);
-    top->addLayout(side);
+    top->addWidget(sideColumn);
 
     LayoutAlpha = new QWidget(panel);
     LayoutAlpha->setObjectName(QStringLiteral("LayoutAlpha"));
@@ -403,7 +418,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     custom->addStretch(1);
 
     auto *panelBox = new QVBoxLayout(panel);
-    panelBox->setContentsMargins(8, 6, 8, 8);
+    panelBox->setContentsMargins(6, 6, 6, 8);
     panelBox->addLayout(top);
     panelBox->addWidget(LayoutAlpha);
     panelBox->addLayout(custom);

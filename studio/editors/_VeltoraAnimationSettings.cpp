@@ -170,7 +170,7 @@ TfrmVeltoraAnimationSettings::TfrmVeltoraAnimationSettings(QWidget *parent)
                                 QStringLiteral("TopRight"), QStringLiteral("Right"), QStringLiteral("BottomRight"),
                                 QStringLiteral("Bottom"), QStringLiteral("BottomLeft")});
     LayoutPreviewBG = NewNamed<QWidget>(GroupBoxPreview, "LayoutPreviewBG");
-    LayoutPreviewBG->setMinimumHeight(180);
+    LayoutPreviewBG->setMinimumHeight(160);
     LayoutPreviewBG->setAutoFillBackground(true);
     LayoutPreviewBG->installEventFilter(this);
     PathTooltipPreview = NewNamed<TAnimationPreviewShape>(LayoutPreviewBG, "PathTooltipPreview");

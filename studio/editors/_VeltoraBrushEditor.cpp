@@ -746,7 +746,9 @@ bool TBrushDialog::Execute(QWidget *Parent)
         title = StudioText(designer.Lang, FTitleKey, QStringLiteral("Configure settings for %s"))
                         .replace(QStringLiteral("%s"), FTitle);
     if (!title.isEmpty()) designer.setWindowTitle(title);
-    designer.adjustSize();
+    // The design width (wider only where a language needs it) and the height of what the
+    // chosen kinds show, so the stroke settings take room only when shown.
+    designer.resize(qMax(designer.width(), designer.minimumSizeHint().width()), designer.sizeHint().height());
     designer.PlaceAt(0, 0, 0, 0);
     return ExecuteStudioDialog(&designer) == TfrmVLDialogTemplate::mrOK;
 }

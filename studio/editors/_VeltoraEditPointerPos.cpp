@@ -69,8 +69,8 @@ TfrmVeltoraEditPointerPos::TfrmVeltoraEditPointerPos(QWidget *parent)
             NewNamed<QCheckBox>(tabScreen, "ckbPointCenterScreen", QStringLiteral("Point to the Center"));
     btSpecifyScreen = NewNamed<QPushButton>(tabScreen, "btSpecifyScreen", QStringLiteral("Specify"));
     VBox(tabScreen,
-         {layoutScreenXY, labelScreenRelative, screenCorners, ckbCenterOnScreen, ckbPointCenterScreen, nullptr,
-          btSpecifyScreen},
+         {layoutScreenXY, relativeRow(labelScreenRelative, screenCorners), ckbCenterOnScreen, ckbPointCenterScreen,
+          nullptr, btSpecifyScreen},
          8, 6);
 
     // The window page.
@@ -86,11 +86,11 @@ TfrmVeltoraEditPointerPos::TfrmVeltoraEditPointerPos(QWidget *parent)
             NewNamed<QCheckBox>(tabWindow, "ckbPointWindowCenter", QStringLiteral("Point to the Center"));
     btSpecifyWindow = NewNamed<QPushButton>(tabWindow, "btSpecifyWindow", QStringLiteral("Specify"));
     VBox(tabWindow,
-         {layoutWindowXY, labelWindowRelative, windowCorners,
+         {layoutWindowXY, relativeRow(labelWindowRelative, windowCorners),
           HBox(nullptr, {labelWindowClass, nullptr, ClassName.Ignore}, 0), ClassName.Box, ClassName.Choice,
           HBox(nullptr, {labelWindowTitle, nullptr, Title.Ignore}, 0), Title.Box, Title.Choice, ckbWindowCenter,
           ckbPointWindowCenter, nullptr, btSpecifyWindow},
-         8, 4);
+         8, 2);
 
     connectCoordinate(ScreenX, false, false);
     connectCoordinate(ScreenY, false, false);
@@ -117,6 +117,14 @@ TfrmVeltoraEditPointerPos::TfrmVeltoraEditPointerPos(QWidget *parent)
         connect(b, &QPushButton::clicked, this, [this] { requestSpecify(); });
     }
     LoadDialogTranslations(false);
+}
+
+QLayout *TfrmVeltoraEditPointerPos::relativeRow(QLabel *Caption, QWidget *Corners)
+{
+    // The caption beside the corners, at their top, so the window page fits the dialog's
+    // design height.
+    Caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return HBox(nullptr, {Caption, Corners, nullptr}, 0, 8);
 }
 
 QWidget *TfrmVeltoraEditPointerPos::buildCoordinates(QWidget *Page, const char *Prefix, TCoordinate &X, TCoordinate &Y)

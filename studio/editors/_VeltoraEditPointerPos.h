@@ -11,6 +11,8 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
+class QLayout;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
@@ -70,6 +72,7 @@ public:
     TVeltoraIntroTargetWindowInfo *TargetWindowInfo;
 
 private:
+    static QLayout *relativeRow(QLabel *Caption, QWidget *Corners);
     QWidget *buildCoordinates(QWidget *Page, const char *Prefix, TCoordinate &X, TCoordinate &Y);
     QWidget *buildCorners(QWidget *Page, const char *Prefix, std::array<QToolButton *, 4> &Group);
     void connectCoordinate(TCoordinate &C, bool WindowX, bool WindowY);

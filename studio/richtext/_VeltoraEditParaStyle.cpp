@@ -70,8 +70,15 @@ TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDial
     edTabs = NewNamed<QLineEdit>(groupOther, "edTabs");
     auto *go = new QGridLayout(groupOther);
     go->addWidget(NewNamed<QLabel>(groupOther, "LabelAlign", QStringLiteral("Align:")), 0, 0);
-    auto *buttons = new QHBoxLayout;
-    FillBox(buttons, {sbAlignLeft, sbAlignCenter, sbAlignRight, sbAlignJustify, nullptr}, 0, 2);
+    // Two by two, so that the three groups stand side by side in the dialog's width.
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(sbAlignLeft, 0, 0);
+    buttons->addWidget(sbAlignCenter, 0, 1);
+    buttons->addWidget(sbAlignRight, 1, 0);
+    buttons->addWidget(sbAlignJustify, 1, 1);
+    for (QToolButton *b : {sbAlignLeft, sbAlignCenter, sbAlignRight, sbAlignJustify})
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     go->addLayout(buttons, 0, 1);
     go->addWidget(NewNamed<QLabel>(groupOther, "LabelColor", QStringLiteral("Color:")), 1, 0);
     go->addWidget(ColorButtonParagraph, 1, 1, Qt::AlignLeft);

@@ -3,8 +3,11 @@
 // sizes they are designed for.
 #include "TestSupport.h"
 
+#include "app/StudioDialogs.h"
 #include "app/StudioFormRegistry.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
+#include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
@@ -36,6 +39,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+// Sizes in failure messages as "W x H".
+void PrintTo(const QSize &Size, std::ostream *Out) { *Out << Size.width() << " x " << Size.height(); }
 
 namespace {
 const char *const LanguageNames[] = {"", "English", "German", "Russian", "Spanish"};
@@ -279,9 +285,14 @@ TEST(FormTexts, NoTextOfAFormIsCutInAnyLanguage)
             std::unique_ptr<QWidget> form = e.Create(lang);
             lang->SetActLang(language);
             if (auto *box = qobject_cast<TFormOurMessageDlg *>(form.get())) {
-                box->SetMsgType(TMsgDlgType::mtConfirmation);
-                box->SetTextMessage(QStringLiteral("Save changes to the project?"));
-                box->SetButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+                // One of the longest messages, and the buttons with the longest captions.
+                box->SetMsgType(TMsgDlgType::mtWarning);
+                box->SetTextMessage(QStringLiteral(
+                        "The project version is newer than the currently supported project version! Some features "
+                        "of the project could be lost. Please use the respective application version to edit this "
+                        "project!"));
+                box->SetButtons(
+                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbCancel});
             }
             // The window rows show for a dimmed area on a window.
             if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(form.get()))
@@ -333,4 +344,77 @@ TEST(FormTexts, NoTextOfTheMainWindowIsCutInAnyLanguage)
         }
     }
     w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
+
+// The dialogs open at their design sizes (96 PPI) and grow only where a language needs
+// more room than that.
+TEST(FormSizes, DialogsOpenAtTheirDesignSizes)
+{
+    RegisterVeltoraEngineClasses();
+    const struct
+    {
+        const char *Form;
+        int Width, Height; // 0: the height the form's contents take
+    } rows[] = {{"TFormOurMessageDlg", 488, 136},         {"TfrmVeltoraEditParaStyle", 581, 321},
+                {"TFMXColorSelection", 315, 0},           {"TBrushDesigner", 460, 0},
+                {"TfrmVeltoraProjectSettings", 508, 292}, {"TfrmVeltoraAnimationSettings", 392, 468},
+                {"TfrmVeltoraEditPointerPos", 272, 440}};
+    for (const auto &r : rows) {
+        const auto entry = std::find_if(StudioFormEntries().cbegin(), StudioFormEntries().cend(),
+                                        [&](const TStudioFormEntry &e) { return e.ClassName == r.Form; });
+        ASSERT_NE(entry, StudioFormEntries().cend()) << r.Form;
+        for (int language = 1; language <= 4; ++language) {
+            SCOPED_TRACE(std::string(r.Form) + " " + LanguageNames[language]);
+            TqvCustomLang *lang = nullptr;
+            std::unique_ptr<QWidget> form = entry->Create(lang);
+            lang->SetActLang(language);
+            auto *box = qobject_cast<TFormOurMessageDlg *>(form.get());
+            if (box) {
+                box->SetMsgType(TMsgDlgType::mtConfirmation);
+                box->SetTextMessage(QStringLiteral("Save changes to the project?"));
+                box->SetButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+            }
+            layOut(form.get());
+            const QSize design(r.Width, r.Height > 0 ? r.Height : form->height());
+            if (language == 1)
+                EXPECT_EQ(form->size(), design);
+            else
+                EXPECT_EQ(form->size(), design.expandedTo(form->minimumSize()));
+            if (box) {
+                // Buttons of one size side by side, the row centred under the message.
+                QRect row;
+                for (QPushButton *b : box->Buttons()) {
+                    EXPECT_EQ(b->size(), QSize(93, 25)) << b->text().toStdString();
+                    row |= QRect(b->mapTo(box, QPoint(0, 0)), b->size());
+                }
+                EXPECT_EQ(row.width(), 3 * 93 + 2 * 6);
+                EXPECT_LE(qAbs(row.center().x() - box->width() / 2), 1);
+                EXPECT_LE(box->height() - row.bottom() - 1, 34 - 25);
+            }
+            form->hide();
+        }
+    }
+}
+
+// The brush designer keeps its design width whichever kinds it shows; its height is what
+// they take.
+TEST(FormSizes, BrushDesignerKeepsItsWidthForEveryChoiceOfKinds)
+{
+    const TBrushKinds choices[] = {{TBrushKind::Solid},
+                                   {TBrushKind::Solid, TBrushKind::Gradient},
+                                   {TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap}};
+    for (const TBrushKinds &kinds : choices) {
+        TBrush brush;
+        QSize shown;
+        const TStudioDialogRunner previous = SetStudioDialogRunner([&](QDialog *D) {
+            D->show();
+            QCoreApplication::processEvents();
+            shown = D->size();
+            return int(TfrmVLDialogTemplate::mrCancel);
+        });
+        ShowBrushDialog(&brush, kinds, QStringLiteral("Fill"), false);
+        SetStudioDialogRunner(previous);
+        EXPECT_EQ(shown.width(), 460);
+        EXPECT_GT(shown.height(), 100);
+    }
 }
