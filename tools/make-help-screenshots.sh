@@ -2,15 +2,17 @@
 # Makes the help pages' pictures (resources/Help/images) from the real VeltoraStudio on a
 # private Xvfb display, driving it with xdotool and taking each window from the screen.
 #   tools/make-help-screenshots.sh [build-dir]
-# HELP_SHOT_DISPLAY picks the display number (default :57). Needs Xvfb, xdotool and
-# ImageMagick (import, convert). The studio starts with a fresh HOME, without a file.
+# HELP_SHOT_DISPLAY picks the display number (default :57). Needs Xvfb and xdotool; the
+# screen is taken by the build's veltora-screen-grab. The studio starts with a fresh HOME,
+# without a file.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OUT=$ROOT/resources/Help/images
 STUDIO=$BUILD/bin/VeltoraStudio
+GRAB=$BUILD/bin/veltora-screen-grab
 DISP=${HELP_SHOT_DISPLAY:-:57}
-[ -x "$STUDIO" ] || { echo "no studio at $STUDIO (build first)" >&2; exit 1; }
+for tool in "$STUDIO" "$GRAB"; do [ -x "$tool" ] || { echo "no $tool (build first)" >&2; exit 1; }; done
 mkdir -p "$OUT"
 
 WORK=$(mktemp -d)
@@ -41,8 +43,7 @@ settle() { sleep "${1:-1.0}"; }
 shot() {
     local id=$1 file=$2 width=${3:-900}
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$WORK/shot.png"
-    convert "$WORK/shot.png" -resize "${width}x>" -strip -define png:compression-level=9 "$OUT/$file"
+    "$GRAB" --crop "${WIDTH}x${HEIGHT}+${X}+${Y}" --width "$width" "$OUT/$file"
     echo "made $OUT/$file (${WIDTH}x${HEIGHT})"
 }
 # Clicks at x,y within window $1.
@@ -58,12 +59,12 @@ settle 2
 shot "$MAIN" welcome.png
 
 # The side bar's pages, from the top (the bar is laid out from the window's top left).
-SIDE_X=63
+SIDE_X=72
 page_y() { case $1 in home) echo 62 ;; design) echo 142 ;; code) echo 218 ;; settings) echo 294 ;; templates) echo 370 ;; esac; }
 go() { click "$MAIN" $SIDE_X "$(page_y "$1")"; settle; }
 
 # The spotlight example (second in the welcome page's examples), then the design page.
-click "$MAIN" 970 278
+click "$MAIN" 986 278
 settle 3
 go design
 
@@ -78,18 +79,18 @@ dialog() {
 }
 
 # The first tooltip picked; the design page with it, then its editors from the tool bar.
-click "$MAIN" 217 140
+click "$MAIN" 233 140
 settle 2
 shot "$MAIN" design.png
 key "$MAIN" F10
 dialog "Configure project settings" project-settings.png
 key "$MAIN" F11
 dialog "Configure Audio Settings" audio-settings.png
-click "$MAIN" 563 39
+click "$MAIN" 579 39
 dialog "^Location$" pointer-editor.png
-click "$MAIN" 633 39
+click "$MAIN" 649 39
 dialog "Configure tooltip animation" animation-settings.png
-click "$MAIN" 671 39
+click "$MAIN" 687 39
 dialog "Dimmed background settings" dimmed-editor.png 900
 
 # Tooltips > Add to Templates (the menu's second entry from the bottom).
@@ -103,12 +104,12 @@ shot "$MAIN" code.png
 go settings
 shot "$MAIN" settings.png
 # Appearance > Fill... opens the brush designer on the simplified icons' fill.
-click "$MAIN" 259 371
+click "$MAIN" 275 371
 dialog "fill settings for icons" brush-designer.png
 go templates
 shot "$MAIN" templates.png
 
 # The rich-text editor needs a rich-text tooltip, which the examples open through the
 # inspector; its picture is the one taken for the README from the same studio.
-convert "$ROOT/docs/studio/rich-text-editor.png" -crop 1312x518+298+280 +repage -resize "900x>" -strip "$OUT/rich-text-editor.png"
+"$GRAB" --from "$ROOT/docs/studio/rich-text-editor.png" --crop 1312x518+298+280 --width 900 "$OUT/rich-text-editor.png"
 echo "made $OUT/rich-text-editor.png (from docs/studio)"

@@ -1,0 +1,146 @@
+#!/bin/bash
+# Pictures of the studio for docs/studio: every page (the design page with the language's
+# example tour) and the dialogs with the longest texts, in English, German, Russian and
+# Spanish, light and dark, taken from the real VeltoraStudio under openbox on a private
+# 1920 x 1080 Xvfb display, with xdotool driving it and veltora-screen-grab taking the
+# screen.
+#   tools/make-studio-screenshots.sh [build-dir] [out-dir]
+# SHOT_LANGS (default "en de ru es"), SHOT_LOOKS (default "light dark") and
+# SHOT_COMPOSITED=1 (under xcompmgr -n, files named *-composited.png) narrow or change the
+# set; SHOT_DISPLAY picks the display (default :58).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+OUT=${2:-$ROOT/docs/studio}
+STUDIO=$BUILD/bin/VeltoraStudio
+GRAB=$BUILD/bin/veltora-screen-grab
+EXAMPLES=$BUILD/share/veltora/Examples
+DISP=${SHOT_DISPLAY:-:58}
+for tool in "$STUDIO" "$GRAB"; do [ -x "$tool" ] || { echo "no $tool (build first)" >&2; exit 1; }; done
+mkdir -p "$OUT"
+
+WORK=$(mktemp -d)
+PIDS=()
+STUDIO_PID=""
+cleanup() {
+    [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+export DISPLAY=$DISP
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+SUFFIX=""
+if [ "${SHOT_COMPOSITED:-0}" = 1 ]; then
+    xcompmgr -n >/dev/null 2>&1 &
+    PIDS+=($!)
+    SUFFIX="-composited"
+fi
+sleep 1
+
+settle() { sleep "${1:-1.0}"; }
+# The id of the newest visible window whose title matches $1.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
+# The top-level window that holds client $1: the frame openbox put around it.
+frame() {
+    local id=$1 line
+    while line=$(xwininfo -children -id "$id" 2>/dev/null | grep 'Parent window id') &&
+        ! echo "$line" | grep -q '(the root window)'; do
+        id=$(echo "$line" | awk '{print $4}')
+    done
+    echo "$id"
+}
+# Where window $1 lies on the screen: "x y width height".
+geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+# Takes window $1 with its title bar into $OUT/$2, at most $3 pixels wide.
+shot() {
+    local x y w h
+    read -r x y w h < <(geometry "$(frame "$1")")
+    "$GRAB" --crop "${w}x${h}+${x}+${y}" --width "${3:-1000}" "$OUT/$2"
+    echo "made $OUT/$2 (${w}x${h})"
+}
+# Clicks at x,y of window $1's client area (xwininfo's place: xdotool's counts the title
+# bar twice under openbox).
+click() {
+    local x y w h
+    read -r x y w h < <(geometry "$1")
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+# The dialog opened just before (the active window, whatever its translated caption): its
+# picture, then Escape closes it.
+dialog() {
+    local id
+    settle 2
+    id=$(xdotool getactivewindow)
+    [ "$id" != "$MAIN" ] || { echo "no dialog for $1" >&2; return 0; }
+    shot "$id" "$1" 720
+    xdotool key Escape
+    settle
+}
+# The settings file a first start would write, with the look and the language chosen.
+settings() {
+    local dir=$HOME/.config/Ornavel/VeltoraStudio
+    mkdir -p "$dir"
+    cat >"$dir/VeltoraStudio.config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckForUpdates>False</AutoCheckForUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
+XML
+}
+
+SIDE_X=70
+page_y() { case $1 in welcome) echo 67 ;; design) echo 147 ;; code) echo 219 ;; settings) echo 294 ;; templates) echo 371 ;; esac; }
+
+for look in ${SHOT_LOOKS:-light dark}; do
+    theme=0
+    [ "$look" = dark ] && theme=1
+    for lang in ${SHOT_LANGS:-en de ru es}; do
+        case $lang in en) index=1 ;; de) index=2 ;; ru) index=3 ;; es) index=4 ;; esac
+        tag=""
+        [ "$lang" = en ] || tag="-$lang"
+        export HOME=$WORK/home-$look-$lang QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+        unset XDG_CONFIG_HOME
+        mkdir -p "$HOME"
+        settings "$theme" "$index"
+        example=$EXAMPLES/TooltipKinds_$(echo "$lang" | tr a-z A-Z).vlproj
+        "$STUDIO" "$example" >"$WORK/studio-$look-$lang.log" 2>&1 &
+        STUDIO_PID=$!
+        MAIN=$(window "Veltora Studio")
+        xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
+        settle 3
+        # The design page with the example's first tooltip.
+        click "$MAIN" 240 141
+        settle 2
+        shot "$MAIN" "design-$look$tag$SUFFIX.png"
+        # The dialogs with the longest texts: project settings, Location, animation, the
+        # dimmed background (its window rows) and the question before a new project.
+        xdotool key F10
+        dialog "project-settings-$look$tag$SUFFIX.png"
+        click "$MAIN" 579 39
+        dialog "location-$look$tag$SUFFIX.png"
+        click "$MAIN" 649 39
+        dialog "animation-$look$tag$SUFFIX.png"
+        click "$MAIN" 687 39
+        dialog "dimmed-editor-$look$tag$SUFFIX.png"
+        xdotool key ctrl+Down
+        settle 0.5
+        xdotool key ctrl+n
+        dialog "message-box-$look$tag$SUFFIX.png"
+        for page in code settings templates welcome; do
+            click "$MAIN" $SIDE_X "$(page_y $page)"
+            settle 1.5
+            shot "$MAIN" "$page-$look$tag$SUFFIX.png"
+        done
+        kill "$STUDIO_PID" 2>/dev/null || true
+        wait "$STUDIO_PID" 2>/dev/null || true
+        STUDIO_PID=""
+    done
+done
