@@ -125,7 +125,7 @@ for look in ${SHOT_LOOKS:-light dark}; do
         xdotool key F10
         dialog "project-settings-$look$tag$SUFFIX.png"
         click "$MAIN" 579 39
-        dialog "location-$look$tag$SUFFIX.png"
+        dialog "pointer-editor-$look$tag$SUFFIX.png"
         click "$MAIN" 649 39
         dialog "animation-$look$tag$SUFFIX.png"
         click "$MAIN" 687 39
@@ -139,7 +139,8 @@ for look in ${SHOT_LOOKS:-light dark}; do
             settle 1.5
             shot "$MAIN" "$page-$look$tag$SUFFIX.png"
         done
-        kill "$STUDIO_PID" 2>/dev/null || true
+        # The tour was changed for the question: nothing of this studio is kept.
+        kill -9 "$STUDIO_PID" 2>/dev/null || true
         wait "$STUDIO_PID" 2>/dev/null || true
         STUDIO_PID=""
     done
