@@ -120,8 +120,8 @@ for look in ${SHOT_LOOKS:-light dark}; do
         click "$MAIN" 240 141
         settle 2
         shot "$MAIN" "design-$look$tag$SUFFIX.png"
-        # The dialogs with the longest texts: project settings, Location, animation, the
-        # dimmed background (its window rows) and the question before a new project.
+        # The dialogs with the longest texts: project settings, Location, animation and the
+        # dimmed background (with its window rows).
         xdotool key F10
         dialog "project-settings-$look$tag$SUFFIX.png"
         click "$MAIN" 579 39
@@ -130,15 +130,18 @@ for look in ${SHOT_LOOKS:-light dark}; do
         dialog "animation-$look$tag$SUFFIX.png"
         click "$MAIN" 687 39
         dialog "dimmed-editor-$look$tag$SUFFIX.png"
-        xdotool key ctrl+Down
-        settle 0.5
-        xdotool key ctrl+n
-        dialog "message-box-$look$tag$SUFFIX.png"
         for page in code settings templates welcome; do
             click "$MAIN" $SIDE_X "$(page_y $page)"
             settle 1.5
             shot "$MAIN" "$page-$look$tag$SUFFIX.png"
         done
+        # Last, as it changes the tour: the question before a new project.
+        click "$MAIN" $SIDE_X "$(page_y design)"
+        settle
+        xdotool key ctrl+Down
+        settle 0.5
+        xdotool key ctrl+n
+        dialog "message-box-$look$tag$SUFFIX.png"
         # The tour was changed for the question: nothing of this studio is kept.
         kill -9 "$STUDIO_PID" 2>/dev/null || true
         wait "$STUDIO_PID" 2>/dev/null || true
