@@ -12,6 +12,7 @@
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"
+#include "shell/PlayCommands.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <QApplication>
