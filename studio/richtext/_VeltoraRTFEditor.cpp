@@ -768,6 +768,9 @@ void TfrmVLRTFEditor::LoadFromFile()
     if (file.isEmpty()) return;
     try {
         // Only a file read whole replaces the document, as one step that undo takes back.
+        // The caret goes to the start before anything is laid out: the first screen is
+        // laid out and shown first, the rest while the editor waits.
+        const TLayoutAnew layout(rve->document());
         LoadRichTextFileAsEdit(file, rve->document());
         rve->setTextCursor(QTextCursor(rve->document()));
     } catch (const std::exception &e) {
