@@ -1,6 +1,7 @@
 #include "richtext/formats/DocxReader.h"
 
 #include "richtext/formats/DocxNames.h"
+#include "richtext/formats/DocxXml.h"
 #include "richtext/formats/HyperlinkField.h"
 #include "richtext/formats/RichTextBuilder.h"
 #include "richtext/formats/RichTextPictures.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QHash>
 #include <QTextOption>
-#include <QXmlStreamReader>
 
 using namespace RichTextUnits;
 using namespace DocxNames;
@@ -78,57 +78,20 @@ const QHash<QString, QColor> &HighlightColors()
     return colors;
 }
 
-// One XML part, read with the limits every part shares: no document type (so no
-// entity is ever declared or expanded) and a bounded nesting depth.
-class Xml
+// One XML part (its limits and checks are the pull reader's), with the reading of
+// WordprocessingML's own attribute values.
+class Xml : public DocxXml::TPullReader
 {
 public:
-    explicit Xml(const QByteArray &Data) : R(Data) {}
+    using TPullReader::TPullReader;
 
-    bool Next()
-    {
-        while (!R.atEnd()) {
-            switch (R.readNext()) {
-            case QXmlStreamReader::DTD: damaged(QStringLiteral("it declares a document type"));
-            case QXmlStreamReader::StartElement:
-                if (++FDepth > RichTextFormatLimits::MaxNestingDepth) damaged(QStringLiteral("it nests too deeply"));
-                return true;
-            case QXmlStreamReader::EndElement: --FDepth; return true;
-            case QXmlStreamReader::Characters: return true;
-            default: break;
-            }
-        }
-        if (R.hasError()) damaged(R.errorString());
-        return false;
-    }
-    bool Start() const { return R.isStartElement(); }
-    bool End() const { return R.isEndElement(); }
-    bool Is(const char *Name) const { return R.name() == QLatin1String(Name); }
-    int Depth() const { return FDepth; }
-    // After readElementText, which reads the element's end itself.
-    void Ended() { --FDepth; }
-    // Reads on to the end of the element just started.
-    void Skip()
-    {
-        const int depth = FDepth;
-        while (FDepth >= depth && Next()) {}
-    }
     // The w: attribute Name (or the unqualified one).
-    QString Attr(const char *Name) const
-    {
-        const QXmlStreamAttributes a = R.attributes();
-        const QStringView v = a.value(QLatin1String(WordNs), QLatin1String(Name));
-        return (v.isNull() ? a.value(QLatin1String(Name)) : v).toString();
-    }
-    QString Attr(const char *Ns, const char *Name) const
-    {
-        return R.attributes().value(QLatin1String(Ns), QLatin1String(Name)).toString();
-    }
+    QString Attr(const char *Name) const { return WordAttr(Name); }
+    QString Attr(const char *Ns, const char *Name) const { return TPullReader::Attr(Ns, Name); }
     qint64 Number(const char *Name, qint64 Default = 0) const
     {
-        bool ok = false;
-        const qint64 v = Attr(Name).toLongLong(&ok);
-        return ok ? Clamp(-100000000, v, 100000000) : Default;
+        qint64 v = 0;
+        return WordInteger(Name, &v) ? Clamp(-100000000, v, 100000000) : Default;
     }
     // An on/off property: present and not switched off.
     bool On() const
@@ -136,10 +99,6 @@ public:
         const QString v = Attr("val");
         return v.isEmpty() || !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off"));
     }
-    QXmlStreamReader R;
-
-private:
-    int FDepth = 0;
 };
 
 class Reader
@@ -173,10 +132,8 @@ private:
         Xml x(Data);
         while (x.Next()) {
             if (!x.Start() || !x.Is("Relationship") || FRelationships.size() >= 100000) continue;
-            const QXmlStreamAttributes a = x.R.attributes();
-            FRelationships.insert(a.value(QLatin1String("Id")).toString(),
-                                  {a.value(QLatin1String("Target")).toString(),
-                                   a.value(QLatin1String("TargetMode")) == QLatin1String("External")});
+            FRelationships.insert(x.PlainAttr("Id"),
+                                  {x.PlainAttr("Target"), x.PlainAttr("TargetMode") == QLatin1String("External")});
         }
     }
 
@@ -556,8 +513,7 @@ private:
                 direct = runProperties(X);
                 formatReady = false;
             } else if (X.Is("t")) {
-                const QString text = X.R.readElementText(QXmlStreamReader::IncludeChildElements);
-                X.Ended();
+                const QString text = X.Text();
                 if (!hidden()) FBuilder.AddText(text, current());
             } else if (X.Is("tab") || X.Is("ptab")) {
                 if (!hidden()) FBuilder.AddText(QStringLiteral("\t"), current());
@@ -584,8 +540,7 @@ private:
                 }
                 formatReady = false;
             } else if (X.Is("instrText")) {
-                const QString text = X.R.readElementText(QXmlStreamReader::IncludeChildElements);
-                X.Ended();
+                const QString text = X.Text();
                 if (FFieldInstruction.size() < 4096) FFieldInstruction += text;
             } else if (X.Is("drawing") || X.Is("pict") || X.Is("object")) {
                 picture(X, hidden() ? QTextCharFormat() : current(), hidden());
@@ -604,9 +559,8 @@ private:
         while (X.Next() && X.Depth() >= depth) {
             if (!X.Start()) continue;
             if (X.Is("extent") && width == 0) {
-                const QXmlStreamAttributes a = X.R.attributes();
-                width = a.value(QLatin1String("cx")).toDouble() / EmuPerPixel;
-                height = a.value(QLatin1String("cy")).toDouble() / EmuPerPixel;
+                width = X.PlainAttr("cx").toDouble() / EmuPerPixel;
+                height = X.PlainAttr("cy").toDouble() / EmuPerPixel;
             } else if ((X.Is("blip") || X.Is("imagedata")) && embed.isEmpty()) {
                 embed = X.Attr(RelationshipNs, "embed");
                 if (embed.isEmpty()) embed = X.Attr(RelationshipNs, "id");
