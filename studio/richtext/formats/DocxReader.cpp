@@ -490,10 +490,15 @@ private:
     {
         QTextCharFormat direct;
         QTextCharFormat format;
+        bool vanished = false; // hidden text
         bool formatReady = false;
+        // The run's format is made once, when its first text comes (and again after its
+        // properties or a field's phase change).
         const auto current = [&]() -> const QTextCharFormat & {
             if (!formatReady) {
-                format = finalFormat(runFormat(Paragraph, direct));
+                const QTextCharFormat merged = runFormat(Paragraph, direct);
+                vanished = merged.boolProperty(QTextFormat::UserProperty + 101);
+                format = finalFormat(merged);
                 const QString link = FFieldPhase == 2 ? FFieldLink : Link;
                 if (!link.isEmpty()) {
                     format.setAnchor(true);
@@ -504,7 +509,8 @@ private:
             return format;
         };
         const auto hidden = [&] {
-            return runFormat(Paragraph, direct).boolProperty(QTextFormat::UserProperty + 101) || FFieldPhase == 1;
+            current();
+            return vanished || FFieldPhase == 1;
         };
         const int depth = X.Depth();
         while (X.Next() && X.Depth() >= depth) {
