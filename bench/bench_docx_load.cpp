@@ -7,13 +7,17 @@
 // "read_s" (read into the area's document as one edit, nothing laid out), "caret_s" (the
 // caret put at the start) and "show_s" (the first screen laid out and drawn) its three
 // steps; "rest_s" is the layout of the rest of the text while the program waits for
-// events, as Qt lays out a new document, and "blink_ms" one repaint of the caret (neither
-// in load_s).
+// events, as Qt lays out a new document, "blink_ms" one repaint of the caret,
+// "find_next_ms" one Find Next from the caret to a word a few paragraphs on, as the editor
+// searches in place, and "text_copy_ms" the copy of the whole text that each Find Next
+// made before (none of them in load_s).
 // VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
 // also writes it there; VELTORA_BENCH_DOCX_IN=<file> loads that file instead (to profile the
 // load of a given document without making one first).
 #include "BenchDocx.h"
 
+#include "editors/TextSearch.h"
+#include "richtext/RichTextEditing.h"
 #include "richtext/_VeltoraRTFEditor.h"
 #include "richtext/formats/RichTextFileFormat.h"
 #include "richtext/formats/ZipArchive.h"
@@ -71,7 +75,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
 {
     BenchDocx::TDocxStats stats;
     const QByteArray &file = sampleFile(&stats);
-    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0, rest = 0;
+    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0, rest = 0, find = 0, copy = 0;
     for (auto _ : State) {
         QElapsedTimer t;
         t.start();
@@ -104,6 +108,20 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
             while (editor.document()->lastBlock().layout()->lineCount() == 0 && t.elapsed() < 300000)
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
             rest += t.nsecsElapsed();
+            // Find Next from the caret to the next "tooltip" (the word comes every few
+            // paragraphs), as the editor searches, and the copy of the whole text each
+            // Find Next made before.
+            const TTextReader piece = [&](int Pos, int Length) {
+                return RichTextEditing::PlainTextPiece(editor.document(), Pos, Length);
+            };
+            t.restart();
+            for (int i = 0; i < 20; ++i)
+                benchmark::DoNotOptimize(SearchTextInCode(piece, editor.document()->characterCount() - 1, {i * 1000, 0},
+                                                          QStringLiteral("tooltip"), TFindInCodeOptions()));
+            find += t.nsecsElapsed() / 20;
+            t.restart();
+            benchmark::DoNotOptimize(editor.document()->toPlainText().size());
+            copy += t.nsecsElapsed();
         } catch (const ERichTextFormatError &e) {
             State.SkipWithError(e.what());
             break;
@@ -123,6 +141,8 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
     State.counters["caret_s"] = double(caret) / 1e9 / iterations;
     State.counters["show_s"] = double(show) / 1e9 / iterations;
     State.counters["rest_s"] = double(rest) / 1e9 / iterations;
+    State.counters["find_next_ms"] = double(find) / 1e6 / iterations;
+    State.counters["text_copy_ms"] = double(copy) / 1e6 / iterations;
     State.counters["blink_ms"] = double(blink) / 1e6 / iterations;
     State.counters["load_vs_unzip_xml"] = double(load) / double(qMax<qint64>(baseline, 1));
 }
