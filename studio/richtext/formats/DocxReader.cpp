@@ -403,11 +403,13 @@ private:
         QList<int> linkDepths;
         bool started = false;
         ParagraphProps props;
+        QString style;
         const auto start = [&] {
             if (started) return;
             started = true;
+            style = direct.Style.isEmpty() ? FDefaultParagraphStyle : direct.Style;
             props = FDefaults;
-            props.Merge(styleProps(direct.Style.isEmpty() ? FDefaultParagraphStyle : direct.Style));
+            props.Merge(styleProps(style));
             ParagraphProps own = direct;
             own.Mark = QTextCharFormat(); // the mark's own look is not its runs'
             props.Merge(own);
@@ -425,7 +427,7 @@ private:
                 direct = paragraphProperties(X);
             } else if (X.Is("r")) {
                 start();
-                run(X, props, links.isEmpty() ? FFieldLink : links.last());
+                run(X, props, style, links.isEmpty() ? FFieldLink : links.last());
             } else if (X.Is("hyperlink")) {
                 QString target;
                 const QString anchor = X.Attr("anchor");
@@ -486,26 +488,50 @@ private:
         return F;
     }
 
-    void run(Xml &X, const ParagraphProps &Paragraph, const QString &Link)
+    // A run's format as it is shown, with whether it is hidden.
+    struct RunFormat
+    {
+        QTextCharFormat Format;
+        bool Vanished = false;
+    };
+
+    // Paragraph holds the run properties of the paragraph's style (ParagraphStyle), which
+    // with the run's own properties (as they are written) and its link make the run's
+    // format. Runs written alike share one format, made once.
+    void run(Xml &X, const ParagraphProps &Paragraph, const QString &ParagraphStyle, const QString &Link)
     {
         QTextCharFormat direct;
+        QByteArrayView written; // the run's own properties
         QTextCharFormat format;
         bool vanished = false; // hidden text
         bool formatReady = false;
-        // The run's format is made once, when its first text comes (and again after its
-        // properties or a field's phase change).
+        // The run's format is found or made when its first text comes (and again after
+        // its properties or a field's phase change).
         const auto current = [&]() -> const QTextCharFormat & {
-            if (!formatReady) {
-                const QTextCharFormat merged = runFormat(Paragraph, direct);
-                vanished = merged.boolProperty(QTextFormat::UserProperty + 101);
-                format = finalFormat(merged);
-                const QString link = FFieldPhase == 2 ? FFieldLink : Link;
-                if (!link.isEmpty()) {
-                    format.setAnchor(true);
-                    format.setAnchorHref(link);
-                }
-                formatReady = true;
+            if (formatReady) return format;
+            formatReady = true;
+            const QString link = FFieldPhase == 2 ? FFieldLink : Link;
+            QByteArray key = ParagraphStyle.toUtf8();
+            key += '\0';
+            key += link.toUtf8();
+            key += '\0';
+            key += QByteArray::number(X.Declarations());
+            key += '\0';
+            key += written;
+            if (const auto known = FRunFormats.constFind(key); known != FRunFormats.constEnd()) {
+                format = known->Format;
+                vanished = known->Vanished;
+                return format;
             }
+            const QTextCharFormat merged = runFormat(Paragraph, direct);
+            vanished = merged.boolProperty(QTextFormat::UserProperty + 101);
+            format = finalFormat(merged);
+            if (!link.isEmpty()) {
+                format.setAnchor(true);
+                format.setAnchorHref(link);
+            }
+            if (FRunFormats.size() >= 4096) FRunFormats.clear();
+            FRunFormats.insert(key, {format, vanished});
             return format;
         };
         const auto hidden = [&] {
@@ -516,7 +542,9 @@ private:
         while (X.Next() && X.Depth() >= depth) {
             if (!X.Start()) continue;
             if (X.Is("rPr")) {
+                const qsizetype from = X.TagStart();
                 direct = runProperties(X);
+                written = X.Bytes(from, X.Offset());
                 formatReady = false;
             } else if (X.Is("t")) {
                 const QString text = X.Text();
@@ -611,6 +639,7 @@ private:
     QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
+    QHash<QByteArray, RunFormat> FRunFormats; // by paragraph style, link and the run's own properties
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;
     ParagraphProps FDefaults;
     QHash<int, QHash<int, Level>> FAbstract;

@@ -153,6 +153,7 @@ bool TPullReader::Next()
         while (!m_bindings.isEmpty() && m_bindings.last().Depth > m_depth) {
             m_bindings.removeLast();
             m_cachedPrefixLength = -1;
+            ++m_declarations;
         }
         return true;
     }
@@ -230,6 +231,7 @@ void TPullReader::skipMarkup()
 
 void TPullReader::readStartTag()
 {
+    m_tagStart = m_pos;
     const char *p = m_pos + 1;
     const char *name = p;
     if (p >= m_end || !isNameStart(static_cast<unsigned char>(*p))) fail("it holds an element without a name");
@@ -280,6 +282,7 @@ void TPullReader::readStartTag()
             if (uri.isEmpty()) fail("it declares a namespace prefix without a name");
             m_bindings.append({QByteArray(a.Name + 6, a.NameLength - 6), std::move(uri), m_depth});
             m_cachedPrefixLength = -1;
+            ++m_declarations;
             continue; // a declaration, no attribute
         }
         if (a.NameLength == 5 && std::memcmp(a.Name, "xmlns", 5) == 0) continue; // the default namespace
@@ -306,6 +309,7 @@ void TPullReader::readStartTag()
 
 void TPullReader::readEndTag()
 {
+    m_tagStart = m_pos;
     const char *p = m_pos + 2;
     const char *name = p;
     while (p < m_end && isNameChar(static_cast<unsigned char>(*p))) ++p;
@@ -324,6 +328,7 @@ void TPullReader::readEndTag()
     while (!m_bindings.isEmpty() && m_bindings.last().Depth > m_depth) {
         m_bindings.removeLast();
         m_cachedPrefixLength = -1;
+        ++m_declarations;
     }
     m_pos = p + 1;
     m_start = false;

@@ -11,6 +11,7 @@
 // (ERichTextFormatError): a damaged part is never half read.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -52,6 +53,14 @@ public:
     // WordAttr(Name) as a whole number (blanks around it allowed); false when it is none.
     bool WordInteger(const char *Name, qint64 *Value) const;
 
+    // Where the current tag starts and where reading goes on, as offsets into the part,
+    // and the part's bytes between two of them: equal bytes under the same namespace
+    // declarations (Declarations counts their changes) read the same.
+    qsizetype TagStart() const { return m_tagStart - m_begin; }
+    qsizetype Offset() const { return m_pos - m_begin; }
+    QByteArrayView Bytes(qsizetype From, qsizetype To) const { return QByteArrayView(m_begin + From, To - From); }
+    int Declarations() const { return m_declarations; }
+
 private:
     struct TAttribute
     {
@@ -92,6 +101,8 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
+    const char *m_tagStart = nullptr;
+    int m_declarations = 0;
     bool m_start = false;
     bool m_pendingEnd = false; // an empty element's end comes next
     bool m_rootSeen = false;
