@@ -14,43 +14,13 @@
 #include "rtl/ComponentStreamPrivate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
-const qsizetype PieceLength = 64;     // characters of one quoted piece of a long string
-const qsizetype HexBytesPerLine = 32; // 64 hex digits
-
 bool isIdentStart(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-
-// An identifier, or identifiers joined by dots ("Margins.Left").
-bool isDottedIdent(const QString &text)
-{
-    bool partStart = true;
-    for (const QChar c : text) {
-        if (c == u'.') {
-            if (partStart) return false;
-            partStart = true;
-        } else if (partStart ? isIdentStart(c) : isIdentChar(c)) {
-            partStart = false;
-        } else {
-            return false;
-        }
-    }
-    return !partStart;
-}
-
-// Ten-thousandths as an exact decimal text.
-QString currencyText(qint64 value)
-{
-    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
-    QString text = QString::number(magnitude / 10000);
-    QString fraction = QString::number(magnitude % 10000).rightJustified(4, '0');
-    while (fraction.endsWith('0')) fraction.chop(1);
-    if (!fraction.isEmpty()) text += '.' + fraction;
-    return value < 0 ? '-' + text : text;
-}
 
 // The text being made, written through a cursor: one allocation per doubling instead
 // of one per appended piece. Grows no further than the limit needs to be told apart.
@@ -97,35 +67,10 @@ public:
         *FCur++ = u'\n';
         FCur = std::fill_n(FCur, 2 * qsizetype(indent), u' ');
     }
-    // One quoted piece: printable ASCII between quotes, everything else as #code. "!"
-    // is a code as well: a playable file marks the start and end of its scenario text
-    // with "-!-", which a string of the text must never spell.
     void quotePiece(const char16_t *piece, qsizetype size)
     {
         room(size * 7 + 2); // "#65535" and its closing quote at most per character
-        bool quoted = false;
-        for (const char16_t *c = piece, *end = piece + size; c != end; ++c) {
-            const char16_t u = *c;
-            if (u >= 32 && u <= 126 && u != '!') {
-                if (!quoted) *FCur++ = u'\'';
-                quoted = true;
-                *FCur++ = u;
-                if (u == '\'') *FCur++ = u'\'';
-            } else {
-                if (quoted) *FCur++ = u'\'';
-                quoted = false;
-                *FCur++ = u'#';
-                char16_t digits[5];
-                int n = 0;
-                for (unsigned v = u; n == 0 || v; v /= 10) digits[n++] = char16_t(u'0' + v % 10);
-                while (n) *FCur++ = digits[--n];
-            }
-        }
-        if (quoted) *FCur++ = u'\'';
-        if (size == 0) {
-            *FCur++ = u'\'';
-            *FCur++ = u'\'';
-        }
+        FCur = QuoteTextPiece(piece, size, FCur);
     }
     qsizetype size() const { return FCur - FBegin; }
     // Deep nesting indents every line: the text may grow much faster than the stream.
@@ -157,16 +102,6 @@ private:
     char16_t *FBegin = nullptr, *FCur = nullptr, *FEnd = nullptr;
     qsizetype FLimit;
 };
-
-// The end of the first piece of text from Start: at most PieceLength characters, and
-// a piece also ends after a line feed.
-qsizetype pieceEnd(const QString &text, qsizetype start)
-{
-    const qsizetype end = qMin(start + PieceLength, text.size());
-    for (qsizetype i = start; i + 1 < end; ++i)
-        if (text.at(i) == u'\n') return i + 1;
-    return end;
-}
 
 // ---- binary -> text --------------------------------------------------------------
 
@@ -218,7 +153,7 @@ private:
 
     const QString &name(const QString &text, bool dotted)
     {
-        if (!(dotted ? isDottedIdent(text) : IsValidIdent(text)))
+        if (!(dotted ? IsDottedIdent(text) : IsValidIdent(text)))
             throw EReadError(QStringLiteral("Invalid name '%1' in component stream").arg(text));
         return text;
     }
@@ -237,7 +172,7 @@ private:
     void string(const QString &text, int indent, bool asItem)
     {
         const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
-        const qsizetype first = pieceEnd(text, 0);
+        const qsizetype first = TextPieceEnd(text, 0);
         if (first == text.size()) {
             if (!asItem) out.put(u' ');
             out.quotePiece(chars, text.size());
@@ -245,7 +180,7 @@ private:
             return;
         }
         // A property's pieces start on the next line; a list item's on its own line.
-        for (qsizetype start = 0, end = first; start < text.size(); start = end, end = pieceEnd(text, start)) {
+        for (qsizetype start = 0, end = first; start < text.size(); start = end, end = TextPieceEnd(text, start)) {
             if (!asItem || start > 0) out.newLine(asItem ? indent : indent + 1);
             out.quotePiece(chars + start, end - start);
             if (end < text.size()) out.put(QLatin1StringView(" +"));
@@ -299,7 +234,7 @@ private:
             break;
         }
         case TValueType::vaCurrency:
-            out.put(currencyText(r.ReadCurrency()));
+            out.put(CurrencyText(r.ReadCurrency()));
             out.put(u'c');
             break;
         case TValueType::vaString:
@@ -316,9 +251,9 @@ private:
         case TValueType::vaBinary: {
             const QByteArray data = r.ReadBinary();
             out.put(u'{');
-            for (qsizetype i = 0; i < data.size(); i += HexBytesPerLine) {
+            for (qsizetype i = 0; i < data.size(); i += TextHexBytesPerLine) {
                 out.newLine(indent + 1);
-                out.put(QLatin1StringView(data.mid(i, HexBytesPerLine).toHex().toUpper()));
+                out.put(QLatin1StringView(data.mid(i, TextHexBytesPerLine).toHex().toUpper()));
                 out.checkLimit();
             }
             out.put(u'}');
@@ -835,16 +770,57 @@ private:
 };
 } // namespace
 
-QString ShortestFloatText(double v, bool single)
+QString CurrencyText(qint64 value)
 {
-    if (!std::isfinite(v)) return FloatToStrG(v);
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QString::number(magnitude % 10000).rightJustified(4, '0');
+    while (fraction.endsWith('0')) fraction.chop(1);
+    if (!fraction.isEmpty()) text += '.' + fraction;
+    return value < 0 ? '-' + text : text;
+}
+
+bool IsDottedIdent(QStringView text)
+{
+    bool partStart = true;
+    for (const QChar c : text) {
+        if (c == u'.') {
+            if (partStart) return false;
+            partStart = true;
+        } else if (partStart ? isIdentStart(c) : isIdentChar(c)) {
+            partStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !partStart;
+}
+
+qsizetype TextPieceEnd(QStringView text, qsizetype start)
+{
+    const qsizetype end = qMin(start + TextPieceLength, text.size());
+    for (qsizetype i = start; i + 1 < end; ++i)
+        if (text.at(i) == u'\n') return i + 1;
+    return end;
+}
+
+int ShortestFloatChars(double v, bool single, char *out)
+{
+    if (!std::isfinite(v)) return FloatToCharsG(v, 15, out);
     const int first = single ? 7 : 15, last = single ? 9 : 17;
     for (int precision = first; precision < last; ++precision) {
-        const QString text = FloatToStrG(v, precision);
-        const auto back = TryStrToFloat(text);
-        if (back && (single ? float(*back) == float(v) : *back == v)) return text;
+        const int n = FloatToCharsG(v, precision, out);
+        double back = 0;
+        const auto read = std::from_chars(out, out + n, back);
+        if (read.ec == std::errc() && read.ptr == out + n && (single ? float(back) == float(v) : back == v)) return n;
     }
-    return FloatToStrG(v, last);
+    return FloatToCharsG(v, last, out);
+}
+
+QString ShortestFloatText(double v, bool single)
+{
+    char out[FloatCharsSize];
+    return QString::fromLatin1(out, ShortestFloatChars(v, single, out));
 }
 
 QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits)

@@ -63,39 +63,78 @@ class TipDataText
 public:
     explicit TipDataText(QByteArray &Out, qsizetype Limit) : m_out(Out), m_limit(Limit) {}
 
-    // The characters of Text, every line feed stored as CR LF and a last line without
-    // one given it, as the lines of a string list's text stand.
-    void putLines(QStringView Text)
+    // The characters of a component text (ASCII, lines ended by LF), every line feed
+    // stored as CR LF and a last line without one given it, as the lines of a string
+    // list's text stand.
+    void putLines(QByteArrayView Text)
     {
+        const auto *chars = reinterpret_cast<const uchar *>(Text.data());
+        const qsizetype breaks = std::count(chars, chars + Text.size(), '\n');
+        m_chars += Text.size() + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+        char *p = room();
+        if (!p) return countAscii(chars, Text.size());
+        static const uchar lineEnd[] = {'\r', '\n'};
         qsizetype start = 0;
-        for (qsizetype lf = Text.indexOf(u'\n'); lf >= 0; lf = Text.indexOf(u'\n', start)) {
-            put(Text.sliced(start, lf - start));
-            put(u"\r\n");
+        for (qsizetype lf = Text.indexOf('\n'); lf >= 0; lf = Text.indexOf('\n', start)) {
+            p = encode(chars + start, chars + lf, p);
+            p = encode(lineEnd, lineEnd + 2, p);
             start = lf + 1;
         }
         if (start < Text.size()) {
-            put(Text.sliced(start));
-            put(u"\r\n");
+            p = encode(chars + start, chars + Text.size(), p);
+            p = encode(lineEnd, lineEnd + 2, p);
         }
+        m_out.resize(p - m_out.data());
     }
 
-    void put(QStringView Text)
+    void put(QStringView Text) { putChars(Text.utf16(), Text.size()); }
+    // Latin-1 characters.
+    void put(QByteArrayView Text) { putChars(reinterpret_cast<const uchar *>(Text.data()), Text.size()); }
+
+private:
+    template <typename Char>
+    void putChars(const Char *Text, qsizetype Size)
     {
-        m_chars += Text.size();
-        if (m_out.size() > m_limit) {
-            // Too large to be read back: only counted from here on, for the message.
-            for (QChar c : Text) m_ascii = m_ascii && c.unicode() < 128;
-            return;
-        }
-        // At most "#65535" and a closing quote per character, and a piece's start.
+        m_chars += Size;
+        char *p = room();
+        if (!p) return countAscii(Text, Size);
+        m_out.resize(encode(Text, Text + Size, p) - m_out.data());
+    }
+
+    // Where the next characters go: the text is kept as large as its room while they
+    // are put, and each piece makes sure of room for itself. None when the text is
+    // already too large to be read back.
+    char *room()
+    {
+        if (m_out.size() > m_limit) return nullptr;
         const qsizetype used = m_out.size();
-        const qsizetype need = used + Text.size() * 7 + (Text.size() / PieceLength + 2) * 16;
-        if (m_out.capacity() < need) m_out.reserve(qMax(need, used * 2));
         m_out.resize(m_out.capacity());
-        char *p = m_out.data() + used;
-        for (const QChar ch : Text) {
-            const char16_t c = ch.unicode();
+        m_end = m_out.data() + m_out.size();
+        return m_out.data() + used;
+    }
+    char *grow(char *p)
+    {
+        const qsizetype used = p - m_out.data();
+        m_out.resize(used);
+        m_out.reserve(qMax(used * 2, used + 4 * PieceRoom));
+        m_out.resize(m_out.capacity());
+        m_end = m_out.data() + m_out.size();
+        return m_out.data() + used;
+    }
+
+    // Beyond the limit the text is only counted, for the message.
+    template <typename Char>
+    void countAscii(const Char *Text, qsizetype Size)
+    {
+        for (qsizetype i = 0; i < Size; ++i) m_ascii = m_ascii && Text[i] < 128;
+    }
+
+    template <typename Char>
+    char *encode(const Char *ch, const Char *end, char *p)
+    {
+        while (ch != end) {
             if (m_pieceLength == 0) {
+                if (m_end - p < PieceRoom) p = grow(p);
                 // A property's pieces each start on a line of their own, joined by " +".
                 if (m_pieces++ > 0) {
                     *p++ = ' ';
@@ -106,11 +145,23 @@ public:
                 p += 5;
                 m_quoted = false;
             }
-            if (c >= 32 && c <= 126 && c != '!') {
+            // A run of characters that stand for themselves, as far as the piece goes.
+            const Char *run = ch, *const runEnd = ch + qMin<qsizetype>(end - ch, PieceLength - m_pieceLength);
+            while (run != runEnd && *run >= 32 && *run <= 126 && *run != '!' && *run != '\'') ++run;
+            if (run != ch) {
                 if (!m_quoted) *p++ = '\'';
                 m_quoted = true;
-                *p++ = char(c);
-                if (c == '\'') *p++ = '\'';
+                m_pieceLength += int(run - ch);
+                for (; ch != run; ++ch) *p++ = char(*ch);
+                if (m_pieceLength == PieceLength) closePiece(p);
+                continue;
+            }
+            const char16_t c = *ch++;
+            if (c == '\'') {
+                if (!m_quoted) *p++ = '\'';
+                m_quoted = true;
+                *p++ = '\'';
+                *p++ = '\'';
             } else {
                 if (m_quoted) *p++ = '\'';
                 m_quoted = false;
@@ -123,9 +174,10 @@ public:
             }
             if (++m_pieceLength == PieceLength || c == u'\n') closePiece(p);
         }
-        m_out.resize(p - m_out.data());
+        return p;
     }
 
+public:
     // Closes the last piece. A value of one piece stands on the property's own line.
     void finish()
     {
@@ -148,6 +200,9 @@ public:
 
 private:
     static constexpr qsizetype PieceLength = 64;
+    // At most "#65535" and a closing quote per character of a piece, the piece's start
+    // and its end.
+    static constexpr qsizetype PieceRoom = PieceLength * 7 + 16;
     void closePiece(char *&p)
     {
         if (m_quoted) *p++ = '\'';
@@ -162,6 +217,7 @@ private:
     int m_pieceLength = 0;
     bool m_quoted = false;
     bool m_ascii = true;
+    char *m_end = nullptr;
 };
 
 // The lines of tooltip data as the block reader walks them: a string list, or the lines
@@ -451,15 +507,15 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     TipDataText data(text, limits.MaxInputSize);
     for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
         data.put(TooltipClassNameKey);
-        data.put(u"=");
+        data.put("=");
         data.put(blockClassName(tip));
-        data.put(u"\r\n");
-        data.putLines(ComponentToText(tip));
+        data.put("\r\n");
+        data.putLines(ComponentToTextBytes(tip));
         data.put(BlockSeparator);
-        data.put(u"\r\n");
-        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToText(form));
+        data.put("\r\n");
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(form));
         data.put(BlockSeparator);
-        data.put(u"\r\n");
+        data.put("\r\n");
         // Room for as many blocks as the first, and some, so that the text is seldom moved.
         if (tip == FTipsList.first())
             text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
