@@ -201,7 +201,9 @@ public:
     void WriteSignature();
     void WriteComponent(const TComponent *Component);
     void WritePrefix(quint8 Flags, int ChildPos);
-    void WriteStr(const QString &Text); // short string: length byte + UTF-8 (at most 255 bytes)
+    // A short string: length byte + UTF-8 (at most 255 bytes).
+    void WriteStr(QStringView Text);
+    void WriteStr(const QString &Text) { WriteStr(QStringView(Text)); }
     void WriteValue(TValueType Value);
 
     // ---- values (each writes one value)
@@ -215,7 +217,8 @@ public:
     void WriteString(const QString &Value);    // by the string rule above
     void WriteUTF8String(const QString &Value);
     void WriteWideString(const QString &Value);
-    void WriteIdent(const QString &Ident); // True/False/nil/Null get their own tags
+    void WriteIdent(QStringView Ident); // True/False/nil/Null get their own tags
+    void WriteIdent(const QString &Ident) { WriteIdent(QStringView(Ident)); }
     void WriteSet(const QStringList &Members);
     void WriteBinary(const QByteArray &Data);
     void WriteListBegin();

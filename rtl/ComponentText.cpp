@@ -17,10 +17,43 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 bool isIdentStart(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+bool isIdent(QStringView text)
+{
+    if (text.isEmpty() || !isIdentStart(text.front())) return false;
+    return std::all_of(text.begin() + 1, text.end(), isIdentChar);
+}
+
+// A number token's value: plain decimal integers, by far the most common, in place;
+// the rest as the integer and float conversions read them.
+std::optional<qint64> integerValue(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 18 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; })) {
+        qint64 v = 0;
+        for (const QChar c : digits) v = v * 10 + (c.unicode() - '0');
+        return negative ? -v : v;
+    }
+    return TryStrToInt64(text.toString());
+}
+
+std::optional<double> floatValue(QStringView text)
+{
+    // Only "-", digits, "." and an exponent reach here; "$" never makes a float.
+    char bytes[64];
+    if (text.size() >= qsizetype(sizeof bytes) || text.contains(u'$')) return TryStrToFloat(text.toString());
+    for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = char(text.at(i).unicode());
+    double v = 0;
+    const auto read = std::from_chars(bytes, bytes + text.size(), v);
+    if (read.ec != std::errc() || read.ptr != bytes + text.size()) return std::nullopt;
+    return v;
+}
 
 // The text being made, written through a cursor: one allocation per doubling instead
 // of one per appended piece. Grows no further than the limit needs to be told apart.
@@ -332,7 +365,8 @@ private:
     struct Token
     {
         Tok kind = Tok::End;
-        QString text; // symbol, string value, number text without suffix, or the character
+        QStringView text; // in the text: symbol, number without suffix, or the character
+        QString string;   // a string's value
         qint64 integer = 0;
         double number = 0;
         QChar suffix;
@@ -347,7 +381,7 @@ private:
         switch (t.kind) {
         case Tok::End: return QStringLiteral("end of text");
         case Tok::String: return QStringLiteral("string");
-        default: return '\'' + t.text.left(40) + '\'';
+        default: return '\'' + t.text.left(40).toString() + '\'';
         }
     }
     [[noreturn]] void unexpected(const Token &t, const QString &expected) const
@@ -391,15 +425,15 @@ private:
                    (isIdentChar(s.at(pos)) || (s.at(pos) == '.' && pos + 1 < s.size() && isIdentStart(s.at(pos + 1)))))
                 ++pos;
             t.kind = Tok::Symbol;
-            t.text = s.mid(start, pos - start);
+            t.text = QStringView(s).sliced(start, pos - start);
         } else if (c == '\'' || c == '#') {
             t.kind = Tok::String;
-            t.text = scanString();
+            t.string = scanString();
         } else if ((c >= '0' && c <= '9') || c == '-' || c == '$') {
             scanNumber(t);
         } else {
             t.kind = Tok::Char;
-            t.text = c;
+            t.text = QStringView(s).sliced(pos, 1);
             ++pos;
         }
         return t;
@@ -457,7 +491,7 @@ private:
         const Token &t = peek();
         if (t.kind != Tok::Symbol) return false;
         for (const char *w : words)
-            if (SameText(t.text, QLatin1String(w))) {
+            if (SameTextLatin1(t.text, QLatin1String(w))) {
                 const Token after = peekSecond();
                 return !(after.kind == Tok::Char && after.text.at(0) == '=');
             }
@@ -549,7 +583,7 @@ private:
                 }
             }
         }
-        t.text = s.mid(start, pos - start);
+        t.text = QStringView(s).sliced(start, pos - start);
         if (pos < s.size() && QStringLiteral("sScCdD").contains(s.at(pos)) &&
             (pos + 1 >= s.size() || !isIdentChar(s.at(pos + 1)))) {
             t.suffix = s.at(pos).toLower();
@@ -558,12 +592,12 @@ private:
         }
         if (pos < s.size() && isIdentChar(s.at(pos))) error(QStringLiteral("invalid number"));
         if (isFloat) {
-            const auto v = TryStrToFloat(t.text);
-            if (!v || t.text.contains('$')) error(QStringLiteral("invalid number"));
+            const auto v = floatValue(t.text);
+            if (!v) error(QStringLiteral("invalid number"));
             t.kind = Tok::Float;
             t.number = *v;
         } else {
-            const auto v = TryStrToInt64(t.text);
+            const auto v = integerValue(t.text);
             if (!v) error(QStringLiteral("integer out of range: %1").arg(t.text));
             t.kind = Tok::Integer;
             t.integer = *v;
@@ -573,14 +607,15 @@ private:
     // Ten-thousandths; exact for plain decimals with up to four places.
     qint64 currencyValue(const Token &t)
     {
-        const qsizetype dot = t.text.indexOf('.');
-        const QString fraction = dot < 0 ? QString() : t.text.mid(dot + 1);
-        if (!t.text.contains('e', Qt::CaseInsensitive) && fraction.size() <= 4) {
-            const auto whole = TryStrToInt64(dot < 0 ? t.text : t.text.left(dot));
+        const QString text = t.text.toString();
+        const qsizetype dot = text.indexOf('.');
+        const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+        if (!text.contains('e', Qt::CaseInsensitive) && fraction.size() <= 4) {
+            const auto whole = TryStrToInt64(dot < 0 ? text : text.left(dot));
             const qint64 part = fraction.isEmpty() ? 0 : fraction.leftJustified(4, '0').toLongLong();
             qint64 value;
             if (whole && !__builtin_mul_overflow(*whole, qint64(10000), &value) &&
-                !__builtin_add_overflow(value, t.text.startsWith('-') ? -part : part, &value))
+                !__builtin_add_overflow(value, text.startsWith('-') ? -part : part, &value))
                 return value;
         }
         const double v = std::round(t.number * 10000.0);
@@ -593,20 +628,20 @@ private:
         enter();
         const Token keyword = expectSymbol(QStringLiteral("'object'"));
         quint8 flags = 0;
-        if (SameText(keyword.text, QLatin1String("inherited")))
+        if (SameTextLatin1(keyword.text, QLatin1String("inherited")))
             flags = ffInherited;
-        else if (SameText(keyword.text, QLatin1String("inline")))
+        else if (SameTextLatin1(keyword.text, QLatin1String("inline")))
             flags = ffInline;
-        else if (!SameText(keyword.text, QLatin1String("object")))
+        else if (!SameTextLatin1(keyword.text, QLatin1String("object")))
             unexpected(keyword, QStringLiteral("'object'"));
-        QString componentName;
+        QStringView componentName;
         Token className = expectSymbol(QStringLiteral("class name"));
         if (peekChar(':')) {
             scan();
             componentName = className.text;
             className = expectSymbol(QStringLiteral("class name"));
         }
-        if (!IsValidIdent(className.text) || (!componentName.isEmpty() && !IsValidIdent(componentName)))
+        if (!isIdent(className.text) || (!componentName.isEmpty() && !isIdent(componentName)))
             error(QStringLiteral("invalid name"));
         // A first byte of 0xF0 or more would read as the flags of a component header.
         if (className.text.size() >= 0xF0) error(QStringLiteral("class name too long"));
@@ -627,7 +662,7 @@ private:
         w.WriteListEnd();
         while (atKeyword({"object", "inherited", "inline"})) object();
         const Token end = scan();
-        if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+        if (end.kind != Tok::Symbol || !SameTextLatin1(end.text, QLatin1String("end")))
             unexpected(end, QStringLiteral("'end'"));
         w.WriteListEnd();
         --depth;
@@ -657,12 +692,12 @@ private:
                 w.WriteFloat(t.number);
             break;
         case Tok::String: {
-            QString text = t.text;
+            QString text = t.string;
             while (peekChar('+')) {
                 scan();
                 const Token piece = scan();
                 if (piece.kind != Tok::String) unexpected(piece, QStringLiteral("string"));
-                text += piece.text;
+                text += piece.string;
                 checkStringSize(text);
             }
             w.WriteString(text);
@@ -678,7 +713,7 @@ private:
                 while (!peekChar(')')) {
                     // In a list, the null value would end the list.
                     const Token item = peek();
-                    if (item.kind == Tok::Symbol && SameText(item.text, QLatin1String("Null")))
+                    if (item.kind == Tok::Symbol && SameTextLatin1(item.text, QLatin1String("Null")))
                         error(QStringLiteral("Null cannot stand in a list"));
                     value();
                 }
@@ -705,7 +740,7 @@ private:
         if (!peekChar(']')) {
             for (;;) {
                 const Token m = expectSymbol(QStringLiteral("set member"));
-                if (!IsValidIdent(m.text)) unexpected(m, QStringLiteral("set member"));
+                if (!isIdent(m.text)) unexpected(m, QStringLiteral("set member"));
                 w.WriteStr(m.text);
                 if (peekChar(']')) break;
                 expectChar(',');
@@ -720,7 +755,7 @@ private:
         w.WriteValue(TValueType::vaCollection);
         while (!peekChar('>')) {
             const Token item = expectSymbol(QStringLiteral("'item'"));
-            if (!SameText(item.text, QLatin1String("item"))) unexpected(item, QStringLiteral("'item'"));
+            if (!SameTextLatin1(item.text, QLatin1String("item"))) unexpected(item, QStringLiteral("'item'"));
             if (peekChar('[')) {
                 scan();
                 const Token n = scan();
@@ -731,7 +766,7 @@ private:
             w.WriteListBegin();
             while (peek().kind == Tok::Symbol && !atKeyword({"end"})) property();
             const Token end = scan();
-            if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+            if (end.kind != Tok::Symbol || !SameTextLatin1(end.text, QLatin1String("end")))
                 unexpected(end, QStringLiteral("'end'"));
             w.WriteListEnd();
         }

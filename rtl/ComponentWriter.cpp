@@ -31,7 +31,7 @@ void appendDouble(QByteArray &out, double value)
     appendLE<quint64>(out, bits);
 }
 
-bool isAscii(const QString &text)
+bool isAscii(QStringView text)
 {
     for (QChar c : text)
         if (c.unicode() > 127) return false;
@@ -246,7 +246,7 @@ void TWriter::WritePrefix(quint8 Flags, int ChildPos)
     if (Flags & ffChildPos) WriteInteger(ChildPos);
 }
 
-void TWriter::WriteStr(const QString &Text)
+void TWriter::WriteStr(QStringView Text)
 {
     binaryOnly("A short string");
     if (Text.size() <= 255 && isAscii(Text)) {
@@ -449,19 +449,19 @@ void TWriter::WriteWideString(const QString &Value)
     qToLittleEndian<quint16>(Value.utf16(), Value.size(), FData.data() + start);
 }
 
-void TWriter::WriteIdent(const QString &Ident)
+void TWriter::WriteIdent(QStringView Ident)
 {
     if (FText) {
         if (!isAscii(Ident)) throw EWriteError(QStringLiteral("Invalid identifier for a component stream"));
         return textIdent(QLatin1StringView(Ident.toLatin1()));
     }
-    if (SameText(Ident, QStringLiteral("False")))
+    if (SameTextLatin1(Ident, QLatin1String("False")))
         WriteValue(TValueType::vaFalse);
-    else if (SameText(Ident, QStringLiteral("True")))
+    else if (SameTextLatin1(Ident, QLatin1String("True")))
         WriteValue(TValueType::vaTrue);
-    else if (SameText(Ident, QStringLiteral("nil")))
+    else if (SameTextLatin1(Ident, QLatin1String("nil")))
         WriteValue(TValueType::vaNil);
-    else if (SameText(Ident, QStringLiteral("Null")))
+    else if (SameTextLatin1(Ident, QLatin1String("Null")))
         WriteValue(TValueType::vaNull);
     else {
         WriteValue(TValueType::vaIdent);
@@ -639,7 +639,7 @@ void TWriter::writeComponent(const TComponent *Component, const QObject *Ancesto
         FPropIndent = indent + 1;
         writeProperties(Component, Ancestor, QByteArray());
     } else {
-        WriteStr(className);
+        WriteStr(QString(className));
         WriteStr(name);
         writeProperties(Component, Ancestor, QByteArray());
         WriteListEnd();

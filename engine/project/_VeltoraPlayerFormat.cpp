@@ -544,14 +544,21 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
 
 void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
 {
-    // In pieces: asking the device for the whole limit at once would reserve it all.
+    // Straight into the text, in pieces: asking the device for the whole limit at once
+    // would reserve it all. A device that knows its size has room made for it at once.
     QByteArray bytes;
-    char piece[64 * 1024];
+    if (!Stream->isSequential())
+        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
+    const qsizetype piece = 1024 * 1024;
     for (;;) {
-        const qint64 n = Stream->read(piece, sizeof piece);
+        const qsizetype used = bytes.size();
+        const qsizetype most = maxPlayerFormatSize() + 1;
+        if (bytes.capacity() - used < piece) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
+        bytes.resize(bytes.capacity());
+        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
+        bytes.resize(used + qMax<qint64>(n, 0));
         if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
         if (n == 0) break;
-        bytes.append(piece, qsizetype(n));
         if (bytes.size() > maxPlayerFormatSize())
             throw EReadError(QStringLiteral("The player format text is too large."));
     }
