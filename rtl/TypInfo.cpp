@@ -152,14 +152,29 @@ struct ClassProps
     // The same by the names' Latin-1 bytes, for streams that name properties in bytes.
     std::unordered_map<std::string_view, qsizetype> byLatin1;
 };
+const ClassProps &lockedClassProps(const QMetaObject *cls);
+
 // Each class's entry is made once and kept for the program's life: references to it
 // stay valid while other classes are added.
 const ClassProps &classProps(const QMetaObject *cls)
 {
+    // Streams look up the properties of one class many times in a row.
+    thread_local const QMetaObject *lastClass = nullptr;
+    thread_local const ClassProps *lastProps = nullptr;
+    if (cls == lastClass) return *lastProps;
+    const ClassProps &props = lockedClassProps(cls);
+    lastClass = cls;
+    lastProps = &props;
+    return props;
+}
+
+const ClassProps &lockedClassProps(const QMetaObject *cls)
+{
     static QMutex lock;
-    static QHash<const QMetaObject *, const ClassProps *> cache;
+    // Kept to the very end, as the entries it holds: a leak checker sees them held.
+    static auto *const cache = new QHash<const QMetaObject *, const ClassProps *>;
     QMutexLocker guard(&lock);
-    if (const ClassProps *known = cache.value(cls)) return *known;
+    if (const ClassProps *known = cache->value(cls)) return *known;
     auto *made = new ClassProps;
     ClassProps &props = *made;
     // QObject's own properties (objectName) are not published.
@@ -176,7 +191,7 @@ const ClassProps &classProps(const QMetaObject *cls)
     props.sorted = props.declared;
     std::stable_sort(props.sorted.begin(), props.sorted.end(),
                      [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
-    cache.insert(cls, made);
+    cache->insert(cls, made);
     return props;
 }
 

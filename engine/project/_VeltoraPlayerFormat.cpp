@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <array>
 #include <memory>
 
 namespace {
@@ -129,6 +130,18 @@ private:
         for (qsizetype i = 0; i < Size; ++i) m_ascii = m_ascii && Text[i] < 128;
     }
 
+    // Printable ASCII but the quote and "!" (see QuoteTextPiece).
+    template <typename Char>
+    static bool standsForItself(Char c)
+    {
+        static const auto table = [] {
+            std::array<bool, 128> t{};
+            for (int i = 32; i <= 126; ++i) t[i] = i != '!' && i != '\'';
+            return t;
+        }();
+        return unsigned(c) < 128 && table[unsigned(c)];
+    }
+
     template <typename Char>
     char *encode(const Char *ch, const Char *end, char *p)
     {
@@ -147,7 +160,7 @@ private:
             }
             // A run of characters that stand for themselves, as far as the piece goes.
             const Char *run = ch, *const runEnd = ch + qMin<qsizetype>(end - ch, PieceLength - m_pieceLength);
-            while (run != runEnd && *run >= 32 && *run <= 126 && *run != '!' && *run != '\'') ++run;
+            while (run != runEnd && standsForItself(*run)) ++run;
             if (run != ch) {
                 if (!m_quoted) *p++ = '\'';
                 m_quoted = true;
@@ -698,7 +711,7 @@ void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
     for (;;) {
         const qsizetype used = bytes.size();
         const qsizetype most = maxPlayerFormatSize() + 1;
-        if (bytes.capacity() - used < piece) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
+        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
         bytes.resize(bytes.capacity());
         const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
         bytes.resize(used + qMax<qint64>(n, 0));
