@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// FloatToStrG into a buffer of FloatCharsSize bytes; returns the length (no terminator).
+constexpr int FloatCharsSize = 64;
+int FloatToCharsG(double value, int precision, char *out);
+
 // The shortest text (C locale, FloatToStrG) that reads back to exactly v; with single,
 // to exactly float(v).
 QString ShortestFloatText(double v, bool single);

@@ -1,5 +1,7 @@
 #include "rtl/SysUtils.h"
 
+#include "rtl/ComponentStreamPrivate.h"
+
 #include <QStringList>
 #include <charconv>
 #include <cmath>

@@ -57,9 +57,6 @@ bool IsValidIdent(const QString &text);
 // significant digits, scientific ("1.5E20", "5E-5") when the integer part would need
 // more digits or the magnitude is below 0.00001. Always "." as decimal separator.
 QString FloatToStrG(double value, int precision = 15);
-// The same into a buffer of FloatCharsSize bytes; returns the length (no terminator).
-constexpr int FloatCharsSize = 64;
-int FloatToCharsG(double value, int precision, char *out);
 // Parses a float in the C locale; blanks around it are allowed, nothing else.
 std::optional<double> TryStrToFloat(const QString &text);
 
