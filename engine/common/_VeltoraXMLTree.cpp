@@ -41,7 +41,6 @@ int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
     node.Kind = Kind;
     node.Parent = Parent;
     TNode &parent = FNodes[size_t(Parent)];
-    node.Prev = parent.Last;
     if (parent.Last != NoNode)
         FNodes[size_t(parent.Last)].Next = index;
     else
@@ -65,6 +64,49 @@ void TVeltoraXMLTree::RemoveChildren(int Element)
     TNode &e = FNodes[size_t(Element)];
     e.First = e.Last = NoNode;
     e.ChildCount = 0;
+}
+
+void TVeltoraXMLTree::ReleaseChildren(int Element)
+{
+    TNode &e = FNodes[size_t(Element)];
+    if (e.First == NoNode) return;
+    // Frees every string below Element, noting which stretch of each array the
+    // released nodes and attributes take; document order, as in textInto.
+    struct TStretch
+    {
+        size_t Low = SIZE_MAX, High = 0, Count = 0;
+        void add(size_t i)
+        {
+            Low = qMin(Low, i);
+            High = qMax(High, i);
+            ++Count;
+        }
+        bool together() const { return Count > 0 && High - Low + 1 == Count; }
+    } nodes, attrs;
+    int n = e.First;
+    while (n != NoNode) {
+        TNode &node = FNodes[size_t(n)];
+        nodes.add(size_t(n));
+        node.Name = QString();
+        for (int a = node.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next) {
+            attrs.add(size_t(a));
+            FAttrs[size_t(a)].Name = FAttrs[size_t(a)].Value = QString();
+        }
+        if (!FIndexes.isEmpty()) FIndexes.remove(n);
+        if (node.First != NoNode) {
+            n = node.First;
+            continue;
+        }
+        while (n != Element && FNodes[size_t(n)].Next == NoNode) n = FNodes[size_t(n)].Parent;
+        n = n == Element ? NoNode : FNodes[size_t(n)].Next;
+    }
+    FIndexes.remove(Element);
+    e.First = e.Last = NoNode;
+    e.ChildCount = 0;
+    // The nodes a parser appended for the subtree lie together: their memory goes back
+    // to the system (it reads as zeros, empty strings, should anything touch it).
+    if (nodes.together()) ReleasePages(&FNodes[nodes.Low], qsizetype(nodes.Count * sizeof(TNode)));
+    if (attrs.together()) ReleasePages(&FAttrs[attrs.Low], qsizetype(attrs.Count * sizeof(TAttr)));
 }
 
 void TVeltoraXMLTree::SetText(int Element, const QString &Text, bool AsCData)
@@ -123,11 +165,10 @@ const QHash<QStringView, int> &TVeltoraXMLTree::childIndex(int Element) const
     if (!slot) {
         slot = std::make_shared<QHash<QStringView, int>>();
         slot->reserve(FNodes[size_t(Element)].ChildCount);
+        // The first of duplicate names wins, as in a DOM search.
         for (int n = FNodes[size_t(Element)].First; n != NoNode; n = FNodes[size_t(n)].Next)
-            if (FNodes[size_t(n)].Kind == TKind::Element) slot->insert(QStringView(FNodes[size_t(n)].Name), n);
-        // insert keeps the last duplicate: the first one must win, as in a DOM search.
-        for (int n = FNodes[size_t(Element)].Last; n != NoNode; n = FNodes[size_t(n)].Prev)
-            if (FNodes[size_t(n)].Kind == TKind::Element) (*slot)[QStringView(FNodes[size_t(n)].Name)] = n;
+            if (FNodes[size_t(n)].Kind == TKind::Element && !slot->contains(QStringView(FNodes[size_t(n)].Name)))
+                slot->insert(QStringView(FNodes[size_t(n)].Name), n);
     }
     return *slot;
 }

@@ -37,6 +37,9 @@ public:
     void SetAttribute(int Element, const QString &Name, const QString &Value) override;
     void RemoveAttribute(int Element, QStringView Name);
     void RemoveChildren(int Element);
+    // Removes Element's children as RemoveChildren does and frees what they held: a
+    // reader done with a part of a large parsed document gives its memory back.
+    void ReleaseChildren(int Element);
 
     // ---- reading
     int DocumentElement() const { return FirstChildElement(Document); }
@@ -105,7 +108,7 @@ private:
     struct TNode
     {
         QString Name; // tag name, or the data of a text node
-        int Parent = NoNode, First = NoNode, Last = NoNode, Next = NoNode, Prev = NoNode;
+        int Parent = NoNode, First = NoNode, Last = NoNode, Next = NoNode;
         int ChildCount = 0;
         int FirstAttr = NoNode;
         TKind Kind = TKind::Element;
