@@ -15,8 +15,20 @@
 #include <malloc.h>
 
 namespace {
-void report(benchmark::State &state, qint64 peak, qint64 fileBytes, int tips)
+// Loads a project by Load, checks that every tooltip arrived and reports the peak.
+template <typename Fn>
+void measureLoad(benchmark::State &state, int tips, qint64 fileBytes, Fn Load)
 {
+    malloc_trim(0);
+    qint64 peak = 0;
+    for (auto _ : state) {
+        peak = peakResidentGrowth([&] {
+            TVeltoraDesignProject project;
+            Load(project);
+            if (project.GetTipsCount() != tips) state.SkipWithError("tooltips lost");
+        });
+        malloc_trim(0);
+    }
     state.counters["peak_MiB"] = double(peak) / 1048576.0;
     state.counters["KiB_per_tooltip"] = double(peak) / 1024.0 / tips;
     state.counters["peak_vs_file"] = double(peak) / double(fileBytes);
@@ -31,18 +43,8 @@ void BM_TooltipMemory(benchmark::State &state)
         FillBenchProject(project, tips);
         xml = project.SaveToXML(QStringLiteral("Bench"));
     }
-    const qint64 fileBytes = xml.toUtf8().size();
-    malloc_trim(0);
-    qint64 peak = 0;
-    for (auto _ : state) {
-        peak = peakResidentGrowth([&] {
-            TVeltoraDesignProject project;
-            project.LoadFromXML(xml, false, false);
-            if (project.GetTipsCount() != tips) state.SkipWithError("tooltips lost");
-        });
-        malloc_trim(0);
-    }
-    report(state, peak, fileBytes, tips);
+    measureLoad(state, tips, qint64(xml.toUtf8().size()),
+                [&](TVeltoraDesignProject &project) { project.LoadFromXML(xml, false, false); });
 }
 
 void BM_TooltipMemoryFromFile(benchmark::State &state)
@@ -57,18 +59,8 @@ void BM_TooltipMemoryFromFile(benchmark::State &state)
         FillBenchProject(project, tips);
         project.SaveToXMLFile(fileName);
     }
-    const qint64 fileBytes = QFileInfo(fileName).size();
-    malloc_trim(0);
-    qint64 peak = 0;
-    for (auto _ : state) {
-        peak = peakResidentGrowth([&] {
-            TVeltoraDesignProject project;
-            project.LoadFromXMLFile(fileName, false, false);
-            if (project.GetTipsCount() != tips) state.SkipWithError("tooltips lost");
-        });
-        malloc_trim(0);
-    }
-    report(state, peak, fileBytes, tips);
+    measureLoad(state, tips, QFileInfo(fileName).size(),
+                [&](TVeltoraDesignProject &project) { project.LoadFromXMLFile(fileName, false, false); });
 }
 
 void sizes(benchmark::internal::Benchmark *b)
