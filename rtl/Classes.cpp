@@ -41,6 +41,8 @@ QString NameKey(const QString &Name)
 // that the owner does not hear of leave only entries that drop out on the next lookup.
 struct TComponentNameIndex
 {
+    // Objects an owner searches one by one before it builds its index.
+    static constexpr int kUnindexedSearch = 128;
     QHash<QString, QList<QPointer<TComponent>>> Entries;
     // Objects below the owner that are no persistents (or were still under construction
     // when they came): components arriving below a bare QObject go unheard, so lookups
@@ -116,14 +118,15 @@ QList<TComponent *> TComponent::GetChildren() const
     return out;
 }
 
-TComponent *TComponent::findOwned(const QObject *node, const QString &AName) const
+TComponent *TComponent::findOwned(const QObject *node, const QString &AName, int *Searched) const
 {
     for (QObject *child : node->children()) {
         auto *c = qobject_cast<TComponent *>(child);
+        if (Searched) ++*Searched;
         // Names differ in length far more often than in letters (the compare ignores ASCII case only).
         if (c && c->FName.size() == AName.size() && SameText(c->FName, AName)) return c;
         if (!c || !c->OwnsComponents())
-            if (TComponent *found = findOwned(child, AName)) return found;
+            if (TComponent *found = findOwned(child, AName, Searched)) return found;
     }
     return nullptr;
 }
@@ -134,6 +137,11 @@ TComponent *TComponent::FindComponent(const QString &AName) const
     // The first in creation order, as Components() lists them, without making the list.
     if (!OwnsComponents()) return findOwned(this, AName);
     if (!FNameIndex) {
+        // A window's few dozen controls are searched faster than an index of them is
+        // built, and every tooltip holds one: the index comes once a search grows long.
+        int searched = 0;
+        TComponent *found = findOwned(this, AName, &searched);
+        if (searched <= TComponentNameIndex::kUnindexedSearch) return found;
         FNameIndex = std::make_unique<TComponentNameIndex>();
         for (QObject *child : children()) indexArrived(child);
     }

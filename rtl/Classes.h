@@ -107,7 +107,8 @@ private:
     static TComponent *OwnerFrom(const QObject *node);
     void indexArrived(QObject *node) const;
     void collectOwned(const QObject *node, QList<TComponent *> &out) const;
-    TComponent *findOwned(const QObject *node, const QString &AName) const;
+    // Counts the objects looked at in Searched when given.
+    TComponent *findOwned(const QObject *node, const QString &AName, int *Searched = nullptr) const;
     QString FName;
     qint64 FTag = 0;
     bool FSubComponent = false;
