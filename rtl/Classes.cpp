@@ -118,18 +118,32 @@ QList<TComponent *> TComponent::GetChildren() const
     return out;
 }
 
-TComponent *TComponent::findOwned(const QObject *node, const QString &AName, int *Searched) const
+TComponent *TComponent::findOwned(const QObject *node, const QString &AName) const
 {
     for (QObject *child : node->children()) {
         auto *c = qobject_cast<TComponent *>(child);
-        if (Searched) ++*Searched;
         // Names differ in length far more often than in letters (the compare ignores ASCII case only).
         if (c && c->FName.size() == AName.size() && SameText(c->FName, AName)) return c;
         if (!c || !c->OwnsComponents())
-            if (TComponent *found = findOwned(child, AName, Searched)) return found;
+            if (TComponent *found = findOwned(child, AName)) return found;
     }
     return nullptr;
 }
+
+namespace {
+// findOwned that gives up after Budget objects (Budget drops below 0 then).
+TComponent *findOwnedWithin(const QObject *node, const QString &AName, int &Budget)
+{
+    for (QObject *child : node->children()) {
+        if (--Budget < 0) return nullptr;
+        auto *c = qobject_cast<TComponent *>(child);
+        if (c && c->Name().size() == AName.size() && SameText(c->Name(), AName)) return c;
+        if (!c || !c->OwnsComponents())
+            if (TComponent *found = findOwnedWithin(child, AName, Budget)) return found;
+    }
+    return nullptr;
+}
+} // namespace
 
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
@@ -139,9 +153,9 @@ TComponent *TComponent::FindComponent(const QString &AName) const
     if (!FNameIndex) {
         // A window's few dozen controls are searched faster than an index of them is
         // built, and every tooltip holds one: the index comes once a search grows long.
-        int searched = 0;
-        TComponent *found = findOwned(this, AName, &searched);
-        if (searched <= TComponentNameIndex::kUnindexedSearch) return found;
+        int budget = TComponentNameIndex::kUnindexedSearch;
+        TComponent *found = findOwnedWithin(this, AName, budget);
+        if (budget >= 0) return found;
         FNameIndex = std::make_unique<TComponentNameIndex>();
         for (QObject *child : children()) indexArrived(child);
     }

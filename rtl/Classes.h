@@ -107,8 +107,7 @@ private:
     static TComponent *OwnerFrom(const QObject *node);
     void indexArrived(QObject *node) const;
     void collectOwned(const QObject *node, QList<TComponent *> &out) const;
-    // Counts the objects looked at in Searched when given.
-    TComponent *findOwned(const QObject *node, const QString &AName, int *Searched = nullptr) const;
+    TComponent *findOwned(const QObject *node, const QString &AName) const;
     QString FName;
     qint64 FTag = 0;
     bool FSubComponent = false;
