@@ -151,7 +151,8 @@ public:
     void SaveToXMLOutput(TVeltoraXMLOutput &Out, const QString &ProjectName);
     bool LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck);
-    bool LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
+    // Each tooltip's part of Tree is released once it is read.
+    bool LoadFromXMLTree(TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
     void DoVersionCheck();
 
     // ---- playback log
