@@ -112,8 +112,11 @@ void PlayCommands::settlePlaybackLog(TVeltoraDesignProject &Played, const QStrin
     Played.PlayingFileLocation = folder;
     const QString name = Played.LogFilePath();
     if (name.isEmpty()) return;
-    // The file asked about is the file written, wherever the studio's working folder is.
-    const QString target = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    // The file asked about is the file written, wherever the studio's working folder is:
+    // its folders with their links resolved, the file itself as named (a link there is
+    // refused when the log is opened).
+    const QFileInfo named(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
+    const QString target = QDir(resolvedPath(named.absolutePath())).filePath(named.fileName());
     Played.LogSettings()->SetFileName(target);
     // A name the log rules refuse is refused by the playback with its reason; nothing to ask.
     if (!target.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) || liesInside(target, folder)) return;

@@ -330,9 +330,10 @@ TEST(PlayLog, F9AsksBeforeWritingALogOutsideTheProjectsFolderAndNoLeavesTheFileU
 {
     RegisterScriptedToolTipKind();
     QTemporaryDir dir;
-    const QString folder = dir.path() + "/project";
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString folder = base + "/project";
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString precious = dir.path() + "/precious.log";
+    const QString precious = base + "/precious.log";
     auto w = NewStudioWindow();
     w->show();
     // F9 as the user presses it, on the active window (loading took the activation away).
@@ -380,34 +381,42 @@ TEST(PlayLog, F9AsksBeforeWritingALogOutsideTheProjectsFolderAndNoLeavesTheFileU
     }
 
     // Inside the folder: written without a question. A name the log rules refuse (no
-    // ".log", a link): refused with its reason, nothing written, nothing asked.
+    // ".log", a link): refused with its reason, nothing written, nothing asked. A folder
+    // linked from inside to outside: asked, naming where it leads.
     QFile::link(precious, folder + "/link.log");
-    const QString txt = dir.path() + "/precious.txt";
+    ASSERT_TRUE(QDir().mkpath(base + "/elsewhere"));
+    QFile::link(base + "/elsewhere", folder + "/linked");
+    const QString txt = base + "/precious.txt";
     QFile(precious).copy(txt);
     struct Case
     {
         QString Name;
-        bool Relative, Refused;
+        bool Relative;
+        QString Says; // the one message shown, "" for none
         QString Written;
-    } cases[] = {{"logs/../play.log", true, false, folder + "/play.log"},
-                 {folder + "/own.log", false, false, folder + "/own.log"},
-                 {txt, false, true, txt},
-                 {"link.log", true, true, precious}};
+        bool Logged;
+    } cases[] = {{"logs/../play.log", true, "", folder + "/play.log", true},
+                 {folder + "/own.log", false, "", folder + "/own.log", true},
+                 {txt, false, "playback log is not written", txt, false},
+                 {"link.log", true, "playback log is not written", precious, false},
+                 {"linked/x.log", true, base + "/elsewhere/x.log\", outside", base + "/elsewhere/x.log", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         TScriptedToolTip::ResetScript();
         const QByteArray before = fileBytes(c.Written);
         w->LoadProject(receivedProject(folder, c.Name, c.Relative));
-        MessageAnswers answers(mrOk);
+        MessageAnswers answers(mrOk); // not Yes: a question is declined
         pressF9();
-        if (c.Refused) {
-            ASSERT_EQ(answers.Texts.size(), 1);
-            EXPECT_TRUE(answers.Texts[0].contains("playback log is not written")) << answers.Texts[0].toStdString();
-            EXPECT_EQ(fileBytes(c.Written), before);
-        } else {
+        if (c.Says.isEmpty()) {
             EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(" | ").toStdString();
-            EXPECT_TRUE(fileBytes(c.Written).startsWith("Starting to play")) << fileBytes(c.Written).constData();
+        } else {
+            ASSERT_EQ(answers.Texts.size(), 1);
+            EXPECT_TRUE(answers.Texts[0].contains(c.Says)) << answers.Texts[0].toStdString();
         }
+        if (c.Logged)
+            EXPECT_TRUE(fileBytes(c.Written).startsWith("Starting to play")) << fileBytes(c.Written).constData();
+        else
+            EXPECT_EQ(fileBytes(c.Written), before);
     }
     TScriptedToolTip::ResetScript();
 }
