@@ -244,9 +244,10 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
     m_settingsPage->showSettings();
     ApplyActiveAppTheme();
-    RunCommand([this] { m_settingsPage->setupLanguageFile(); });
+    RunCommand([this] { m_settingsPage->setupLanguageFile(true); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    RunCommand([this] { m_settingsPage->reportLanguageFileFailure(); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
         m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);

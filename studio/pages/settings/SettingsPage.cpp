@@ -28,6 +28,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <utility>
+
 namespace Veltora::Studio {
 
 namespace {
@@ -287,7 +289,7 @@ void SettingsPage::reflectUpdatesSettingsChange()
     m_updatesDays->setEnabled(custom);
 }
 
-void SettingsPage::setupLanguageFile()
+void SettingsPage::setupLanguageFile(bool Later)
 {
     const QScopedValueRollback<bool> showing(m_showing, true);
     const QString file = m_shell.appSettings()->AppLanguageFile();
@@ -296,24 +298,30 @@ void SettingsPage::setupLanguageFile()
     m_languageFile->setText(file);
     // A file that does not read changes no language: the list keeps the built-in ones
     // and the user is told which file it was.
-    QString failure;
+    m_languageFileFailure.clear();
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         try {
             dispatcher->LoadAllFromFile(file);
         } catch (const Exception &e) {
-            failure = e.Message();
+            m_languageFileFailure = e.Message();
         }
     }
     const QSignalBlocker filling(m_language);
     m_language->clear();
     m_language->addItems(dispatcher->LangNames()->Lines());
     m_language->setCurrentIndex(m_shell.appSettings()->AppLanguageIndex() - 1);
-    if (!failure.isEmpty())
-        throw Exception(m_shell.text("IDS_LanguageFileUnreadable",
-                                     "The translation file \"%s\" could not be read; the built-in languages are "
-                                     "used.")
-                                .replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)) +
-                        QStringLiteral("\n\n") + failure);
+    if (!Later) reportLanguageFileFailure();
+}
+
+void SettingsPage::reportLanguageFileFailure()
+{
+    if (m_languageFileFailure.isEmpty()) return;
+    const QString failure = std::exchange(m_languageFileFailure, QString());
+    throw Exception(
+            m_shell.text("IDS_LanguageFileUnreadable",
+                         "The translation file \"%s\" could not be read; the built-in languages are used.")
+                    .replace(QStringLiteral("%s"), QDir::toNativeSeparators(m_shell.appSettings()->AppLanguageFile())) +
+            QStringLiteral("\n\n") + failure);
 }
 
 void SettingsPage::chooseLanguageFile()

@@ -654,7 +654,8 @@ TEST_F(Pages, ATranslationFileThatDoesNotReadKeepsTheBuiltInLanguagesAndIsNamed)
         f.write("QVB\x01 cut short");
     }
     const QStringList builtIn({"English", "German", "Russian", "Spanish"});
-    // Named in the settings: the start says which file it was; the four languages stay.
+    // Named in the settings: the start says which file it was, in the chosen language;
+    // the four languages stay.
     {
         TVeltoraAppSettings s;
         s.SetAppLanguageFile(broken);
@@ -670,7 +671,7 @@ TEST_F(Pages, ATranslationFileThatDoesNotReadKeepsTheBuiltInLanguagesAndIsNamed)
     EXPECT_EQ(language->currentIndex(), 1);
     EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
     ASSERT_EQ(answers.Texts.size(), 1) << answers.Texts.join(" | ").toStdString();
-    EXPECT_TRUE(answers.Texts[0].startsWith("The translation file \"" + broken + "\" could not be read"))
+    EXPECT_TRUE(answers.Texts[0].startsWith("Die Übersetzungsdatei \"" + broken + "\" konnte nicht gelesen werden"))
             << answers.Texts[0].toStdString();
     language->setCurrentIndex(0);
 
