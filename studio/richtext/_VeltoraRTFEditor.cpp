@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
@@ -257,7 +258,7 @@ void TfrmVLRTFEditor::build()
     PopupVShift = NewNamed<QMenu>(sbVShiftPopup, "PopupVShift");
     auto *vshiftHost = NewNamed<QWidget>(PopupVShift, "LayoutVShift");
     auto *vshiftLabel = NewNamed<QLabel>(vshiftHost, "LabelVShift", QStringLiteral("Vertical shift, %:"));
-    SpinVShift = NewNamed<QSpinBox>(vshiftHost, "SpinVShift");
+    SpinVShift = NewNamed<TStudioSpinBox>(vshiftHost, "SpinVShift");
     SpinVShift->setRange(-100, 100);
     HBox(vshiftHost, {vshiftLabel, SpinVShift}, 6, 4);
     auto *vshiftAction = new QWidgetAction(PopupVShift);

@@ -61,7 +61,10 @@ void TfrmVeltoraStudioMain::FormCreate()
 
     AppSettings = new TVeltoraAppSettings();
     SetStudioAppSettings(AppSettings);
-    SetLibraryThemeSource([this] { return AppSettings ? AppSettings->AppThemeIndex() : 0; });
+    // Frames made after this window is gone (a second window, tests) must not reach it.
+    SetLibraryThemeSource([window = QPointer<TfrmVeltoraStudioMain>(this)] {
+        return window && window->AppSettings ? window->AppSettings->AppThemeIndex() : 0;
+    });
     d->m_document = new Veltora::Studio::StudioDocument(this);
     d->followDocument();
     TemplatesManager = new TTooltipTemplatesManager();
@@ -241,9 +244,10 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
     d->m_settingsPage->showSettings();
     d->ApplyActiveAppTheme();
-    RunCommand([this] { d->m_settingsPage->setupLanguageFile(); });
+    RunCommand([this] { d->m_settingsPage->setupLanguageFile(true); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    RunCommand([this] { d->m_settingsPage->reportLanguageFileFailure(); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
         d->m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
