@@ -20,8 +20,29 @@ const QString kFileName = QStringLiteral("FileName");
 
 // The window over the text that is read at a time, and the longest entry or tag taken
 // from it in one piece.
-constexpr qsizetype kPiece = 64 * 1024;
+constexpr qsizetype kPiece = 256 * 1024;
 constexpr qsizetype kLongest = 32 * 1024;
+
+constexpr quint64 kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL, kSpaces = 0x20 * kOnes;
+
+quint64 load8(const char *At)
+{
+    quint64 v;
+    std::memcpy(&v, At, 8);
+    return v;
+}
+
+// Whether some byte of the eight in V is 0 (the classic test, exact for "some").
+bool hasZeroByte(quint64 V) { return ((V - kOnes) & ~V & kHighs) != 0; }
+
+// Whether the eight bytes at At are plain text of a name: none beyond ASCII, no control
+// character, no "&" and no ">".
+bool plainText8(const char *At)
+{
+    const quint64 v = load8(At);
+    return (v & kHighs) == 0 && ((v - kSpaces) & kHighs) == 0 && !hasZeroByte(v ^ ('&' * kOnes)) &&
+           !hasZeroByte(v ^ ('>' * kOnes));
+}
 
 // A cursor over bytes in memory; every step checks the bounds.
 class TCursor
@@ -53,6 +74,8 @@ public:
     // White space between elements as the studio writes it (a CR is left to the parser).
     void skipSpace()
     {
+        // The indentation, eight spaces at a time.
+        while (end - p >= 8 && load8(p) == kSpaces) p += 8;
         while (p < end && (*p == ' ' || *p == '\n' || *p == '\t')) ++p;
     }
 };
@@ -142,7 +165,11 @@ private:
 bool appendText(const char *Begin, const char *End, QByteArray &Names)
 {
     bool ascii = true, entity = false, blank = true;
-    for (const char *c = Begin; c < End; ++c) {
+    const char *c = Begin;
+    // Most of a name is plain: eight bytes at a time, the rest one by one.
+    for (; End - c >= 8 && plainText8(c); c += 8)
+        if (load8(c) != kSpaces) blank = false;
+    for (; c < End; ++c) {
         const auto b = static_cast<unsigned char>(*c);
         if (b >= 0x80) {
             ascii = false;
