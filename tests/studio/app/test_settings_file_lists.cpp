@@ -1,7 +1,7 @@
 // The recent and favourite file lists of the settings file: taken out of the text as it
 // is read, they come out as the XML parser would read them, whatever the text holds
 // around them; a list read so acts as the same list made entry by entry; names of any
-// kind survive a save.
+// kind survive a save; damaged files read as the parser alone reads them.
 #include "TestSupport.h"
 
 #include "app/SettingsFileLists.h"
@@ -226,5 +226,59 @@ TEST(SettingsFileLists, NamesOfEveryKindSurviveASave)
         settings.ReadFromFile(file);
         EXPECT_EQ(namesOf(settings.RecentFiles()), (QStringList{name, "/next"}));
         EXPECT_EQ(namesOf(settings.Favorites()), QStringList{name});
+    }
+}
+
+// Damaged copies of one file, each read the quick way and by the parser alone: the same
+// lists or the same error.
+TEST(SettingsFileLists, DamagedFilesReadAsTheParserAloneReadsThem)
+{
+    const QByteArray base = settingsText("    <!-- a <note> -->\n    <A B=\"x > y\"><![CDATA[<RecentFiles>]]></A>\n" +
+                                         list("Favorites", {"/f&amp;g", "", "/h"}) +
+                                         list("RecentFiles", {"/a &lt;b&gt;", "/\xC3\xBC", "/c]]d"}));
+    const char replacements[] = "<>&\"'/ \n\t]!?-xo_0=";
+    const QString file = TestSupport::NewTempDir() + "/s.config";
+    const auto byParser = [&](const QByteArray &Text) {
+        QStringList out;
+        try {
+            const TVeltoraXMLTree tree = ParseXMLDocument(Text, QStringLiteral("The file \"%1\"").arg(file));
+            const int root = tree.DocumentElement();
+            if (tree.TagName(root).compare(TVeltoraAppSettings::RootElement, Qt::CaseInsensitive) != 0)
+                return QStringList{"another root"};
+            const int properties = tree.FirstChildElement(root, QStringLiteral("Properties"));
+            for (const QString name : {"RecentFiles", "Favorites"}) {
+                const int e = tree.FirstChildElement(properties, name);
+                out << name;
+                if (e == TVeltoraXMLTree::NoNode) continue;
+                for (const TRecentlyUsedFile &f : Veltora::Studio::readFileList(tree, e, {})) out << f.FileName();
+            }
+        } catch (const Exception &E) {
+            return QStringList{E.Message()};
+        }
+        return out;
+    };
+    const auto quickly = [&](const QByteArray &Text) {
+        writeFile(file, Text);
+        TVeltoraAppSettings settings;
+        QStringList out;
+        try {
+            settings.ReadFromFile(file);
+            if (settings.RecentFiles()->Count() == 0 && settings.Favorites()->Count() == 0 &&
+                byParser(Text) == QStringList{"another root"})
+                return QStringList{"another root"};
+            out << "RecentFiles" << namesOf(settings.RecentFiles()) << "Favorites" << namesOf(settings.Favorites());
+        } catch (const Exception &E) {
+            return QStringList{E.Message()};
+        }
+        return out;
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    for (int n = 0; n < 500; ++n) {
+        QByteArray text = base;
+        for (int k = 0, count = 1 + int(next() % 3); k < count; ++k)
+            text[int(next() % quint32(text.size()))] = replacements[next() % (sizeof replacements - 1)];
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(quickly(text), byParser(text));
     }
 }
