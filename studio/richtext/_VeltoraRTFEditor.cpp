@@ -784,6 +784,7 @@ void TfrmVLRTFEditor::LoadFromFile()
                          TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
         return;
     }
+    rve->ensureCursorVisible(); // lays out only the paragraphs up to the caret
     rve->document()->setModified(true);
     TextStyleToUI();
     ParaStyleToUI();

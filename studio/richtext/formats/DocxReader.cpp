@@ -395,24 +395,79 @@ private:
         }
     }
 
+    // What a paragraph's own properties make of it: the properties its runs build on (with
+    // its style), its format and mark's format as shown, and its list.
+    struct ParagraphLook
+    {
+        ParagraphProps Props;
+        QString Style;
+        QTextBlockFormat Format;
+        QTextCharFormat Mark;
+        QString ListKey;
+        QTextListFormat List;
+    };
+
+    ParagraphLook look(const ParagraphProps &Direct)
+    {
+        ParagraphLook l;
+        l.Style = Direct.Style.isEmpty() ? FDefaultParagraphStyle : Direct.Style;
+        l.Props = FDefaults;
+        l.Props.Merge(styleProps(l.Style));
+        ParagraphProps own = Direct;
+        own.Mark = QTextCharFormat(); // the mark's own look is not its runs'
+        l.Props.Merge(own);
+        finishLook(l, Direct.Mark);
+        return l;
+    }
+
+    void finishLook(ParagraphLook &Look, const QTextCharFormat &DirectMark)
+    {
+        const ParagraphProps &props = Look.Props;
+        Look.Format = props.Format;
+        Look.ListKey.clear();
+        Look.List = QTextListFormat();
+        if (props.NumId > 0 && FNums.contains(props.NumId)) {
+            const int level = qMax(0, props.Level);
+            const Num &num = FNums[props.NumId];
+            const Level l = FAbstract.value(num.Abstract).value(level);
+            Look.ListKey = QStringLiteral("num%1:%2").arg(props.NumId).arg(level);
+            Look.List.setStyle(l.Kind);
+            Look.List.setIndent(level + 1);
+            const int startAt = num.Starts.value(level, l.Start);
+            if (startAt != 1) Look.List.setProperty(RichTextProperty::ListStartFrom, startAt);
+            Look.Format.clearProperty(QTextFormat::BlockLeftMargin);
+            Look.Format.clearProperty(QTextFormat::TextIndent);
+        }
+        QTextCharFormat mark = props.Mark;
+        mark.merge(DirectMark);
+        Look.Mark = finalFormat(mark);
+    }
+
     void paragraph(Xml &X)
     {
         ParagraphProps direct;
+        QByteArray written; // the paragraph's own properties as they are written
+        int ownProperties = 0;
         const int depth = X.Depth();
         QList<QString> links;
         QList<int> linkDepths;
         bool started = false;
-        ParagraphProps props;
-        QString style;
+        ParagraphLook looks; // as the paragraph's own properties were when its first run came
+        int ownPropertiesAtStart = 0;
+        // Paragraphs written alike look alike: made once.
         const auto start = [&] {
             if (started) return;
             started = true;
-            style = direct.Style.isEmpty() ? FDefaultParagraphStyle : direct.Style;
-            props = FDefaults;
-            props.Merge(styleProps(style));
-            ParagraphProps own = direct;
-            own.Mark = QTextCharFormat(); // the mark's own look is not its runs'
-            props.Merge(own);
+            ownPropertiesAtStart = ownProperties;
+            written += '\0';
+            written += QByteArray::number(X.Declarations());
+            if (const auto known = FParagraphLooks.constFind(written); known != FParagraphLooks.constEnd()) {
+                looks = *known;
+                return;
+            }
+            looks = look(direct);
+            if (FParagraphLooks.size() >= 4096) FParagraphLooks.clear();
+            FParagraphLooks.insert(written, looks);
         };
         while (X.Next() && X.Depth() >= depth) {
             if (X.End()) {
@@ -424,10 +479,13 @@ private:
             }
             if (!X.Start()) continue;
             if (X.Is("pPr")) {
+                const qsizetype from = X.TagStart();
                 direct = paragraphProperties(X);
+                written = X.Bytes(from, X.Offset()).toByteArray();
+                ++ownProperties;
             } else if (X.Is("r")) {
                 start();
-                run(X, props, style, links.isEmpty() ? FFieldLink : links.last());
+                run(X, looks.Props, looks.Style, links.isEmpty() ? FFieldLink : links.last());
             } else if (X.Is("hyperlink")) {
                 QString target;
                 const QString anchor = X.Attr("anchor");
@@ -444,24 +502,9 @@ private:
             }
         }
         start();
-        QString key;
-        QTextListFormat list;
-        QTextBlockFormat format = props.Format;
-        if (props.NumId > 0 && FNums.contains(props.NumId)) {
-            const int level = qMax(0, props.Level);
-            const Num &num = FNums[props.NumId];
-            const Level l = FAbstract.value(num.Abstract).value(level);
-            key = QStringLiteral("num%1:%2").arg(props.NumId).arg(level);
-            list.setStyle(l.Kind);
-            list.setIndent(level + 1);
-            const int startAt = num.Starts.value(level, l.Start);
-            if (startAt != 1) list.setProperty(RichTextProperty::ListStartFrom, startAt);
-            format.clearProperty(QTextFormat::BlockLeftMargin);
-            format.clearProperty(QTextFormat::TextIndent);
-        }
-        QTextCharFormat mark = props.Mark;
-        mark.merge(direct.Mark);
-        FBuilder.EndParagraph(format, finalFormat(mark), key, list);
+        // Own properties written after the first run change only the mark's format.
+        if (ownProperties != ownPropertiesAtStart) finishLook(looks, direct.Mark);
+        FBuilder.EndParagraph(looks.Format, looks.Mark, looks.ListKey, looks.List);
         ++FParagraphs;
     }
 
@@ -639,7 +682,8 @@ private:
     QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
-    QHash<QByteArray, RunFormat> FRunFormats; // by paragraph style, link and the run's own properties
+    QHash<QByteArray, RunFormat> FRunFormats;         // by paragraph style, link and the run's own properties
+    QHash<QByteArray, ParagraphLook> FParagraphLooks; // by the paragraph's own properties
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;
     ParagraphProps FDefaults;
     QHash<int, QHash<int, Level>> FAbstract;

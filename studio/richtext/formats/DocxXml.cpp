@@ -188,14 +188,19 @@ void TPullReader::skipText()
     if (m_depth == 0) {
         if (skipSpace(p, stop) != stop) fail("it holds text outside its root element");
     } else {
-        // References are checked as a reader of the text would read them.
-        QString scratch;
-        for (const char *a = p; (a = static_cast<const char *>(std::memchr(a, '&', size_t(stop - a))));) {
-            scratch.clear();
-            a = reference(a + 1, stop, scratch);
-        }
+        checkReferences(p, stop);
     }
     m_pos = stop;
+}
+
+// References in text that is not read are checked as a reader of it would read them.
+void TPullReader::checkReferences(const char *From, const char *To) const
+{
+    QString scratch;
+    for (const char *a = From; (a = static_cast<const char *>(std::memchr(a, '&', size_t(To - a))));) {
+        scratch.clear();
+        a = reference(a + 1, To, scratch);
+    }
 }
 
 void TPullReader::skipMarkup()
@@ -268,6 +273,7 @@ void TPullReader::readStartTag()
         const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(m_end - p)));
         if (!close) fail("it ends inside a tag");
         if (std::memchr(p, '<', size_t(close - p))) fail("it holds '<' in an attribute");
+        checkReferences(p, close); // whether the value is read or not
         a.Value = p;
         a.ValueLength = int(close - p);
         p = close + 1;

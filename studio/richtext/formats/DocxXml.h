@@ -89,6 +89,7 @@ private:
     void readEndTag();
     void skipMarkup(); // a comment, CDATA, processing instruction or document type
     void skipText();
+    void checkReferences(const char *From, const char *To) const;
     // The prefix (Name's first Length bytes) bound at this point: its binding's index.
     int resolve(const char *Name, int Length) const;
     const TAttribute *find(const char *Ns, const char *Name) const;

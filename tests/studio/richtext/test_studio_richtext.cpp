@@ -19,14 +19,17 @@
 #include "richtext/formats/RichTextFileFormat.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextList>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -660,6 +663,41 @@ TEST(RTFEditor, FindNextFindsWhatASearchOfTheWholeTextFinds)
         }
     }
     setOptions({});
+}
+
+TEST(RTFEditor, ALongLoadedFileIsLaidOutFromItsFirstScreenOnAndTheRestWhileTheEditorWaits)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.docx"));
+    {
+        TRichTextDocument source;
+        QTextCursor c(&source);
+        for (int i = 0; i < 3000; ++i) {
+            if (i) c.insertBlock();
+            c.insertText(QStringLiteral("Paragraph %1 of a long text that fills the editor").arg(i));
+        }
+        SaveRichTextFile(&source, file);
+    }
+    auto e = editorWith({QStringLiteral("keep me")});
+    e->resize(600, 400);
+    e->show();
+    // Scrolled down in a long text of its own before.
+    e->rve->setPlainText(QStringLiteral("line\n").repeated(500));
+    e->rve->verticalScrollBar()->setValue(e->rve->verticalScrollBar()->maximum());
+    const TFileDialogRunner previous = SetFileDialogRunner([&](const TFileDialogRequest &) { return file; });
+    const auto restore = qScopeGuard([&] { SetFileDialogRunner(previous); });
+    e->acRTFEditorLoadFile->trigger();
+    QTextDocument *doc = e->rve->document();
+    ASSERT_EQ(doc->blockCount(), 3000);
+    EXPECT_EQ(e->GetSelectionStart(), 0);
+    EXPECT_EQ(e->rve->verticalScrollBar()->value(), 0) << "the view shows the caret";
+    EXPECT_GT(doc->firstBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(doc->lastBlock().layout()->lineCount(), 0) << "the whole text was laid out at once";
+    QElapsedTimer waited;
+    waited.start();
+    while (doc->lastBlock().layout()->lineCount() == 0 && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GT(doc->lastBlock().layout()->lineCount(), 0) << "the rest is laid out while the editor waits";
 }
 
 TEST(RTFEditor, AFailedLoadKeepsTheDocumentAndAFailedSaveIsReported)

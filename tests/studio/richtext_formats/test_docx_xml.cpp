@@ -135,13 +135,14 @@ TEST(DocxXml, ReadsWellFormedPartsAsTheStreamReaderDoes)
 TEST(DocxXml, RefusesWhatTheStreamReaderRefuses)
 {
     const QList<QByteArray> cases{
-            doc("<w:p><w:r></w:p></w:r>"),                                       // tags crossed
-            doc("<w:p>").left(60),                                               // cut short
-            doc("<w:p>"),                                                        // unclosed
-            doc("<w:t>&nbsp;</w:t>"),                                            // an entity never declared
-            doc("<w:t>&amp</w:t>"),                                              // a reference without its end
-            doc("<w:t>&#0;</w:t>"),                                              // a character XML forbids
-            doc("<w:t>&#xZZ;</w:t>"),                                            //
+            doc("<w:p><w:r></w:p></w:r>"), // tags crossed
+            doc("<w:p>").left(60),         // cut short
+            doc("<w:p>"),                  // unclosed
+            doc("<w:t>&nbsp;</w:t>"),      // an entity never declared
+            doc("<w:t>&amp</w:t>"),        // a reference without its end
+            doc("<w:t>&#0;</w:t>"),        // a character XML forbids
+            doc("<w:t>&#xZZ;</w:t>"),
+            doc("<w:x w:unread=\"&bogus;\"/>"),                                  //
             doc("<v:t>undeclared prefix</v:t>"),                                 //
             doc("<w:x v:val=\"undeclared\"/>"),                                  //
             doc("<w:x w:val=\"1\" w:val=\"2\"/>"),                               // the same attribute twice
