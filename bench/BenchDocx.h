@@ -39,8 +39,10 @@ public:
     // Grows the document by sections until the zipped file has at least Bytes.
     QByteArray Make(qsizetype Bytes, TDocxStats *Stats)
     {
+        // Photographs take about a sixth of a long document's file; a short one has fewer.
+        m_distinctPictures = int(qBound<qsizetype>(1, Bytes / (170 * 1024), qsizetype(DistinctPictures)));
         QList<QByteArray> media;
-        for (int i = 0; i < DistinctPictures; ++i) media.append(photo());
+        for (int i = 0; i < m_distinctPictures; ++i) media.append(photo());
         QByteArray body;
         int sections = 400;
         for (;;) {
@@ -154,7 +156,7 @@ private:
     void picture(QByteArray &Out)
     {
         const int id = ++m_stats.Pictures;
-        const QByteArray rel = "rIdP" + QByteArray::number(m_random.bounded(DistinctPictures));
+        const QByteArray rel = "rIdP" + QByteArray::number(m_random.bounded(m_distinctPictures));
         Out += "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" "
                "distL=\"0\" distR=\"0\"><wp:extent cx=\"1905000\" cy=\"1428750\"/><wp:docPr id=\"" +
                QByteArray::number(id) + "\" name=\"Picture " + QByteArray::number(id) +
@@ -283,6 +285,7 @@ private:
 
     QRandomGenerator m_random;
     int m_sections = 0;
+    int m_distinctPictures = DistinctPictures;
     TDocxStats m_stats;
 };
 } // namespace detail

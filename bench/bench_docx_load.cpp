@@ -4,13 +4,20 @@
 // screen. Reported against the least any reader of the file does, measured in the same
 // run: unzipping its parts and one QXmlStreamReader pass over word/document.xml
 // ("load_vs_unzip_xml"). "load_s" is the time itself (the editor's goal: under 3 s),
-// "read_s" (read into the area's document as one edit), "caret_s" (the caret put at the
-// start, which lays the text out) and "show_s" (the layout finished, the first screen
-// drawn) its three steps; "blink_ms" is one repaint of the caret (not in load_s).
+// "read_s" (read into the area's document as one edit, nothing laid out), "caret_s" (the
+// caret put at the start) and "show_s" (the first screen laid out and drawn) its three
+// steps; "rest_s" is the layout of the rest of the text while the program waits for
+// events, as Qt lays out a new document, "blink_ms" one repaint of the caret,
+// "find_next_ms" one Find Next from the caret to a word a few paragraphs on, as the editor
+// searches in place, and "text_copy_ms" the copy of the whole text that each Find Next
+// made before (none of them in load_s).
 // VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
-// also writes it there.
+// also writes it there; VELTORA_BENCH_DOCX_IN=<file> loads that file instead (to profile the
+// load of a given document without making one first).
 #include "BenchDocx.h"
 
+#include "editors/TextSearch.h"
+#include "richtext/RichTextEditing.h"
 #include "richtext/_VeltoraRTFEditor.h"
 #include "richtext/formats/RichTextFileFormat.h"
 #include "richtext/formats/ZipArchive.h"
@@ -22,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 
 namespace {
@@ -30,6 +38,11 @@ const QByteArray &sampleFile(BenchDocx::TDocxStats *Stats)
 {
     static BenchDocx::TDocxStats stats;
     static const QByteArray file = [] {
+        if (const QString in = qEnvironmentVariable("VELTORA_BENCH_DOCX_IN"); !in.isEmpty()) {
+            QFile given(in);
+            stats.Paragraphs = -1; // not known
+            return given.open(QIODevice::ReadOnly) ? given.readAll() : QByteArray();
+        }
         const int megabytes = qEnvironmentVariableIntValue("VELTORA_BENCH_DOCX_MB");
         QByteArray f = BenchDocx::MakeDocx(qint64(megabytes > 0 ? megabytes : 10) * 1024 * 1024, &stats);
         if (const QString out = qEnvironmentVariable("VELTORA_BENCH_DOCX_OUT"); !out.isEmpty()) {
@@ -62,7 +75,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
 {
     BenchDocx::TDocxStats stats;
     const QByteArray &file = sampleFile(&stats);
-    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0;
+    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0, rest = 0, find = 0, copy = 0;
     for (auto _ : State) {
         QElapsedTimer t;
         t.start();
@@ -76,23 +89,45 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
         QApplication::processEvents();
         t.restart();
         try {
-            ReadRichTextAsEdit(file, rffDOCX, editor.document());
-            read += t.nsecsElapsed();
-            t.restart();
-            editor.setTextCursor(QTextCursor(editor.document()));
-            caret += t.nsecsElapsed();
-            t.restart();
-            (void)editor.document()->documentLayout()->documentSize();
+            {
+                const TLayoutAnew layout(editor.document());
+                ReadRichTextAsEdit(file, rffDOCX, editor.document());
+                read += t.nsecsElapsed();
+                t.restart();
+                editor.setTextCursor(QTextCursor(editor.document()));
+                caret += t.nsecsElapsed();
+                t.restart();
+            }
             editor.viewport()->repaint();
             show += t.nsecsElapsed();
             t.restart();
             for (int i = 0; i < 20; ++i) editor.viewport()->repaint(editor.CaretRect());
             blink += t.nsecsElapsed() / 20;
+            t.restart();
+            // Laid out in order, while the program waits: done when the last paragraph is.
+            while (editor.document()->lastBlock().layout()->lineCount() == 0 && t.elapsed() < 300000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            rest += t.nsecsElapsed();
+            // Find Next from the caret to the next "tooltip" (the word comes every few
+            // paragraphs), as the editor searches, and the copy of the whole text each
+            // Find Next made before.
+            const TTextReader piece = [&](int Pos, int Length) {
+                return RichTextEditing::PlainTextPiece(editor.document(), Pos, Length);
+            };
+            t.restart();
+            for (int i = 0; i < 20; ++i)
+                benchmark::DoNotOptimize(SearchTextInCode(piece, editor.document()->characterCount() - 1, {i * 1000, 0},
+                                                          QStringLiteral("tooltip"), TFindInCodeOptions()));
+            find += t.nsecsElapsed() / 20;
+            t.restart();
+            benchmark::DoNotOptimize(editor.document()->toPlainText().size());
+            copy += t.nsecsElapsed();
         } catch (const ERichTextFormatError &e) {
             State.SkipWithError(e.what());
             break;
         }
-        if (editor.document()->blockCount() != stats.Paragraphs) State.SkipWithError("paragraphs lost");
+        if (stats.Paragraphs >= 0 && editor.document()->blockCount() != stats.Paragraphs)
+            State.SkipWithError("paragraphs lost");
     }
     const double iterations = double(qMax<qint64>(State.iterations(), 1));
     const qint64 load = read + caret + show;
@@ -105,6 +140,9 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
     State.counters["read_s"] = double(read) / 1e9 / iterations;
     State.counters["caret_s"] = double(caret) / 1e9 / iterations;
     State.counters["show_s"] = double(show) / 1e9 / iterations;
+    State.counters["rest_s"] = double(rest) / 1e9 / iterations;
+    State.counters["find_next_ms"] = double(find) / 1e6 / iterations;
+    State.counters["text_copy_ms"] = double(copy) / 1e6 / iterations;
     State.counters["blink_ms"] = double(blink) / 1e6 / iterations;
     State.counters["load_vs_unzip_xml"] = double(load) / double(qMax<qint64>(baseline, 1));
 }

@@ -1,6 +1,6 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
 // QMainWindow with a menu started the same way in the same run; a start whose settings
-// file lists 100,000 recent and 100,000 favourite files, as a ratio to a start without a
+// file lists 10,000 or 100,000 recent and as many favourite files, as a ratio to a start without a
 // settings file (interleaved, medians); and a language switch of the whole window, as a
 // ratio to that same bare start (its time is reported too).
 #include "app/_VeltoraSettings.h"
@@ -92,10 +92,12 @@ void BM_StudioStart(benchmark::State &state)
 void writeLongListsSettings(const QString &FileName, int Count)
 {
     TVeltoraAppSettings settings;
-    for (TRecentlyUsedFiles *list : {settings.RecentFiles(), settings.Favorites()})
-        for (int i = 0; i < Count; ++i)
-            static_cast<TRecentlyUsedFile *>(list->TCollection::Add())
-                    ->SetFileName(QStringLiteral("/home/user/projects/tour%1/project%2.vlproj").arg(i % 97).arg(i));
+    TRecentlyUsedFiles::TEntries entries;
+    for (int i = 0; i < Count; ++i)
+        entries.append(
+                TRecentlyUsedFile(QStringLiteral("/home/user/projects/tour%1/project%2.vlproj").arg(i % 97).arg(i)));
+    settings.RecentFiles()->SetEntries(entries);
+    settings.Favorites()->SetEntries(entries);
     settings.SaveToFile(FileName);
 }
 
@@ -153,7 +155,7 @@ void BM_LanguageSwitch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StudioStart)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StudioStartWithLongLists)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StudioStartWithLongLists)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)

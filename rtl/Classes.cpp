@@ -41,6 +41,8 @@ QString NameKey(const QString &Name)
 // that the owner does not hear of leave only entries that drop out on the next lookup.
 struct TComponentNameIndex
 {
+    // Objects an owner searches one by one before it builds its index.
+    static constexpr int kUnindexedSearch = 128;
     QHash<QString, QList<QPointer<TComponent>>> Entries;
     // Objects below the owner that are no persistents (or were still under construction
     // when they came): components arriving below a bare QObject go unheard, so lookups
@@ -128,12 +130,32 @@ TComponent *TComponent::findOwned(const QObject *node, const QString &AName) con
     return nullptr;
 }
 
+namespace {
+// findOwned that gives up after Budget objects (Budget drops below 0 then).
+TComponent *findOwnedWithin(const QObject *node, const QString &AName, int &Budget)
+{
+    for (QObject *child : node->children()) {
+        if (--Budget < 0) return nullptr;
+        auto *c = qobject_cast<TComponent *>(child);
+        if (c && c->Name().size() == AName.size() && SameText(c->Name(), AName)) return c;
+        if (!c || !c->OwnsComponents())
+            if (TComponent *found = findOwnedWithin(child, AName, Budget)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 TComponent *TComponent::FindComponent(const QString &AName) const
 {
     if (AName.isEmpty()) return nullptr;
     // The first in creation order, as Components() lists them, without making the list.
     if (!OwnsComponents()) return findOwned(this, AName);
     if (!FNameIndex) {
+        // A window's few dozen controls are searched faster than an index of them is
+        // built, and every tooltip holds one: the index comes once a search grows long.
+        int budget = TComponentNameIndex::kUnindexedSearch;
+        TComponent *found = findOwnedWithin(this, AName, budget);
+        if (budget >= 0) return found;
         FNameIndex = std::make_unique<TComponentNameIndex>();
         for (QObject *child : children()) indexArrived(child);
     }

@@ -441,7 +441,10 @@ void TReader::propertyError(const QString &Message, qsizetype ValueEnd)
 
 void TReader::readProperty(QObject *Instance)
 {
-    const QString name = ReadStr();
+    // The name as it stands in the stream: looked up without making a string of it.
+    const qsizetype nameLength = quint8(*need(1, "a name"));
+    const QByteArrayView name(need(nameLength, "a name"), nameLength);
+    const auto nameText = [&] { return QString::fromUtf8(name); };
     // Find the value's end first: whatever happens to the property, the stream stays in step.
     const qsizetype valueStart = FPos;
     SkipValue();
@@ -449,21 +452,24 @@ void TReader::readProperty(QObject *Instance)
     FPos = valueStart;
     const int depth = FDepth;
     try {
+        // "Margins.Left": each part before the last names an object property.
         QObject *holder = Instance;
-        const QStringList parts = name.split('.');
-        for (int i = 0; i + 1 < parts.size() && holder; ++i) {
-            const auto p = GetPropInfo(holder, parts.at(i), {TTypeKind::tkClass});
-            holder = p ? GetObjectProp(holder, *p) : nullptr;
+        qsizetype partStart = 0;
+        for (qsizetype dot = name.indexOf('.'); dot >= 0 && holder; dot = name.indexOf('.', partStart)) {
+            const TPropInfo *p = FindPublishedProperty(holder->metaObject(), name.sliced(partStart, dot - partStart));
+            holder = p && p->Kind == TTypeKind::tkClass ? GetObjectProp(holder, *p) : nullptr;
             // A component that is not part of its holder is a reference: a stream never
             // writes into it (as the writer never writes it).
             if (auto *c = qobject_cast<TComponent *>(holder); c && !c->IsSubComponent()) holder = nullptr;
+            partStart = dot + 1;
         }
-        const auto p = holder ? GetPropInfo(holder, parts.last()) : std::nullopt;
+        const QByteArrayView last = name.sliced(partStart);
+        const TPropInfo *p = holder ? FindPublishedProperty(holder->metaObject(), last) : nullptr;
         if (p)
             readPropValue(holder, *p);
-        else if (!holder || !readDefined(holder, parts.last()))
-            throw EReadError(FormatText(QStringLiteral("Property %s does not exist"), {name}));
-        if (FPos > valueEnd) Error(QStringLiteral("Property %1 read past its value").arg(name));
+        else if (!holder || !readDefined(holder, QString::fromUtf8(last)))
+            throw EReadError(FormatText(QStringLiteral("Property %s does not exist"), {nameText()}));
+        if (FPos > valueEnd) Error(QStringLiteral("Property %1 read past its value").arg(nameText()));
         FPos = valueEnd;
     } catch (const ERefusedPropertyError &) {
         throw;

@@ -86,7 +86,17 @@ void BinaryToComponent(const QByteArray &Data, TComponent *Component, const TRea
     reader.ReadComponent(Component);
 }
 
-QString ComponentToText(const TComponent *Component) { return ObjectBinaryToText(ComponentToBinary(Component)); }
+QByteArray ComponentToTextBytes(const TComponent *Component)
+{
+    TWriter writer(TWriter::TFormat::Text);
+    writer.WriteRootComponent(Component);
+    // As large a text as a reader of texts takes.
+    if (writer.Data().size() > TStreamLimits().MaxInputSize)
+        throw EReadError(QStringLiteral("Component text too large"));
+    return writer.Data();
+}
+
+QString ComponentToText(const TComponent *Component) { return QString::fromLatin1(ComponentToTextBytes(Component)); }
 
 TComponent *TextToComponent(const QString &Text, TComponent *Component, const TReadOptions &Options)
 {

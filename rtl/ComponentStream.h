@@ -170,16 +170,25 @@ protected:
     const QObject *FAncestor = nullptr;
 };
 
-// Writes components and values into a binary stream held in memory.
+// Writes components and values into a binary stream held in memory, or straight into
+// the stream's text notation (the text ObjectBinaryToText makes of the binary stream,
+// byte for byte, without the stream in between).
 class TWriter : public TFiler
 {
 public:
-    TWriter();
+    enum class TFormat
+    {
+        Binary,
+        Text
+    };
+    explicit TWriter(TFormat Format = TFormat::Binary);
     ~TWriter() override;
+    // The binary stream, or the text (ASCII, lines ended by LF).
     const QByteArray &Data() const { return FData; }
     qsizetype Position() const { return FData.size(); }
 
-    // "TPF0" and the component with its children.
+    // "TPF0" and the component with its children; as text, the component's text and
+    // a line end.
     void WriteRootComponent(const TComponent *Root);
     // Compare with this ancestor: DefineProperties sees the matching ancestor object
     // through Ancestor(). Properties are still all written.
@@ -187,11 +196,14 @@ public:
     // Leaves out the published properties for which it returns true.
     std::function<bool(const QObject *Instance, const QString &PropName)> SkipProperty;
 
-    // ---- the pieces of a stream
+    // ---- the pieces of a stream (WriteSignature, WritePrefix, WriteStr and WriteValue
+    // only in a binary stream)
     void WriteSignature();
     void WriteComponent(const TComponent *Component);
     void WritePrefix(quint8 Flags, int ChildPos);
-    void WriteStr(const QString &Text); // short string: length byte + UTF-8 (at most 255 bytes)
+    // A short string: length byte + UTF-8 (at most 255 bytes).
+    void WriteStr(QStringView Text);
+    void WriteStr(const QString &Text) { WriteStr(QStringView(Text)); }
     void WriteValue(TValueType Value);
 
     // ---- values (each writes one value)
@@ -205,7 +217,8 @@ public:
     void WriteString(const QString &Value);    // by the string rule above
     void WriteUTF8String(const QString &Value);
     void WriteWideString(const QString &Value);
-    void WriteIdent(const QString &Ident); // True/False/nil/Null get their own tags
+    void WriteIdent(QStringView Ident); // True/False/nil/Null get their own tags
+    void WriteIdent(const QString &Ident) { WriteIdent(QStringView(Ident)); }
     void WriteSet(const QStringList &Members);
     void WriteBinary(const QByteArray &Data);
     void WriteListBegin();
@@ -218,16 +231,38 @@ public:
                               bool HasData) override;
 
 private:
+    struct TWriteProp;
+    struct TWritePlan;
+    static const TWritePlan &writePlan(const QMetaObject *Meta);
     void writeComponent(const TComponent *Component, const QObject *Ancestor);
-    void writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix);
-    void writeProperty(const QObject *Instance, const TPropInfo &Prop, const QObject *Ancestor, const QString &Prefix);
+    void writeProperties(const QObject *Instance, const QObject *Ancestor, const QByteArray &Prefix);
+    void writeProperty(const QObject *Instance, const TWriteProp &Prop, const QObject *Ancestor,
+                       const QByteArray &Prefix);
     void writeCollection(const TCollection *Collection, const TCollection *Ancestor);
     void writeDefined(const QString &Name, const std::function<void()> &WriteValue);
+    void writeName(const QByteArray &Prefix, const QByteArray &Name);
+    void binaryOnly(const char *What) const;
+    // The text notation: where a value starts (its indent, and whether it is a list's
+    // item), a line break with its indent, an identifier, a string.
+    struct TTextAt
+    {
+        int Indent;
+        bool AsItem;
+    };
+    TTextAt textValue(bool IsString);
+    void textNewLine(int Indent);
+    void textIdent(QLatin1StringView Ident);
+    void textString(const QString &Value);
     QByteArray FData;
     const TComponent *FAncestorRoot = nullptr;
-    QString FPrefix; // dotted path of the object whose DefineProperties runs
-    int FDepth = 0;  // components and collections, counted as a reader counts them
+    QByteArray FPrefix; // dotted path of the object whose DefineProperties runs
+    int FDepth = 0;     // components and collections, counted as a reader counts them
     int FObjectDepth = 0;
+    bool FText = false;
+    int FComponentIndent = 0; // text: of the component being written
+    int FPropIndent = 0;      // text: of the property lines being written
+    int FValueIndent = 0;     // text: of the property whose value comes next
+    QList<int> FItemIndents;  // text: of the items of the lists open in that value
 };
 
 // Reads a binary stream. The stream may go on after the component (trailing bytes are
@@ -318,5 +353,7 @@ QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits
 QByteArray ObjectTextToBinary(const QString &Text, const TStreamLimits &Limits = {});
 
 // The text notation of Component, and reading such a text into an existing component.
+// The text is ASCII; ComponentToTextBytes gives it as bytes (its own UTF-8).
 QString ComponentToText(const TComponent *Component);
+QByteArray ComponentToTextBytes(const TComponent *Component);
 TComponent *TextToComponent(const QString &Text, TComponent *Component, const TReadOptions &Options = {});

@@ -14,42 +14,45 @@
 #include "rtl/ComponentStreamPrivate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
-const qsizetype PieceLength = 64;     // characters of one quoted piece of a long string
-const qsizetype HexBytesPerLine = 32; // 64 hex digits
-
 bool isIdentStart(QChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-
-// An identifier, or identifiers joined by dots ("Margins.Left").
-bool isDottedIdent(const QString &text)
+bool isIdent(QStringView text)
 {
-    bool partStart = true;
-    for (const QChar c : text) {
-        if (c == u'.') {
-            if (partStart) return false;
-            partStart = true;
-        } else if (partStart ? isIdentStart(c) : isIdentChar(c)) {
-            partStart = false;
-        } else {
-            return false;
-        }
-    }
-    return !partStart;
+    if (text.isEmpty() || !isIdentStart(text.front())) return false;
+    return std::all_of(text.begin() + 1, text.end(), isIdentChar);
 }
 
-// Ten-thousandths as an exact decimal text.
-QString currencyText(qint64 value)
+// A number token's value: plain decimal integers, by far the most common, in place;
+// the rest as the integer and float conversions read them.
+std::optional<qint64> integerValue(QStringView text)
 {
-    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
-    QString text = QString::number(magnitude / 10000);
-    QString fraction = QString::number(magnitude % 10000).rightJustified(4, '0');
-    while (fraction.endsWith('0')) fraction.chop(1);
-    if (!fraction.isEmpty()) text += '.' + fraction;
-    return value < 0 ? '-' + text : text;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = negative ? text.sliced(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 18 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; })) {
+        qint64 v = 0;
+        for (const QChar c : digits) v = v * 10 + (c.unicode() - '0');
+        return negative ? -v : v;
+    }
+    return TryStrToInt64(text.toString());
+}
+
+std::optional<double> floatValue(QStringView text)
+{
+    // Only "-", digits, "." and an exponent reach here; "$" never makes a float.
+    char bytes[64];
+    if (text.size() >= qsizetype(sizeof bytes) || text.contains(u'$')) return TryStrToFloat(text.toString());
+    for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = char(text.at(i).unicode());
+    double v = 0;
+    const auto read = std::from_chars(bytes, bytes + text.size(), v);
+    if (read.ec != std::errc() || read.ptr != bytes + text.size()) return std::nullopt;
+    return v;
 }
 
 // The text being made, written through a cursor: one allocation per doubling instead
@@ -97,35 +100,10 @@ public:
         *FCur++ = u'\n';
         FCur = std::fill_n(FCur, 2 * qsizetype(indent), u' ');
     }
-    // One quoted piece: printable ASCII between quotes, everything else as #code. "!"
-    // is a code as well: a playable file marks the start and end of its scenario text
-    // with "-!-", which a string of the text must never spell.
     void quotePiece(const char16_t *piece, qsizetype size)
     {
         room(size * 7 + 2); // "#65535" and its closing quote at most per character
-        bool quoted = false;
-        for (const char16_t *c = piece, *end = piece + size; c != end; ++c) {
-            const char16_t u = *c;
-            if (u >= 32 && u <= 126 && u != '!') {
-                if (!quoted) *FCur++ = u'\'';
-                quoted = true;
-                *FCur++ = u;
-                if (u == '\'') *FCur++ = u'\'';
-            } else {
-                if (quoted) *FCur++ = u'\'';
-                quoted = false;
-                *FCur++ = u'#';
-                char16_t digits[5];
-                int n = 0;
-                for (unsigned v = u; n == 0 || v; v /= 10) digits[n++] = char16_t(u'0' + v % 10);
-                while (n) *FCur++ = digits[--n];
-            }
-        }
-        if (quoted) *FCur++ = u'\'';
-        if (size == 0) {
-            *FCur++ = u'\'';
-            *FCur++ = u'\'';
-        }
+        FCur = QuoteTextPiece(piece, size, FCur);
     }
     qsizetype size() const { return FCur - FBegin; }
     // Deep nesting indents every line: the text may grow much faster than the stream.
@@ -157,16 +135,6 @@ private:
     char16_t *FBegin = nullptr, *FCur = nullptr, *FEnd = nullptr;
     qsizetype FLimit;
 };
-
-// The end of the first piece of text from Start: at most PieceLength characters, and
-// a piece also ends after a line feed.
-qsizetype pieceEnd(const QString &text, qsizetype start)
-{
-    const qsizetype end = qMin(start + PieceLength, text.size());
-    for (qsizetype i = start; i + 1 < end; ++i)
-        if (text.at(i) == u'\n') return i + 1;
-    return end;
-}
 
 // ---- binary -> text --------------------------------------------------------------
 
@@ -218,7 +186,7 @@ private:
 
     const QString &name(const QString &text, bool dotted)
     {
-        if (!(dotted ? isDottedIdent(text) : IsValidIdent(text)))
+        if (!(dotted ? IsDottedIdent(text) : IsValidIdent(text)))
             throw EReadError(QStringLiteral("Invalid name '%1' in component stream").arg(text));
         return text;
     }
@@ -237,7 +205,7 @@ private:
     void string(const QString &text, int indent, bool asItem)
     {
         const auto *chars = reinterpret_cast<const char16_t *>(text.constData());
-        const qsizetype first = pieceEnd(text, 0);
+        const qsizetype first = TextPieceEnd(text, 0);
         if (first == text.size()) {
             if (!asItem) out.put(u' ');
             out.quotePiece(chars, text.size());
@@ -245,7 +213,7 @@ private:
             return;
         }
         // A property's pieces start on the next line; a list item's on its own line.
-        for (qsizetype start = 0, end = first; start < text.size(); start = end, end = pieceEnd(text, start)) {
+        for (qsizetype start = 0, end = first; start < text.size(); start = end, end = TextPieceEnd(text, start)) {
             if (!asItem || start > 0) out.newLine(asItem ? indent : indent + 1);
             out.quotePiece(chars + start, end - start);
             if (end < text.size()) out.put(QLatin1StringView(" +"));
@@ -299,7 +267,7 @@ private:
             break;
         }
         case TValueType::vaCurrency:
-            out.put(currencyText(r.ReadCurrency()));
+            out.put(CurrencyText(r.ReadCurrency()));
             out.put(u'c');
             break;
         case TValueType::vaString:
@@ -316,9 +284,9 @@ private:
         case TValueType::vaBinary: {
             const QByteArray data = r.ReadBinary();
             out.put(u'{');
-            for (qsizetype i = 0; i < data.size(); i += HexBytesPerLine) {
+            for (qsizetype i = 0; i < data.size(); i += TextHexBytesPerLine) {
                 out.newLine(indent + 1);
-                out.put(QLatin1StringView(data.mid(i, HexBytesPerLine).toHex().toUpper()));
+                out.put(QLatin1StringView(data.mid(i, TextHexBytesPerLine).toHex().toUpper()));
                 out.checkLimit();
             }
             out.put(u'}');
@@ -397,7 +365,8 @@ private:
     struct Token
     {
         Tok kind = Tok::End;
-        QString text; // symbol, string value, number text without suffix, or the character
+        QStringView text; // in the text: symbol, number without suffix, or the character
+        QString string;   // a string's value
         qint64 integer = 0;
         double number = 0;
         QChar suffix;
@@ -412,7 +381,7 @@ private:
         switch (t.kind) {
         case Tok::End: return QStringLiteral("end of text");
         case Tok::String: return QStringLiteral("string");
-        default: return '\'' + t.text.left(40) + '\'';
+        default: return '\'' + t.text.left(40).toString() + '\'';
         }
     }
     [[noreturn]] void unexpected(const Token &t, const QString &expected) const
@@ -456,15 +425,15 @@ private:
                    (isIdentChar(s.at(pos)) || (s.at(pos) == '.' && pos + 1 < s.size() && isIdentStart(s.at(pos + 1)))))
                 ++pos;
             t.kind = Tok::Symbol;
-            t.text = s.mid(start, pos - start);
+            t.text = QStringView(s).sliced(start, pos - start);
         } else if (c == '\'' || c == '#') {
             t.kind = Tok::String;
-            t.text = scanString();
+            t.string = scanString();
         } else if ((c >= '0' && c <= '9') || c == '-' || c == '$') {
             scanNumber(t);
         } else {
             t.kind = Tok::Char;
-            t.text = c;
+            t.text = QStringView(s).sliced(pos, 1);
             ++pos;
         }
         return t;
@@ -522,7 +491,7 @@ private:
         const Token &t = peek();
         if (t.kind != Tok::Symbol) return false;
         for (const char *w : words)
-            if (SameText(t.text, QLatin1String(w))) {
+            if (SameTextLatin1(t.text, QLatin1String(w))) {
                 const Token after = peekSecond();
                 return !(after.kind == Tok::Char && after.text.at(0) == '=');
             }
@@ -614,7 +583,7 @@ private:
                 }
             }
         }
-        t.text = s.mid(start, pos - start);
+        t.text = QStringView(s).sliced(start, pos - start);
         if (pos < s.size() && QStringLiteral("sScCdD").contains(s.at(pos)) &&
             (pos + 1 >= s.size() || !isIdentChar(s.at(pos + 1)))) {
             t.suffix = s.at(pos).toLower();
@@ -623,12 +592,12 @@ private:
         }
         if (pos < s.size() && isIdentChar(s.at(pos))) error(QStringLiteral("invalid number"));
         if (isFloat) {
-            const auto v = TryStrToFloat(t.text);
-            if (!v || t.text.contains('$')) error(QStringLiteral("invalid number"));
+            const auto v = floatValue(t.text);
+            if (!v) error(QStringLiteral("invalid number"));
             t.kind = Tok::Float;
             t.number = *v;
         } else {
-            const auto v = TryStrToInt64(t.text);
+            const auto v = integerValue(t.text);
             if (!v) error(QStringLiteral("integer out of range: %1").arg(t.text));
             t.kind = Tok::Integer;
             t.integer = *v;
@@ -638,14 +607,15 @@ private:
     // Ten-thousandths; exact for plain decimals with up to four places.
     qint64 currencyValue(const Token &t)
     {
-        const qsizetype dot = t.text.indexOf('.');
-        const QString fraction = dot < 0 ? QString() : t.text.mid(dot + 1);
-        if (!t.text.contains('e', Qt::CaseInsensitive) && fraction.size() <= 4) {
-            const auto whole = TryStrToInt64(dot < 0 ? t.text : t.text.left(dot));
+        const QString text = t.text.toString();
+        const qsizetype dot = text.indexOf('.');
+        const QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+        if (!text.contains('e', Qt::CaseInsensitive) && fraction.size() <= 4) {
+            const auto whole = TryStrToInt64(dot < 0 ? text : text.left(dot));
             const qint64 part = fraction.isEmpty() ? 0 : fraction.leftJustified(4, '0').toLongLong();
             qint64 value;
             if (whole && !__builtin_mul_overflow(*whole, qint64(10000), &value) &&
-                !__builtin_add_overflow(value, t.text.startsWith('-') ? -part : part, &value))
+                !__builtin_add_overflow(value, text.startsWith('-') ? -part : part, &value))
                 return value;
         }
         const double v = std::round(t.number * 10000.0);
@@ -658,20 +628,20 @@ private:
         enter();
         const Token keyword = expectSymbol(QStringLiteral("'object'"));
         quint8 flags = 0;
-        if (SameText(keyword.text, QLatin1String("inherited")))
+        if (SameTextLatin1(keyword.text, QLatin1String("inherited")))
             flags = ffInherited;
-        else if (SameText(keyword.text, QLatin1String("inline")))
+        else if (SameTextLatin1(keyword.text, QLatin1String("inline")))
             flags = ffInline;
-        else if (!SameText(keyword.text, QLatin1String("object")))
+        else if (!SameTextLatin1(keyword.text, QLatin1String("object")))
             unexpected(keyword, QStringLiteral("'object'"));
-        QString componentName;
+        QStringView componentName;
         Token className = expectSymbol(QStringLiteral("class name"));
         if (peekChar(':')) {
             scan();
             componentName = className.text;
             className = expectSymbol(QStringLiteral("class name"));
         }
-        if (!IsValidIdent(className.text) || (!componentName.isEmpty() && !IsValidIdent(componentName)))
+        if (!isIdent(className.text) || (!componentName.isEmpty() && !isIdent(componentName)))
             error(QStringLiteral("invalid name"));
         // A first byte of 0xF0 or more would read as the flags of a component header.
         if (className.text.size() >= 0xF0) error(QStringLiteral("class name too long"));
@@ -692,7 +662,7 @@ private:
         w.WriteListEnd();
         while (atKeyword({"object", "inherited", "inline"})) object();
         const Token end = scan();
-        if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+        if (end.kind != Tok::Symbol || !SameTextLatin1(end.text, QLatin1String("end")))
             unexpected(end, QStringLiteral("'end'"));
         w.WriteListEnd();
         --depth;
@@ -722,12 +692,12 @@ private:
                 w.WriteFloat(t.number);
             break;
         case Tok::String: {
-            QString text = t.text;
+            QString text = t.string;
             while (peekChar('+')) {
                 scan();
                 const Token piece = scan();
                 if (piece.kind != Tok::String) unexpected(piece, QStringLiteral("string"));
-                text += piece.text;
+                text += piece.string;
                 checkStringSize(text);
             }
             w.WriteString(text);
@@ -743,7 +713,7 @@ private:
                 while (!peekChar(')')) {
                     // In a list, the null value would end the list.
                     const Token item = peek();
-                    if (item.kind == Tok::Symbol && SameText(item.text, QLatin1String("Null")))
+                    if (item.kind == Tok::Symbol && SameTextLatin1(item.text, QLatin1String("Null")))
                         error(QStringLiteral("Null cannot stand in a list"));
                     value();
                 }
@@ -770,7 +740,7 @@ private:
         if (!peekChar(']')) {
             for (;;) {
                 const Token m = expectSymbol(QStringLiteral("set member"));
-                if (!IsValidIdent(m.text)) unexpected(m, QStringLiteral("set member"));
+                if (!isIdent(m.text)) unexpected(m, QStringLiteral("set member"));
                 w.WriteStr(m.text);
                 if (peekChar(']')) break;
                 expectChar(',');
@@ -785,7 +755,7 @@ private:
         w.WriteValue(TValueType::vaCollection);
         while (!peekChar('>')) {
             const Token item = expectSymbol(QStringLiteral("'item'"));
-            if (!SameText(item.text, QLatin1String("item"))) unexpected(item, QStringLiteral("'item'"));
+            if (!SameTextLatin1(item.text, QLatin1String("item"))) unexpected(item, QStringLiteral("'item'"));
             if (peekChar('[')) {
                 scan();
                 const Token n = scan();
@@ -796,7 +766,7 @@ private:
             w.WriteListBegin();
             while (peek().kind == Tok::Symbol && !atKeyword({"end"})) property();
             const Token end = scan();
-            if (end.kind != Tok::Symbol || !SameText(end.text, QLatin1String("end")))
+            if (end.kind != Tok::Symbol || !SameTextLatin1(end.text, QLatin1String("end")))
                 unexpected(end, QStringLiteral("'end'"));
             w.WriteListEnd();
         }
@@ -835,16 +805,57 @@ private:
 };
 } // namespace
 
-QString ShortestFloatText(double v, bool single)
+QString CurrencyText(qint64 value)
 {
-    if (!std::isfinite(v)) return FloatToStrG(v);
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QString::number(magnitude % 10000).rightJustified(4, '0');
+    while (fraction.endsWith('0')) fraction.chop(1);
+    if (!fraction.isEmpty()) text += '.' + fraction;
+    return value < 0 ? '-' + text : text;
+}
+
+bool IsDottedIdent(QStringView text)
+{
+    bool partStart = true;
+    for (const QChar c : text) {
+        if (c == u'.') {
+            if (partStart) return false;
+            partStart = true;
+        } else if (partStart ? isIdentStart(c) : isIdentChar(c)) {
+            partStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !partStart;
+}
+
+qsizetype TextPieceEnd(QStringView text, qsizetype start)
+{
+    const qsizetype end = qMin(start + TextPieceLength, text.size());
+    for (qsizetype i = start; i + 1 < end; ++i)
+        if (text.at(i) == u'\n') return i + 1;
+    return end;
+}
+
+int ShortestFloatChars(double v, bool single, char *out)
+{
+    if (!std::isfinite(v)) return FloatToCharsG(v, 15, out);
     const int first = single ? 7 : 15, last = single ? 9 : 17;
     for (int precision = first; precision < last; ++precision) {
-        const QString text = FloatToStrG(v, precision);
-        const auto back = TryStrToFloat(text);
-        if (back && (single ? float(*back) == float(v) : *back == v)) return text;
+        const int n = FloatToCharsG(v, precision, out);
+        double back = 0;
+        const auto read = std::from_chars(out, out + n, back);
+        if (read.ec == std::errc() && read.ptr == out + n && (single ? float(back) == float(v) : back == v)) return n;
     }
-    return FloatToStrG(v, last);
+    return FloatToCharsG(v, last, out);
+}
+
+QString ShortestFloatText(double v, bool single)
+{
+    char out[FloatCharsSize];
+    return QString::fromLatin1(out, ShortestFloatChars(v, single, out));
 }
 
 QString ObjectBinaryToText(const QByteArray &Binary, const TStreamLimits &Limits)

@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 const int MaxWriteDepth = 256;
@@ -29,7 +31,7 @@ void appendDouble(QByteArray &out, double value)
     appendLE<quint64>(out, bits);
 }
 
-bool isAscii(const QString &text)
+bool isAscii(QStringView text)
 {
     for (QChar c : text)
         if (c.unicode() > 127) return false;
@@ -43,10 +45,10 @@ qint32 checkedLength(qsizetype length)
     return qint32(length);
 }
 
-// The declared default of an ordinal property (Q_CLASSINFO "Default.<Prop>"), if any.
-std::optional<qint64> findDeclaredDefault(const QObject *Instance, const TPropInfo &p)
+// The declared default of an ordinal property (Q_CLASSINFO "Default.<Prop>") in the
+// class written, if any.
+std::optional<qint64> declaredDefault(const QMetaObject *meta, const TPropInfo &p)
 {
-    const QMetaObject *meta = Instance->metaObject();
     const int index = meta->indexOfClassInfo(("Default." + p.Name).toLatin1().constData());
     if (index < 0) return std::nullopt;
     const QString text = QString::fromLatin1(meta->classInfo(index).value());
@@ -68,17 +70,6 @@ std::optional<qint64> findDeclaredDefault(const QObject *Instance, const TPropIn
     }
 }
 
-// The same, looked up once per class and property: a project writes it for every
-// ordinal property of every object.
-std::optional<qint64> declaredDefault(const QObject *Instance, const TPropInfo &p)
-{
-    thread_local QHash<QPair<const QMetaObject *, int>, std::optional<qint64>> cache;
-    const QPair<const QMetaObject *, int> key(Instance->metaObject(), p.Meta.propertyIndex());
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) it = cache.insert(key, findDeclaredDefault(Instance, p));
-    return *it;
-}
-
 bool isOrdinal(TTypeKind kind)
 {
     switch (kind) {
@@ -97,7 +88,22 @@ bool isOrdinal(TTypeKind kind)
 double singleAsDouble(float v)
 {
     if (!std::isfinite(v)) return v;
-    return TryStrToFloat(ShortestFloatText(v, true)).value_or(v);
+    char text[FloatCharsSize];
+    const int n = ShortestFloatChars(v, true, text);
+    double back = v;
+    const auto read = std::from_chars(text, text + n, back);
+    return read.ec == std::errc() && read.ptr == text + n ? back : double(v);
+}
+
+bool isAsciiIdent(QLatin1StringView text)
+{
+    if (text.isEmpty()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i).toLatin1();
+        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!(alpha || (i > 0 && c >= '0' && c <= '9'))) return false;
+    }
+    return true;
 }
 
 // The ancestor's object for the same property, or null.
@@ -109,22 +115,140 @@ const QObject *ancestorObject(const QObject *Ancestor, const TPropInfo &p)
 }
 } // namespace
 
-TWriter::TWriter() = default;
+// What writing needs of each published property of a class, worked out once per class:
+// a project writes every property of every object of it.
+struct TWriter::TWriteProp
+{
+    const TPropInfo *Info;
+    QByteArray Name; // Latin-1
+    std::optional<qint64> Default;
+    bool Ordinal;
+    bool Stored; // readable and not STORED false
+};
+
+struct TWriter::TWritePlan
+{
+    QList<TWriteProp> Props; // a component's Name left out: its header carries it
+    bool IsPersistent = false;
+};
+
+const TWriter::TWritePlan &TWriter::writePlan(const QMetaObject *Meta)
+{
+    thread_local QHash<const QMetaObject *, std::shared_ptr<const TWritePlan>> plans;
+    if (const auto known = plans.constFind(Meta); known != plans.constEnd()) return **known;
+    auto plan = std::make_shared<TWritePlan>();
+    plan->IsPersistent = Meta->inherits(&TPersistent::staticMetaObject);
+    const bool isComponent = Meta->inherits(&TComponent::staticMetaObject);
+    for (const TPropInfo &p : PublishedProperties(Meta)) {
+        if (isComponent && p.Name == QLatin1String("Name")) continue;
+        const bool ordinal = isOrdinal(p.Kind);
+        plan->Props.append(TWriteProp{&p, QByteArray(p.Meta.name()), ordinal ? declaredDefault(Meta, p) : std::nullopt,
+                                      ordinal, p.Readable() && p.Meta.isStored()});
+    }
+    return **plans.insert(Meta, std::move(plan));
+}
+
+TWriter::TWriter(TFormat Format) : FText(Format == TFormat::Text) {}
 TWriter::~TWriter() = default;
+
+void TWriter::binaryOnly(const char *What) const
+{
+    if (FText) throw EWriteError(QStringLiteral("%1 belongs to a binary component stream").arg(QLatin1String(What)));
+}
+
+// ---- the text notation -------------------------------------------------------------
+
+void TWriter::textNewLine(int Indent)
+{
+    const qsizetype at = FData.size();
+    FData.resize(at + 1 + 2 * qsizetype(Indent));
+    char *p = FData.data() + at;
+    *p = '\n';
+    memset(p + 1, ' ', size_t(2 * Indent));
+}
+
+TWriter::TTextAt TWriter::textValue(bool IsString)
+{
+    if (!FItemIndents.isEmpty()) {
+        const int indent = FItemIndents.last();
+        textNewLine(indent);
+        return {indent, true};
+    }
+    // A string puts its own blank: a value of several pieces starts on the next line.
+    if (!IsString) FData.append(' ');
+    return {FValueIndent, false};
+}
+
+// True, False, nil and Null have tags of their own in a stream and read back spelled so.
+void TWriter::textIdent(QLatin1StringView Ident)
+{
+    for (const char *word : {"False", "True", "nil", "Null"}) {
+        if (Ident.compare(QLatin1StringView(word), Qt::CaseInsensitive) != 0) continue;
+        // The null value ends a list in a stream: it cannot stand in one.
+        if (word[0] == 'N' && !FItemIndents.isEmpty()) throw EWriteError(QStringLiteral("Null cannot stand in a list"));
+        textValue(false);
+        FData.append(word);
+        return;
+    }
+    // An identifier, or identifiers joined by dots.
+    bool valid = !Ident.isEmpty(), partStart = true;
+    for (qsizetype i = 0; valid && i < Ident.size(); ++i) {
+        const char c = Ident.at(i).toLatin1();
+        if (c == '.')
+            valid = !std::exchange(partStart, true);
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (!partStart && c >= '0' && c <= '9'))
+            partStart = false;
+        else
+            valid = false;
+    }
+    if (!valid || partStart) throw EWriteError(QStringLiteral("Invalid identifier for a component stream"));
+    textValue(false);
+    FData.append(Ident.data(), Ident.size());
+}
+
+void TWriter::textString(const QString &Value)
+{
+    const TTextAt at = textValue(true);
+    const auto *chars = reinterpret_cast<const char16_t *>(Value.constData());
+    const auto quote = [this](const char16_t *piece, qsizetype size) {
+        const qsizetype used = FData.size();
+        FData.resize(used + size * 7 + 2);
+        char *end = QuoteTextPiece(piece, size, FData.data() + used);
+        FData.resize(end - FData.constData());
+    };
+    const qsizetype first = TextPieceEnd(Value, 0);
+    if (first == Value.size()) {
+        if (!at.AsItem) FData.append(' ');
+        quote(chars, Value.size());
+        return;
+    }
+    // A property's pieces start on the next line; a list item's on its own line.
+    for (qsizetype start = 0, end = first; start < Value.size(); start = end, end = TextPieceEnd(Value, start)) {
+        if (!at.AsItem || start > 0) textNewLine(at.AsItem ? at.Indent : at.Indent + 1);
+        quote(chars + start, end - start);
+        if (end < Value.size()) FData.append(" +", 2);
+    }
+}
 
 // ---- the pieces of a stream ------------------------------------------------------
 
-void TWriter::WriteSignature() { FData.append("TPF0", 4); }
+void TWriter::WriteSignature()
+{
+    binaryOnly("A signature");
+    FData.append("TPF0", 4);
+}
 
 void TWriter::WritePrefix(quint8 Flags, int ChildPos)
 {
+    binaryOnly("A component prefix");
     if (!Flags) return;
     FData.append(char(0xF0 | (Flags & 0x0F)));
     if (Flags & ffChildPos) WriteInteger(ChildPos);
 }
 
-void TWriter::WriteStr(const QString &Text)
+void TWriter::WriteStr(QStringView Text)
 {
+    binaryOnly("A short string");
     if (Text.size() <= 255 && isAscii(Text)) {
         // Names are ASCII: their UTF-8 is their characters.
         FData.append(char(quint8(Text.size())));
@@ -140,12 +264,40 @@ void TWriter::WriteStr(const QString &Text)
     FData.append(bytes);
 }
 
-void TWriter::WriteValue(TValueType Value) { FData.append(char(Value)); }
+void TWriter::WriteValue(TValueType Value)
+{
+    binaryOnly("A value tag");
+    FData.append(char(Value));
+}
+
+void TWriter::writeName(const QByteArray &Prefix, const QByteArray &Name)
+{
+    const qsizetype length = Prefix.size() + Name.size();
+    if (FText) {
+        textNewLine(FPropIndent);
+        FData.append(Prefix);
+        FData.append(Name);
+        FData.append(" =", 2);
+        FValueIndent = FPropIndent;
+        return;
+    }
+    if (length > 255)
+        throw EWriteError(QStringLiteral("Name too long for a component stream: %1").arg(QString(Prefix + Name)));
+    FData.append(char(quint8(length)));
+    FData.append(Prefix);
+    FData.append(Name);
+}
 
 // ---- values ----------------------------------------------------------------------
 
 void TWriter::WriteInteger(qint64 Value)
 {
+    if (FText) {
+        textValue(false);
+        char digits[24];
+        FData.append(digits, std::to_chars(digits, digits + sizeof digits, Value).ptr - digits);
+        return;
+    }
     if (Value >= std::numeric_limits<qint8>::min() && Value <= std::numeric_limits<qint8>::max()) {
         WriteValue(TValueType::vaInt8);
         FData.append(char(qint8(Value)));
@@ -161,10 +313,39 @@ void TWriter::WriteInteger(qint64 Value)
     }
 }
 
-void TWriter::WriteBoolean(bool Value) { WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse); }
+void TWriter::WriteBoolean(bool Value)
+{
+    if (FText) {
+        textValue(false);
+        FData.append(Value ? "True" : "False");
+        return;
+    }
+    WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse);
+}
+
+namespace {
+// A number's text with the suffix of its kind; a float keeps a decimal point so that
+// it reads back as a float, not an integer.
+void appendFloatText(QByteArray &out, double value, bool single, char suffix)
+{
+    char text[FloatCharsSize];
+    const int n = ShortestFloatChars(value, single, text);
+    out.append(text, n);
+    if (!std::isfinite(value)) return;
+    if (suffix)
+        out.append(suffix);
+    else if (!memchr(text, '.', size_t(n)) && !memchr(text, 'E', size_t(n)))
+        out.append(".0", 2);
+}
+} // namespace
 
 void TWriter::WriteFloat(double Value)
 {
+    if (FText) {
+        textValue(false);
+        appendFloatText(FData, Value, false, 0);
+        return;
+    }
     // 80-bit extended: 64-bit mantissa with its integer bit, 15-bit exponent, sign.
     quint64 mantissa = 0;
     quint16 signExp = std::signbit(Value) ? 0x8000 : 0;
@@ -187,12 +368,18 @@ void TWriter::WriteFloat(double Value)
 
 void TWriter::WriteDouble(double Value)
 {
+    if (FText) return WriteFloat(Value);
     WriteValue(TValueType::vaDouble);
     appendDouble(FData, Value);
 }
 
 void TWriter::WriteSingle(float Value)
 {
+    if (FText) {
+        textValue(false);
+        appendFloatText(FData, Value, true, 's');
+        return;
+    }
     WriteValue(TValueType::vaSingle);
     quint32 bits;
     memcpy(&bits, &Value, sizeof bits);
@@ -201,18 +388,30 @@ void TWriter::WriteSingle(float Value)
 
 void TWriter::WriteCurrency(qint64 TenThousandths)
 {
+    if (FText) {
+        textValue(false);
+        FData.append(CurrencyText(TenThousandths).toLatin1());
+        FData.append('c');
+        return;
+    }
     WriteValue(TValueType::vaCurrency);
     appendLE<qint64>(FData, TenThousandths);
 }
 
 void TWriter::WriteDate(double Value)
 {
+    if (FText) {
+        textValue(false);
+        appendFloatText(FData, Value, false, 'd');
+        return;
+    }
     WriteValue(TValueType::vaDate);
     appendDouble(FData, Value);
 }
 
 void TWriter::WriteString(const QString &Value)
 {
+    if (FText) return textString(Value);
     if (!isAscii(Value)) {
         WriteWideString(Value);
         return;
@@ -233,6 +432,7 @@ void TWriter::WriteString(const QString &Value)
 
 void TWriter::WriteUTF8String(const QString &Value)
 {
+    if (FText) return textString(Value);
     const QByteArray bytes = Value.toUtf8();
     WriteValue(TValueType::vaUTF8String);
     appendLE<qint32>(FData, checkedLength(bytes.size()));
@@ -241,6 +441,7 @@ void TWriter::WriteUTF8String(const QString &Value)
 
 void TWriter::WriteWideString(const QString &Value)
 {
+    if (FText) return textString(Value);
     WriteValue(TValueType::vaWString);
     appendLE<qint32>(FData, checkedLength(Value.size()));
     const qsizetype start = FData.size();
@@ -248,15 +449,19 @@ void TWriter::WriteWideString(const QString &Value)
     qToLittleEndian<quint16>(Value.utf16(), Value.size(), FData.data() + start);
 }
 
-void TWriter::WriteIdent(const QString &Ident)
+void TWriter::WriteIdent(QStringView Ident)
 {
-    if (SameText(Ident, QStringLiteral("False")))
+    if (FText) {
+        if (!isAscii(Ident)) throw EWriteError(QStringLiteral("Invalid identifier for a component stream"));
+        return textIdent(QLatin1StringView(Ident.toLatin1()));
+    }
+    if (SameTextLatin1(Ident, QLatin1String("False")))
         WriteValue(TValueType::vaFalse);
-    else if (SameText(Ident, QStringLiteral("True")))
+    else if (SameTextLatin1(Ident, QLatin1String("True")))
         WriteValue(TValueType::vaTrue);
-    else if (SameText(Ident, QStringLiteral("nil")))
+    else if (SameTextLatin1(Ident, QLatin1String("nil")))
         WriteValue(TValueType::vaNil);
-    else if (SameText(Ident, QStringLiteral("Null")))
+    else if (SameTextLatin1(Ident, QLatin1String("Null")))
         WriteValue(TValueType::vaNull);
     else {
         WriteValue(TValueType::vaIdent);
@@ -266,6 +471,20 @@ void TWriter::WriteIdent(const QString &Ident)
 
 void TWriter::WriteSet(const QStringList &Members)
 {
+    if (FText) {
+        textValue(false);
+        FData.append('[');
+        bool first = true;
+        for (const QString &m : Members) {
+            if (m.isEmpty()) continue;
+            if (!IsValidIdent(m)) throw EWriteError(QStringLiteral("Invalid set member for a component stream"));
+            if (!first) FData.append(", ", 2);
+            first = false;
+            FData.append(m.toLatin1());
+        }
+        FData.append(']');
+        return;
+    }
     WriteValue(TValueType::vaSet);
     for (const QString &m : Members)
         if (!m.isEmpty()) WriteStr(m);
@@ -274,13 +493,43 @@ void TWriter::WriteSet(const QStringList &Members)
 
 void TWriter::WriteBinary(const QByteArray &Data)
 {
+    if (FText) {
+        const TTextAt at = textValue(false);
+        FData.append('{');
+        for (qsizetype i = 0; i < Data.size(); i += TextHexBytesPerLine) {
+            textNewLine(at.Indent + 1);
+            FData.append(Data.mid(i, TextHexBytesPerLine).toHex().toUpper());
+        }
+        FData.append('}');
+        return;
+    }
     WriteValue(TValueType::vaBinary);
     appendLE<qint32>(FData, checkedLength(Data.size()));
     FData.append(Data);
 }
 
-void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
-void TWriter::WriteListEnd() { WriteValue(TValueType::vaNull); }
+void TWriter::WriteListBegin()
+{
+    if (FText) {
+        const TTextAt at = textValue(false);
+        if (FItemIndents.size() >= MaxWriteDepth) throw EWriteError(QStringLiteral("Lists nested too deeply to write"));
+        FData.append('(');
+        FItemIndents.append(at.Indent + 1);
+        return;
+    }
+    WriteValue(TValueType::vaList);
+}
+
+void TWriter::WriteListEnd()
+{
+    if (FText) {
+        if (FItemIndents.isEmpty()) throw EWriteError(QStringLiteral("The end of a list that was not begun"));
+        FItemIndents.removeLast();
+        FData.append(')');
+        return;
+    }
+    WriteValue(TValueType::vaNull);
+}
 
 void TWriter::WriteCollection(const TCollection *Collection) { writeCollection(Collection, nullptr); }
 
@@ -288,12 +537,33 @@ void TWriter::writeCollection(const TCollection *Collection, const TCollection *
 {
     // Components and collections nest as deep as a reader takes them.
     if (++FDepth > MaxWriteDepth) throw EWriteError(QStringLiteral("Collections nested too deeply to write"));
+    if (FText) {
+        // Each item's properties two levels in, on lines of their own: outside any list.
+        const TTextAt at = textValue(false);
+        FData.append('<');
+        const QList<int> lists = std::exchange(FItemIndents, {});
+        const int propIndent = FPropIndent;
+        for (int i = 0; Collection && i < Collection->Count(); ++i) {
+            textNewLine(at.Indent + 1);
+            FData.append("item", 4);
+            FPropIndent = at.Indent + 2;
+            writeProperties(Collection->Items(i), Ancestor && i < Ancestor->Count() ? Ancestor->Items(i) : nullptr,
+                            QByteArray());
+            textNewLine(at.Indent + 1);
+            FData.append("end", 3);
+        }
+        FPropIndent = propIndent;
+        FItemIndents = lists;
+        FData.append('>');
+        --FDepth;
+        return;
+    }
     WriteValue(TValueType::vaCollection);
     if (Collection) {
         for (int i = 0; i < Collection->Count(); ++i) {
             WriteListBegin();
             writeProperties(Collection->Items(i), Ancestor && i < Ancestor->Count() ? Ancestor->Items(i) : nullptr,
-                            QString());
+                            QByteArray());
             WriteListEnd();
         }
     }
@@ -305,8 +575,13 @@ void TWriter::writeCollection(const TCollection *Collection, const TCollection *
 
 void TWriter::writeDefined(const QString &Name, const std::function<void()> &WriteData)
 {
-    const QString name = FPrefix + Name;
-    WriteStr(name);
+    const QString name = QString::fromLatin1(FPrefix) + Name;
+    if (FText) {
+        if (!IsDottedIdent(name)) throw EWriteError(QStringLiteral("Invalid property name: %1").arg(name));
+        writeName(QByteArray(), name.toLatin1());
+    } else {
+        WriteStr(name);
+    }
     const qsizetype start = Position();
     WriteData();
     // A property without a value would corrupt every value after it.
@@ -330,8 +605,9 @@ void TWriter::DefineBinaryProperty(const QString &Name, const TBinaryReadProc &,
 
 void TWriter::WriteRootComponent(const TComponent *Root)
 {
-    WriteSignature();
+    if (!FText) WriteSignature();
     WriteComponent(Root);
+    if (FText) FData.append('\n');
 }
 
 void TWriter::WriteComponent(const TComponent *Component)
@@ -346,51 +622,77 @@ void TWriter::WriteComponent(const TComponent *Component)
 void TWriter::writeComponent(const TComponent *Component, const QObject *Ancestor)
 {
     if (++FDepth > MaxWriteDepth) throw EWriteError(QStringLiteral("Components nested too deeply to write"));
-    const QString className = QString::fromLatin1(Component->metaObject()->className());
+    const QLatin1StringView className(Component->metaObject()->className());
     // A first byte of 0xF0 or more would read as the flags of a component header.
     if (className.size() >= 0xF0) throw EWriteError(QStringLiteral("Class name too long: %1").arg(className));
-    WriteStr(className);
-    WriteStr(Component->Name());
-    writeProperties(Component, Ancestor, QString());
-    WriteListEnd();
+    const QString name = Component->Name();
+    const int indent = FComponentIndent;
+    if (FText) {
+        if (!isAsciiIdent(className) || (!name.isEmpty() && !IsValidIdent(name)))
+            throw EWriteError(QStringLiteral("Invalid name '%1' for a component stream").arg(name));
+        FData.append("object ", 7);
+        if (!name.isEmpty()) {
+            FData.append(name.toLatin1());
+            FData.append(": ", 2);
+        }
+        FData.append(className.data(), className.size());
+        FPropIndent = indent + 1;
+        writeProperties(Component, Ancestor, QByteArray());
+    } else {
+        WriteStr(QString(className));
+        WriteStr(name);
+        writeProperties(Component, Ancestor, QByteArray());
+        WriteListEnd();
+    }
     const auto *ancestorComponent = qobject_cast<const TComponent *>(Ancestor);
     for (const TComponent *child : Component->GetChildren()) {
         const TComponent *childAncestor = nullptr;
         if (ancestorComponent && !child->Name().isEmpty())
             for (const TComponent *a : ancestorComponent->GetChildren())
                 if (SameText(a->Name(), child->Name())) childAncestor = a;
+        if (FText) {
+            textNewLine(indent + 1);
+            FComponentIndent = indent + 1;
+        }
         writeComponent(child, childAncestor);
+        FComponentIndent = indent;
     }
-    WriteListEnd();
+    if (FText) {
+        textNewLine(indent);
+        FData.append("end", 3);
+    } else {
+        WriteListEnd();
+    }
     --FDepth;
 }
 
-void TWriter::writeProperties(const QObject *Instance, const QObject *Ancestor, const QString &Prefix)
+void TWriter::writeProperties(const QObject *Instance, const QObject *Ancestor, const QByteArray &Prefix)
 {
     // Object properties may point back up the tree; the cap ends such a loop.
     if (++FObjectDepth > MaxWriteDepth) throw EWriteError(QStringLiteral("Objects nested too deeply to write"));
-    const bool isComponent = qobject_cast<const TComponent *>(Instance) != nullptr;
-    for (const TPropInfo &p : GetPropListDeclared(Instance)) {
-        if (isComponent && p.Name == QLatin1String("Name")) continue; // the component header carries it
-        if (SkipProperty && SkipProperty(Instance, p.Name)) continue;
+    const TWritePlan &plan = writePlan(Instance->metaObject());
+    const auto *persistent = plan.IsPersistent ? static_cast<const TPersistent *>(Instance) : nullptr;
+    for (const TWriteProp &p : plan.Props) {
+        if (!p.Stored || (persistent && !persistent->IsPropertyStored(p.Info->Name))) continue;
+        if (SkipProperty && SkipProperty(Instance, p.Info->Name)) continue;
         writeProperty(Instance, p, Ancestor, Prefix);
     }
-    const QString savedPrefix = FPrefix;
+    const QByteArray savedPrefix = FPrefix;
     const QObject *savedAncestor = FAncestor;
     FPrefix = Prefix;
     FAncestor = Ancestor;
     auto *instance = const_cast<QObject *>(Instance);
     DefineStandardProperties(instance, this);
-    if (auto *persistent = qobject_cast<TPersistent *>(instance)) persistent->DefineProperties(this);
+    if (persistent) const_cast<TPersistent *>(persistent)->DefineProperties(this);
     FPrefix = savedPrefix;
     FAncestor = savedAncestor;
     --FObjectDepth;
 }
 
-void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const QObject *Ancestor, const QString &Prefix)
+void TWriter::writeProperty(const QObject *Instance, const TWriteProp &Prop, const QObject *Ancestor,
+                            const QByteArray &Prefix)
 {
-    if (!p.Readable() || !p.IsStored(Instance)) return;
-    const QString name = Prefix.isEmpty() ? p.Name : Prefix + p.Name;
+    const TPropInfo &p = *Prop.Info;
     if (p.Kind == TTypeKind::tkClass) {
         const QObject *value = GetObjectProp(Instance, p);
         if (!value) return;
@@ -398,26 +700,27 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
         if (component && !component->IsSubComponent()) return; // a reference, not part of this object
         const auto *collection = qobject_cast<const TCollection *>(value);
         if (collection && !qobject_cast<const TFixedMultiResBitmap *>(value)) {
-            WriteStr(name);
+            writeName(Prefix, Prop.Name);
             writeCollection(collection, qobject_cast<const TCollection *>(ancestorObject(Ancestor, p)));
         } else {
-            writeProperties(value, ancestorObject(Ancestor, p), name + '.');
+            writeProperties(value, ancestorObject(Ancestor, p), Prefix + Prop.Name + '.');
         }
         return;
     }
     if (!p.Writable()) return; // could not be read back
-    if (isOrdinal(p.Kind)) {
+    if (Prop.Ordinal) {
         const qint64 v = GetOrdProp(Instance, p);
-        const auto def = declaredDefault(Instance, p);
-        if (def && *def == v) return;
-        WriteStr(name);
+        if (Prop.Default && *Prop.Default == v) return;
+        writeName(Prefix, Prop.Name);
         switch (p.Kind) {
         case TTypeKind::tkChar:
         case TTypeKind::tkWChar: WriteString(QString(QChar(char16_t(v)))); break;
         case TTypeKind::tkEnumeration:
             if (p.IsBoolean)
                 WriteBoolean(v != 0);
-            else if (p.Members.valueToKey(int(v)))
+            else if (const char *key = p.Members.valueToKey(int(v)); key && FText)
+                textIdent(QLatin1StringView(key));
+            else if (key)
                 WriteIdent(GetEnumName(p, int(v)));
             else
                 WriteInteger(v);
@@ -430,7 +733,7 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
     switch (p.Kind) {
     case TTypeKind::tkFloat: {
         const double v = GetFloatProp(Instance, p);
-        WriteStr(name);
+        writeName(Prefix, Prop.Name);
         if (p.IsDateTime)
             WriteDate(v);
         else if (p.FloatType == TFloatType::ftSingle)
@@ -443,7 +746,7 @@ void TWriter::writeProperty(const QObject *Instance, const TPropInfo &p, const Q
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:
     case TTypeKind::tkUString:
-        WriteStr(name);
+        writeName(Prefix, Prop.Name);
         WriteString(GetStrProp(Instance, p));
         break;
     default: break; // kinds a stream does not carry

@@ -1,6 +1,7 @@
 #include "rtl/HugePages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 void AdviseHugePages(const void *Data, qsizetype Size)
 {
@@ -14,4 +15,12 @@ void AdviseHugePages(const void *Data, qsizetype Size)
     Q_UNUSED(Data);
     Q_UNUSED(Size);
 #endif
+}
+
+void ReleasePages(void *Data, qsizetype Size)
+{
+    static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(Data) + page - 1) & ~(page - 1);
+    const quintptr to = (quintptr(Data) + quintptr(Size)) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }

@@ -1,5 +1,7 @@
 #include "rtl/SysUtils.h"
 
+#include "rtl/ComponentStreamPrivate.h"
+
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -41,11 +43,16 @@ bool IsValidIdent(const QString &text)
     return true;
 }
 
-QString FloatToStrG(double value, int precision)
+int FloatToCharsG(double value, int precision, char *out)
 {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("NEGINF");
-    if (value == 0) return QStringLiteral("0");
+    const auto text = [&](const char *t) {
+        const int n = int(strlen(t));
+        memcpy(out, t, size_t(n));
+        return n;
+    };
+    if (std::isnan(value)) return text("NAN");
+    if (std::isinf(value)) return text(value > 0 ? "INF" : "NEGINF");
+    if (value == 0) return text("0");
     precision = qBound(1, precision, 18);
 
     // Round to `precision` significant digits through the scientific form "d.ddde-x".
@@ -62,7 +69,6 @@ QString FloatToStrG(double value, int precision)
     while (count > 1 && digits[count - 1] == '0') --count;
 
     // Written in place: this runs for every number of every saved project.
-    char out[64];
     int length = 0;
     const auto put = [&](const char *from, int n) {
         memcpy(out + length, from, size_t(n));
@@ -80,7 +86,7 @@ QString FloatToStrG(double value, int precision)
             put(digits + 1, count - 1);
         }
         out[length++] = 'E';
-        length = int(std::to_chars(out + length, out + sizeof out, exponent).ptr - out);
+        length = int(std::to_chars(out + length, out + FloatCharsSize, exponent).ptr - out);
     } else if (exponent < 0) {
         put("0.", 2);
         zeros(-exponent - 1);
@@ -96,7 +102,13 @@ QString FloatToStrG(double value, int precision)
             put(digits + intLength, count - intLength);
         }
     }
-    return QString::fromLatin1(out, length);
+    return length;
+}
+
+QString FloatToStrG(double value, int precision)
+{
+    char out[FloatCharsSize];
+    return QString::fromLatin1(out, FloatToCharsG(value, precision, out));
 }
 
 std::optional<double> TryStrToFloat(const QString &text)

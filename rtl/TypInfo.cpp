@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 // ---- set types ---------------------------------------------------------------
 
@@ -147,15 +149,34 @@ struct ClassProps
     // Each declared name as written, to the first declared property of that name
     // without regard to case: what a search of the declared list would find.
     QHash<QString, qsizetype> byName;
+    // The same by the names' Latin-1 bytes, for streams that name properties in bytes.
+    std::unordered_map<std::string_view, qsizetype> byLatin1;
 };
+const ClassProps &lockedClassProps(const QMetaObject *cls);
+
+// Each class's entry is made once and kept for the program's life: references to it
+// stay valid while other classes are added.
 const ClassProps &classProps(const QMetaObject *cls)
 {
+    // Streams look up the properties of one class many times in a row.
+    thread_local const QMetaObject *lastClass = nullptr;
+    thread_local const ClassProps *lastProps = nullptr;
+    if (cls == lastClass) return *lastProps;
+    const ClassProps &props = lockedClassProps(cls);
+    lastClass = cls;
+    lastProps = &props;
+    return props;
+}
+
+const ClassProps &lockedClassProps(const QMetaObject *cls)
+{
     static QMutex lock;
-    static QHash<const QMetaObject *, ClassProps> cache;
+    // Kept to the very end, as the entries it holds: a leak checker sees them held.
+    static auto *const cache = new QHash<const QMetaObject *, const ClassProps *>;
     QMutexLocker guard(&lock);
-    auto it = cache.find(cls);
-    if (it != cache.end()) return *it;
-    ClassProps props;
+    if (const ClassProps *known = cache->value(cls)) return *known;
+    auto *made = new ClassProps;
+    ClassProps &props = *made;
     // QObject's own properties (objectName) are not published.
     for (int i = QObject::staticMetaObject.propertyCount(); i < cls->propertyCount(); ++i) {
         TPropInfo p = classify(cls->property(i));
@@ -165,11 +186,13 @@ const ClassProps &classProps(const QMetaObject *cls)
         qsizetype first = 0;
         while (!SameText(props.declared.at(first).Name, props.declared.at(i).Name)) ++first;
         props.byName.insert(props.declared.at(i).Name, first);
+        props.byLatin1.emplace(props.declared.at(i).Meta.name(), first);
     }
     props.sorted = props.declared;
     std::stable_sort(props.sorted.begin(), props.sorted.end(),
                      [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name, b.Name) < 0; });
-    return *cache.insert(cls, props);
+    cache->insert(cls, made);
+    return props;
 }
 
 QList<TPropInfo> filtered(const QList<TPropInfo> &all, const TTypeKinds &kinds)
@@ -181,6 +204,23 @@ QList<TPropInfo> filtered(const QList<TPropInfo> &all, const TTypeKinds &kinds)
     return out;
 }
 } // namespace
+
+const QList<TPropInfo> &PublishedProperties(const QMetaObject *cls)
+{
+    static const QList<TPropInfo> none;
+    return cls ? classProps(cls).declared : none;
+}
+
+const TPropInfo *FindPublishedProperty(const QMetaObject *cls, QByteArrayView name)
+{
+    if (!cls) return nullptr;
+    const ClassProps &props = classProps(cls);
+    const auto it = props.byLatin1.find(std::string_view(name.data(), size_t(name.size())));
+    if (it != props.byLatin1.end()) return &props.declared.at(it->second);
+    for (const TPropInfo &p : props.declared)
+        if (qstrnicmp(name.data(), name.size(), p.Meta.name()) == 0) return &p;
+    return nullptr;
+}
 
 QList<TPropInfo> GetPropList(const QMetaObject *cls, const TTypeKinds &kinds)
 {
@@ -230,12 +270,23 @@ namespace {
 // Straight reads and writes through the property's own accessors, with a value of the
 // property's own type: what QMetaProperty::read and write do inside, without a QVariant
 // around the value. Saving or loading a project makes tens of thousands of them.
+// The accessor is called in the class that declares the property, as QMetaProperty
+// does, instead of through every class's metacall from the object's own class down.
+void propertyCall(QObject *obj, const TPropInfo &p, QMetaObject::Call Call, void **argv)
+{
+    const QMetaObject *declaring = p.Meta.enclosingMetaObject();
+    if (declaring && declaring->d.static_metacall)
+        declaring->d.static_metacall(obj, Call, p.Meta.relativePropertyIndex(), argv);
+    else
+        QMetaObject::metacall(obj, Call, p.Meta.propertyIndex(), argv);
+}
+
 void readInto(const QObject *obj, const TPropInfo &p, void *Value)
 {
     int status = -1;
     QVariant unused;
     void *argv[] = {Value, &unused, &status};
-    QMetaObject::metacall(const_cast<QObject *>(obj), QMetaObject::ReadProperty, p.Meta.propertyIndex(), argv);
+    propertyCall(const_cast<QObject *>(obj), p, QMetaObject::ReadProperty, argv);
 }
 
 void writeFrom(QObject *obj, const TPropInfo &p, const void *Value)
@@ -245,7 +296,7 @@ void writeFrom(QObject *obj, const TPropInfo &p, const void *Value)
     int status = -1, flags = 0;
     QVariant unused;
     void *argv[] = {const_cast<void *>(Value), &unused, &status, &flags};
-    QMetaObject::metacall(obj, QMetaObject::WriteProperty, p.Meta.propertyIndex(), argv);
+    propertyCall(obj, p, QMetaObject::WriteProperty, argv);
 }
 
 template <typename T>

@@ -95,6 +95,11 @@ QList<TPropInfo> GetPropList(const QObject *obj, const TTypeKinds &kinds = tkAny
 // The same in declaration order (base classes first).
 QList<TPropInfo> GetPropListDeclared(const QObject *obj, const TTypeKinds &kinds = tkAny());
 QList<TPropInfo> GetPropList(const QMetaObject *cls, const TTypeKinds &kinds = tkAny());
+// The published properties of a class in declaration order, and one of them by name
+// (without regard to case), kept for the program's life: for readers and writers that
+// look them up for every object they stream.
+const QList<TPropInfo> &PublishedProperties(const QMetaObject *cls);
+const TPropInfo *FindPublishedProperty(const QMetaObject *cls, QByteArrayView latin1Name);
 // Looks a property up by name without regard to case.
 std::optional<TPropInfo> GetPropInfo(const QObject *obj, const QString &name, const TTypeKinds &kinds = tkAny());
 bool IsPublishedProp(const QObject *obj, const QString &name);

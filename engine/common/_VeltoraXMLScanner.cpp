@@ -80,12 +80,13 @@ private:
         Length = p - Start;
         return true;
     }
-    QString shared(const char *Start, qsizetype Length)
+    // The tree's string for [Start, Start + Length), held once.
+    int shared(const char *Start, qsizetype Length)
     {
         const QByteArrayView key(Start, Length);
         const auto it = FShared.constFind(key);
         if (it != FShared.cend()) return *it;
-        const QString kept = QString::fromLatin1(Start, Length);
+        const int kept = T.addString(QString::fromLatin1(Start, Length), true);
         FShared.insert(key, kept);
         return kept;
     }
@@ -307,11 +308,16 @@ private:
             }
         }
     }
-    QString value(const char *Start, bool Simple, bool Ascii)
+    // The tree's string for the run from Start to here.
+    int value(const char *Start, bool Simple, bool Ascii)
+    {
+        if (Simple && Ascii && p - Start <= kInternedLength) return shared(Start, p - Start);
+        return T.addString(valueText(Start, Simple, Ascii), false);
+    }
+    QString valueText(const char *Start, bool Simple, bool Ascii)
     {
         if (!Simple) return decoded(Start, p);
         if (!Ascii) return QString::fromUtf8(Start, p - Start);
-        if (p - Start <= kInternedLength) return shared(Start, p - Start);
         return QString::fromLatin1(Start, p - Start);
     }
 
@@ -348,13 +354,13 @@ private:
             const char *start = p;
             bool simple, ascii;
             if (!run(true, quote, simple, ascii)) return false;
-            QString attrValue = value(start, simple, ascii);
+            const int attrValue = value(start, simple, ascii);
             ++p; // the closing quote
-            const QString attrName = shared(attr, attrLength);
+            const int attrName = shared(attr, attrLength);
             for (size_t a = firstAttr; a < T.FAttrs.size(); ++a)
                 if (T.FAttrs[a].Name == attrName) return false; // twice: an error
             const int index = int(T.FAttrs.size());
-            T.FAttrs.push_back({attrName, std::move(attrValue), TVeltoraXMLTree::NoNode});
+            T.FAttrs.push_back({attrName, attrValue, TVeltoraXMLTree::NoNode});
             if (lastAttr == TVeltoraXMLTree::NoNode)
                 T.FNodes[size_t(node)].FirstAttr = index;
             else
@@ -393,7 +399,7 @@ private:
         bool ascii;
         if (p == start || !plainCharacters(start, p, ascii)) return false;
         const QString text = ascii ? QString::fromLatin1(start, p - start) : QString::fromUtf8(start, p - start);
-        T.appendNode(Parent, TVeltoraXMLTree::TKind::CData, text);
+        T.appendNode(Parent, TVeltoraXMLTree::TKind::CData, T.addString(text, false));
         p += 3;
         return true;
     }
@@ -412,8 +418,8 @@ private:
             T.appendNode(Parent, TVeltoraXMLTree::TKind::Text, value(start, true, true));
             return true;
         }
-        QString t = value(start, simple, ascii);
-        if (!t.trimmed().isEmpty()) T.appendNode(Parent, TVeltoraXMLTree::TKind::Text, t);
+        const QString t = valueText(start, simple, ascii);
+        if (!t.trimmed().isEmpty()) T.appendNode(Parent, TVeltoraXMLTree::TKind::Text, T.addString(t, false));
         return true;
     }
 
@@ -435,7 +441,7 @@ private:
             } else if (next == '!') {
                 if (startsWith("<!--")) {
                     if (!comment()) return false;
-                    T.appendNode(current, TVeltoraXMLTree::TKind::Other, QString());
+                    T.appendNode(current, TVeltoraXMLTree::TKind::Other, TVeltoraXMLTree::EmptyString);
                 } else if (startsWith("<![CDATA[")) {
                     if (!cdata(current)) return false;
                 } else {
@@ -451,7 +457,7 @@ private:
     const char *p, *end;
     TVeltoraXMLTree &T;
     std::vector<TOpen> FOpen;
-    QHash<QByteArrayView, QString> FShared;
+    QHash<QByteArrayView, int> FShared;
 };
 
 bool TVeltoraXMLScanner::Scan(const QByteArray &Bytes, TVeltoraXMLTree &Tree)

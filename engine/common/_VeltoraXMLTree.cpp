@@ -9,6 +9,8 @@
 namespace {
 // Searching a short sibling list beats building an index for it.
 constexpr int kIndexedChildCount = 12;
+// Values up to this length are held once however often they occur.
+constexpr qsizetype kInternedLength = 32;
 
 void setTooDeep(const QXmlStreamReader &Reader, TVeltoraXMLTree::ParseError &Error)
 {
@@ -22,6 +24,7 @@ void setTooDeep(const QXmlStreamReader &Reader, TVeltoraXMLTree::ParseError &Err
 
 TVeltoraXMLTree::TVeltoraXMLTree()
 {
+    addString(QString(), true); // EmptyString
     FNodes.emplace_back();
     FNodes.back().Kind = TKind::Document;
 }
@@ -31,7 +34,30 @@ TVeltoraXMLTree &TVeltoraXMLTree::operator=(TVeltoraXMLTree &&) noexcept = defau
 
 // ---- building --------------------------------------------------------------------
 
-int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
+int TVeltoraXMLTree::addString(const QString &S, bool Shared)
+{
+    FStrings.push_back(S);
+    FSharedString.push_back(Shared);
+    return int(FStrings.size() - 1);
+}
+
+int TVeltoraXMLTree::internString(const QString &S)
+{
+    if (S.size() > kInternedLength) return addString(S, false);
+    if (const auto it = FInterned.constFind(QStringView(S)); it != FInterned.cend()) return *it;
+    const int index = addString(S, true);
+    FInterned.insert(QStringView(str(index)), index);
+    return index;
+}
+
+int TVeltoraXMLTree::internString(QStringView S)
+{
+    if (S.size() > kInternedLength) return addString(S.toString(), false);
+    if (const auto it = FInterned.constFind(S); it != FInterned.cend()) return *it;
+    return internString(S.toString());
+}
+
+int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, int Name)
 {
     if (!FIndexes.isEmpty()) FIndexes.clear();
     const int index = int(FNodes.size());
@@ -41,7 +67,6 @@ int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
     node.Kind = Kind;
     node.Parent = Parent;
     TNode &parent = FNodes[size_t(Parent)];
-    node.Prev = parent.Last;
     if (parent.Last != NoNode)
         FNodes[size_t(parent.Last)].Next = index;
     else
@@ -51,11 +76,14 @@ int TVeltoraXMLTree::appendNode(int Parent, TKind Kind, const QString &Name)
     return index;
 }
 
-int TVeltoraXMLTree::AppendElement(int Parent, const QString &Name) { return appendNode(Parent, TKind::Element, Name); }
+int TVeltoraXMLTree::AppendElement(int Parent, const QString &Name)
+{
+    return appendNode(Parent, TKind::Element, internString(Name));
+}
 
 void TVeltoraXMLTree::appendText(int Parent, const QString &Text, bool CData)
 {
-    appendNode(Parent, CData ? TKind::CData : TKind::Text, Text);
+    appendNode(Parent, CData ? TKind::CData : TKind::Text, addString(Text, false));
 }
 
 void TVeltoraXMLTree::RemoveChildren(int Element)
@@ -65,6 +93,50 @@ void TVeltoraXMLTree::RemoveChildren(int Element)
     TNode &e = FNodes[size_t(Element)];
     e.First = e.Last = NoNode;
     e.ChildCount = 0;
+}
+
+void TVeltoraXMLTree::ReleaseChildren(int Element)
+{
+    TNode &e = FNodes[size_t(Element)];
+    if (e.First == NoNode) return;
+    // Frees every string below Element, noting which stretch of each array the
+    // released nodes and attributes take; document order, as in textInto.
+    struct TStretch
+    {
+        size_t Low = SIZE_MAX, High = 0, Count = 0;
+        void add(size_t i)
+        {
+            Low = qMin(Low, i);
+            High = qMax(High, i);
+            ++Count;
+        }
+        bool together() const { return Count > 0 && High - Low + 1 == Count; }
+    } nodes, attrs;
+    int n = e.First;
+    while (n != NoNode) {
+        TNode &node = FNodes[size_t(n)];
+        nodes.add(size_t(n));
+        releaseString(node.Name);
+        for (int a = node.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next) {
+            attrs.add(size_t(a));
+            releaseString(FAttrs[size_t(a)].Name);
+            releaseString(FAttrs[size_t(a)].Value);
+        }
+        if (!FIndexes.isEmpty()) FIndexes.remove(n);
+        if (node.First != NoNode) {
+            n = node.First;
+            continue;
+        }
+        while (n != Element && FNodes[size_t(n)].Next == NoNode) n = FNodes[size_t(n)].Parent;
+        n = n == Element ? NoNode : FNodes[size_t(n)].Next;
+    }
+    FIndexes.remove(Element);
+    e.First = e.Last = NoNode;
+    e.ChildCount = 0;
+    // The nodes a parser appended for the subtree lie together: their memory goes back
+    // to the system (it reads as zeros, empty strings, should anything touch it).
+    if (nodes.together()) ReleasePages(&FNodes[nodes.Low], qsizetype(nodes.Count * sizeof(TNode)));
+    if (attrs.together()) ReleasePages(&FAttrs[attrs.Low], qsizetype(attrs.Count * sizeof(TAttr)));
 }
 
 void TVeltoraXMLTree::SetText(int Element, const QString &Text, bool AsCData)
@@ -77,26 +149,26 @@ const TVeltoraXMLTree::TAttr *TVeltoraXMLTree::findAttr(int Element, QStringView
 {
     if (Element == NoNode) return nullptr;
     for (int a = FNodes[size_t(Element)].FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
-        if (FAttrs[size_t(a)].Name == Name) return &FAttrs[size_t(a)];
+        if (str(FAttrs[size_t(a)].Name) == Name) return &FAttrs[size_t(a)];
     return nullptr;
 }
 
 void TVeltoraXMLTree::SetAttribute(int Element, const QString &Name, const QString &Value)
 {
     if (const TAttr *a = findAttr(Element, Name)) {
-        const_cast<TAttr *>(a)->Value = Value;
+        const_cast<TAttr *>(a)->Value = internString(Value);
         return;
     }
     int *link = &FNodes[size_t(Element)].FirstAttr;
     while (*link != NoNode) link = &FAttrs[size_t(*link)].Next;
     *link = int(FAttrs.size());
-    FAttrs.push_back({Name, Value, NoNode});
+    FAttrs.push_back({internString(Name), internString(Value), NoNode});
 }
 
 void TVeltoraXMLTree::RemoveAttribute(int Element, QStringView Name)
 {
     for (int *link = &FNodes[size_t(Element)].FirstAttr; *link != NoNode; link = &FAttrs[size_t(*link)].Next)
-        if (FAttrs[size_t(*link)].Name == Name) {
+        if (str(FAttrs[size_t(*link)].Name) == Name) {
             *link = FAttrs[size_t(*link)].Next; // left unreachable
             return;
         }
@@ -123,11 +195,10 @@ const QHash<QStringView, int> &TVeltoraXMLTree::childIndex(int Element) const
     if (!slot) {
         slot = std::make_shared<QHash<QStringView, int>>();
         slot->reserve(FNodes[size_t(Element)].ChildCount);
+        // The first of duplicate names wins, as in a DOM search.
         for (int n = FNodes[size_t(Element)].First; n != NoNode; n = FNodes[size_t(n)].Next)
-            if (FNodes[size_t(n)].Kind == TKind::Element) slot->insert(QStringView(FNodes[size_t(n)].Name), n);
-        // insert keeps the last duplicate: the first one must win, as in a DOM search.
-        for (int n = FNodes[size_t(Element)].Last; n != NoNode; n = FNodes[size_t(n)].Prev)
-            if (FNodes[size_t(n)].Kind == TKind::Element) (*slot)[QStringView(FNodes[size_t(n)].Name)] = n;
+            if (FNodes[size_t(n)].Kind == TKind::Element && !slot->contains(QStringView(str(FNodes[size_t(n)].Name))))
+                slot->insert(QStringView(str(FNodes[size_t(n)].Name)), n);
     }
     return *slot;
 }
@@ -138,7 +209,7 @@ int TVeltoraXMLTree::FirstChildElement(int Element, QStringView Name) const
     const TNode &e = FNodes[size_t(Element)];
     if (e.ChildCount > kIndexedChildCount) return childIndex(Element).value(Name, NoNode);
     for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next)
-        if (FNodes[size_t(n)].Kind == TKind::Element && FNodes[size_t(n)].Name == Name) return n;
+        if (FNodes[size_t(n)].Kind == TKind::Element && str(FNodes[size_t(n)].Name) == Name) return n;
     return NoNode;
 }
 
@@ -166,8 +237,8 @@ bool TVeltoraXMLTree::SameContent(int Element, const TVeltoraXMLTree &Other, int
     // in its own hash order.
     int count = 0, otherCount = 0;
     for (int a = mine.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next, ++count) {
-        const TAttr *same = Other.findAttr(OtherElement, FAttrs[size_t(a)].Name);
-        if (!same || same->Value != FAttrs[size_t(a)].Value) return false;
+        const TAttr *same = Other.findAttr(OtherElement, str(FAttrs[size_t(a)].Name));
+        if (!same || Other.str(same->Value) != str(FAttrs[size_t(a)].Value)) return false;
     }
     for (int b = theirs.FirstAttr; b != NoNode; b = Other.FAttrs[size_t(b)].Next) ++otherCount;
     if (count != otherCount) return false;
@@ -175,7 +246,7 @@ bool TVeltoraXMLTree::SameContent(int Element, const TVeltoraXMLTree &Other, int
     for (a = mine.First, b = theirs.First; a != NoNode && b != NoNode;
          a = FNodes[size_t(a)].Next, b = Other.FNodes[size_t(b)].Next) {
         const TNode &x = FNodes[size_t(a)], &y = Other.FNodes[size_t(b)];
-        if (x.Kind != y.Kind || x.Name != y.Name) return false;
+        if (x.Kind != y.Kind || str(x.Name) != Other.str(y.Name)) return false;
         if (x.Kind == TKind::Element && !SameContent(a, Other, b)) return false;
     }
     return a == b;
@@ -184,7 +255,7 @@ bool TVeltoraXMLTree::SameContent(int Element, const TVeltoraXMLTree &Other, int
 QString TVeltoraXMLTree::Attribute(int Element, QStringView Name, const QString &Default) const
 {
     const TAttr *a = findAttr(Element, Name);
-    return a ? a->Value : Default;
+    return a ? str(a->Value) : Default;
 }
 
 void TVeltoraXMLTree::textInto(int Node, QString &Out) const
@@ -194,7 +265,7 @@ void TVeltoraXMLTree::textInto(int Node, QString &Out) const
     int n = FNodes[size_t(Node)].First;
     while (n != NoNode) {
         const TNode &node = FNodes[size_t(n)];
-        if (isTextNode(n)) Out += node.Name;
+        if (isTextNode(n)) Out += str(node.Name);
         if (node.Kind == TKind::Element && node.First != NoNode) {
             n = node.First;
             continue;
@@ -209,7 +280,7 @@ QString TVeltoraXMLTree::Text(int Element) const
     if (Element == NoNode) return QString();
     const TNode &e = FNodes[size_t(Element)];
     // The usual case: one text node, shared without copying.
-    if (e.ChildCount == 1 && isTextNode(e.First)) return FNodes[size_t(e.First)].Name;
+    if (e.ChildCount == 1 && isTextNode(e.First)) return str(FNodes[size_t(e.First)].Name);
     QString out;
     textInto(Element, out);
     return out;
@@ -234,15 +305,6 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
     reader.setNamespaceProcessing(false);
     // Names and short values repeat all over a document: each distinct one is held once
     // and shared, instead of a string of its own per node.
-    QHash<QStringView, QString> shared;
-    const auto intern = [&](QStringView text) -> QString {
-        if (text.size() > 32) return text.toString();
-        const auto it = shared.constFind(text);
-        if (it != shared.cend()) return *it;
-        const QString kept = text.toString();
-        shared.insert(QStringView(kept), kept);
-        return kept;
-    };
     int current = Document;
     int depth = 0;
     while (!reader.atEnd()) {
@@ -253,9 +315,9 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
                 *this = TVeltoraXMLTree();
                 return false;
             }
-            current = AppendElement(current, intern(reader.qualifiedName()));
+            current = appendNode(current, TKind::Element, internString(reader.qualifiedName()));
             for (const QXmlStreamAttribute &a : reader.attributes())
-                SetAttribute(current, intern(a.qualifiedName()), intern(a.value()));
+                SetAttribute(current, str(internString(a.qualifiedName())), str(internString(a.value())));
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -274,7 +336,7 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
         case QXmlStreamReader::ProcessingInstruction:
         case QXmlStreamReader::EntityReference:
             // Kept as a DOM keeps them (they count as child nodes), never written.
-            if (current != Document) appendNode(current, TKind::Other, QString());
+            if (current != Document) appendNode(current, TKind::Other, EmptyString);
             break;
         default: break;
         }
@@ -292,17 +354,17 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
 void TVeltoraXMLTree::writeElement(int Element, TVeltoraXMLWriter &Out) const
 {
     const TNode &e = FNodes[size_t(Element)];
-    Out.StartElement(e.Name);
+    Out.StartElement(str(e.Name));
     // Attributes in the order they were set. (A DOM writes them in its hash order,
     // which changes from run to run; readers never depend on the order.)
     for (int a = e.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
-        Out.Attribute(FAttrs[size_t(a)].Name, FAttrs[size_t(a)].Value);
+        Out.Attribute(str(FAttrs[size_t(a)].Name), str(FAttrs[size_t(a)].Value));
     for (int n = e.First; n != NoNode; n = FNodes[size_t(n)].Next) {
         const TNode &child = FNodes[size_t(n)];
         if (child.Kind == TKind::Element)
             writeElement(n, Out);
         else if (child.Kind == TKind::Text || child.Kind == TKind::CData)
-            Out.Characters(child.Name, child.Kind == TKind::CData);
+            Out.Characters(str(child.Name), child.Kind == TKind::CData);
         else
             Out.UnwrittenNode();
     }
@@ -344,13 +406,13 @@ void TVeltoraXMLTree::ExportChildren(int Element, QDomElement Target) const
     for (int n = FNodes[size_t(Element)].First; n != NoNode; n = FNodes[size_t(n)].Next) {
         const TNode &child = FNodes[size_t(n)];
         if (child.Kind == TKind::Text) {
-            Target.appendChild(doc.createTextNode(child.Name));
+            Target.appendChild(doc.createTextNode(str(child.Name)));
         } else if (child.Kind == TKind::CData) {
-            Target.appendChild(doc.createCDATASection(child.Name));
+            Target.appendChild(doc.createCDATASection(str(child.Name)));
         } else if (child.Kind == TKind::Element) {
-            QDomElement e = doc.createElement(child.Name);
+            QDomElement e = doc.createElement(str(child.Name));
             for (int a = child.FirstAttr; a != NoNode; a = FAttrs[size_t(a)].Next)
-                e.setAttribute(FAttrs[size_t(a)].Name, FAttrs[size_t(a)].Value);
+                e.setAttribute(str(FAttrs[size_t(a)].Name), str(FAttrs[size_t(a)].Value));
             Target.appendChild(e);
             ExportChildren(n, e);
         }

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,14 +38,16 @@ public:
     void SetAttribute(int Element, const QString &Name, const QString &Value) override;
     void RemoveAttribute(int Element, QStringView Name);
     void RemoveChildren(int Element);
+    // Removes Element's children as RemoveChildren does and frees what they held: a
+    // reader done with a part of a large parsed document gives its memory back.
+    void ReleaseChildren(int Element);
 
     // ---- reading
     int DocumentElement() const { return FirstChildElement(Document); }
     // Empty for NoNode and the document.
     const QString &TagName(int Element) const
     {
-        static const QString none;
-        return Element == NoNode ? none : FNodes[size_t(Element)].Name;
+        return str(Element == NoNode ? EmptyString : FNodes[size_t(Element)].Name);
     }
     // The first child element (with that name when one is given), as firstChildElement.
     int FirstChildElement(int Element) const;
@@ -97,21 +100,35 @@ private:
         CData,
         Other
     };
+    // Names and texts are indexes into FStrings: a node takes 32 bytes, an attribute 12.
     struct TAttr
     {
-        QString Name, Value;
+        int Name = EmptyString, Value = EmptyString;
         int Next = NoNode; // the element's next attribute
     };
     struct TNode
     {
-        QString Name; // tag name, or the data of a text node
-        int Parent = NoNode, First = NoNode, Last = NoNode, Next = NoNode, Prev = NoNode;
+        int Name = EmptyString; // tag name, or the data of a text node
+        int Parent = NoNode, First = NoNode, Last = NoNode, Next = NoNode;
         int ChildCount = 0;
         int FirstAttr = NoNode;
         TKind Kind = TKind::Element;
     };
+    static constexpr int EmptyString = 0;
+    const QString &str(int Index) const { return FStrings[size_t(Index)]; }
+    // Holds S for the tree. A shared string (a name, a short value) may stand for many
+    // nodes and stays while the tree does; any other belongs to the one node using it.
+    int addString(const QString &S, bool Shared);
+    // S held once when it is short, on its own when it is longer.
+    int internString(const QString &S);
+    int internString(QStringView S);
+    // Drops a string no node will use again; shared ones stay.
+    void releaseString(int Index)
+    {
+        if (!FSharedString[size_t(Index)]) FStrings[size_t(Index)] = QString();
+    }
     const TAttr *findAttr(int Element, QStringView Name) const;
-    int appendNode(int Parent, TKind Kind, const QString &Name);
+    int appendNode(int Parent, TKind Kind, int Name);
     void appendText(int Parent, const QString &Text, bool CData);
     void textInto(int Node, QString &Out) const;
     void writeElement(int Element, TVeltoraXMLWriter &Out) const;
@@ -120,6 +137,10 @@ private:
 
     std::vector<TNode> FNodes;
     std::vector<TAttr> FAttrs;
+    // A deque: TagName hands out references that later strings must not move.
+    std::deque<QString> FStrings;
+    std::vector<bool> FSharedString;
+    QHash<QStringView, int> FInterned;
     // Built on first search of an element with many children: name -> first child.
     mutable QHash<int, std::shared_ptr<QHash<QStringView, int>>> FIndexes;
 };

@@ -3,12 +3,21 @@
 #include "rtl/TypInfo.h"
 
 #include <QEasingCurve>
+#include <QTimerEvent>
 #include <cmath>
 
-TAnimation::TAnimation(TComponent *AOwner) : TFmxObject(AOwner)
+namespace {
+constexpr int kFrameMilliseconds = 16;
+}
+
+TAnimation::TAnimation(TComponent *AOwner) : TFmxObject(AOwner) {}
+
+void TAnimation::timerEvent(QTimerEvent *Event)
 {
-    FTimer.setInterval(16);
-    QObject::connect(&FTimer, &QTimer::timeout, this, &TAnimation::onTimer);
+    if (Event->timerId() == FTimer.timerId())
+        onTimer();
+    else
+        TFmxObject::timerEvent(Event);
 }
 
 void TAnimation::SetEnabled(bool v)
@@ -30,7 +39,7 @@ void TAnimation::Start()
     FirstFrame();
     if (FDelay <= 0) ProcessAnimation(ease(0));
     FClock.start();
-    FTimer.start();
+    FTimer.start(kFrameMilliseconds, this);
 }
 
 void TAnimation::Stop()

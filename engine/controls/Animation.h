@@ -6,8 +6,8 @@
 
 #include "controls/Control.h"
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 class TAnimation : public TFmxObject
 {
@@ -60,6 +60,7 @@ protected:
     // Applies the progress T (0..1, already eased) to the animated property.
     virtual void ProcessAnimation(float T) = 0;
     virtual void FirstFrame() {}
+    void timerEvent(QTimerEvent *Event) override;
 
 private:
     float ease(float t) const;
@@ -73,7 +74,9 @@ private:
     bool FRunning = false;
     double FTime = 0;
     float FNormalizedTime = 0;
-    QTimer FTimer;
+    // A timer id, not an object: every tooltip window holds a dozen animations that
+    // mostly never run.
+    QBasicTimer FTimer;
     QElapsedTimer FClock;
 };
 

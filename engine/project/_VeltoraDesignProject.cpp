@@ -270,7 +270,7 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
 {
     qsizetype size = 0;
     const QString source = QStringLiteral("The file \"%1\"").arg(FileName);
-    const TVeltoraXMLTree tree = parseWithSplash(ShowSplash, source, [&] {
+    TVeltoraXMLTree tree = parseWithSplash(ShowSplash, source, [&] {
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -287,23 +287,21 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
-    const TVeltoraXMLTree tree =
+    TVeltoraXMLTree tree =
             parseWithSplash(ShowSplash, QStringLiteral("The project text"), [&] { return XMLText.toUtf8(); });
     const bool loaded = LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
     noteXMLSize(XMLText.size());
     return loaded;
 }
 
-bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)
+bool TVeltoraDesignProject::LoadFromXMLTree(TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck)
 {
     const int root = Tree.DocumentElement();
     if (root == TVeltoraXMLTree::NoNode || !SameText(Tree.TagName(root), QStringLiteral("Veltora_Project")))
         return false;
 
     ClearTips();
-    // Reading never changes the tree; the serializer's interface is shared with writing.
-    auto &tree = const_cast<TVeltoraXMLTree &>(Tree);
-    TqvVeltoraXMLSerializer serializer(tree);
+    TqvVeltoraXMLSerializer serializer(Tree);
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
     const int elements = Tree.FirstChildElement(root, QStringLiteral("Elements"));
@@ -324,6 +322,8 @@ bool TVeltoraDesignProject::LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool Sh
                 std::unique_ptr<TBaseToolTipObject> tip(cls.Create(this));
                 serializer.ReadTopLevelElement(tip.get(), n);
                 attachTip(tip.release(), GetTipsCount());
+                // Its part of the tree is not read again: the memory goes to the next tooltips.
+                Tree.ReleaseChildren(n);
             }
             if (shown && splash.Progress) splash.Progress(i + 2);
         }

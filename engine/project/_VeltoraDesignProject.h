@@ -151,7 +151,8 @@ public:
     void SaveToXMLOutput(TVeltoraXMLOutput &Out, const QString &ProjectName);
     bool LoadFromXMLFile(const QString &FileName, bool ShowSplash, bool SkipVersionCheck);
     bool LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck);
-    bool LoadFromXMLTree(const TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
+    // Each tooltip's part of Tree is released once it is read.
+    bool LoadFromXMLTree(TVeltoraXMLTree &Tree, bool ShowSplash, bool SkipVersionCheck);
     void DoVersionCheck();
 
     // ---- playback log
@@ -205,9 +206,9 @@ private:
     // While the player format's writer makes the project's own text: "ZZOurDFMData"
     // is then written empty, and its value is made apart.
     bool m_leaveOutTipData = false;
-    // While the player format's reader reads the project's own text: the value of
-    // "ZZOurDFMData", taken from the text apart (the text itself holds it empty).
-    QString *m_pendingTipData = nullptr;
+    // While the player format's reader reads the project's own text: where the value
+    // of "ZZOurDFMData" stands in it, read apart (the text read holds it empty).
+    const char *m_pendingTipData = nullptr;
 };
 
 bool IsOurFile(const QString &FileName);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <array>
 #include <memory>
 
 namespace {
@@ -63,39 +64,90 @@ class TipDataText
 public:
     explicit TipDataText(QByteArray &Out, qsizetype Limit) : m_out(Out), m_limit(Limit) {}
 
-    // The characters of Text, every line feed stored as CR LF and a last line without
-    // one given it, as the lines of a string list's text stand.
-    void putLines(QStringView Text)
+    // The characters of a component text (ASCII, lines ended by LF), every line feed
+    // stored as CR LF and a last line without one given it, as the lines of a string
+    // list's text stand.
+    void putLines(QByteArrayView Text)
     {
+        const auto *chars = reinterpret_cast<const uchar *>(Text.data());
+        const qsizetype breaks = std::count(chars, chars + Text.size(), '\n');
+        m_chars += Text.size() + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+        char *p = room();
+        if (!p) return countAscii(chars, Text.size());
+        static const uchar lineEnd[] = {'\r', '\n'};
         qsizetype start = 0;
-        for (qsizetype lf = Text.indexOf(u'\n'); lf >= 0; lf = Text.indexOf(u'\n', start)) {
-            put(Text.sliced(start, lf - start));
-            put(u"\r\n");
+        for (qsizetype lf = Text.indexOf('\n'); lf >= 0; lf = Text.indexOf('\n', start)) {
+            p = encode(chars + start, chars + lf, p);
+            p = encode(lineEnd, lineEnd + 2, p);
             start = lf + 1;
         }
         if (start < Text.size()) {
-            put(Text.sliced(start));
-            put(u"\r\n");
+            p = encode(chars + start, chars + Text.size(), p);
+            p = encode(lineEnd, lineEnd + 2, p);
         }
+        m_out.resize(p - m_out.data());
     }
 
-    void put(QStringView Text)
+    void put(QStringView Text) { putChars(Text.utf16(), Text.size()); }
+    // Latin-1 characters.
+    void put(QByteArrayView Text) { putChars(reinterpret_cast<const uchar *>(Text.data()), Text.size()); }
+
+private:
+    template <typename Char>
+    void putChars(const Char *Text, qsizetype Size)
     {
-        m_chars += Text.size();
-        if (m_out.size() > m_limit) {
-            // Too large to be read back: only counted from here on, for the message.
-            for (QChar c : Text) m_ascii = m_ascii && c.unicode() < 128;
-            return;
-        }
-        // At most "#65535" and a closing quote per character, and a piece's start.
+        m_chars += Size;
+        char *p = room();
+        if (!p) return countAscii(Text, Size);
+        m_out.resize(encode(Text, Text + Size, p) - m_out.data());
+    }
+
+    // Where the next characters go: the text is kept as large as its room while they
+    // are put, and each piece makes sure of room for itself. None when the text is
+    // already too large to be read back.
+    char *room()
+    {
+        if (m_out.size() > m_limit) return nullptr;
         const qsizetype used = m_out.size();
-        const qsizetype need = used + Text.size() * 7 + (Text.size() / PieceLength + 2) * 16;
-        if (m_out.capacity() < need) m_out.reserve(qMax(need, used * 2));
         m_out.resize(m_out.capacity());
-        char *p = m_out.data() + used;
-        for (const QChar ch : Text) {
-            const char16_t c = ch.unicode();
+        m_end = m_out.data() + m_out.size();
+        return m_out.data() + used;
+    }
+    char *grow(char *p)
+    {
+        const qsizetype used = p - m_out.data();
+        m_out.resize(used);
+        m_out.reserve(qMax(used * 2, used + 4 * PieceRoom));
+        m_out.resize(m_out.capacity());
+        m_end = m_out.data() + m_out.size();
+        return m_out.data() + used;
+    }
+
+    // Beyond the limit the text is only counted, for the message.
+    template <typename Char>
+    void countAscii(const Char *Text, qsizetype Size)
+    {
+        for (qsizetype i = 0; i < Size; ++i) m_ascii = m_ascii && Text[i] < 128;
+    }
+
+    // Printable ASCII but the quote and "!" (see QuoteTextPiece).
+    template <typename Char>
+    static bool standsForItself(Char c)
+    {
+        static const auto table = [] {
+            std::array<bool, 128> t{};
+            for (int i = 32; i <= 126; ++i) t[i] = i != '!' && i != '\'';
+            return t;
+        }();
+        return unsigned(c) < 128 && table[unsigned(c)];
+    }
+
+    template <typename Char>
+    char *encode(const Char *ch, const Char *end, char *p)
+    {
+        while (ch != end) {
             if (m_pieceLength == 0) {
+                if (m_end - p < PieceRoom) p = grow(p);
                 // A property's pieces each start on a line of their own, joined by " +".
                 if (m_pieces++ > 0) {
                     *p++ = ' ';
@@ -106,11 +158,23 @@ public:
                 p += 5;
                 m_quoted = false;
             }
-            if (c >= 32 && c <= 126 && c != '!') {
+            // A run of characters that stand for themselves, as far as the piece goes.
+            const Char *run = ch, *const runEnd = ch + qMin<qsizetype>(end - ch, PieceLength - m_pieceLength);
+            while (run != runEnd && standsForItself(*run)) ++run;
+            if (run != ch) {
                 if (!m_quoted) *p++ = '\'';
                 m_quoted = true;
-                *p++ = char(c);
-                if (c == '\'') *p++ = '\'';
+                m_pieceLength += int(run - ch);
+                for (; ch != run; ++ch) *p++ = char(*ch);
+                if (m_pieceLength == PieceLength) closePiece(p);
+                continue;
+            }
+            const char16_t c = *ch++;
+            if (c == '\'') {
+                if (!m_quoted) *p++ = '\'';
+                m_quoted = true;
+                *p++ = '\'';
+                *p++ = '\'';
             } else {
                 if (m_quoted) *p++ = '\'';
                 m_quoted = false;
@@ -123,9 +187,10 @@ public:
             }
             if (++m_pieceLength == PieceLength || c == u'\n') closePiece(p);
         }
-        m_out.resize(p - m_out.data());
+        return p;
     }
 
+public:
     // Closes the last piece. A value of one piece stands on the property's own line.
     void finish()
     {
@@ -148,6 +213,9 @@ public:
 
 private:
     static constexpr qsizetype PieceLength = 64;
+    // At most "#65535" and a closing quote per character of a piece, the piece's start
+    // and its end.
+    static constexpr qsizetype PieceRoom = PieceLength * 7 + 16;
     void closePiece(char *&p)
     {
         if (m_quoted) *p++ = '\'';
@@ -162,6 +230,7 @@ private:
     int m_pieceLength = 0;
     bool m_quoted = false;
     bool m_ascii = true;
+    char *m_end = nullptr;
 };
 
 // The lines of tooltip data as the block reader walks them: a string list, or the lines
@@ -243,6 +312,22 @@ QString takeSection(Lines &lines, int &Index, bool DeleteLines)
     return text;
 }
 
+// A new, unowned tooltip of the class registered under ClassName read from its texts;
+// none for a kind this program lacks.
+std::unique_ptr<TBaseToolTipObject> makeTip(const QString &ClassName, const QString &TipText, const QString &FormText)
+{
+    const TBaseToolTipObjectClass cls =
+            ClassName.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(ClassName);
+    if (!cls) return nullptr;
+    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    // The window first: the tooltip's own properties may depend on its controls.
+    tip->ReadingNewTooltip = true;
+    tip->ReadContainerFormFromString(FormText);
+    tip->ReadingNewTooltip = false;
+    TextToComponent(TipText, tip.get());
+    return tip;
+}
+
 // Reads the first block of Lines into a new, unowned tooltip (none for a kind this
 // program lacks); DeleteLines removes the lines it consumed.
 template <typename Lines>
@@ -267,36 +352,26 @@ std::unique_ptr<TBaseToolTipObject> readTipBlock(Lines &lines, bool DeleteLines)
     else
         ++index;
 
+    // Both texts are taken before the class is looked up: a kind this program lacks
+    // has its block consumed all the same.
     const QString tipText = takeSection(lines, index, DeleteLines);
-    const TBaseToolTipObjectClass cls =
-            className.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(className);
     const QString formText = takeSection(lines, index, DeleteLines);
-    if (!cls) return nullptr;
-
-    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
-    // The window first: the tooltip's own properties may depend on its controls.
-    tip->ReadingNewTooltip = true;
-    tip->ReadContainerFormFromString(formText);
-    tip->ReadingNewTooltip = false;
-    TextToComponent(tipText, tip.get());
-    return tip;
+    return makeTip(className, tipText, formText);
 }
 
-// The value of "ZZOurDFMData" as the writer lays it out, read straight from the UTF-8
-// text: from "ZZOurDFMData =" at the start of a line of the root's properties, pieces
-// of printable ASCII between quotes and "#" codes, each piece on a line of its own
-// indented by four spaces and joined by " +", then the root's "end" and the end of the
-// text. DataAt is where the value starts. False for anything else, which the component
-// text reader then reads as a whole.
-bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
+// The value of "ZZOurDFMData" as the writer lays it out, found in the UTF-8 text: from
+// "ZZOurDFMData =" at the start of a line of the root's properties, pieces of printable
+// ASCII between quotes and "#" codes, each piece on a line of its own indented by four
+// spaces and joined by " +", then the root's "end" and the end of the text. DataAt is
+// where the value starts. False for anything else, which the component text reader
+// then reads as a whole.
+bool checkTipData(const QByteArray &Text, qsizetype &DataAt)
 {
     static const QByteArray marker("\n  ZZOurDFMData =");
     const qsizetype at = Text.indexOf(marker);
     if (at < 0) return false;
     DataAt = at + marker.size();
     const char *p = Text.constData() + DataAt, *const end = Text.constData() + Text.size();
-    Data.resize(end - p);
-    char16_t *out = reinterpret_cast<char16_t *>(Data.data()), *const begin = out;
     auto startsWith = [&](const char *what, qsizetype n) { return end - p >= n && memcmp(p, what, n) == 0; };
     if (!startsWith("\n    ", 5)) return false;
     for (;;) {
@@ -308,14 +383,12 @@ bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
                     if (p == end || uchar(*p) < 32 || uchar(*p) > 126) return false;
                     if (*p == '\'') {
                         if (p + 1 < end && p[1] == '\'') {
-                            *out++ = u'\'';
                             ++p;
                             continue;
                         }
                         ++p;
                         break;
                     }
-                    *out++ = char16_t(uchar(*p));
                 }
             } else if (p < end && *p == '#') {
                 ++p;
@@ -325,7 +398,6 @@ bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
                     code = code * 10 + unsigned(*p - '0');
                 if (digits == 0 || digits > 5 || code > 0xFFFF) return false;
                 if (p < end && (isalnum(uchar(*p)) || *p == '_')) return false;
-                *out++ = char16_t(code);
             } else {
                 break;
             }
@@ -339,13 +411,113 @@ bool decodeTipData(const QByteArray &Text, qsizetype &DataAt, QString &Data)
         if (end - p == 5 && startsWith("\nend\n", 5)) break;
         return false;
     }
-    Data.truncate(out - begin);
     return true;
 }
 
-// A player-format text larger than this is refused before it is read: it comes from
-// other people and is held in memory whole.
-qint64 maxPlayerFormatSize() { return TStreamLimits().MaxInputSize; }
+// The characters of a value checkTipData found well made, decoded as they are asked
+// for: a scenario's data is not turned into one string (twice the text's size) first.
+class TipDataChars
+{
+public:
+    // Value: where checkTipData found the value to start.
+    explicit TipDataChars(const char *Value) : m_p(Value + 5) {}
+
+    // The next character; -1 at the value's end.
+    int next()
+    {
+        for (;;) {
+            const char c = *m_p;
+            if (m_quoted) {
+                if (c != '\'') {
+                    ++m_p;
+                    return uchar(c);
+                }
+                if (m_p[1] == '\'') {
+                    m_p += 2;
+                    return '\'';
+                }
+                ++m_p;
+                m_quoted = false;
+            } else if (c == '\'') {
+                ++m_p;
+                m_quoted = true;
+            } else if (c == '#') {
+                unsigned code = 0;
+                for (++m_p; *m_p >= '0' && *m_p <= '9'; ++m_p) code = code * 10 + unsigned(*m_p - '0');
+                return int(code);
+            } else if (c == ' ') {
+                m_p += 7; // " +", the line break and the indent before the next piece
+            } else {
+                return -1; // the root's "end" after the last piece
+            }
+        }
+    }
+
+    // The next line into Line, split as a string list's text is: CR LF, LF or CR ends a
+    // line; text after the last line end is a line of its own. False when none is left.
+    bool nextLine(std::vector<char16_t> &Line)
+    {
+        Line.clear();
+        for (;;) {
+            if (m_quoted) {
+                // A quoted run is printable to its closing quote: taken whole.
+                const char *q = m_p;
+                while (*q != '\'') ++q;
+                Line.insert(Line.end(), reinterpret_cast<const uchar *>(m_p), reinterpret_cast<const uchar *>(q));
+                m_p = q;
+            }
+            const int c = next();
+            if (c < 0) return !Line.empty();
+            if (c == '\n') return true;
+            if (c == '\r') {
+                TipDataChars after = *this;
+                if (after.next() == '\n') *this = after;
+                return true;
+            }
+            Line.push_back(char16_t(c));
+        }
+    }
+
+    // The rest of the value as one string.
+    QString rest()
+    {
+        QString text;
+        for (int c = next(); c >= 0; c = next()) text.append(QChar(char16_t(c)));
+        return text;
+    }
+
+private:
+    const char *m_p;
+    bool m_quoted = false;
+};
+
+// Consumes the lines up to the next separator line (trimmed) or the end, and the
+// separator itself; returns them, each followed by CR LF.
+QString takeSection(TipDataChars &chars, std::vector<char16_t> &line)
+{
+    QString text;
+    while (chars.nextLine(line)) {
+        const QStringView view(line.data(), qsizetype(line.size()));
+        if (view.trimmed() == BlockSeparator) break;
+        text += view;
+        text += QLatin1StringView("\r\n");
+    }
+    return text;
+}
+
+// The bounds of a player-format text and of the project's stream it stands for. A
+// tooltip of a real kind takes about 50 KB of text (36 KB of stream), so 1 GiB carries
+// some 20,000 of them, twice the largest tours authored: the general 256 MB of component
+// streams would refuse a project of 10,000. The text comes from other people and is held
+// in memory whole; "ZZOurDFMData" holds the whole scenario, so it may be as large.
+TStreamLimits playerFormatLimits()
+{
+    TStreamLimits limits;
+    limits.MaxInputSize = qsizetype(1) << 30;
+    limits.MaxStringSize = limits.MaxInputSize;
+    return limits;
+}
+qint64 maxPlayerFormatSize() { return playerFormatLimits().MaxInputSize; }
 } // namespace
 
 // ---- the two custom properties ------------------------------------------------------
@@ -382,16 +554,14 @@ void TVeltoraDesignProject::WriteOurDFMData(TWriter &Writer)
     Writer.WriteString(data);
 }
 
-void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
+namespace {
+// Reads up to Count blocks of Lines into Project, which takes the tooltips; First
+// counts the blocks read before, for messages.
+void readBlocks(TVeltoraDesignProject *Project, ViewLines &lines, qint64 First, qint64 Count)
 {
-    QString data = Reader.ReadString();
-    // The value the reader of the player format took from the text itself.
-    if (m_pendingTipData && data.isEmpty()) data = std::exchange(*m_pendingTipData, QString());
-    m_pendingTipData = nullptr;
-    ViewLines lines(data);
     // The count bounds the blocks taken, as far as blocks exist: a block that consumes
     // nothing means none is left.
-    for (qint64 i = 0; i < ATipsCount && lines.count() > 0; ++i) {
+    for (qint64 i = First; i < Count && lines.count() > 0; ++i) {
         const int before = lines.count();
         std::unique_ptr<TBaseToolTipObject> tip;
         try {
@@ -401,10 +571,54 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
             throw EReadError(QStringLiteral("Tooltip %1: %2").arg(i + 1).arg(e.Message()));
         }
         if (tip) {
-            AddExistingTip(tip.get(), true);
+            Project->AddExistingTip(tip.get(), true);
             tip.release();
         }
         if (lines.count() == before) break;
+    }
+}
+} // namespace
+
+void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
+{
+    const QString data = Reader.ReadString();
+    // The value the reader of the player format found in the text itself.
+    const char *pending = std::exchange(m_pendingTipData, nullptr);
+    if (!pending || !data.isEmpty()) {
+        ViewLines lines(data);
+        readBlocks(this, lines, 0, ATipsCount);
+        return;
+    }
+    // Block by block as the writer lays them out: the class line first, then the two
+    // texts. A block that starts otherwise has the rest read as above.
+    const QString marker = TooltipClassNameKey + QLatin1Char('=');
+    TipDataChars chars(pending);
+    std::vector<char16_t> line;
+    for (qint64 i = 0; i < ATipsCount; ++i) {
+        const TipDataChars blockStart = chars;
+        if (!chars.nextLine(line)) break;
+        const QStringView first(line.data(), qsizetype(line.size()));
+        if (!first.startsWith(marker)) {
+            const QString rest = (chars = blockStart).rest();
+            ViewLines lines(rest);
+            readBlocks(this, lines, i, ATipsCount);
+            return;
+        }
+        // The last line would start an empty block.
+        if (TipDataChars after = chars; after.next() < 0) break;
+        const QString className = first.sliced(marker.size()).toString();
+        const QString tipText = takeSection(chars, line);
+        const QString formText = takeSection(chars, line);
+        std::unique_ptr<TBaseToolTipObject> tip;
+        try {
+            tip = makeTip(className, tipText, formText);
+        } catch (const EReadError &e) {
+            throw EReadError(QStringLiteral("Tooltip %1: %2").arg(i + 1).arg(e.Message()));
+        }
+        if (tip) {
+            AddExistingTip(tip.get(), true);
+            tip.release();
+        }
     }
 }
 
@@ -433,7 +647,7 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     // made straight from the blocks into the text: the same text as the component text
     // of the whole project's stream, without the stream, the data string and the text
     // of its 50 MB once more in between.
-    const TStreamLimits limits;
+    const TStreamLimits limits = playerFormatLimits();
     QByteArray head;
     {
         m_leaveOutTipData = true;
@@ -451,15 +665,15 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     TipDataText data(text, limits.MaxInputSize);
     for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
         data.put(TooltipClassNameKey);
-        data.put(u"=");
+        data.put("=");
         data.put(blockClassName(tip));
-        data.put(u"\r\n");
-        data.putLines(ComponentToText(tip));
+        data.put("\r\n");
+        data.putLines(ComponentToTextBytes(tip));
         data.put(BlockSeparator);
-        data.put(u"\r\n");
-        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToText(form));
+        data.put("\r\n");
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(form));
         data.put(BlockSeparator);
-        data.put(u"\r\n");
+        data.put("\r\n");
         // Room for as many blocks as the first, and some, so that the text is seldom moved.
         if (tip == FTipsList.first())
             text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
@@ -488,27 +702,32 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
 
 void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
 {
-    // In pieces: asking the device for the whole limit at once would reserve it all.
+    // Straight into the text, in pieces: asking the device for the whole limit at once
+    // would reserve it all. A device that knows its size has room made for it at once.
     QByteArray bytes;
-    char piece[64 * 1024];
+    if (!Stream->isSequential())
+        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
+    const qsizetype piece = 1024 * 1024;
     for (;;) {
-        const qint64 n = Stream->read(piece, sizeof piece);
+        const qsizetype used = bytes.size();
+        const qsizetype most = maxPlayerFormatSize() + 1;
+        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
+        bytes.resize(bytes.capacity());
+        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
+        bytes.resize(used + qMax<qint64>(n, 0));
         if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
         if (n == 0) break;
-        bytes.append(piece, qsizetype(n));
         if (bytes.size() > maxPlayerFormatSize())
             throw EReadError(QStringLiteral("The player format text is too large."));
     }
     TReadOptions options;
-    // "ZZOurDFMData" holds the whole scenario: it may be as large as the text itself.
-    options.Limits.MaxStringSize = options.Limits.MaxInputSize;
+    options.Limits = playerFormatLimits();
     // The tooltip data as the writer lays it out is taken from the text directly, and
     // the rest of the text read with the value left empty: the same as reading the
     // whole text, without turning the data into a stream's string and back.
-    QString data;
     qsizetype dataAt = 0;
     QByteArray head;
-    if (decodeTipData(bytes, dataAt, data)) {
+    if (checkTipData(bytes, dataAt)) {
         QString headText = QString::fromUtf8(bytes.constData(), dataAt);
         // Only where the name stands once: a text that names it before reads as a whole.
         const QLatin1StringView name("ZZOurDFMData");
@@ -522,11 +741,9 @@ void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
         }
     }
     if (head.isEmpty()) {
-        data.clear();
         TextToComponent(QString::fromUtf8(bytes), this, options);
     } else {
-        bytes.clear();
-        m_pendingTipData = &data;
+        m_pendingTipData = bytes.constData() + dataAt;
         const auto restore = qScopeGuard([this] { m_pendingTipData = nullptr; });
         BinaryToComponent(head, this, options);
     }

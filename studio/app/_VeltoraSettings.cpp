@@ -1,5 +1,7 @@
 #include "app/_VeltoraSettings.h"
 
+#include "app/SettingsFileLists.h"
+
 #include "common/_VeltoraUtils.h"
 #include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraDesignProject.h"
@@ -9,11 +11,11 @@
 #include "rtl/FileWrite.h"
 #include "rtl/SysUtils.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <vector>
+#include <iterator>
+#include <optional>
 
 // ---- sub-objects --------------------------------------------------------------------
 
@@ -64,103 +66,139 @@ void TRecentlyUsedFile::SetDateTimesToCurrent()
     FStamped = true;
 }
 
-TRecentlyUsedFiles::TRecentlyUsedFiles(QObject *parent)
-    : TCollection(CollectionItemFactory<TRecentlyUsedFile>(), parent)
-{}
+QSet<QString> TRecentlyUsedFiles::TState::FileNames() const
+{
+    QSet<QString> names;
+    names.reserve(Count());
+    for (int i = 0; i < Count(); ++i) names.insert(FileName(i));
+    return names;
+}
+
+void TRecentlyUsedFiles::Assign(const TPersistent *Source)
+{
+    if (const auto *other = qobject_cast<const TRecentlyUsedFiles *>(Source)) {
+        FState = other->FState;
+        FMade.clear();
+    } else {
+        TPersistent::Assign(Source);
+    }
+}
+
+void TRecentlyUsedFiles::SetEntries(const TEntries &Entries)
+{
+    FState = {nullptr, Entries};
+    FMade.clear();
+}
+
+void TRecentlyUsedFiles::SetPacked(std::shared_ptr<const TPackedFileNames> Packed)
+{
+    FState = {std::move(Packed), {}};
+    FMade.clear();
+}
+
+const TRecentlyUsedFile *TRecentlyUsedFiles::Items(int i) const
+{
+    if (!FState.Packed) return &FState.Entries.at(i);
+    Q_ASSERT(i >= 0 && i < Count());
+    while (int(FMade.size()) <= i) FMade.emplace_back(FState.Packed->Name(int(FMade.size())));
+    return &FMade[size_t(i)];
+}
+
+TRecentlyUsedFile *TRecentlyUsedFiles::Items(int i)
+{
+    unpack();
+    return &FState.Entries[i];
+}
+
+void TRecentlyUsedFiles::unpack(int Limit)
+{
+    if (!FState.Packed) return;
+    const int count = Limit < 0 ? Count() : qMin(Limit, Count());
+    TEntries entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append(size_t(i) < FMade.size() ? FMade[size_t(i)] : TRecentlyUsedFile(FState.Packed->Name(i)));
+    SetEntries(entries);
+}
 
 int TRecentlyUsedFiles::IndexOf(const QString &FileName) const
 {
-    // File names on Linux volumes compare exactly.
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->FileName() == FileName) return i;
+    // File names on Linux volumes compare exactly; a packed list compares its bytes.
+    if (FState.Packed) {
+        const QByteArray utf8 = FileName.toUtf8();
+        for (int i = 0; i < Count(); ++i)
+            if (FState.Packed->Utf8(i) == utf8) return i;
+        return -1;
+    }
+    for (qsizetype i = 0; i < FState.Entries.size(); ++i)
+        if (FState.Entries.at(i).FileName() == FileName) return int(i);
     return -1;
 }
 
-TRecentlyUsedFile *TRecentlyUsedFiles::Find(const QString &FileName) const
+TRecentlyUsedFile *TRecentlyUsedFiles::Find(const QString &FileName)
 {
     const int i = IndexOf(FileName);
     return i < 0 ? nullptr : Items(i);
 }
 
+void TRecentlyUsedFiles::Delete(int i)
+{
+    unpack();
+    FState.Entries.removeAt(i);
+}
+
 TRecentlyUsedFile *TRecentlyUsedFiles::Add(const QString &FileName, bool MoveToTop)
 {
     int i = IndexOf(FileName);
+    // A long list read from a file keeps only what the addition leaves of it.
+    if (FState.Packed && LimitEntries) {
+        TRecentlyUsedFile found;
+        if (i >= MaxEntries)
+            found = size_t(i) < FMade.size() ? FMade[size_t(i)] : TRecentlyUsedFile(FState.FileName(i));
+        unpack(MaxEntries);
+        if (i >= MaxEntries) {
+            if (!MoveToTop) return nullptr; // an old entry left in place lies beyond those kept
+            FState.Entries.prepend(found);
+            i = 0;
+        }
+    }
+    unpack();
+    TEntries &entries = FState.Entries;
     if (i < 0) {
-        auto *added = static_cast<TRecentlyUsedFile *>(Insert(0));
-        added->SetFileName(FileName);
+        entries.prepend(TRecentlyUsedFile(FileName));
         // The entry just used is stamped as it is named.
-        added->stamp();
+        entries.first().stamp();
         i = 0;
     } else if (MoveToTop && i > 0) {
-        Move(i, 0);
+        entries.move(i, 0);
         i = 0;
     }
-    if (LimitEntries) trimToMaxEntries();
+    if (LimitEntries && Count() > MaxEntries) entries.remove(MaxEntries, Count() - MaxEntries);
     // Kept unless it lay beyond the entries kept (an old entry not moved to the top).
-    return i < Count() ? Items(i) : nullptr;
-}
-
-QSet<QString> TRecentlyUsedFiles::FileNames() const
-{
-    QSet<QString> names;
-    names.reserve(Count());
-    for (int i = 0; i < Count(); ++i) names.insert(Items(i)->FileName());
-    return names;
+    return i < Count() ? &entries[i] : nullptr;
 }
 
 bool TRecentlyUsedFiles::MergeChangesOf(const TRecentlyUsedFiles &OnDisk, const QSet<QString> &Seen)
 {
+    unpack();
     const QSet<QString> ours = FileNames(), theirs = OnDisk.FileNames();
-    bool changed = false;
+    TEntries &entries = FState.Entries;
+    const qsizetype before = entries.size();
     // Removed there: gone here too (entries of ours it never saw stay).
-    for (int i = Count() - 1; i >= 0; --i) {
-        const QString &name = Items(i)->FileName();
-        if (Seen.contains(name) && !theirs.contains(name)) {
-            Delete(i);
-            changed = true;
-        }
-    }
+    entries.removeIf(
+            [&](const TRecentlyUsedFile &e) { return Seen.contains(e.FileName()) && !theirs.contains(e.FileName()); });
+    bool changed = entries.size() != before;
     // Added there: on top, in the order the other list has them.
-    int at = 0;
+    TEntries added;
     for (int i = 0; i < OnDisk.Count(); ++i) {
-        const QString &name = OnDisk.Items(i)->FileName();
-        if (Seen.contains(name) || ours.contains(name)) continue;
-        static_cast<TRecentlyUsedFile *>(Insert(at++))->SetFileName(name);
+        const QString name = OnDisk.FileName(i);
+        if (!Seen.contains(name) && !ours.contains(name)) added.append(TRecentlyUsedFile(name));
+    }
+    if (!added.isEmpty()) {
+        entries = added + entries;
         changed = true;
     }
     return changed;
-}
-
-void TRecentlyUsedFiles::trimToMaxEntries()
-{
-    const int surplus = Count() - MaxEntries;
-    if (surplus <= 0) return;
-    if (surplus <= MaxEntries) {
-        while (Count() > MaxEntries) Delete(Count() - 1);
-        return;
-    }
-    // A long list read from a file. Each entry deleted from the end is searched for in the
-    // whole list of the collection's children (QObject's), so the kept entries are copied,
-    // the list is emptied in one sweep and they come back.
-    struct TKept
-    {
-        QString FileName;
-        TDateTime Modified, File;
-        bool Stamped;
-    };
-    std::vector<TKept> kept;
-    for (int i = 0; i < MaxEntries; ++i) {
-        const TRecentlyUsedFile *item = Items(i);
-        kept.push_back({item->FFileName, item->FModificationDateTime, item->FFileDateTime, item->FStamped});
-    }
-    Clear();
-    for (const TKept &k : kept) {
-        auto *item = static_cast<TRecentlyUsedFile *>(TCollection::Add());
-        item->FFileName = k.FileName;
-        item->FModificationDateTime = k.Modified;
-        item->FFileDateTime = k.File;
-        item->FStamped = k.Stamped;
-    }
 }
 
 // ---- settings -----------------------------------------------------------------------
@@ -185,26 +223,112 @@ void TVeltoraAppSettings::AssignSame(const QObject *Source, QObject *Dest)
     if (Source && Source != Dest) AssignObjectOfSameClass(Source, Dest);
 }
 
+namespace {
+const QString kProperties = QStringLiteral("Properties");
+
+EFileError tooLarge(const QString &FileName)
+{
+    return EFileError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
+                              .arg(FileName)
+                              .arg(MaxPublishedXMLFileSize / (1024 * 1024)));
+}
+const QString kRecentFiles = QStringLiteral("RecentFiles");
+const QString kFavorites = QStringLiteral("Favorites");
+
+// Opens File for reading; false when it does not exist, EFileError when it cannot be
+// opened or is larger than MaxPublishedXMLFileSize (the nesting is bounded by the
+// parser, which stops at TVeltoraXMLTree::MaxDepth before any walk over the tree).
+bool openBoundedFile(QFile &File)
+{
+    if (!File.exists()) return false;
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(File.fileName(), File.errorString()));
+    if (File.size() > MaxPublishedXMLFileSize) throw tooLarge(File.fileName());
+    return true;
+}
+
+QByteArray readBoundedFile(QFile &File)
+{
+    const QByteArray bytes = ReadAtMost(File, MaxPublishedXMLFileSize);
+    if (bytes.size() > MaxPublishedXMLFileSize) throw tooLarge(File.fileName());
+    return bytes;
+}
+
+QString fileSource(const QString &FileName) { return QStringLiteral("The file \"%1\"").arg(FileName); }
+
+// Reads Instance from the document element of Tree when it is named Root.
+bool readInstance(QObject *Instance, const TVeltoraXMLTree &Tree, const QString &Root)
+{
+    const int root = Tree.DocumentElement();
+    if (Tree.TagName(root).compare(Root, Qt::CaseInsensitive) != 0) return false;
+    // Reading never changes the tree; the serializer's interface is shared with writing.
+    TqvVeltoraXMLSerializer serializer(const_cast<TVeltoraXMLTree &>(Tree));
+    serializer.NoSkipProperties = true;
+    serializer.ReadInstance(Instance, root);
+    return true;
+}
+} // namespace
+
 void TVeltoraAppSettings::ReadFromFile(const QString &FileName)
 {
-    if (!ReadPublishedXMLFile(this, FileName, RootElement)) return;
+    if (!readFile(FileName)) return;
     rememberListsOnDisk();
     m_fileOnDisk = TFileStamp::Of(FileName);
+}
+
+bool TVeltoraAppSettings::readFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!openBoundedFile(file)) return false;
+    // The file lists are taken out of the text as it is read: the parser reads the rest.
+    Veltora::Studio::TFileListsText text;
+    const QList<QByteArray> names{kRecentFiles.toLatin1(), kFavorites.toLatin1()};
+    std::optional<TVeltoraXMLTree> tree;
+    if (Veltora::Studio::takeFileLists(file, MaxPublishedXMLFileSize, names, text)) {
+        try {
+            tree = ParseXMLDocument(text.Rest, fileSource(FileName));
+        } catch (const EVeltoraXMLDocError &) {
+            // The error as the whole text has it, with its line and column.
+        }
+    }
+    if (!tree) {
+        text = {};
+        if (!file.seek(0))
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+        tree = ParseXMLDocument(readBoundedFile(file), fileSource(FileName));
+    }
+    if (!readInstance(this, *tree, RootElement)) return false;
+    const int properties = tree->FirstChildElement(tree->DocumentElement(), kProperties);
+    TRecentlyUsedFiles *lists[] = {FRecentFiles, FFavorites};
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        if (i < text.Lists.size() && text.Lists[i].Packed) {
+            lists[i]->SetPacked(text.Lists[i].Packed);
+            continue;
+        }
+        const int element = tree->FirstChildElement(properties, QString::fromLatin1(names[qsizetype(i)]));
+        if (element != TVeltoraXMLTree::NoNode)
+            lists[i]->SetEntries(Veltora::Studio::readFileList(*tree, element, lists[i]->State()));
+    }
+    return true;
 }
 
 void TVeltoraAppSettings::SaveToFile(const QString &FileName)
 {
     if (FileName.isEmpty()) return;
     mergeListsOnDisk(FileName);
-    WritePublishedXMLFile(this, FileName, RootElement);
+    WritePublishedXMLFile(this, FileName, RootElement, [this](TVeltoraXMLTree &Tree, int Root) {
+        const int properties = Tree.FirstChildElement(Root, kProperties);
+        Veltora::Studio::writeFileList(Tree, Tree.FirstChildElement(properties, kRecentFiles), FRecentFiles->State());
+        Veltora::Studio::writeFileList(Tree, Tree.FirstChildElement(properties, kFavorites), FFavorites->State());
+    });
     rememberListsOnDisk();
     m_fileOnDisk = TFileStamp::Of(FileName);
 }
 
 void TVeltoraAppSettings::rememberListsOnDisk()
 {
-    m_recentOnDisk = FRecentFiles->FileNames();
-    m_favoritesOnDisk = FFavorites->FileNames();
+    m_recentOnDisk = FRecentFiles->State();
+    m_favoritesOnDisk = FFavorites->State();
 }
 
 void TVeltoraAppSettings::mergeListsOnDisk(const QString &FileName)
@@ -213,49 +337,31 @@ void TVeltoraAppSettings::mergeListsOnDisk(const QString &FileName)
     if (stamp == TFileStamp() || stamp == m_fileOnDisk) return;
     TVeltoraAppSettings onDisk;
     try {
-        if (!ReadPublishedXMLFile(&onDisk, FileName, RootElement)) return;
+        if (!onDisk.readFile(FileName)) return;
     } catch (const Exception &) {
         return; // a file that cannot be read has nothing to keep: these settings replace it
     }
-    FRecentFiles->MergeChangesOf(*onDisk.RecentFiles(), m_recentOnDisk);
-    FFavorites->MergeChangesOf(*onDisk.Favorites(), m_favoritesOnDisk);
+    FRecentFiles->MergeChangesOf(*onDisk.RecentFiles(), m_recentOnDisk.FileNames());
+    FFavorites->MergeChangesOf(*onDisk.Favorites(), m_favoritesOnDisk.FileNames());
 }
 
 bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root)
 {
     QFile file(FileName);
-    if (!file.exists()) return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    // The size is bounded before anything is read, the nesting by the parser, which
-    // stops at TVeltoraXMLTree::MaxDepth before any walk over the tree.
-    const QByteArray bytes =
-            file.size() > MaxPublishedXMLFileSize ? QByteArray() : ReadAtMost(file, MaxPublishedXMLFileSize);
-    if (file.size() > MaxPublishedXMLFileSize || bytes.size() > MaxPublishedXMLFileSize)
-        throw EFileError(QStringLiteral("The file \"%1\" is larger than %2 MB.")
-                                 .arg(FileName)
-                                 .arg(MaxPublishedXMLFileSize / (1024 * 1024)));
-    const TVeltoraXMLTree tree = ParseXMLDocument(bytes, QStringLiteral("The file \"%1\"").arg(FileName));
-    const int root = tree.DocumentElement();
-    if (tree.TagName(root).compare(Root, Qt::CaseInsensitive) != 0) return false;
-    // Reading never changes the tree; the serializer's interface is shared with writing.
-    TqvVeltoraXMLSerializer serializer(const_cast<TVeltoraXMLTree &>(tree));
-    serializer.NoSkipProperties = true;
-    serializer.ReadInstance(Instance, root);
-    return true;
+    if (!openBoundedFile(file)) return false;
+    return readInstance(Instance, ParseXMLDocument(readBoundedFile(file), fileSource(FileName)), Root);
 }
 
-void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root)
+void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root,
+                           const std::function<void(TVeltoraXMLTree &, int)> &AddToTree)
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
-    QDomElement root = doc.createElement(Root);
-    doc.appendChild(root);
-    TqvVeltoraXMLSerializer serializer(doc);
+    TVeltoraXMLTree tree;
+    const int root = tree.AppendElement(TVeltoraXMLTree::Document, Root);
+    TqvVeltoraXMLSerializer serializer(tree);
     serializer.NoSkipProperties = true;
     serializer.WriteInstance(Instance, root);
-    const QByteArray bytes = doc.toByteArray(2);
-    WriteFileAtomically(FileName, bytes);
+    if (AddToTree) AddToTree(tree, root);
+    WriteFileAtomically(FileName, tree.ToString(QStringLiteral("version=\"1.0\"")).toUtf8());
 }
 
 namespace {

@@ -9,9 +9,15 @@
 #include "rtl/Geometry.h"
 #include "rtl/Types.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class TVeltoraXMLTree;
 
 namespace VeltoraStudio {
 Q_NAMESPACE
@@ -211,13 +217,13 @@ public:
     bool IsEmpty() const { return FWebPagesAddress.isEmpty() && FServiceAddress.isEmpty() && FTimeoutMs == 0; }
 };
 
-class TRecentlyUsedFile : public TCollectionItem
+// One entry of a file list: a file name and the file's time stamps.
+class TRecentlyUsedFile
 {
-    Q_OBJECT
-    Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
 public:
-    using TCollectionItem::TCollectionItem;
-    QString FileName() const { return FFileName; }
+    TRecentlyUsedFile() = default;
+    explicit TRecentlyUsedFile(const QString &FileName) : FFileName(FileName) {}
+    const QString &FileName() const { return FFileName; }
     // A new name resets both time stamps: they become the file's last write time (0 when
     // the file does not exist), looked up when first asked for, so that a long list read
     // from a file costs no look-up for the entries nobody shows.
@@ -232,34 +238,80 @@ private:
     void stamp() const;
     QString FFileName;
     mutable TDateTime FModificationDateTime = 0, FFileDateTime = 0;
-    mutable bool FStamped = true;
+    mutable bool FStamped = false;
 };
 
-// Newest first; at most MaxEntries while LimitEntries is set.
-class TRecentlyUsedFiles : public TCollection
+// File names as a file held them, one after another in UTF-8: a list of 100,000 files
+// read from the settings costs some bytes each and no string until one is asked for.
+struct TPackedFileNames
+{
+    QByteArray Names;
+    std::vector<quint32> Ends; // where each name ends in Names
+    int Count() const { return int(Ends.size()); }
+    QByteArrayView Utf8(int i) const
+    {
+        const quint32 from = i == 0 ? 0 : Ends[size_t(i) - 1];
+        return QByteArrayView(Names.constData() + from, qsizetype(Ends[size_t(i)] - from));
+    }
+    QString Name(int i) const { return QString::fromUtf8(Utf8(i)); }
+};
+
+// A list of files, newest first; at most MaxEntries while LimitEntries is set. A list
+// read from a file stays packed (TPackedFileNames) until it is changed: only the entries
+// asked for become TRecentlyUsedFile values.
+class TRecentlyUsedFiles : public TPersistent
 {
     Q_OBJECT
 public:
     static constexpr int MaxEntries = 10;
-    explicit TRecentlyUsedFiles(QObject *parent = nullptr);
-    TRecentlyUsedFile *Items(int i) const { return static_cast<TRecentlyUsedFile *>(TCollection::Items(i)); }
+    using TEntries = QList<TRecentlyUsedFile>;
+    // The list's content, to keep as it is now (sharing what it can) and read later.
+    struct TState
+    {
+        std::shared_ptr<const TPackedFileNames> Packed;
+        TEntries Entries;
+        int Count() const { return Packed ? Packed->Count() : int(Entries.size()); }
+        QString FileName(int i) const { return Packed ? Packed->Name(i) : Entries.at(i).FileName(); }
+        QSet<QString> FileNames() const;
+    };
+
+    explicit TRecentlyUsedFiles(QObject *parent = nullptr) : TPersistent(parent) {}
+    void Assign(const TPersistent *Source) override;
+
+    int Count() const { return FState.Count(); }
+    // Valid until the list changes. Asking for an entry of a packed list makes it (and the
+    // ones before it) a value; asking through a non-const list unpacks the whole list.
+    const TRecentlyUsedFile *Items(int i) const;
+    TRecentlyUsedFile *Items(int i);
+    // The name of entry i, without making the entry.
+    QString FileName(int i) const { return FState.FileName(i); }
     // The entry that holds FileName; nullptr when it was an old entry beyond MaxEntries
     // left in place (MoveToTop false) and so trimmed away.
     TRecentlyUsedFile *Add(const QString &FileName, bool MoveToTop);
     int IndexOf(const QString &FileName) const;
-    TRecentlyUsedFile *Find(const QString &FileName) const;
+    TRecentlyUsedFile *Find(const QString &FileName);
+    void Delete(int i);
+    void Clear() { SetEntries({}); }
     // How many entries, from the first, a list of them shows: MaxEntries at most when
     // LimitEntries. A file may hold more; they are kept until Add trims the list.
     int ShownCount() const { return LimitEntries ? qMin(Count(), MaxEntries) : Count(); }
     bool LimitEntries = true;
-    QSet<QString> FileNames() const;
+    void SetEntries(const TEntries &Entries);
+    void SetPacked(std::shared_ptr<const TPackedFileNames> Packed);
+    const TState &State() const { return FState; }
+    QSet<QString> FileNames() const { return FState.FileNames(); }
     // Takes in what another studio changed in the same list on disk since this list held
     // Seen: the entries it added (on top, in its order) and those it removed. True when
     // that changed this list.
     bool MergeChangesOf(const TRecentlyUsedFiles &OnDisk, const QSet<QString> &Seen);
 
 private:
-    void trimToMaxEntries();
+    // Makes every entry a value (Limit: only the first Limit, the rest dropped).
+    void unpack(int Limit = -1);
+    TState FState;
+    // The entries of a packed list asked for so far, from the first; a deque keeps them
+    // in place as it grows.
+    mutable std::deque<TRecentlyUsedFile> FMade;
 };
 
 class TVeltoraAppSettings : public TPersistent
@@ -385,9 +437,12 @@ public:
 private:
     void mergeListsOnDisk(const QString &FileName);
     void rememberListsOnDisk();
-    // The recent and favourite files as the file held them when last read or written,
-    // and that version of the file: while it is unchanged there is nothing to take in.
-    QSet<QString> m_recentOnDisk, m_favoritesOnDisk;
+    // Reads the file into this object; false for a missing file or another root.
+    bool readFile(const QString &FileName);
+    // The recent and favourite files as the file held them when last read or written
+    // (shared with the lists until they change), and that version of the file: while it
+    // is unchanged there is nothing to take in.
+    TRecentlyUsedFiles::TState m_recentOnDisk, m_favoritesOnDisk;
     TFileStamp m_fileOnDisk;
 
     // Copies the published properties of a sub-object of the same class.
@@ -422,4 +477,6 @@ constexpr qint64 MaxPublishedXMLFileSize = 128LL * 1024 * 1024;
 // malformed XML or elements nested beyond TVeltoraXMLTree::MaxDepth, each naming the file.
 bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);
 // Writes Instance under the document element Root, atomically; EFileError on failure.
-void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);
+// AddToTree, when given, adds to the written tree (its document element) first.
+void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root,
+                           const std::function<void(TVeltoraXMLTree &, int)> &AddToTree = {});

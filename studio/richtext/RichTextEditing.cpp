@@ -512,4 +512,28 @@ QString ChangeUrlProtocol(const QString &Url, const QString &Protocol)
     }
     return Protocol + s;
 }
+
+QString PlainTextPiece(const QTextDocument *Document, int Start, int Length)
+{
+    const int end = qMin(Start + Length, Document->characterCount() - 1);
+    Start = qMax(Start, 0);
+    QString piece;
+    if (Start >= end) return piece;
+    piece.reserve(end - Start);
+    // Paragraphs lie end to end, each followed by its break (which ends a table cell or
+    // a frame as well).
+    for (QTextBlock b = Document->findBlock(Start); b.isValid() && b.position() < end; b = b.next()) {
+        const QString text = b.text();
+        const int from = qMax(Start - b.position(), 0);
+        const int to = qMin(end - b.position(), int(text.size()) + 1);
+        if (from < text.size()) piece += QStringView(text).mid(from, qMin(to, int(text.size())) - from);
+        if (to > text.size()) piece += QLatin1Char('\n');
+    }
+    for (QChar &c : piece)
+        if (c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    return piece;
+}
 } // namespace RichTextEditing

@@ -170,4 +170,11 @@ QStringList UrlProtocols();
 // removed (one after another), else a scheme ("letters://") at its start; any
 // "://" further on is part of the address and stays.
 QString ChangeUrlProtocol(const QString &Url, const QString &Protocol);
+
+// ---- search --------------------------------------------------------------------------------
+
+// Length characters of Document's text from Start as toPlainText has them (paragraph,
+// line, table cell and frame breaks as "\n", no-break spaces as blanks), read from the
+// paragraphs they lie in, so that a search reads only as far as it goes.
+QString PlainTextPiece(const QTextDocument *Document, int Start, int Length);
 } // namespace RichTextEditing

@@ -1,6 +1,7 @@
 #include "richtext/RichTextPreview.h"
 
 #include "app/FormBuilding.h"
+#include "app/StudioSpinBox.h"
 #include "app/_VeltoraSettings.h"
 #include "richtext/RichTextArea.h"
 
@@ -9,7 +10,7 @@
 
 QSpinBox *NewRangeSpin(QWidget *Parent, const char *Name, int Min, int Max)
 {
-    auto *s = NewNamed<QSpinBox>(Parent, Name);
+    auto *s = NewNamed<TStudioSpinBox>(Parent, Name);
     s->setRange(Min, Max);
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
@@ -257,7 +258,7 @@ void TfrmVLRTFEditor::build()
     PopupVShift = NewNamed<QMenu>(sbVShiftPopup, "PopupVShift");
     auto *vshiftHost = NewNamed<QWidget>(PopupVShift, "LayoutVShift");
     auto *vshiftLabel = NewNamed<QLabel>(vshiftHost, "LabelVShift", QStringLiteral("Vertical shift, %:"));
-    SpinVShift = NewNamed<QSpinBox>(vshiftHost, "SpinVShift");
+    SpinVShift = NewNamed<TStudioSpinBox>(vshiftHost, "SpinVShift");
     SpinVShift->setRange(-100, 100);
     HBox(vshiftHost, {vshiftLabel, SpinVShift}, 6, 4);
     auto *vshiftAction = new QWidgetAction(PopupVShift);
@@ -683,12 +684,12 @@ bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &Rep
     refreshActions();
     if (SearchText.isEmpty()) return false;
     const TFindInCodeOptions options = StudioAppSettings()->FindInCodeSettings()->FindInCodeOptions();
-    // Positions in the plain text are the document's positions.
-    const QString source = rve->document()->toPlainText();
     const int length = int(SearchText.size());
 
     if (Replace && ReplaceAll) {
         // One pass over the scope; only occurrences of the text before the pass count.
+        // Positions in the plain text are the document's positions.
+        const QString source = rve->document()->toPlainText();
         bool found = false;
         const bool prompt = options.Contains(TFindInCodeOption::PropmptOnReplace);
         const QList<int> hits = ReplaceAllPositions(source, {GetSelectionStart(), GetSelectionLength()}, SearchText,
@@ -707,7 +708,10 @@ bool TfrmVLRTFEditor::DoFindInCode(const QString &SearchText, const QString &Rep
         return true;
     }
 
-    const int p = SearchTextInCode(source, {GetSelectionStart(), GetSelectionLength()}, SearchText, options);
+    // Find and Replace search the document in place, reading only as far as the next match.
+    const TTextReader read = [this](int Pos, int Length) { return PlainTextPiece(rve->document(), Pos, Length); };
+    const int p =
+            SearchTextInCode(read, SourceLength(), {GetSelectionStart(), GetSelectionLength()}, SearchText, options);
     if (p < 0) return false;
     SetSelectionStart(p);
     SetSelectionLength(length);
@@ -768,6 +772,9 @@ void TfrmVLRTFEditor::LoadFromFile()
     if (file.isEmpty()) return;
     try {
         // Only a file read whole replaces the document, as one step that undo takes back.
+        // The caret goes to the start before anything is laid out: the first screen is
+        // laid out and shown first, the rest while the editor waits.
+        const TLayoutAnew layout(rve->document());
         LoadRichTextFileAsEdit(file, rve->document());
         rve->setTextCursor(QTextCursor(rve->document()));
     } catch (const std::exception &e) {
@@ -777,6 +784,7 @@ void TfrmVLRTFEditor::LoadFromFile()
                          TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
         return;
     }
+    rve->ensureCursorVisible(); // lays out only the paragraphs up to the caret
     rve->document()->setModified(true);
     TextStyleToUI();
     ParaStyleToUI();

@@ -40,6 +40,32 @@ std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
         throw Exception(QStringLiteral("The project could not be read back from its own text; nothing was played."));
     return copy;
 }
+
+// Path with its existing folders resolved (links followed) and the rest appended.
+QString resolvedPath(const QString &Path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
+    QStringList rest;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
+        rest.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).absolutePath();
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty()) resolved = existing;
+    for (const QString &part : rest) resolved = QDir(resolved).filePath(part);
+    return resolved;
+}
+
+// True when File lies in Folder or below it, links on the way followed.
+bool liesInside(const QString &File, const QString &Folder)
+{
+    if (Folder.isEmpty()) return false;
+    const QString folder = QFileInfo(Folder).canonicalFilePath();
+    if (folder.isEmpty()) return false;
+    const QString parent = resolvedPath(QFileInfo(File).absolutePath());
+    return parent == folder ||
+           parent.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
 } // namespace
 
 namespace Veltora::Studio {
@@ -47,6 +73,12 @@ namespace Veltora::Studio {
 PlayCommands::PlayCommands(TfrmVeltoraStudioMain &Window, std::function<void()> SaveProject)
     : QObject(&Window), m_window(Window), m_saveProject(std::move(SaveProject))
 {}
+
+QString PlayCommands::projectFile() const
+{
+    const QString name = m_window.CurrentProjectName();
+    return name.contains(QLatin1Char('?')) ? QString() : name;
+}
 
 void PlayCommands::updateCommandStates()
 {
@@ -71,6 +103,33 @@ void PlayCommands::connectCommands()
     // Nothing is configured: the studio's own local service is the address (the update
     // check then asks it too).
     StudioServiceBaseAddress();
+}
+
+void PlayCommands::settlePlaybackLog(TVeltoraDesignProject &Played, const QString &ProjectFile)
+{
+    Played.RestrictLogToLogFiles = true;
+    const QString folder = ProjectFile.isEmpty() ? QString() : QFileInfo(ProjectFile).absolutePath();
+    Played.PlayingFileLocation = folder;
+    const QString name = Played.LogFilePath();
+    if (name.isEmpty()) return;
+    // The file asked about is the file written, wherever the studio's working folder is:
+    // its folders with their links resolved, the file itself as named (a link there is
+    // refused when the log is opened).
+    const QFileInfo named(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
+    const QString target = QDir(resolvedPath(named.absolutePath())).filePath(named.fileName());
+    Played.LogSettings()->SetFileName(target);
+    // A name the log rules refuse is refused by the playback with its reason; nothing to ask.
+    if (!target.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) || liesInside(target, folder)) return;
+    const int answer = OurMessageDialog(
+            m_window.Text("IDS_PlayLogOutside", "The project writes its playback log to \"%s\", outside the "
+                                                "project's folder. Write the log there? No plays the scenario without "
+                                                "a log.")
+                    .replace(QStringLiteral("%s"), QDir::toNativeSeparators(target)),
+            TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
+    if (answer != mrYes) {
+        qCInfo(lcStudioPlay).noquote() << "Playing without the log outside the project's folder:" << target;
+        Played.LogSettings()->SetEnableLogging(false);
+    }
 }
 
 void PlayCommands::runBusy(bool MayHide, const std::function<void()> &Play)
@@ -106,6 +165,7 @@ void PlayCommands::playCurrentProject(bool WithProgress)
         copy = projectCopy(xml);
         ProgressVeltoraSplash(2);
     }
+    settlePlaybackLog(*copy, projectFile());
     runBusy(true, [&] { PlayProjectWithSplash(copy.get(), !WithProgress, &m_window); });
 }
 
@@ -125,6 +185,7 @@ void PlayCommands::previewSelected()
     if (!preview->LoadFromXML(xml, false, false) || preview->GetTipsCount() == 0)
         throw Exception(
                 QStringLiteral("The selected tooltip could not be read back from its own text; nothing was played."));
+    settlePlaybackLog(*preview, projectFile());
     runBusy(true, [&] { PlayProjectWithSplash(preview.get(), true, &m_window); });
 }
 
@@ -139,9 +200,12 @@ void PlayCommands::playProjectFromResources(const QString &FileName)
     if (!plain) throw Exception(QStringLiteral("\"%1\" is not the name of an intro project.").arg(FileName));
     const QString file = QDir(TPlatformExtensions::GetAppResourcesFolder()).filePath(name);
     if (!QFileInfo(file).isFile()) throw Exception(QStringLiteral("The intro project \"%1\" was not found.").arg(file));
+    auto intro = std::make_unique<TVeltoraDesignProject>();
+    if (!intro->LoadFromXMLFile(file, false, false)) return;
+    settlePlaybackLog(*intro, file);
     runBusy(false, [&] {
         const TNestedWait wait;
-        TIntroPlayer::PlayFileProj(file, &m_window);
+        TIntroPlayer::PlayProjectProj(intro.get(), {}, &m_window);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TfrmVeltoraStudioMain;
+class TVeltoraDesignProject;
 
 namespace Veltora::Studio {
 
@@ -31,6 +32,13 @@ private:
     void runBusy(bool MayHide, const std::function<void()> &Play);
     // Enables the commands a running scenario or publish holds back.
     void updateCommandStates();
+    // Where Played may log when it plays from ProjectFile ("" for a project never
+    // saved): only a regular ".log" file reached without a link, a relative name in the
+    // project's folder, and a file outside that folder only when the user agrees (else
+    // it plays without a log).
+    // The open project's file; "" while it was never saved.
+    QString projectFile() const;
+    void settlePlaybackLog(TVeltoraDesignProject &Played, const QString &ProjectFile);
 
     TfrmVeltoraStudioMain &m_window;
     std::function<void()> m_saveProject;

@@ -1,5 +1,6 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
+#include "shell/PlayCommands.h"
 
 #include "document/StudioDocument.h"
 #include "pages/code/CodePage.h"
@@ -49,49 +50,49 @@ Q_LOGGING_CATEGORY(lcStudioMain, "veltora.studio.main")
 
 QPointer<TfrmVeltoraStudioMain> frmVeltoraStudioMain;
 
-TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(parent)
+TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(parent), d(std::make_unique<Private>(*this))
 {
     setWindowTitle(AppTitle);
     setAcceptDrops(true);
     CommandLine = QCoreApplication::arguments();
-    m_play = new Veltora::Studio::PlayCommands(*this, [this] { actionFileSave(); });
+    d->m_play = new Veltora::Studio::PlayCommands(*this, [this] { d->actionFileSave(); });
     imglistMain = NewNamed<TqvImageList>(this, "imglistMain");
     FillStudioImageList(imglistMain, false);
     qvGlyphsLayerManager1 = NewNamed<TqvGlyphsLayerManager>(this, "qvGlyphsLayerManager1");
     DefineStudioGlyphLayers(qvGlyphsLayerManager1, imglistMain);
     qvGlyphsLayerManager1->SetActiveLayer(0);
 
-    buildActions();
-    buildMenu();
-    LayoutMain = NewNamed<QWidget>(this, "LayoutMain");
-    setCentralWidget(LayoutMain);
-    m_sideBar = new Veltora::Studio::SideBar(LayoutMain, qvGlyphsLayerManager1);
-    connect(m_sideBar, &Veltora::Studio::SideBar::pageRequested, this,
+    d->buildActions();
+    d->buildMenu();
+    d->LayoutMain = NewNamed<QWidget>(this, "LayoutMain");
+    setCentralWidget(d->LayoutMain);
+    d->m_sideBar = new Veltora::Studio::SideBar(d->LayoutMain, qvGlyphsLayerManager1);
+    connect(d->m_sideBar, &Veltora::Studio::SideBar::pageRequested, this,
             [this](Veltora::Studio::StudioPage Target) { SwitchToTab(Target, true); });
-    connect(m_sideBar, &Veltora::Studio::SideBar::exitRequested, this, [this] { action(Command::Exit)->trigger(); });
-    auto *pages = new QWidget(LayoutMain);
-    m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
-    m_designPage = new Veltora::Studio::DesignPage(*this, pages);
-    m_codePage = new Veltora::Studio::CodePage(pages);
-    m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
-    connect(m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
-        ApplyActiveAppTheme();
+    connect(d->m_sideBar, &Veltora::Studio::SideBar::exitRequested, this, [this] { action(Command::Exit)->trigger(); });
+    auto *pages = new QWidget(d->LayoutMain);
+    d->m_welcomePage = new Veltora::Studio::WelcomePage(*this, qvGlyphsLayerManager1, pages);
+    d->m_designPage = new Veltora::Studio::DesignPage(*this, pages);
+    d->m_codePage = new Veltora::Studio::CodePage(pages);
+    d->m_settingsPage = new Veltora::Studio::SettingsPage(*this, pages);
+    connect(d->m_settingsPage, &Veltora::Studio::SettingsPage::themeChanged, this, [this] {
+        d->ApplyActiveAppTheme();
         // The welcome lists and the template tiles take their backgrounds from the look.
-        m_welcomePage->rebuildLists();
-        m_templatesPage->applyTheme();
+        d->m_welcomePage->rebuildLists();
+        d->m_templatesPage->applyTheme();
         update();
     });
-    m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
-    VBox(pages, {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage}, 0, 0);
-    HBox(LayoutMain, {m_sideBar->frame(), pages}, 0, 0);
-    m_welcomePage->placeReopenButton(m_designPage);
+    d->m_templatesPage = new Veltora::Studio::TemplatesPage(*this, pages);
+    VBox(pages, {d->m_welcomePage, d->m_designPage, d->m_codePage, d->m_settingsPage, d->m_templatesPage}, 0, 0);
+    HBox(d->LayoutMain, {d->m_sideBar->frame(), pages}, 0, 0);
+    d->m_welcomePage->placeReopenButton(d->m_designPage);
 
-    TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
+    d->TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
     // Named timers the form has always had; only the delayed load is used.
     auto *timerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");
     auto *timerBringBackToFront = NewNamed<QTimer>(this, "TimerBringBackToFront");
     const std::pair<QTimer *, int> intervals[] = {
-            {TimerLoadDelayed, 300}, {timerDeleteFrame, 200}, {timerBringBackToFront, 200}};
+            {d->TimerLoadDelayed, 300}, {timerDeleteFrame, 200}, {timerBringBackToFront, 200}};
     for (const auto &[timer, ms] : intervals) {
         timer->setInterval(ms);
         timer->setSingleShot(true);
@@ -113,10 +114,17 @@ TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
     TemplatesManager = nullptr;
     delete AppSettings;
     AppSettings = nullptr;
-    delete m_document;
-    m_document = nullptr;
+    delete d->m_document;
+    d->m_document = nullptr;
     CurrentProject = DeletedTipsProject = nullptr;
 }
+
+Veltora::Studio::StudioDocument *TfrmVeltoraStudioMain::document() const { return d->m_document; }
+Veltora::Studio::WelcomePage *TfrmVeltoraStudioMain::welcomePage() const { return d->m_welcomePage; }
+Veltora::Studio::DesignPage *TfrmVeltoraStudioMain::designPage() const { return d->m_designPage; }
+Veltora::Studio::TemplatesPage *TfrmVeltoraStudioMain::templatesPage() const { return d->m_templatesPage; }
+Veltora::Studio::PlayCommands *TfrmVeltoraStudioMain::playCommands() const { return d->m_play; }
+bool TfrmVeltoraStudioMain::isBusy() const { return d->m_play->isBusy(); }
 
 QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
 {
@@ -125,12 +133,12 @@ QString TfrmVeltoraStudioMain::Text(const char *Key, const char *English) const
 
 // ---- pages ------------------------------------------------------------------------
 
-std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::pageWidgets() const
+std::array<QWidget *, Veltora::Studio::StudioPageCount> TfrmVeltoraStudioMain::Private::pageWidgets() const
 {
     return {m_welcomePage, m_designPage, m_codePage, m_settingsPage, m_templatesPage};
 }
 
-void TfrmVeltoraStudioMain::showOnlyPage(Page Shown)
+void TfrmVeltoraStudioMain::Private::showOnlyPage(Page Shown)
 {
     const auto pages = pageWidgets();
     for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->setVisible(Page(i) == Shown);
@@ -138,7 +146,7 @@ void TfrmVeltoraStudioMain::showOnlyPage(Page Shown)
 
 std::optional<TfrmVeltoraStudioMain::Page> TfrmVeltoraStudioMain::VisibleTab() const
 {
-    const auto pages = pageWidgets();
+    const auto pages = d->pageWidgets();
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (!pages[i]->isHidden()) return Page(i);
     return std::nullopt;
@@ -148,40 +156,40 @@ void TfrmVeltoraStudioMain::SwitchToTab(Page Index, bool CallTabChanged)
 {
     const bool code = Index == Page::Code;
     if (code) ShowVeltoraSplash(TVeltoraActionType::SavingScript, Text("IDS_4", "Preparing the script..."), 0, 3);
-    showOnlyPage(Index);
+    d->showOnlyPage(Index);
     if (CallTabChanged)
-        TabChanged();
+        d->TabChanged();
     else
-        SynchNavButtonsWithTabs();
+        d->SynchNavButtonsWithTabs();
     ProgressVeltoraSplash(3);
     if (code) HideVeltoraSplash();
 }
 
-void TfrmVeltoraStudioMain::TabChanged()
+void TfrmVeltoraStudioMain::Private::TabChanged()
 {
     SynchNavButtonsWithTabs();
     if (!m_codePage->isHidden()) {
         ProgressVeltoraSplash(1);
-        m_codePage->showText(CurrentProject ? CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
+        m_codePage->showText(q.CurrentProject ? q.CurrentProject->SaveToXML(GetFriendlyProjectName()) : QString());
         ProgressVeltoraSplash(2);
-    } else if (m_codePage->isEdited() && CurrentProject) {
+    } else if (m_codePage->isEdited() && q.CurrentProject) {
         // Loaded into a fresh project and swapped only when that succeeds: a text
         // that does not load stays in the editor and the project stays as it was.
         const QString text = m_codePage->text();
         auto fresh = std::make_unique<TVeltoraDesignProject>();
-        const bool loaded = RunCommand([&] {
+        const bool loaded = q.RunCommand([&] {
             if (!fresh->LoadFromXML(text, false, false))
                 throw Exception(QStringLiteral("The project text could not be loaded."));
         });
         if (loaded) {
-            SetSelectedElement(nullptr);
-            fresh->SetFileName(CurrentProject->FileName());
+            q.SetSelectedElement(nullptr);
+            fresh->SetFileName(q.CurrentProject->FileName());
             m_document->replaceProject(std::move(fresh));
-            SynchProjectList();
+            q.SynchProjectList();
             m_codePage->showText(QString());
         } else {
             // Back to the code page with the text kept for correction.
-            const QSignalBlocker blocker(MemoProjectSource);
+            const QSignalBlocker blocker(q.MemoProjectSource);
             showOnlyPage(Page::Code);
         }
     }
@@ -189,15 +197,15 @@ void TfrmVeltoraStudioMain::TabChanged()
     m_designPage->updateActions();
 }
 
-void TfrmVeltoraStudioMain::SynchNavButtonsWithTabs() { m_sideBar->showActive(VisibleTab()); }
+void TfrmVeltoraStudioMain::Private::SynchNavButtonsWithTabs() { m_sideBar->showActive(q.VisibleTab()); }
 
-void TfrmVeltoraStudioMain::ApplyActiveAppTheme()
+void TfrmVeltoraStudioMain::Private::ApplyActiveAppTheme()
 {
-    const int look = AppSettings ? AppSettings->AppThemeIndex() : 0;
+    const int look = q.AppSettings ? q.AppSettings->AppThemeIndex() : 0;
     ApplyStudioLook(look);
     // The bitmap glyphs are drawn for the look's background.
-    FillStudioImageList(imglistMain, look == 1);
-    qvGlyphsLayerManager1->ConfigurationChanged();
+    FillStudioImageList(q.imglistMain, look == 1);
+    q.qvGlyphsLayerManager1->ConfigurationChanged();
 }
 
 QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
@@ -223,16 +231,16 @@ void TfrmVeltoraStudioMain::UpdateStrings()
 {
     sLoadingProject = Text("strsLoadingProject", "Loading script...");
     StrNoCategory = Text("strStrNoCategory", "<No Category>");
-    applyHints();
-    m_designPage->updateTexts();
-    UpdateFormCaptionByCurrentProject();
+    d->applyHints();
+    d->m_designPage->updateTexts();
+    d->UpdateFormCaptionByCurrentProject();
 }
 
-void TfrmVeltoraStudioMain::applyHints()
+void TfrmVeltoraStudioMain::Private::applyHints()
 {
     // Tool buttons show the short part of their action's hint; the status bar the long one.
-    for (QToolButton *b : findChildren<QToolButton *>()) {
-        const QAction *a = commandActionOf(b);
+    for (QToolButton *b : q.findChildren<QToolButton *>()) {
+        const QAction *a = q.commandActionOf(b);
         if (!a) continue;
         const QStringList parts = a->toolTip().split(QLatin1Char('|'));
         QString tip = parts.value(0);
@@ -257,10 +265,10 @@ void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
 
 void TfrmVeltoraStudioMain::DisableMainForm(bool Disable)
 {
-    LayoutMain->setEnabled(!Disable);
-    m_sideBar->frame()->setEnabled(!Disable);
+    d->LayoutMain->setEnabled(!Disable);
+    d->m_sideBar->frame()->setEnabled(!Disable);
     for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) m->setEnabled(!Disable);
-    for (QAction *a : m_commandActions) a->setProperty("Suspended", Disable);
+    for (QAction *a : d->m_commandActions) a->setProperty("Suspended", Disable);
 }
 
 void TfrmVeltoraStudioMain::DisplayNotFoundMessage(const QString &SearchText)
@@ -296,8 +304,8 @@ QString firstDraggedFile(const QList<QUrl> &Urls)
 
 void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
 {
-    FHandleDragDirectly = Event->mimeData()->hasUrls() && !firstDraggedFile(Event->mimeData()->urls()).isEmpty();
-    if (FHandleDragDirectly)
+    d->FHandleDragDirectly = Event->mimeData()->hasUrls() && !firstDraggedFile(Event->mimeData()->urls()).isEmpty();
+    if (d->FHandleDragDirectly)
         Event->acceptProposedAction();
     else
         Event->ignore();
@@ -305,7 +313,7 @@ void TfrmVeltoraStudioMain::dragEnterEvent(QDragEnterEvent *Event)
 
 void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
 {
-    if (!FHandleDragDirectly) {
+    if (!d->FHandleDragDirectly) {
         Event->ignore();
         return;
     }
@@ -315,7 +323,7 @@ void TfrmVeltoraStudioMain::dragMoveEvent(QDragMoveEvent *Event)
 
 void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
 {
-    if (!FHandleDragDirectly) return;
+    if (!d->FHandleDragDirectly) return;
     const QString file = firstDraggedFile(Event->mimeData()->urls());
     Event->acceptProposedAction();
     // Opened after the drop has finished, outside the drag's own event handling.
@@ -324,16 +332,16 @@ void TfrmVeltoraStudioMain::dropEvent(QDropEvent *Event)
 
 void TfrmVeltoraStudioMain::ShellOpenFile(const QString &FileName)
 {
-    if (deferWhileEditing([this, FileName] { ShellOpenFile(FileName); })) return;
+    if (d->deferWhileEditing([this, FileName] { ShellOpenFile(FileName); })) return;
     raise();
     activateWindow();
     if (QFileInfo(FileName).suffix().compare(QStringLiteral("vlproj"), Qt::CaseInsensitive) != 0) return;
     if (CanCreateNewProject()) LoadProject(FileName);
 }
 
-bool TfrmVeltoraStudioMain::deferWhileEditing(const std::function<void()> &Request)
+bool TfrmVeltoraStudioMain::Private::deferWhileEditing(const std::function<void()> &Request)
 {
-    return TStudioEditSession::Defer(this, Request);
+    return TStudioEditSession::Defer(&q, Request);
 }
 
 // ---- showing and closing -------------------------------------------------------------------
@@ -341,8 +349,8 @@ bool TfrmVeltoraStudioMain::deferWhileEditing(const std::function<void()> &Reque
 void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
-    if (!FFirstTimeOnShow || !FCreated) return;
-    FFirstTimeOnShow = false;
+    if (!d->FFirstTimeOnShow || !d->FCreated) return;
+    d->FFirstTimeOnShow = false;
     if (CommandLine.size() > 1) {
         const QString file = CommandLine.at(1);
         // Opened once the window is on screen.
@@ -351,13 +359,13 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
         });
     }
     if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate()))
-        m_welcomePage->startUpdateCheck();
+        d->m_welcomePage->startUpdateCheck();
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
 {
     // An editor works on the project: the window closes once it has finished.
-    if (deferWhileEditing([this] { close(); })) {
+    if (d->deferWhileEditing([this] { close(); })) {
         Event->ignore();
         return;
     }
@@ -366,9 +374,9 @@ void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
     // be lost nor end the program before the project's question is asked).
     if (TNestedWait::Active()) {
         Event->ignore();
-        if (!FCloseAfterNestedWaits)
-            FCloseAfterNestedWaits = TNestedWait::Defer(this, [this] {
-                FCloseAfterNestedWaits = false;
+        if (!d->FCloseAfterNestedWaits)
+            d->FCloseAfterNestedWaits = TNestedWait::Defer(this, [this] {
+                d->FCloseAfterNestedWaits = false;
                 close();
             });
         return;
@@ -377,7 +385,7 @@ void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)
         Event->ignore();
         return;
     }
-    if (FCreated) saveSettingsAndTemplates();
+    if (d->FCreated) d->saveSettingsAndTemplates();
     SetSelectedElement(nullptr);
     Event->accept();
 }

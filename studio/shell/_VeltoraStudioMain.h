@@ -4,28 +4,24 @@
 
 #include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
-#include "shell/PlayCommands.h"
 #include "text/qvConsts.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
 class QPlainTextEdit;
-class QTimer;
 class TDesignerSurface;
 class TVeltoraDesignProject;
 class TfrmVLTextEditor;
 class TqvImageList;
 namespace Veltora::Studio {
-class CodePage;
 class DesignPage;
-class SettingsPage;
-class SideBar;
+class PlayCommands;
 class TemplatesPage;
 class WelcomePage;
 } // namespace Veltora::Studio
@@ -60,10 +56,10 @@ public:
     // Pages. VisibleTab is none before the first switch.
     void SwitchToTab(Page Index, bool CallTabChanged);
     std::optional<Page> VisibleTab() const;
-    Veltora::Studio::WelcomePage *welcomePage() const { return m_welcomePage; }
-    Veltora::Studio::DesignPage *designPage() const { return m_designPage; }
-    Veltora::Studio::TemplatesPage *templatesPage() const { return m_templatesPage; }
-    Veltora::Studio::PlayCommands *playCommands() const { return m_play; }
+    Veltora::Studio::WelcomePage *welcomePage() const;
+    Veltora::Studio::DesignPage *designPage() const;
+    Veltora::Studio::TemplatesPage *templatesPage() const;
+    Veltora::Studio::PlayCommands *playCommands() const;
     TDesignerSurface *DesignerSurface() const;
     void UpdateStrings();
     static void UpdateShortcutLabels(QObject *Component);
@@ -106,7 +102,7 @@ public:
     void SaveAppSettingsEx();
 
     // What the pages ask of the window.
-    Veltora::Studio::StudioDocument *document() const override { return m_document; }
+    Veltora::Studio::StudioDocument *document() const override;
     TVeltoraAppSettings *appSettings() const override { return AppSettings; }
     TTooltipTemplatesManager *templatesManager() const override { return TemplatesManager; }
     TVerbalix *lang() const override { return Lang; }
@@ -118,7 +114,7 @@ public:
     void addCommands(QWidget *Menu, std::initializer_list<std::optional<Command>> Ids) override;
     QAction *commandActionOf(const QObject *Widget) const override;
     TqvGlyphsLayerManager *glyphsLayerManager() const override { return qvGlyphsLayerManager1; }
-    bool isBusy() const override { return m_play->isBusy(); }
+    bool isBusy() const override;
     void openProjectDelayed(const QString &FileName) override;
     TVerbalixDispatcher *languageDispatcher() const override { return VerbalixDispatcher1; }
     QImage tooltipPreviewImage() override;
@@ -133,56 +129,9 @@ protected:
     void dropEvent(QDropEvent *Event) override;
 
 private:
-    // Building and wiring (one .cpp per concern).
-    void buildActions();
-    void buildMenu();
-    void applyHints();
-    void EmbeddTheCodeEditor();
-    void connectCommands();
-    void connectProjectSettings();
-    void followDocument();
-    void setupLanguages();
-    void languageChanged();
-    void loadSettingsAndTemplates();
-    void takeOverLegacyWebSettings();
-    void saveSettingsAndTemplates();
-    void applyStoredBounds();
-    // Pages and the theme.
-    std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
-    void showOnlyPage(Page Shown);
-    void TabChanged();
-    void SynchNavButtonsWithTabs();
-    void ApplyActiveAppTheme();
-    void ShowAboutDialog();
-    void ShowCheckUpdatesDialog();
-    // Commands of the project workflow.
-    QString GetFriendlyProjectName() const;
-    void UpdateFormCaptionByCurrentProject();
-    void actionProjectSettings();
-    void actionFileSaveAs();
-    void actionFileSave();
-    void actionFileOpen();
-    void actionMergeScript();
-    void timerLoadDelayedTimer();
-    // While an editor works on a live part of the project, keeps Request for its end.
-    bool deferWhileEditing(const std::function<void()> &Request);
-
-    Veltora::Studio::StudioDocument *m_document = nullptr;
-    Veltora::Studio::SideBar *m_sideBar = nullptr;
-    Veltora::Studio::PlayCommands *m_play = nullptr;
-    Veltora::Studio::CodePage *m_codePage = nullptr;
-    Veltora::Studio::DesignPage *m_designPage = nullptr;
-    Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
-    Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
-    Veltora::Studio::TemplatesPage *m_templatesPage = nullptr;
-    std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
-    QWidget *LayoutMain = nullptr;
-    QTimer *TimerLoadDelayed = nullptr;
-    int FTimerLoadDelayedTag = 0;
-    QString FTimerLoadDelayedTagString;
-    bool FHandleDragDirectly = false, FFirstTimeOnShow = true, FCreated = false;
-    // A close came during a nested wait: the window closes once the wait has ended.
-    bool FCloseAfterNestedWaits = false;
+    // The shell's parts, and how it builds, wires and drives them (shell/MainWindowPrivate.h).
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 // The main window; null until it exists and after it is gone.

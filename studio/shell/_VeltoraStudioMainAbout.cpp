@@ -1,6 +1,6 @@
 // The Help menu's about box and update dialog: each created, shown modally and freed,
 // after which the main window comes to the front again.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
 
 #include "app/StudioDialogs.h"
 #include "dialogs/_VeltoraAbout.h"
@@ -8,22 +8,22 @@
 
 #include <QAction>
 
-void TfrmVeltoraStudioMain::ShowAboutDialog()
+void TfrmVeltoraStudioMain::Private::ShowAboutDialog()
 {
     {
-        TfrmVeltoraAbout about(this);
+        TfrmVeltoraAbout about(&q);
         ExecuteStudioDialog(&about);
     }
-    raise();
-    activateWindow();
+    q.raise();
+    q.activateWindow();
 }
 
-void TfrmVeltoraStudioMain::ShowCheckUpdatesDialog()
+void TfrmVeltoraStudioMain::Private::ShowCheckUpdatesDialog()
 {
     {
-        TfrmVL_CheckUpdates dialog(this);
+        TfrmVL_CheckUpdates dialog(&q);
         ExecuteStudioDialog(&dialog);
     }
-    raise();
-    activateWindow();
+    q.raise();
+    q.activateWindow();
 }

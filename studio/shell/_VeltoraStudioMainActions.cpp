@@ -1,6 +1,6 @@
 // The main window's action list: every command with its caption, shortcut and
 // two-part hint ("short|long"; the long part shows in the status bar), and the menu.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
@@ -114,24 +114,23 @@ const TActionRow ActionRows[] = {
 
 } // namespace
 
-void TfrmVeltoraStudioMain::buildActions()
+void TfrmVeltoraStudioMain::Private::buildActions()
 {
     for (const TActionRow &row : ActionRows) {
-        QAction *a =
-                NewNamed<QAction>(this, Veltora::Studio::commandObjectName(row.Id), QString::fromUtf8(row.Caption));
+        QAction *a = NewNamed<QAction>(&q, Veltora::Studio::commandObjectName(row.Id), QString::fromUtf8(row.Caption));
         a->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
         a->setShortcutContext(Qt::WindowShortcut);
         a->setToolTip(QString::fromUtf8(row.Hint));
         a->setProperty("Category", QString::fromLatin1(row.Category));
         a->setProperty("Icon", int(row.Icon));
         a->setIcon(QIcon(StudioIconPixmap(row.Icon, 32, false)));
-        addAction(a);
+        q.addAction(a);
         m_commandActions[std::size_t(row.Id)] = a;
     }
     Q_ASSERT(std::all_of(m_commandActions.begin(), m_commandActions.end(), [](QAction *a) { return a != nullptr; }));
 }
 
-QAction *TfrmVeltoraStudioMain::action(Command Id) const { return m_commandActions[std::size_t(Id)]; }
+QAction *TfrmVeltoraStudioMain::action(Command Id) const { return d->m_commandActions[std::size_t(Id)]; }
 
 void TfrmVeltoraStudioMain::onCommand(Command Id, std::function<void()> Handler)
 {
@@ -154,27 +153,29 @@ QAction *TfrmVeltoraStudioMain::commandActionOf(const QObject *Widget) const
     return id.isValid() ? action(Command(id.toInt())) : nullptr;
 }
 
-void TfrmVeltoraStudioMain::buildMenu()
+void TfrmVeltoraStudioMain::Private::buildMenu()
 {
-    QMenuBar *bar = menuBar();
+    QMenuBar *bar = q.menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    miMainFile = NewNamed<QMenu>(bar, "miMainFile", QStringLiteral("File"));
-    miMainScenario = NewNamed<QMenu>(bar, "miMainScenario", QStringLiteral("Scenario"));
-    miMainTooltips = NewNamed<QMenu>(bar, "miMainTooltips", QStringLiteral("Tooltips"));
-    miMainCodeEditor = NewNamed<QMenu>(bar, "miMainCodeEditor", QStringLiteral("Code Editor"));
-    miMainHelp = NewNamed<QMenu>(bar, "miMainHelp", QStringLiteral("Help"));
+    q.miMainFile = NewNamed<QMenu>(bar, "miMainFile", QStringLiteral("File"));
+    q.miMainScenario = NewNamed<QMenu>(bar, "miMainScenario", QStringLiteral("Scenario"));
+    q.miMainTooltips = NewNamed<QMenu>(bar, "miMainTooltips", QStringLiteral("Tooltips"));
+    q.miMainCodeEditor = NewNamed<QMenu>(bar, "miMainCodeEditor", QStringLiteral("Code Editor"));
+    q.miMainHelp = NewNamed<QMenu>(bar, "miMainHelp", QStringLiteral("Help"));
     const std::nullopt_t separator = std::nullopt;
-    addCommands(miMainFile, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs, separator,
-                             Command::MergeScript, separator, Command::Exit});
-    addCommands(miMainScenario, {Command::PlayCurrentProject, Command::PlayWithProgress, Command::Publish, separator,
-                                 Command::ProjectSettings, Command::ProjectAudioSettings});
-    addCommands(miMainTooltips,
-                {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
-                 Command::ProjectClear, separator, Command::MoveUp, Command::MoveDown, separator, Command::SelectedCut,
-                 Command::SelectedCopy, Command::Paste, Command::PasteStyle, Command::PasteControls, separator,
-                 Command::PreviewSelected, separator, Command::AddToTemplates, Command::AddFromTemplates});
-    addCommands(miMainHelp, {Command::HelpContents, Command::HelpProperties, separator, Command::HelpQuickIntro,
-                             Command::HelpTooltipsIntro, Command::HelpOpenExamples, separator, Command::HelpForum,
-                             Command::HelpSupport, Command::HelpCheckUpdates, separator, Command::HelpAbout});
-    for (QMenu *m : {miMainFile, miMainScenario, miMainTooltips, miMainCodeEditor, miMainHelp}) bar->addMenu(m);
+    q.addCommands(q.miMainFile, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs, separator,
+                                 Command::MergeScript, separator, Command::Exit});
+    q.addCommands(q.miMainScenario, {Command::PlayCurrentProject, Command::PlayWithProgress, Command::Publish,
+                                     separator, Command::ProjectSettings, Command::ProjectAudioSettings});
+    q.addCommands(q.miMainTooltips,
+                  {Command::AddNewTip, Command::DuplicateTip, Command::SelectedDelete, Command::UndeleteLastTip,
+                   Command::ProjectClear, separator, Command::MoveUp, Command::MoveDown, separator,
+                   Command::SelectedCut, Command::SelectedCopy, Command::Paste, Command::PasteStyle,
+                   Command::PasteControls, separator, Command::PreviewSelected, separator, Command::AddToTemplates,
+                   Command::AddFromTemplates});
+    q.addCommands(q.miMainHelp, {Command::HelpContents, Command::HelpProperties, separator, Command::HelpQuickIntro,
+                                 Command::HelpTooltipsIntro, Command::HelpOpenExamples, separator, Command::HelpForum,
+                                 Command::HelpSupport, Command::HelpCheckUpdates, separator, Command::HelpAbout});
+    for (QMenu *m : {q.miMainFile, q.miMainScenario, q.miMainTooltips, q.miMainCodeEditor, q.miMainHelp})
+        bar->addMenu(m);
 }

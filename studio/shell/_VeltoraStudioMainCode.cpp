@@ -1,5 +1,5 @@
 // The main window's code page: the docked code editor, its menu and its search.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
 
 #include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraTextEditor.h"
@@ -10,28 +10,29 @@
 #include <QFrame>
 #include <QMenu>
 
-void TfrmVeltoraStudioMain::EmbeddTheCodeEditor()
+void TfrmVeltoraStudioMain::Private::EmbeddTheCodeEditor()
 {
     // The editor form lives as long as the window; its editing area moves into the page.
-    FBuiltInTextEditor = new TfrmVLTextEditor(this);
-    FBuiltInTextEditor->setObjectName(QString());
-    m_codePage->dockEditor(FBuiltInTextEditor);
-    MemoProjectSource = m_codePage->memo();
-    FBuiltInTextEditor->OnShowCodePage = [this] {
-        if (VisibleTab() != Page::Code) SwitchToTab(Page::Code, true);
+    q.FBuiltInTextEditor = new TfrmVLTextEditor(&q);
+    q.FBuiltInTextEditor->setObjectName(QString());
+    m_codePage->dockEditor(q.FBuiltInTextEditor);
+    q.MemoProjectSource = m_codePage->memo();
+    q.FBuiltInTextEditor->OnShowCodePage = [this] {
+        if (q.VisibleTab() != Page::Code) q.SwitchToTab(Page::Code, true);
     };
-    FBuiltInTextEditor->IsCodePageVisible = [this] { return VisibleTab() == Page::Code && isActiveWindow(); };
+    q.FBuiltInTextEditor->IsCodePageVisible = [this] { return q.VisibleTab() == Page::Code && q.isActiveWindow(); };
     // Typing marks the project changed; filling the page does not.
-    connect(m_codePage, &Veltora::Studio::CodePage::edited, this, [this] {
-        if (!ProjectChanged()) SetProjectChanged(true);
+    connect(m_codePage, &Veltora::Studio::CodePage::edited, &q, [this] {
+        if (!q.ProjectChanged()) q.SetProjectChanged(true);
     });
     // The "Code Editor" menu carries the editor's own actions.
-    miMainCodeEditor->addActions({FBuiltInTextEditor->ActionClipboardCutText,
-                                  FBuiltInTextEditor->ActionClipboardCopyText,
-                                  FBuiltInTextEditor->ActionClipboardPasteText});
-    miMainCodeEditor->addSeparator();
-    miMainCodeEditor->addActions({FBuiltInTextEditor->ActionCodeEditorFind, FBuiltInTextEditor->ActionCodeEditorReplace,
-                                  FBuiltInTextEditor->ActionCodeEditorFindNext});
-    AppSettings->FindInCodeSettings()->FindInCodeFunction = FBuiltInTextEditor->SearchFunction();
-    FBuiltInTextEditor->CodeEditorSettingsToUI();
+    q.miMainCodeEditor->addActions({q.FBuiltInTextEditor->ActionClipboardCutText,
+                                    q.FBuiltInTextEditor->ActionClipboardCopyText,
+                                    q.FBuiltInTextEditor->ActionClipboardPasteText});
+    q.miMainCodeEditor->addSeparator();
+    q.miMainCodeEditor->addActions({q.FBuiltInTextEditor->ActionCodeEditorFind,
+                                    q.FBuiltInTextEditor->ActionCodeEditorReplace,
+                                    q.FBuiltInTextEditor->ActionCodeEditorFindNext});
+    q.AppSettings->FindInCodeSettings()->FindInCodeFunction = q.FBuiltInTextEditor->SearchFunction();
+    q.FBuiltInTextEditor->CodeEditorSettingsToUI();
 }

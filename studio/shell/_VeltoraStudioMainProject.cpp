@@ -1,6 +1,7 @@
 // The main window's project workflow: new, open, save, save as, merge, the changed
 // mark and the caption, the tooltip list, and the failure net of every command.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
+#include "shell/PlayCommands.h"
 
 #include "document/StudioDocument.h"
 #include "pages/design/DesignPage.h"
@@ -62,75 +63,77 @@ void TfrmVeltoraStudioMain::MACOSException(const QString &Message)
     OurErrorDlgNoAsk(Message);
 }
 
-void TfrmVeltoraStudioMain::connectCommands()
+void TfrmVeltoraStudioMain::Private::connectCommands()
 {
-    onCommand(Command::FileNew, [this] {
-        if (CanCreateNewProject() && NewProject()) SwitchToTab(Page::Design, true);
+    q.onCommand(Command::FileNew, [this] {
+        if (q.CanCreateNewProject() && q.NewProject()) q.SwitchToTab(Page::Design, true);
     });
-    onCommand(Command::FileOpen, [this] { actionFileOpen(); });
-    onCommand(Command::FileSave, [this] { actionFileSave(); });
-    onCommand(Command::FileSaveAs, [this] { actionFileSaveAs(); });
-    onCommand(Command::MergeScript, [this] { actionMergeScript(); });
-    onCommand(Command::Exit, [this] { close(); });
-    onCommand(Command::AppSettings, [this] { SwitchToTab(Page::Settings, true); });
-    onCommand(Command::Templates, [this] { SwitchToTab(Page::Templates, true); });
-    onCommand(Command::HelpContents, [] { OpenHelpIndexPage(); });
-    onCommand(Command::HelpProperties, [] { OpenPropertiesManual(); });
-    onCommand(Command::HelpOpenExamples, [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
-    onCommand(Command::HelpForum, [] { OpenForumPage(); });
-    onCommand(Command::HelpSupport, [] { OpenSupportPage(); });
+    q.onCommand(Command::FileOpen, [this] { actionFileOpen(); });
+    q.onCommand(Command::FileSave, [this] { actionFileSave(); });
+    q.onCommand(Command::FileSaveAs, [this] { actionFileSaveAs(); });
+    q.onCommand(Command::MergeScript, [this] { actionMergeScript(); });
+    q.onCommand(Command::Exit, [this] { q.close(); });
+    q.onCommand(Command::AppSettings, [this] { q.SwitchToTab(Page::Settings, true); });
+    q.onCommand(Command::Templates, [this] { q.SwitchToTab(Page::Templates, true); });
+    q.onCommand(Command::HelpContents, [] { OpenHelpIndexPage(); });
+    q.onCommand(Command::HelpProperties, [] { OpenPropertiesManual(); });
+    q.onCommand(Command::HelpOpenExamples, [] { TPlatformExtensions::OpenFolder(GetExamplesFolder()); });
+    q.onCommand(Command::HelpForum, [] { OpenForumPage(); });
+    q.onCommand(Command::HelpSupport, [] { OpenSupportPage(); });
     m_designPage->start();
     m_play->connectCommands();
-    connect(TimerLoadDelayed, &QTimer::timeout, this, [this] { RunCommand([this] { timerLoadDelayedTimer(); }); });
-    action(Command::FileSave)->setEnabled(false);
+    connect(TimerLoadDelayed, &QTimer::timeout, &q, [this] { q.RunCommand([this] { timerLoadDelayedTimer(); }); });
+    q.action(Command::FileSave)->setEnabled(false);
 }
 
 // ---- the changed mark and the caption ------------------------------------------------
 
-QString TfrmVeltoraStudioMain::GetFriendlyProjectName() const
+QString TfrmVeltoraStudioMain::Private::GetFriendlyProjectName() const
 {
-    return GetFriendlyProjectNameByFileName(CurrentProjectName());
+    return GetFriendlyProjectNameByFileName(q.CurrentProjectName());
 }
 
-bool TfrmVeltoraStudioMain::ProjectChanged() const { return m_document && m_document->isChanged(); }
+bool TfrmVeltoraStudioMain::ProjectChanged() const { return d->m_document && d->m_document->isChanged(); }
 
-QString TfrmVeltoraStudioMain::CurrentProjectName() const { return m_document ? m_document->fileName() : QString(); }
+QString TfrmVeltoraStudioMain::CurrentProjectName() const
+{
+    return d->m_document ? d->m_document->fileName() : QString();
+}
 
 TBaseToolTipObject *TfrmVeltoraStudioMain::SelectedElement() const
 {
-    return m_document ? m_document->selection() : nullptr;
+    return d->m_document ? d->m_document->selection() : nullptr;
 }
 
-void TfrmVeltoraStudioMain::followDocument()
+void TfrmVeltoraStudioMain::Private::followDocument()
 {
     // The title, the commands and the contract fields follow the document.
     using Veltora::Studio::StudioDocument;
-    CurrentProject = m_document->project();
-    DeletedTipsProject = m_document->deletedTips();
-    connect(m_document, &StudioDocument::projectReplaced, this,
-            [this](TVeltoraDesignProject *Project) { CurrentProject = Project; });
-    connect(m_document, &StudioDocument::changedMarkChanged, this, [this](bool Changed) {
-        action(Command::FileSave)->setEnabled(Changed);
+    q.CurrentProject = m_document->project();
+    q.DeletedTipsProject = m_document->deletedTips();
+    connect(m_document, &StudioDocument::projectReplaced, &q,
+            [this](TVeltoraDesignProject *Project) { q.CurrentProject = Project; });
+    connect(m_document, &StudioDocument::changedMarkChanged, &q, [this](bool Changed) {
+        q.action(Command::FileSave)->setEnabled(Changed);
         UpdateFormCaptionByCurrentProject();
     });
-    connect(m_document, &StudioDocument::fileNameChanged, this,
-            &TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject);
+    connect(m_document, &StudioDocument::fileNameChanged, &q, [this] { UpdateFormCaptionByCurrentProject(); });
 }
 
-void TfrmVeltoraStudioMain::UpdateFormCaptionByCurrentProject()
+void TfrmVeltoraStudioMain::Private::UpdateFormCaptionByCurrentProject()
 {
-    const QString name = GetFriendlyProjectName() + (ProjectChanged() ? QStringLiteral("*") : QString());
-    setWindowTitle(AppTitle + QStringLiteral(" - [%1]").arg(name));
+    const QString name = GetFriendlyProjectName() + (q.ProjectChanged() ? QStringLiteral("*") : QString());
+    q.setWindowTitle(q.AppTitle + QStringLiteral(" - [%1]").arg(name));
 }
 
-void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed) { m_document->setChanged(Changed); }
+void TfrmVeltoraStudioMain::SetProjectChanged(bool Changed) { d->m_document->setChanged(Changed); }
 
-void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name) { m_document->setFileName(Name); }
+void TfrmVeltoraStudioMain::SetCurrentProjectName(const QString &Name) { d->m_document->setFileName(Name); }
 
 void TfrmVeltoraStudioMain::AddFileToRecent(const QString &FileName)
 {
     AppSettings->RecentFiles()->Add(FileName, true);
-    m_welcomePage->recentFilesChanged();
+    d->m_welcomePage->recentFilesChanged();
 }
 
 // ---- the design page's list and selection ---------------------------------------------
@@ -144,28 +147,28 @@ int TfrmVeltoraStudioMain::AddTipToProject(TBaseToolTipObject *Tip)
 
 int TfrmVeltoraStudioMain::AddTipToProjectEx(TBaseToolTipObject *Tip)
 {
-    return m_designPage->tooltipList()->addTipToList(Tip);
+    return d->m_designPage->tooltipList()->addTipToList(Tip);
 }
 
 void TfrmVeltoraStudioMain::DeleteTipFromProject(TBaseToolTipObject *Tip) { DeleteTipFromProjectEx(Tip); }
 
 void TfrmVeltoraStudioMain::DeleteTipFromProjectEx(TBaseToolTipObject *Tip)
 {
-    m_designPage->tooltipList()->deleteTip(Tip);
+    d->m_designPage->tooltipList()->deleteTip(Tip);
 }
 
 void TfrmVeltoraStudioMain::SynchProjectList() { SynchProjectListEx(); }
 
-void TfrmVeltoraStudioMain::SynchProjectListEx() { m_designPage->tooltipList()->synchList(); }
+void TfrmVeltoraStudioMain::SynchProjectListEx() { d->m_designPage->tooltipList()->synchList(); }
 
-void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip) { m_designPage->selectTip(Tip); }
+void TfrmVeltoraStudioMain::SetSelectedElement(TBaseToolTipObject *Tip) { d->m_designPage->selectTip(Tip); }
 
 void TfrmVeltoraStudioMain::SelectProjectListItem(int Index)
 {
-    m_designPage->tooltipList()->selectProjectListItem(Index);
+    d->m_designPage->tooltipList()->selectProjectListItem(Index);
 }
 
-TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const { return m_designPage->designerSurface(); }
+TDesignerSurface *TfrmVeltoraStudioMain::DesignerSurface() const { return d->m_designPage->designerSurface(); }
 
 // ---- new, open, save, merge -------------------------------------------------------------
 
@@ -178,7 +181,7 @@ bool TfrmVeltoraStudioMain::CanCreateNewProject()
     if (answer == mrNo) return true;
     if (answer != mrYes) return false;
     // A failed save keeps the project: the failure is shown and nothing is replaced.
-    if (!RunCommand([this] { actionFileSave(); })) return false;
+    if (!RunCommand([this] { d->actionFileSave(); })) return false;
     return !ProjectChanged();
 }
 
@@ -187,9 +190,9 @@ bool TfrmVeltoraStudioMain::NewProject()
     SetSelectedElement(nullptr);
     auto fresh = std::make_unique<TVeltoraDesignProject>();
     fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
-    m_document->replaceProject(std::move(fresh));
+    d->m_document->replaceProject(std::move(fresh));
     DeletedTipsProject->ClearTips();
-    m_document->notifyDeletedTipsChanged();
+    d->m_document->notifyDeletedTipsChanged();
     SetProjectChanged(false);
     SetCurrentProjectName(NonameProject);
     return true;
@@ -222,7 +225,7 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     HideVeltoraSplash();
     if (!loaded) return;
     NewProject();
-    m_document->replaceProject(std::move(fresh));
+    d->m_document->replaceProject(std::move(fresh));
     SetCurrentProjectName(FileName);
     SynchProjectList();
     SetProjectChanged(false);
@@ -266,9 +269,9 @@ void TfrmVeltoraStudioMain::MergeProjectFile(const QString &FileName) { MergePro
 
 void TfrmVeltoraStudioMain::LoadProjectDelayed(const QString &FileName)
 {
-    FTimerLoadDelayedTag = 0;
-    FTimerLoadDelayedTagString = FileName;
-    TimerLoadDelayed->start();
+    d->FTimerLoadDelayedTag = 0;
+    d->FTimerLoadDelayedTagString = FileName;
+    d->TimerLoadDelayed->start();
 }
 
 void TfrmVeltoraStudioMain::openProjectDelayed(const QString &FileName)
@@ -276,35 +279,35 @@ void TfrmVeltoraStudioMain::openProjectDelayed(const QString &FileName)
     if (CanCreateNewProject()) LoadProjectDelayed(FileName);
 }
 
-void TfrmVeltoraStudioMain::timerLoadDelayedTimer()
+void TfrmVeltoraStudioMain::Private::timerLoadDelayedTimer()
 {
     TimerLoadDelayed->stop();
     const QString file = std::exchange(FTimerLoadDelayedTagString, QString());
     if (FTimerLoadDelayedTag != 0)
-        SaveProject(file, false);
+        q.SaveProject(file, false);
     else if (QFileInfo::exists(file))
-        LoadProject(file);
+        q.LoadProject(file);
 }
 
-void TfrmVeltoraStudioMain::actionFileOpen()
+void TfrmVeltoraStudioMain::Private::actionFileOpen()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, this));
-    if (!file.isEmpty() && CanCreateNewProject()) LoadProject(file);
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    if (!file.isEmpty() && q.CanCreateNewProject()) q.LoadProject(file);
 }
 
-void TfrmVeltoraStudioMain::actionFileSave()
+void TfrmVeltoraStudioMain::Private::actionFileSave()
 {
-    if (!CurrentProjectName().contains(QLatin1Char('?')))
-        SaveProject(CurrentProjectName(), false);
+    if (!q.CurrentProjectName().contains(QLatin1Char('?')))
+        q.SaveProject(q.CurrentProjectName(), false);
     else
         actionFileSaveAs();
 }
 
-void TfrmVeltoraStudioMain::actionFileSaveAs()
+void TfrmVeltoraStudioMain::Private::actionFileSaveAs()
 {
-    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, this);
-    if (!CurrentProjectName().contains(QLatin1Char('?'))) {
-        const QFileInfo info(CurrentProjectName());
+    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, &q);
+    if (!q.CurrentProjectName().contains(QLatin1Char('?'))) {
+        const QFileInfo info(q.CurrentProjectName());
         r.InitialFolder = info.absolutePath();
         r.FileName = info.fileName();
     }
@@ -315,8 +318,8 @@ void TfrmVeltoraStudioMain::actionFileSaveAs()
     TimerLoadDelayed->start();
 }
 
-void TfrmVeltoraStudioMain::actionMergeScript()
+void TfrmVeltoraStudioMain::Private::actionMergeScript()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, this));
-    if (!file.isEmpty()) MergeProjectFile(file);
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    if (!file.isEmpty()) q.MergeProjectFile(file);
 }

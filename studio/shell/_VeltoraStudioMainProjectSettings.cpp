@@ -8,46 +8,46 @@
 #include "pages/design/DesignerPanel.h"
 #include "project/_VeltoraDesignProject.h"
 #include "rtl/Geometry.h"
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
 
-void TfrmVeltoraStudioMain::connectProjectSettings()
+void TfrmVeltoraStudioMain::Private::connectProjectSettings()
 {
     RegisterSVGEditorForInspector();
     RegisterTextEditorForInspector();
     RegisterSetEditorForInspector();
-    connect(action(Command::ProjectSettings), &QAction::triggered, this,
-            [this] { RunCommand([this] { actionProjectSettings(); }); });
+    connect(q.action(Command::ProjectSettings), &QAction::triggered, &q,
+            [this] { q.RunCommand([this] { actionProjectSettings(); }); });
 }
 
-void TfrmVeltoraStudioMain::actionProjectSettings()
+void TfrmVeltoraStudioMain::Private::actionProjectSettings()
 {
-    if (!CurrentProject) return;
-    const QRectF old = CurrentProject->OriginalScreenSize()->Rect();
-    CurrentProject->SetProjectName(GetFriendlyProjectName());
-    const bool ok = ConfigureProjectOptions(CurrentProject);
-    raise();
-    activateWindow();
+    if (!q.CurrentProject) return;
+    const QRectF old = q.CurrentProject->OriginalScreenSize()->Rect();
+    q.CurrentProject->SetProjectName(GetFriendlyProjectName());
+    const bool ok = ConfigureProjectOptions(q.CurrentProject);
+    q.raise();
+    q.activateWindow();
     if (!ok) return;
-    SetProjectChanged(true);
-    const QRectF now = CurrentProject->OriginalScreenSize()->Rect();
-    if (now == old || CurrentProject->GetTipsCount() == 0) return;
-    if (OurMessageDialog(Text("IDS_6", "The screen resolution settings for the project have been changed! Do you wish "
-                                       "to update the tooltips positions accordingly?"),
-                         TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                         TMsgDlgBtn::mbNo) != mrYes)
+    q.SetProjectChanged(true);
+    const QRectF now = q.CurrentProject->OriginalScreenSize()->Rect();
+    if (now == old || q.CurrentProject->GetTipsCount() == 0) return;
+    if (OurMessageDialog(
+                q.Text("IDS_6", "The screen resolution settings for the project have been changed! Do you wish "
+                                "to update the tooltips positions accordingly?"),
+                TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) != mrYes)
         return;
     const int oldWidth = int(old.width()), oldHeight = int(old.height());
     const int newWidth = int(now.width()), newHeight = int(now.height());
-    for (int i = 0; i < CurrentProject->GetTipsCount(); ++i) {
-        TBaseToolTipObject *tip = CurrentProject->GetTips(i);
+    for (int i = 0; i < q.CurrentProject->GetTipsCount(); ++i) {
+        TBaseToolTipObject *tip = q.CurrentProject->GetTips(i);
         tip->SetTipPointerLeft(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerLeft(), oldWidth, newWidth,
                                                                               tip->UseLeftRelativeToWidth()));
         tip->SetTipPointerTop(TVeltoraDesignProject::GetUpdatedPositionValue(tip->TipPointerTop(), oldHeight, newHeight,
                                                                              tip->UseTopRelativeToHeight()));
-        if (tip == SelectedElement()) m_designPage->designer()->updateInfoOfSelected();
-        SetProjectChanged(true);
+        if (tip == q.SelectedElement()) m_designPage->designer()->updateInfoOfSelected();
+        q.SetProjectChanged(true);
     }
 }

@@ -1,6 +1,6 @@
 // The main window's start-up and shut-down: the settings and templates files, the
 // window's place on screen, the look and the language.
-#include "shell/_VeltoraStudioMain.h"
+#include "shell/MainWindowPrivate.h"
 
 #include "app/GlyphsLayerManager.h"
 #include "app/ListFrameBackground.h"
@@ -54,20 +54,23 @@ void TfrmVeltoraStudioMain::FormCreate()
 
     VerbalixDispatcher1 = new TVerbalixDispatcher(this);
     VerbalixDispatcher1->setObjectName(QStringLiteral("VerbalixDispatcher1"));
-    setupLanguages();
+    d->setupLanguages();
     SetStudioDispatcher(VerbalixDispatcher1);
-    Lang->OnChangeLanguage = [this](QObject *) { languageChanged(); };
+    Lang->OnChangeLanguage = [this](QObject *) { d->languageChanged(); };
     Lang->SetLangDispatcher(VerbalixDispatcher1);
 
     AppSettings = new TVeltoraAppSettings();
     SetStudioAppSettings(AppSettings);
-    SetLibraryThemeSource([this] { return AppSettings ? AppSettings->AppThemeIndex() : 0; });
-    m_document = new Veltora::Studio::StudioDocument(this);
-    followDocument();
+    // Frames made after this window is gone (a second window, tests) must not reach it.
+    SetLibraryThemeSource([window = QPointer<TfrmVeltoraStudioMain>(this)] {
+        return window && window->AppSettings ? window->AppSettings->AppThemeIndex() : 0;
+    });
+    d->m_document = new Veltora::Studio::StudioDocument(this);
+    d->followDocument();
     TemplatesManager = new TTooltipTemplatesManager();
     TemplatesManager->setObjectName(QStringLiteral("TemplatesManager"));
-    connectCommands();
-    connectProjectSettings();
+    d->connectCommands();
+    d->connectProjectSettings();
     // Disabled whole while an editor works on the desktop, so that no shortcut reaches a
     // command meanwhile.
     SetStudioMainWindow(this, [this](bool Disable) {
@@ -75,45 +78,45 @@ void TfrmVeltoraStudioMain::FormCreate()
         setEnabled(!Disable);
     });
     connect(action(Command::HelpAbout), &QAction::triggered, this,
-            [this] { RunCommand([this] { ShowAboutDialog(); }); });
+            [this] { RunCommand([this] { d->ShowAboutDialog(); }); });
     connect(action(Command::HelpCheckUpdates), &QAction::triggered, this,
-            [this] { RunCommand([this] { ShowCheckUpdatesDialog(); }); });
-    loadSettingsAndTemplates();
-    EmbeddTheCodeEditor();
+            [this] { RunCommand([this] { d->ShowCheckUpdatesDialog(); }); });
+    d->loadSettingsAndTemplates();
+    d->EmbeddTheCodeEditor();
 
     {
         // The start leaves the commands as they were built.
-        const QSignalBlocker quiet(m_document);
-        m_document->setChanged(false);
+        const QSignalBlocker quiet(d->m_document);
+        d->m_document->setChanged(false);
     }
     SetCurrentProjectName(NonameProject);
     UpdateShortcutLabels(this);
     UpdateStrings();
 
-    FCreated = true;
+    d->FCreated = true;
 
     if (AppSettings->ReopenLastProject() && QFileInfo(AppSettings->LastProject()).isFile())
         LoadProject(AppSettings->LastProject());
 }
 
-void TfrmVeltoraStudioMain::setupLanguages()
+void TfrmVeltoraStudioMain::Private::setupLanguages()
 {
     // The languages every form's data carries, in its column order.
     TStringList names;
     names.SetCommaText(QStringLiteral("English,German,Russian,Spanish"));
-    VerbalixDispatcher1->SetNumOfLanguages(names.Count());
-    VerbalixDispatcher1->SetLangNames(&names);
+    q.VerbalixDispatcher1->SetNumOfLanguages(names.Count());
+    q.VerbalixDispatcher1->SetLangNames(&names);
 }
 
-void TfrmVeltoraStudioMain::languageChanged()
+void TfrmVeltoraStudioMain::Private::languageChanged()
 {
-    UpdateStrings();
+    q.UpdateStrings();
     // "All" and the no-category name follow the language. The tiles are made again once
     // the switch is over, so that they join the dispatcher in the new language.
-    if (TemplatesManager && FCreated) QTimer::singleShot(0, this, [this] { m_templatesPage->fillCategories(); });
+    if (q.TemplatesManager && FCreated) QTimer::singleShot(0, &q, [this] { m_templatesPage->fillCategories(); });
 }
 
-void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
+void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
 {
     QStringList failed;
     // Earlier versions kept the files under ~/.config whatever XDG_CONFIG_HOME said.
@@ -121,52 +124,52 @@ void TfrmVeltoraStudioMain::loadSettingsAndTemplates()
         qCWarning(lcStudioSettings).noquote() << notMoved;
     const QString settingsFile = GetAppSettingsFileName();
     try {
-        LoadAppSettingsEx();
+        q.LoadAppSettingsEx();
     } catch (const Exception &e) {
         // The defaults stand; the bad file is kept aside for the user.
         qCWarning(lcStudioSettings).noquote() << e.Message();
-        delete AppSettings;
-        AppSettings = new TVeltoraAppSettings();
-        SetStudioAppSettings(AppSettings);
+        delete q.AppSettings;
+        q.AppSettings = new TVeltoraAppSettings();
+        SetStudioAppSettings(q.AppSettings);
         moveAside(settingsFile);
         failed.append(e.Message());
-        LoadAppSettingsEx();
+        q.LoadAppSettingsEx();
     }
     takeOverLegacyWebSettings();
-    Veltora::Studio::applyWebSettings(AppSettings);
+    Veltora::Studio::applyWebSettings(q.AppSettings);
     const QString templatesFile = GetTemplatesFileName();
     try {
-        TemplatesManager->LoadFromXMLFile(templatesFile);
+        q.TemplatesManager->LoadFromXMLFile(templatesFile);
     } catch (const Exception &e) {
         qCWarning(lcStudioSettings).noquote() << e.Message();
         moveAside(templatesFile);
         failed.append(e.Message());
     }
-    const QString lastCategory = AppSettings->LastSelectedTemplatesCategory();
+    const QString lastCategory = q.AppSettings->LastSelectedTemplatesCategory();
     m_templatesPage->fillCategories();
     m_templatesPage->setSelectedCategory(lastCategory);
     if (!failed.isEmpty())
-        OurMessageDialog(Text("IDS_SettingsNotLoaded",
-                              "Some settings could not be read and were set aside; the defaults are used.") +
+        OurMessageDialog(q.Text("IDS_SettingsNotLoaded",
+                                "Some settings could not be read and were set aside; the defaults are used.") +
                                  QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
 }
 
-void TfrmVeltoraStudioMain::takeOverLegacyWebSettings()
+void TfrmVeltoraStudioMain::Private::takeOverLegacyWebSettings()
 {
     // The web addresses of the earlier separate store move into the settings file;
     // the earlier store forgets them once that file has them.
-    if (!Veltora::Studio::readLegacyWebSettings(AppSettings)) return;
+    if (!Veltora::Studio::readLegacyWebSettings(q.AppSettings)) return;
     try {
         QDir().mkpath(GetAppStorageFolder());
-        AppSettings->SaveToFile(GetAppSettingsFileName());
+        q.AppSettings->SaveToFile(GetAppSettingsFileName());
         Veltora::Studio::removeLegacyWebSettings();
     } catch (const Exception &e) {
         qCWarning(lcStudioSettings).noquote() << e.Message();
     }
 }
 
-void TfrmVeltoraStudioMain::saveSettingsAndTemplates()
+void TfrmVeltoraStudioMain::Private::saveSettingsAndTemplates()
 {
     // Both files are attempted, each whatever became of the other; the failures are
     // reported together.
@@ -182,22 +185,22 @@ void TfrmVeltoraStudioMain::saveSettingsAndTemplates()
             failed.append(QString::fromLocal8Bit(e.what()));
         }
     };
-    attempt([this] { TemplatesManager->SaveToXMLFile(GetTemplatesFileName()); });
-    attempt([this] { SaveAppSettingsEx(); });
-    if (!failed.isEmpty()) MACOSException(failed.join(QLatin1Char('\n')));
+    attempt([this] { q.TemplatesManager->SaveToXMLFile(GetTemplatesFileName()); });
+    attempt([this] { q.SaveAppSettingsEx(); });
+    if (!failed.isEmpty()) q.MACOSException(failed.join(QLatin1Char('\n')));
 }
 
-void TfrmVeltoraStudioMain::applyStoredBounds()
+void TfrmVeltoraStudioMain::Private::applyStoredBounds()
 {
-    const TBounds *b = AppSettings->MainWindowBounds();
+    const TBounds *b = q.AppSettings->MainWindowBounds();
     const QRect stored(int(b->Left()), int(b->Top()), int(b->Right()), int(b->Bottom()));
     if (stored.width() <= 0 || stored.height() <= 0) return;
     // Screens may have gone or changed since: the whole window is kept on one of the
     // screens now present (moved, and shrunk where it is larger).
-    const QRect placed = ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(minimumSize())),
+    const QRect placed = ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(q.minimumSize())),
                                             AvailableScreenRects());
-    resize(placed.size());
-    move(placed.topLeft());
+    q.resize(placed.size());
+    q.move(placed.topLeft());
 }
 
 void TfrmVeltoraStudioMain::LoadAppSettingsEx()
@@ -209,7 +212,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
                                             : nullptr;
     if (QFileInfo(file).isFile()) {
         AppSettings->ReadFromFile(file);
-        m_designPage->applyStoredWidths();
+        d->m_designPage->applyStoredWidths();
         if (vector) {
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGFill(AppSettings->IconsFill());
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGStroke(AppSettings->IconsStroke());
@@ -221,7 +224,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
         if (AppSettings->MainWindowFullScreen())
             setWindowState(Qt::WindowFullScreen);
         else {
-            applyStoredBounds();
+            d->applyStoredBounds();
             if (AppSettings->MainWindowState() == TWindowState::wsMaximized) setWindowState(Qt::WindowMaximized);
         }
     } else {
@@ -239,15 +242,16 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
     if (AppSettings->IconsType() < 0 || AppSettings->IconsType() >= qvGlyphsLayerManager1->GlyphLayerInfos()->Count())
         AppSettings->SetIconsType(0);
     qvGlyphsLayerManager1->SetActiveLayer(AppSettings->IconsType());
-    m_settingsPage->showSettings();
-    ApplyActiveAppTheme();
-    RunCommand([this] { m_settingsPage->setupLanguageFile(); });
+    d->m_settingsPage->showSettings();
+    d->ApplyActiveAppTheme();
+    RunCommand([this] { d->m_settingsPage->setupLanguageFile(true); });
     if (AppSettings->AppLanguageIndex() != VerbalixDispatcher1->ActiveLanguage())
         RunCommand([this] { VerbalixDispatcher1->SetActiveLanguage(AppSettings->AppLanguageIndex()); });
+    RunCommand([this] { d->m_settingsPage->reportLanguageFileFailure(); });
     if (AppSettings->TemplatesCategoriesWidth() > 0)
-        m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
+        d->m_templatesPage->setCategoriesWidth(int(AppSettings->TemplatesCategoriesWidth()));
     SwitchToTab(Page::Welcome, true);
-    m_welcomePage->applySettings();
+    d->m_welcomePage->applySettings();
 }
 
 void TfrmVeltoraStudioMain::SaveAppSettingsEx()
@@ -265,9 +269,9 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
         b->SetRight(float(g.width()));
         b->SetBottom(float(g.height()));
     }
-    m_designPage->storeWidths();
+    d->m_designPage->storeWidths();
     AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
-    AppSettings->SetTemplatesCategoriesWidth(float(m_templatesPage->categoriesWidth()));
+    AppSettings->SetTemplatesCategoriesWidth(float(d->m_templatesPage->categoriesWidth()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

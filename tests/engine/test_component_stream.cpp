@@ -386,6 +386,7 @@ TEST(ComponentStream, EveryKindRoundTripsThroughTextAndBinary)
                              << binary.mid(diff - 20, 40).toHex(' ').toStdString() << " / "
                              << again.mid(diff - 20, 40).toHex(' ').toStdString();
     EXPECT_FALSE(text.contains("Computed")) << "read-only properties cannot be read back";
+    EXPECT_EQ(ComponentToText(&source), text) << "written straight as text: the stream's text";
 
     TStreamPart target;
     TextToComponent(text, &target);
@@ -403,6 +404,12 @@ TEST(ComponentStream, FloatsKeepTheirExactValue)
 {
     const double values[] = {0.1,
                              1.0 / 3.0,
+                             1e8,
+                             16777217.0,
+                             5e-324,
+                             1e-5,
+                             9.999999e-6,
+                             -1e21,
                              -2.5e-310,
                              1.7976931348623157e308,
                              123456789012345678.0,
@@ -413,13 +420,16 @@ TEST(ComponentStream, FloatsKeepTheirExactValue)
         source.FRatio = v;
         source.FOpacity = float(v);
         source.FWhen = TDateTime(v);
-        TextToComponent(ComponentToText(&source), &target);
+        const QString text = ComponentToText(&source);
+        EXPECT_EQ(text, ObjectBinaryToText(ComponentToBinary(&source))) << v;
+        TextToComponent(text, &target);
         EXPECT_EQ(target.FRatio, v);
         EXPECT_EQ(target.FOpacity, float(v));
         EXPECT_EQ(target.FWhen.Value, v);
     }
     TStreamPart nan, target;
     nan.FRatio = std::nan("");
+    EXPECT_EQ(ComponentToText(&nan), ObjectBinaryToText(ComponentToBinary(&nan)));
     TextToComponent(ComponentToText(&nan), &target);
     EXPECT_TRUE(std::isnan(target.FRatio));
 }

@@ -277,6 +277,16 @@ TEST_F(PlayerFormatTest, TooltipCountAndBlocks)
              "TooltipClassName=\r\n" + block("Scripted Kind", "A"),
              {}},
             {"no data", 5, "", {}},
+            {"lines before the first block",
+             2,
+             "noise\r\n" + block("Scripted Kind", "A") + block("Scripted Kind", "B"),
+             {"A", "B"}},
+            {"lines between blocks; a class line in lower case starts no block",
+             3,
+             block("Scripted Kind", "A") + "noise\r" + block("Scripted Kind", "B") +
+                     "tooltipclassname=Scripted Kind\n" +
+                     block("Scripted Kind", "C").mid(QStringLiteral("TooltipClassName=Scripted Kind\r\n").size()),
+             {"A", "B"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

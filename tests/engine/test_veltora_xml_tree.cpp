@@ -400,3 +400,53 @@ TEST(XmlTree, SameContentTakesAttributesInAnyOrder)
         EXPECT_EQ(a.SameContent(a.DocumentElement(), b, b.DocumentElement()), c.Same) << c.A << " / " << c.B;
     }
 }
+
+// A reader done with parts of a large document releases them: what is left reads and
+// writes as the document without those parts, on both parsers' trees and on a built one.
+TEST(XmlTree, ReleasedChildrenLeaveTheRestIntact)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root a=\"1\">";
+    for (int t = 0; t < 20; ++t) {
+        xml += "<Tip" + QByteArray::number(t) + " Name=\"n" + QByteArray::number(t) + "\">";
+        for (int i = 0; i < 300; ++i)
+            xml += "<Item Value=\"a value longer than thirty-two characters " + QByteArray::number(i) +
+                   "\"><Inner>a text longer than thirty-two characters, " + QByteArray::number(t * 1000 + i) +
+                   "</Inner><Empty/></Item>";
+        xml += "</Tip" + QByteArray::number(t) + ">";
+    }
+    xml += "</Root>\n";
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(xml));
+    const QList<int> released = {0, 3, 7, 19};
+    for (int t : released) {
+        QDomElement e = doc.documentElement().firstChildElement("Tip" + QString::number(t));
+        while (!e.firstChild().isNull()) e.removeChild(e.firstChild());
+    }
+    const QString declaration = "version=\"1.0\" encoding=\"utf-8\"";
+    TVeltoraXMLTree expected;
+    TVeltoraXMLTree::ParseError error;
+    ASSERT_TRUE(expected.Parse(doc.toByteArray(), error));
+    const auto release = [&](TVeltoraXMLTree &tree) {
+        const int root = tree.DocumentElement();
+        for (int t : released) {
+            const int e = tree.FirstChildElement(root, "Tip" + QString::number(t));
+            ASSERT_NE(e, TVeltoraXMLTree::NoNode);
+            tree.ReleaseChildren(e);
+            tree.ReleaseChildren(e); // nothing left the second time
+            EXPECT_EQ(tree.ChildNodeCount(e), 0);
+            EXPECT_EQ(tree.Attribute(e, u"Name"), "n" + QString::number(t));
+        }
+        // Elements found through the index of many children, and the texts beside.
+        const int tip9 = tree.FirstChildElement(root, u"Tip9");
+        EXPECT_EQ(tree.Text(tree.FirstChildElement(tree.FirstChildElement(tip9, u"Item"), u"Inner")),
+                  "a text longer than thirty-two characters, 9000");
+        EXPECT_EQ(tree.ToString(declaration), expected.ToString(declaration));
+    };
+    TVeltoraXMLTree scanned, streamed, built;
+    ASSERT_TRUE(scanned.Parse(xml, error));
+    ASSERT_TRUE(streamed.ParseWithStreamReader(xml, error));
+    QDomDocument original;
+    ASSERT_TRUE(original.setContent(xml));
+    built.ImportElement(TVeltoraXMLTree::Document, original.documentElement());
+    for (TVeltoraXMLTree *tree : {&scanned, &streamed, &built}) release(*tree);
+}

@@ -8,6 +8,7 @@
 
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
+#include "app/StudioSpinBox.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/FormWindow.h"
 #include "controls/Selection.h"
@@ -141,6 +142,7 @@ void DesignerPanel::updateTexts()
     m_tvOI->setHeaderLabels({text("IDS_13", "Property"), text("IDS_14", "Value")});
     m_tvOI->UnspecifiedCategoryText = text("IDS_15", "(Unspecified)");
     m_tvOI->TextDialogCaption = text("IDS_61", "Edit value for \"%s\"");
+    m_tvOI->PathDataDialogCaption = text("IDS_18", "Edit %s SVG data");
     m_tvOI->ModifyText = text("IDS_39", "Modify...");
     if (m_tip)
         updateInfoOfSelected();
@@ -173,7 +175,7 @@ void DesignerPanel::buildInspector(QWidget *Page)
     auto *title = NewNamed<QLabel>(options, "LabelPopupOI", QStringLiteral("Properties Inspector:"));
     title->setFont(m_labelSelectedElement->font());
     auto *rowHeight = NewNamed<QLabel>(options, "LabelOIRowHeight", QStringLiteral("Row Height:"));
-    m_spinOIRowHeight = NewNamed<QSpinBox>(options, "spinOIRowHeight");
+    m_spinOIRowHeight = NewNamed<TStudioSpinBox>(options, "spinOIRowHeight");
     m_spinOIRowHeight->setRange(16, 48);
     m_spinOIRowHeight->setValue(19);
     m_checkOICategorized = NewNamed<QCheckBox>(options, "checkOICategorized", QStringLiteral("Categorize"));

@@ -452,7 +452,20 @@ void TooltipList::synchList()
             }
         }
     }
+    showSelection(selectedTip());
     setChanged();
+}
+
+void TooltipList::showSelection(TBaseToolTipObject *Tip)
+{
+    const QSignalBlocker blocker(m_listProject);
+    for (int row = 0; Tip && row < m_listProject->count(); ++row)
+        if (listItemTip(m_listProject, row) == Tip) {
+            m_listProject->setCurrentRow(row);
+            return;
+        }
+    m_listProject->setCurrentRow(-1);
+    m_listProject->clearSelection();
 }
 
 void TooltipList::addNewTipClassToProject(const TBaseToolTipObjectClass &TipClass)
@@ -536,6 +549,9 @@ void TooltipList::deleteTip(TBaseToolTipObject *Tip)
             }
         }
     }
+    // A removed current row hands the highlight to its neighbour: the list shows the
+    // selected tooltip again.
+    showSelection(selectedTip());
     setChanged();
 }
 
@@ -755,8 +771,13 @@ void TooltipList::start()
     m_shell.onCommand(Command::PasteStyle, [this] { pasteStyle(false); });
     m_shell.onCommand(Command::PasteControls, [this] { pasteStyle(true); });
 
-    connect(m_listProject, &QListWidget::currentRowChanged, this,
-            [this](int Row) { Q_EMIT selectRequested(listItemTip(m_listProject, Row)); });
+    // The user's pick (a click, the arrow keys) is a change of the selected row. The
+    // current row alone is no pick: the list makes its first row current when it takes
+    // the focus back after a project was opened.
+    connect(m_listProject, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> rows = m_listProject->selectedItems();
+        Q_EMIT selectRequested(rows.isEmpty() ? nullptr : listItemTip(m_listProject, m_listProject->row(rows.first())));
+    });
     connect(m_listProject, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
         if (QListWidgetItem *item = m_listProject->itemAt(Pos)) {
             m_listProject->setCurrentItem(item);
@@ -773,6 +794,7 @@ void TooltipList::start()
     // A replaced project brings its own rows (synchList); emptied deleted tooltips
     // take their rows with them.
     StudioDocument *document = m_shell.document();
+    connect(document, &StudioDocument::selectionChanged, this, &TooltipList::showSelection);
     connect(document, &StudioDocument::projectReplaced, this, [this] {
         const QSignalBlocker blocker(m_listProject);
         m_listProject->clear();

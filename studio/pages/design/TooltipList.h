@@ -80,6 +80,8 @@ private:
     TVeltoraDesignProject *project() const;
     TVeltoraDesignProject *deletedTips() const;
     TBaseToolTipObject *selectedTip() const;
+    // The list shows Tip (null: none) as its selected row, whatever row was current.
+    void showSelection(TBaseToolTipObject *Tip);
     void setChanged() const;
     QString text(const char *Key, const char *English) const;
 

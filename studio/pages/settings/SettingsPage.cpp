@@ -5,14 +5,17 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioIcons.h"
 #include "app/StudioShell.h"
+#include "app/StudioSpinBox.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "qvVerbalixDispatcher.h"
+#include "rtl/SysUtils.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +27,8 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+
+#include <utility>
 
 namespace Veltora::Studio {
 
@@ -85,7 +90,7 @@ void SettingsPage::build()
     m_iconSample->SetData(StudioIconPath(TStudioIcon::Settings));
     m_iconSample->setFixedSize(48, 48);
     auto *labelStroke = NewNamed<QLabel>(groupLook, "LabelStrokeWidth", QStringLiteral("Stroke width:"));
-    m_strokeWidth = NewNamed<QDoubleSpinBox>(groupLook, "SpinBoxStrokeWidth");
+    m_strokeWidth = NewNamed<TStudioDoubleSpinBox>(groupLook, "SpinBoxStrokeWidth");
     m_strokeWidth->setRange(0.1, 2);
     m_strokeWidth->setSingleStep(0.1);
     m_strokeWidth->setDecimals(1);
@@ -137,7 +142,7 @@ void SettingsPage::build()
     // As wide as its longest item in the language shown, also after a switch.
     m_updatesInterval->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_updatesDaysLabel = NewNamed<QLabel>(groupUpdates, "LabelUpdatesDays", QStringLiteral("Days:"));
-    m_updatesDays = NewNamed<QSpinBox>(groupUpdates, "spinUpdatesDays");
+    m_updatesDays = NewNamed<TStudioSpinBox>(groupUpdates, "spinUpdatesDays");
     m_updatesDays->setRange(1, 30);
     m_updatesDays->setValue(10);
     auto *checkNow = actionButton(groupUpdates, "ButtonCheckUpdatesNow", m_shell.action(Command::HelpCheckUpdates));
@@ -286,18 +291,39 @@ void SettingsPage::reflectUpdatesSettingsChange()
     m_updatesDays->setEnabled(custom);
 }
 
-void SettingsPage::setupLanguageFile()
+void SettingsPage::setupLanguageFile(bool Later)
 {
     const QScopedValueRollback<bool> showing(m_showing, true);
     const QString file = m_shell.appSettings()->AppLanguageFile();
     TVerbalixDispatcher *dispatcher = m_shell.languageDispatcher();
     dispatcher->SetFileName(file);
     m_languageFile->setText(file);
-    if (!file.isEmpty() && QFileInfo(file).isFile()) dispatcher->LoadAllFromFile(file);
+    // A file that does not read changes no language: the list keeps the built-in ones
+    // and the user is told which file it was.
+    m_languageFileFailure.clear();
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        try {
+            dispatcher->LoadAllFromFile(file);
+        } catch (const Exception &e) {
+            m_languageFileFailure = e.Message();
+        }
+    }
     const QSignalBlocker filling(m_language);
     m_language->clear();
     m_language->addItems(dispatcher->LangNames()->Lines());
     m_language->setCurrentIndex(m_shell.appSettings()->AppLanguageIndex() - 1);
+    if (!Later) reportLanguageFileFailure();
+}
+
+void SettingsPage::reportLanguageFileFailure()
+{
+    if (m_languageFileFailure.isEmpty()) return;
+    const QString failure = std::exchange(m_languageFileFailure, QString());
+    throw Exception(
+            m_shell.text("IDS_LanguageFileUnreadable",
+                         "The translation file \"%s\" could not be read; the built-in languages are used.")
+                    .replace(QStringLiteral("%s"), QDir::toNativeSeparators(m_shell.appSettings()->AppLanguageFile())) +
+            QStringLiteral("\n\n") + failure);
 }
 
 void SettingsPage::chooseLanguageFile()

@@ -29,8 +29,11 @@ public:
     // icons and theme choices. Changes nothing of the settings.
     void showSettings();
     // The dispatcher takes the settings' translation file (loaded when it exists);
-    // the language list shows its languages with the settings' language chosen.
-    void setupLanguageFile();
+    // the language list shows its languages with the settings' language chosen. A file
+    // that does not read leaves the built-in languages: that is said at once, or with
+    // Later kept for reportLanguageFileFailure (the start says it in the chosen language).
+    void setupLanguageFile(bool Later = false);
+    void reportLanguageFileFailure();
 
 Q_SIGNALS:
     // The user chose another theme (already stored in the settings).
@@ -54,6 +57,8 @@ private:
               *m_hideOnPlay = nullptr, *m_autoUpdates = nullptr;
     QComboBox *m_theme = nullptr, *m_icons = nullptr, *m_language = nullptr, *m_updatesInterval = nullptr;
     QLineEdit *m_languageFile = nullptr;
+    // Why the translation file did not read, until it is said.
+    QString m_languageFileFailure;
     QPushButton *m_addLanguage = nullptr, *m_resetLanguageFile = nullptr;
     QDoubleSpinBox *m_strokeWidth = nullptr;
     TqvPathDisplay *m_iconSample = nullptr;

@@ -1,6 +1,7 @@
 #include "richtext/formats/DocxReader.h"
 
 #include "richtext/formats/DocxNames.h"
+#include "richtext/formats/DocxXml.h"
 #include "richtext/formats/HyperlinkField.h"
 #include "richtext/formats/RichTextBuilder.h"
 #include "richtext/formats/RichTextPictures.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QHash>
 #include <QTextOption>
-#include <QXmlStreamReader>
 
 using namespace RichTextUnits;
 using namespace DocxNames;
@@ -78,57 +78,20 @@ const QHash<QString, QColor> &HighlightColors()
     return colors;
 }
 
-// One XML part, read with the limits every part shares: no document type (so no
-// entity is ever declared or expanded) and a bounded nesting depth.
-class Xml
+// One XML part (its limits and checks are the pull reader's), with the reading of
+// WordprocessingML's own attribute values.
+class Xml : public DocxXml::TPullReader
 {
 public:
-    explicit Xml(const QByteArray &Data) : R(Data) {}
+    using TPullReader::TPullReader;
 
-    bool Next()
-    {
-        while (!R.atEnd()) {
-            switch (R.readNext()) {
-            case QXmlStreamReader::DTD: damaged(QStringLiteral("it declares a document type"));
-            case QXmlStreamReader::StartElement:
-                if (++FDepth > RichTextFormatLimits::MaxNestingDepth) damaged(QStringLiteral("it nests too deeply"));
-                return true;
-            case QXmlStreamReader::EndElement: --FDepth; return true;
-            case QXmlStreamReader::Characters: return true;
-            default: break;
-            }
-        }
-        if (R.hasError()) damaged(R.errorString());
-        return false;
-    }
-    bool Start() const { return R.isStartElement(); }
-    bool End() const { return R.isEndElement(); }
-    bool Is(const char *Name) const { return R.name() == QLatin1String(Name); }
-    int Depth() const { return FDepth; }
-    // After readElementText, which reads the element's end itself.
-    void Ended() { --FDepth; }
-    // Reads on to the end of the element just started.
-    void Skip()
-    {
-        const int depth = FDepth;
-        while (FDepth >= depth && Next()) {}
-    }
     // The w: attribute Name (or the unqualified one).
-    QString Attr(const char *Name) const
-    {
-        const QXmlStreamAttributes a = R.attributes();
-        const QStringView v = a.value(QLatin1String(WordNs), QLatin1String(Name));
-        return (v.isNull() ? a.value(QLatin1String(Name)) : v).toString();
-    }
-    QString Attr(const char *Ns, const char *Name) const
-    {
-        return R.attributes().value(QLatin1String(Ns), QLatin1String(Name)).toString();
-    }
+    QString Attr(const char *Name) const { return WordAttr(Name); }
+    QString Attr(const char *Ns, const char *Name) const { return TPullReader::Attr(Ns, Name); }
     qint64 Number(const char *Name, qint64 Default = 0) const
     {
-        bool ok = false;
-        const qint64 v = Attr(Name).toLongLong(&ok);
-        return ok ? Clamp(-100000000, v, 100000000) : Default;
+        qint64 v = 0;
+        return WordInteger(Name, &v) ? Clamp(-100000000, v, 100000000) : Default;
     }
     // An on/off property: present and not switched off.
     bool On() const
@@ -136,10 +99,6 @@ public:
         const QString v = Attr("val");
         return v.isEmpty() || !(v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("off"));
     }
-    QXmlStreamReader R;
-
-private:
-    int FDepth = 0;
 };
 
 class Reader
@@ -173,10 +132,8 @@ private:
         Xml x(Data);
         while (x.Next()) {
             if (!x.Start() || !x.Is("Relationship") || FRelationships.size() >= 100000) continue;
-            const QXmlStreamAttributes a = x.R.attributes();
-            FRelationships.insert(a.value(QLatin1String("Id")).toString(),
-                                  {a.value(QLatin1String("Target")).toString(),
-                                   a.value(QLatin1String("TargetMode")) == QLatin1String("External")});
+            FRelationships.insert(x.PlainAttr("Id"),
+                                  {x.PlainAttr("Target"), x.PlainAttr("TargetMode") == QLatin1String("External")});
         }
     }
 
@@ -438,22 +395,79 @@ private:
         }
     }
 
+    // What a paragraph's own properties make of it: the properties its runs build on (with
+    // its style), its format and mark's format as shown, and its list.
+    struct ParagraphLook
+    {
+        ParagraphProps Props;
+        QString Style;
+        QTextBlockFormat Format;
+        QTextCharFormat Mark;
+        QString ListKey;
+        QTextListFormat List;
+    };
+
+    ParagraphLook look(const ParagraphProps &Direct)
+    {
+        ParagraphLook l;
+        l.Style = Direct.Style.isEmpty() ? FDefaultParagraphStyle : Direct.Style;
+        l.Props = FDefaults;
+        l.Props.Merge(styleProps(l.Style));
+        ParagraphProps own = Direct;
+        own.Mark = QTextCharFormat(); // the mark's own look is not its runs'
+        l.Props.Merge(own);
+        finishLook(l, Direct.Mark);
+        return l;
+    }
+
+    void finishLook(ParagraphLook &Look, const QTextCharFormat &DirectMark)
+    {
+        const ParagraphProps &props = Look.Props;
+        Look.Format = props.Format;
+        Look.ListKey.clear();
+        Look.List = QTextListFormat();
+        if (props.NumId > 0 && FNums.contains(props.NumId)) {
+            const int level = qMax(0, props.Level);
+            const Num &num = FNums[props.NumId];
+            const Level l = FAbstract.value(num.Abstract).value(level);
+            Look.ListKey = QStringLiteral("num%1:%2").arg(props.NumId).arg(level);
+            Look.List.setStyle(l.Kind);
+            Look.List.setIndent(level + 1);
+            const int startAt = num.Starts.value(level, l.Start);
+            if (startAt != 1) Look.List.setProperty(RichTextProperty::ListStartFrom, startAt);
+            Look.Format.clearProperty(QTextFormat::BlockLeftMargin);
+            Look.Format.clearProperty(QTextFormat::TextIndent);
+        }
+        QTextCharFormat mark = props.Mark;
+        mark.merge(DirectMark);
+        Look.Mark = finalFormat(mark);
+    }
+
     void paragraph(Xml &X)
     {
         ParagraphProps direct;
+        QByteArray written; // the paragraph's own properties as they are written
+        int ownProperties = 0;
         const int depth = X.Depth();
         QList<QString> links;
         QList<int> linkDepths;
         bool started = false;
-        ParagraphProps props;
+        ParagraphLook looks; // as the paragraph's own properties were when its first run came
+        int ownPropertiesAtStart = 0;
+        // Paragraphs written alike look alike: made once.
         const auto start = [&] {
             if (started) return;
             started = true;
-            props = FDefaults;
-            props.Merge(styleProps(direct.Style.isEmpty() ? FDefaultParagraphStyle : direct.Style));
-            ParagraphProps own = direct;
-            own.Mark = QTextCharFormat(); // the mark's own look is not its runs'
-            props.Merge(own);
+            ownPropertiesAtStart = ownProperties;
+            written += '\0';
+            written += QByteArray::number(X.Declarations());
+            if (const auto known = FParagraphLooks.constFind(written); known != FParagraphLooks.constEnd()) {
+                looks = *known;
+                return;
+            }
+            looks = look(direct);
+            if (FParagraphLooks.size() >= 4096) FParagraphLooks.clear();
+            FParagraphLooks.insert(written, looks);
         };
         while (X.Next() && X.Depth() >= depth) {
             if (X.End()) {
@@ -465,10 +479,13 @@ private:
             }
             if (!X.Start()) continue;
             if (X.Is("pPr")) {
+                const qsizetype from = X.TagStart();
                 direct = paragraphProperties(X);
+                written = X.Bytes(from, X.Offset()).toByteArray();
+                ++ownProperties;
             } else if (X.Is("r")) {
                 start();
-                run(X, props, links.isEmpty() ? FFieldLink : links.last());
+                run(X, looks.Props, looks.Style, links.isEmpty() ? FFieldLink : links.last());
             } else if (X.Is("hyperlink")) {
                 QString target;
                 const QString anchor = X.Attr("anchor");
@@ -485,24 +502,9 @@ private:
             }
         }
         start();
-        QString key;
-        QTextListFormat list;
-        QTextBlockFormat format = props.Format;
-        if (props.NumId > 0 && FNums.contains(props.NumId)) {
-            const int level = qMax(0, props.Level);
-            const Num &num = FNums[props.NumId];
-            const Level l = FAbstract.value(num.Abstract).value(level);
-            key = QStringLiteral("num%1:%2").arg(props.NumId).arg(level);
-            list.setStyle(l.Kind);
-            list.setIndent(level + 1);
-            const int startAt = num.Starts.value(level, l.Start);
-            if (startAt != 1) list.setProperty(RichTextProperty::ListStartFrom, startAt);
-            format.clearProperty(QTextFormat::BlockLeftMargin);
-            format.clearProperty(QTextFormat::TextIndent);
-        }
-        QTextCharFormat mark = props.Mark;
-        mark.merge(direct.Mark);
-        FBuilder.EndParagraph(format, finalFormat(mark), key, list);
+        // Own properties written after the first run change only the mark's format.
+        if (ownProperties != ownPropertiesAtStart) finishLook(looks, direct.Mark);
+        FBuilder.EndParagraph(looks.Format, looks.Mark, looks.ListKey, looks.List);
         ++FParagraphs;
     }
 
@@ -529,35 +531,66 @@ private:
         return F;
     }
 
-    void run(Xml &X, const ParagraphProps &Paragraph, const QString &Link)
+    // A run's format as it is shown, with whether it is hidden.
+    struct RunFormat
+    {
+        QTextCharFormat Format;
+        bool Vanished = false;
+    };
+
+    // Paragraph holds the run properties of the paragraph's style (ParagraphStyle), which
+    // with the run's own properties (as they are written) and its link make the run's
+    // format. Runs written alike share one format, made once.
+    void run(Xml &X, const ParagraphProps &Paragraph, const QString &ParagraphStyle, const QString &Link)
     {
         QTextCharFormat direct;
+        QByteArrayView written; // the run's own properties
         QTextCharFormat format;
+        bool vanished = false; // hidden text
         bool formatReady = false;
+        // The run's format is found or made when its first text comes (and again after
+        // its properties or a field's phase change).
         const auto current = [&]() -> const QTextCharFormat & {
-            if (!formatReady) {
-                format = finalFormat(runFormat(Paragraph, direct));
-                const QString link = FFieldPhase == 2 ? FFieldLink : Link;
-                if (!link.isEmpty()) {
-                    format.setAnchor(true);
-                    format.setAnchorHref(link);
-                }
-                formatReady = true;
+            if (formatReady) return format;
+            formatReady = true;
+            const QString link = FFieldPhase == 2 ? FFieldLink : Link;
+            QByteArray key = ParagraphStyle.toUtf8();
+            key += '\0';
+            key += link.toUtf8();
+            key += '\0';
+            key += QByteArray::number(X.Declarations());
+            key += '\0';
+            key += written;
+            if (const auto known = FRunFormats.constFind(key); known != FRunFormats.constEnd()) {
+                format = known->Format;
+                vanished = known->Vanished;
+                return format;
             }
+            const QTextCharFormat merged = runFormat(Paragraph, direct);
+            vanished = merged.boolProperty(QTextFormat::UserProperty + 101);
+            format = finalFormat(merged);
+            if (!link.isEmpty()) {
+                format.setAnchor(true);
+                format.setAnchorHref(link);
+            }
+            if (FRunFormats.size() >= 4096) FRunFormats.clear();
+            FRunFormats.insert(key, {format, vanished});
             return format;
         };
         const auto hidden = [&] {
-            return runFormat(Paragraph, direct).boolProperty(QTextFormat::UserProperty + 101) || FFieldPhase == 1;
+            current();
+            return vanished || FFieldPhase == 1;
         };
         const int depth = X.Depth();
         while (X.Next() && X.Depth() >= depth) {
             if (!X.Start()) continue;
             if (X.Is("rPr")) {
+                const qsizetype from = X.TagStart();
                 direct = runProperties(X);
+                written = X.Bytes(from, X.Offset());
                 formatReady = false;
             } else if (X.Is("t")) {
-                const QString text = X.R.readElementText(QXmlStreamReader::IncludeChildElements);
-                X.Ended();
+                const QString text = X.Text();
                 if (!hidden()) FBuilder.AddText(text, current());
             } else if (X.Is("tab") || X.Is("ptab")) {
                 if (!hidden()) FBuilder.AddText(QStringLiteral("\t"), current());
@@ -584,8 +617,7 @@ private:
                 }
                 formatReady = false;
             } else if (X.Is("instrText")) {
-                const QString text = X.R.readElementText(QXmlStreamReader::IncludeChildElements);
-                X.Ended();
+                const QString text = X.Text();
                 if (FFieldInstruction.size() < 4096) FFieldInstruction += text;
             } else if (X.Is("drawing") || X.Is("pict") || X.Is("object")) {
                 picture(X, hidden() ? QTextCharFormat() : current(), hidden());
@@ -604,9 +636,8 @@ private:
         while (X.Next() && X.Depth() >= depth) {
             if (!X.Start()) continue;
             if (X.Is("extent") && width == 0) {
-                const QXmlStreamAttributes a = X.R.attributes();
-                width = a.value(QLatin1String("cx")).toDouble() / EmuPerPixel;
-                height = a.value(QLatin1String("cy")).toDouble() / EmuPerPixel;
+                width = X.PlainAttr("cx").toDouble() / EmuPerPixel;
+                height = X.PlainAttr("cy").toDouble() / EmuPerPixel;
             } else if ((X.Is("blip") || X.Is("imagedata")) && embed.isEmpty()) {
                 embed = X.Attr(RelationshipNs, "embed");
                 if (embed.isEmpty()) embed = X.Attr(RelationshipNs, "id");
@@ -651,6 +682,8 @@ private:
     QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
+    QHash<QByteArray, RunFormat> FRunFormats;         // by paragraph style, link and the run's own properties
+    QHash<QByteArray, ParagraphLook> FParagraphLooks; // by the paragraph's own properties
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;
     ParagraphProps FDefaults;
     QHash<int, QHash<int, Level>> FAbstract;

@@ -7,6 +7,8 @@
 #include <QTextImageFormat>
 #include <QTextList>
 
+#include <algorithm>
+
 TRichTextBuilder::TRichTextBuilder(QTextDocument *Document, bool ReplaceText) : FDocument(Document), FCursor(Document)
 {
     FCursor.beginEditBlock();
@@ -22,14 +24,19 @@ TRichTextBuilder::~TRichTextBuilder() { FCursor.endEditBlock(); }
 void TRichTextBuilder::AddText(const QString &Text, const QTextCharFormat &Format)
 {
     if (Text.isEmpty()) return;
-    QString text = Text;
     // A run holds no paragraph break, and U+FFFC stands only for pictures.
-    for (QChar &c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator)
-            c = QChar::LineSeparator;
-        else if (c == QChar::ObjectReplacementCharacter)
-            c = QChar::ReplacementCharacter;
-    }
+    const auto special = [](QChar C) {
+        return C == QLatin1Char('\n') || C == QLatin1Char('\r') || C == QChar::ParagraphSeparator ||
+               C == QChar::ObjectReplacementCharacter;
+    };
+    QString text = Text;
+    if (std::any_of(Text.cbegin(), Text.cend(), special))
+        for (QChar &c : text) {
+            if (c == QChar::ObjectReplacementCharacter)
+                c = QChar::ReplacementCharacter;
+            else if (special(c))
+                c = QChar::LineSeparator;
+        }
     if (!FRuns.isEmpty() && FRuns.last().Format == Format && !FRuns.last().Format.isImageFormat())
         FRuns.last().Text += text;
     else

@@ -40,30 +40,6 @@ std::unique_ptr<TRichTextDocument> fromText(QString Text)
     doc->setPlainText(Text);
     return doc;
 }
-// Qt lays out a changed stretch of a document at once, but a new document one screen
-// at a time as it is shown (and the rest while the program waits). Without a page size
-// nothing is laid out while a text goes in; given back, the page size starts the layout
-// over as for a new document. (Laid out at once, a long text was laid out twice besides:
-// again when the scroll bar came.)
-class TLayoutAnew
-{
-public:
-    explicit TLayoutAnew(QTextDocument *Document) : m_document(Document), m_pageSize(Document->pageSize())
-    {
-        if (!m_pageSize.isNull()) m_document->setPageSize(QSizeF(0, 0));
-    }
-    ~TLayoutAnew()
-    {
-        if (!m_pageSize.isNull()) m_document->setPageSize(m_pageSize);
-    }
-    TLayoutAnew(const TLayoutAnew &) = delete;
-    TLayoutAnew &operator=(const TLayoutAnew &) = delete;
-
-private:
-    QTextDocument *m_document;
-    QSizeF m_pageSize;
-};
-
 QByteArray readFile(const QString &FileName)
 {
     QFile file(FileName);
@@ -140,6 +116,16 @@ std::unique_ptr<TRichTextDocument> ReadRichTextFile(const QString &FileName)
 {
     const QByteArray data = readFile(FileName);
     return ReadRichText(data, DetectRichFileFormat(data, FileName));
+}
+
+TLayoutAnew::TLayoutAnew(QTextDocument *Document) : m_document(Document), m_pageSize(Document->pageSize())
+{
+    if (!m_pageSize.isNull()) m_document->setPageSize(QSizeF(0, 0));
+}
+
+TLayoutAnew::~TLayoutAnew()
+{
+    if (!m_pageSize.isNull()) m_document->setPageSize(m_pageSize);
 }
 
 void ReadRichTextAsEdit(const QByteArray &Data, TRichFileFormat Format, QTextDocument *Target)

@@ -13,10 +13,31 @@
 #include "richtext/formats/RichTextFormatError.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
 class QMimeData;
+class QTextDocument;
+
+// Qt lays out a changed stretch of a document at once, but a new document one screen
+// at a time as it is shown (and the rest while the program waits). While this lives,
+// the document has no page size, so nothing is laid out while a text goes in; given
+// back, the page size starts the layout over as for a new document. A caret moved to
+// the start meanwhile keeps a view from laying the whole text out at once to repaint
+// where its caret was (at the end of what was read). Nested ones do nothing.
+class TLayoutAnew
+{
+public:
+    explicit TLayoutAnew(QTextDocument *Document);
+    ~TLayoutAnew();
+    TLayoutAnew(const TLayoutAnew &) = delete;
+    TLayoutAnew &operator=(const TLayoutAnew &) = delete;
+
+private:
+    QTextDocument *m_document;
+    QSizeF m_pageSize;
+};
 
 // The clipboard and drag-and-drop type of our rich-text stream.
 constexpr const char *RichTextStreamMimeType = "application/x-veltora-richtext";

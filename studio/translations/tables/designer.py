@@ -32,6 +32,7 @@ T = {
  "Grow": ("Wachsen", "Рост", "Crecer"),
  "(none)": ("(keine)", "(нет)", "(ninguno)"),
  "Edit value for \"%s\"": ("Wert für \"%s\" bearbeiten", "Изменить значение \"%s\"", "Editar el valor de \"%s\""),
+ "Edit %s SVG data": ("SVG-Daten von %s bearbeiten", "Изменить данные SVG: %s", "Editar los datos SVG de %s"),
 }
 STRINGS = {
  "TfrmVeltoraStudioMain": {
@@ -41,5 +42,6 @@ STRINGS = {
    "IDS_35": "Rounded Rectangle", "IDS_36": "Octagon", "IDS_37": "Custom", "IDS_38": "ON", "IDS_40": "Selected: %s",
    "IDS_41": "OFF", "IDS_42": "Selected: %s (ID: %s)", "IDS_46": "(n/a)", "IDS_47": "TEXT", "IDS_50": "Fade In",
    "IDS_51": "Grow", "IDS_56": "(none)", "IDS_61": "Edit value for \"%s\"",
+   "IDS_18": "Edit %s SVG data",
  },
 }

@@ -16,6 +16,10 @@ T = {
  "-Copy": ("-Kopie", "-Копия", "-Copia"),
  "Publishing the script...": ("Das Skript wird veröffentlicht...", "Публикация сценария...", "Publicando el guion..."),
  "Please make sure you are connected to the Internet!": ("Bitte prüfen Sie die Verbindung zum Internet!", "Убедитесь, что компьютер подключён к Интернету!", "¡Compruebe que está conectado a Internet!"),
+ "The project writes its playback log to \"%s\", outside the project's folder. Write the log there? No plays the scenario without a log.": (
+  "Das Projekt schreibt sein Wiedergabeprotokoll nach \"%s\", außerhalb des Projektordners. Das Protokoll dorthin schreiben? Bei Nein wird das Szenario ohne Protokoll abgespielt.",
+  "Проект записывает журнал воспроизведения в \"%s\", за пределами папки проекта. Записать журнал туда? При ответе «Нет» сценарий воспроизводится без журнала.",
+  "El proyecto escribe su registro de reproducción en \"%s\", fuera de la carpeta del proyecto. ¿Escribir el registro allí? Con No, el escenario se reproduce sin registro."),
  "The clipboard holds no tooltip of a kind this program can read.": (
   "Die Zwischenablage enthält keinen Tooltip, den dieses Programm lesen kann.",
   "В буфере обмена нет подсказки, которую эта программа может прочитать.",
@@ -27,6 +31,7 @@ STRINGS = {
    "IDS_5": "Delete all elements from the project?", "IDS_16": "Delete the selected tooltip from the project?",
    "IDS_28": "-Copy", "IDS_8": "Publishing the script...",
    "IDS_22": "Please make sure you are connected to the Internet!",
-   "IDS_ClipboardUnreadable": "The clipboard holds no tooltip of a kind this program can read."},
+   "IDS_ClipboardUnreadable": "The clipboard holds no tooltip of a kind this program can read.",
+   "IDS_PlayLogOutside": "The project writes its playback log to \"%s\", outside the project's folder. Write the log there? No plays the scenario without a log."},
  "TfrmVeltoraPlaySplash": {"IDS_0": "Tooltips displayed: %d of %d"},
 }

@@ -86,6 +86,10 @@ T = {
  "Configure the fill settings for icons": ("Füllung der Symbole einstellen", "Настройка заливки значков", "Configurar el relleno de los iconos"),
  "Configure the stroke settings for icons": ("Kontur der Symbole einstellen", "Настройка контура значков", "Configurar el contorno de los iconos"),
  "You're using the latest version.": ("Sie verwenden die neueste Version.", "Вы используете последнюю версию.", "Está usando la versión más reciente."),
+ "The translation file \"%s\" could not be read; the built-in languages are used.": (
+  "Die Übersetzungsdatei \"%s\" konnte nicht gelesen werden; es gelten die eingebauten Sprachen.",
+  "Не удалось прочитать файл перевода \"%s\"; используются встроенные языки.",
+  "No se pudo leer el archivo de traducción \"%s\"; se usan los idiomas incorporados."),
 }
 STRINGS = {
  "TfrmVeltoraStudioMain": {
@@ -94,6 +98,7 @@ STRINGS = {
   "IDS_3": "This will delete ALL templates from the selected category! Are you sure want to continue?",
   "IDS_9": "This will reset the customizations for the simplified icons to the default values! Continue?",
   "IDS_19": "You need to restart the application to reset the previously loaded translations!",
+  "IDS_LanguageFileUnreadable": "The translation file \"%s\" could not be read; the built-in languages are used.",
   "IDS_21": "All",
   "IDS_45": "Translation files (*.qvb)|*.qvb",
   "IDS_52": "File \"%s\" not found! Remove it from the recent files list?",

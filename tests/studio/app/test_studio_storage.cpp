@@ -56,7 +56,7 @@ TEST(StudioStorage, AWriteCutShortKeepsThePreviousFileAndSaysWhy)
                  if (Longer)
                      for (int i = 0; i < 50; ++i)
                          settings.RecentFiles()->Add(QStringLiteral("/tmp/tour%1.vlproj").arg(i), true);
-                 WritePublishedXMLFile(&settings, File, TVeltoraAppSettings::RootElement);
+                 settings.SaveToFile(File);
              }},
             {"templates",
              [](const QString &File, bool Longer) {

@@ -10,10 +10,12 @@
 #include "app/_VeltoraClickEditor.h"
 #include "common/InspectorCatalog.h"
 #include "designer/DesignerCatalog.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "inspector/InspectorEditors.h"
 #include "inspector/InspectorValues.h"
+#include "qvVerbalixDispatcher.h"
 
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
@@ -510,6 +512,29 @@ TEST(Inspector, SetButtonEditsTheMembersInTheSetEditor)
     EXPECT_EQ(f.row(".AllowedPointerPositions")->text(1), "TopLeft,BottomRight");
     EXPECT_EQ(button->text(), "   TopLeft,BottomRight");
     EXPECT_TRUE(f.Main->ProjectChanged());
+    SetStudioDialogRunner(previous);
+}
+
+TEST(Inspector, PathRowsOpenTheSvgEditorCaptionedWithTheRowInTheChosenLanguage)
+{
+    DesignerFixture f;
+    QStringList captions;
+    const TStudioDialogRunner previous = SetStudioDialogRunner([&captions](QDialog *d) {
+        if (auto *svg = qobject_cast<TfrmVLSVGPathEditor *>(d)) captions << svg->windowTitle();
+        return 2;
+    });
+    f.pick(QStringLiteral("SVG Image for \"Next\" button"));
+    for (const int language : {1, 2}) {
+        f.Main->VerbalixDispatcher1->SetActiveLanguage(language);
+        f.Inspector->setCurrentItem(f.row(QStringLiteral("SVGNext.Data")));
+        auto *button = qobject_cast<QPushButton *>(f.Inspector->InPlaceEditor());
+        ASSERT_TRUE(button) << language;
+        button->click();
+        f.Inspector->setCurrentItem(nullptr);
+    }
+    const QString germanRow = f.row(QStringLiteral("SVGNext.Data"))->text(0);
+    f.Main->VerbalixDispatcher1->SetActiveLanguage(1);
+    EXPECT_EQ(captions, QStringList({"Edit SVG Path SVG data", "SVG-Daten von " + germanRow + " bearbeiten"}));
     SetStudioDialogRunner(previous);
 }
 

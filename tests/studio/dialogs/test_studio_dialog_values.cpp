@@ -4,6 +4,7 @@
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
 
+#include "../list_and_play/StudioTestSupport.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
@@ -22,10 +23,15 @@
 #include "inspector/PropertyInspector.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "richtext/_VeltoraEditListStyle.h"
+#include "richtext/_VeltoraEditParaStyle.h"
+#include "richtext/_VeltoraRTFEditor.h"
 #include "rtl/Types.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 #include "tooltips/_VeltoraDimmedDesktop.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +277,59 @@ TEST(NumberBoxes, ANumberTypedPastTheRangeIsClampedOnEnterOrWhenTheBoxIsLeft)
         else
             other->setFocus();
         EXPECT_DOUBLE_EQ(value(c.Box), c.Value);
+    }
+}
+
+TEST(NumberBoxes, TheRichTextDialogsAndThePagesClampTooOnEnter)
+{
+    TfrmVLRTFEditor rtf;
+    TfrmVeltoraEditParaStyle paragraph;
+    TfrmVeltoraEditListStyle list;
+    auto w = NewStudioWindow();
+    // The days are offered with automatic checks on a custom interval.
+    w->findChild<QCheckBox *>(QStringLiteral("CheckBoxAutoUpdatesCheck"))->setChecked(true);
+    w->findChild<QComboBox *>(QStringLiteral("comboUpdatesInterval"))->setCurrentIndex(4);
+    const auto box = [](QObject *Form, const char *Name) {
+        auto *b = Form->findChild<QAbstractSpinBox *>(QLatin1String(Name));
+        EXPECT_TRUE(b) << Name;
+        return b;
+    };
+    const auto value = [](QAbstractSpinBox *Box) {
+        if (auto *d = qobject_cast<QDoubleSpinBox *>(Box)) return d->value();
+        return double(static_cast<QSpinBox *>(Box)->value());
+    };
+    const struct
+    {
+        QObject *Form;
+        const char *Name, *Typed;
+        double Value;
+    } cases[] = {
+            {&rtf, "SpinBoxFontSize", "90", 72},
+            {&rtf, "SpinVShift", "150", 100},
+            {&rtf, "SpinVShift", "-150", -100},
+            {&paragraph, "spinLeftIndent", "250", 200},
+            {&paragraph, "spinFirstIndent", "-250", -200},
+            {&paragraph, "spinLineSpacing", "20", 50},
+            {&paragraph, "spinSpaceAfter", "120", 120},
+            {&list, "spinFontSize", "250", 200},
+            {&list, "spinMarkerIndent", "300", 200},
+            {w.get(), "spinOIRowHeight", "60", 48},
+            {w.get(), "SpinBoxStrokeWidth", "5", 2},
+            {w.get(), "spinUpdatesDays", "45", 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
+        QAbstractSpinBox *b = box(c.Form, c.Name);
+        if (!b) continue;
+        // From a value inside the range, so that a box left unchanged is told from the limit.
+        if (auto *whole = qobject_cast<QSpinBox *>(b))
+            whole->setValue((whole->minimum() + whole->maximum()) / 2);
+        else if (auto *fraction = qobject_cast<QDoubleSpinBox *>(b))
+            fraction->setValue((fraction->minimum() + fraction->maximum()) / 2);
+        b->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(b, QLatin1String(c.Typed));
+        QTest::keyClick(b, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(value(b), c.Value);
     }
 }
 

@@ -1,8 +1,10 @@
 // The screen colour picker and child dialogs as users reach them: each dialog runs
 // modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
 // clicks and types on the real display.
+#include "../list_and_play/StudioTestSupport.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraSettings.h"
 #include "common/xscreenshot.h"
 #include "controls/Brush.h"
 #include "editors/ColorSelection.h"
@@ -79,8 +81,11 @@ const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new Openbox);
 class Script
 {
 public:
-    explicit Script(std::vector<std::pair<const char *, std::function<bool()>>> Steps) : FSteps(std::move(Steps))
+    explicit Script(std::vector<std::pair<const char *, std::function<bool()>>> Steps,
+                    const std::vector<std::pair<const char *, std::function<bool()>>> &More = {})
+        : FSteps(std::move(Steps))
     {
+        FSteps.insert(FSteps.end(), More.begin(), More.end());
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
             if (FNext >= FSteps.size()) return;
             if (FClock.elapsed() > 20000) {
@@ -174,6 +179,40 @@ std::function<bool()> run(const QStringList &Args)
         return true;
     };
 }
+// In the brush editor shown modally: the gradient page's first point, its colour dialog,
+// a pick at X, Y on the screen, then OK in both dialogs.
+std::vector<std::pair<const char *, std::function<bool()>>> pickGradientPoint(const char *X, const char *Y)
+{
+    const auto designer = [] { return modal<TBrushDesigner>(); };
+    const auto colourDialog = [] {
+        auto *d = modal<TfrmSelectColor>();
+        return d ? d->ColorEditPanel : nullptr;
+    };
+    return {
+            {"gradient page, first point",
+             [designer] {
+                 designer()->BrushTabControl->setCurrentWidget(designer()->tabGradient);
+                 designer()->SetGradientSelectedPoint(0);
+                 QTimer::singleShot(0, designer()->btnEditGradientPoint, &QToolButton::click);
+                 return true;
+             }},
+            {"the point's colour dialog, picking", startPicking(colourDialog)},
+            {"click on the green", run({"mousemove", X, Y, "sleep", "0.2", "click", "1"})},
+            {"OK in the colour dialog",
+             [colourDialog] {
+                 TColorEditPanel *panel = colourDialog();
+                 if (!panel || panel->FrameScreenColorPicker1->IsPicking()) return false;
+                 modal<TfrmSelectColor>()->buttonOK->click();
+                 return true;
+             }},
+            {"OK in the brush editor",
+             [designer] {
+                 if (!designer()) return false;
+                 designer()->buttonOK->click();
+                 return true;
+             }},
+    };
+}
 } // namespace
 
 TEST(ModalColourDialog, APickedPixelLandsInTheDialogAndKeysNeverPassTheLayer)
@@ -256,49 +295,45 @@ TEST(ModalColourDialog, BrushEditorPicksOnItsSolidPageAndThroughAGradientPointsD
     brush.SetColor(0xFF808080u);
     TAlphaColor solidPick = 0;
     const auto designer = [] { return modal<TBrushDesigner>(); };
-    const auto colourDialog = [] {
-        auto *d = modal<TfrmSelectColor>();
-        return d ? d->ColorEditPanel : nullptr;
-    };
-    Script script({
-            {"solid page, picking",
-             startPicking([designer] { return designer() ? designer()->ColorEditPanel : nullptr; })},
-            {"click on the green", run({"mousemove", "350", "250", "sleep", "0.2", "click", "1"})},
-            {"the solid colour",
-             [&] {
-                 if (designer()->ColorEditPanel->FrameScreenColorPicker1->IsPicking()) return false;
-                 solidPick = designer()->SelectedColor();
-                 return true;
-             }},
-            {"gradient page, first point",
-             [&] {
-                 designer()->BrushTabControl->setCurrentWidget(designer()->tabGradient);
-                 designer()->SetGradientSelectedPoint(0);
-                 QTimer::singleShot(0, designer()->btnEditGradientPoint, &QToolButton::click);
-                 return true;
-             }},
-            {"the point's colour dialog, picking", startPicking(colourDialog)},
-            {"click on the green again", run({"mousemove", "360", "260", "sleep", "0.2", "click", "1"})},
-            {"OK in the colour dialog",
-             [&] {
-                 TColorEditPanel *panel = colourDialog();
-                 if (!panel || panel->FrameScreenColorPicker1->IsPicking()) return false;
-                 modal<TfrmSelectColor>()->buttonOK->click();
-                 return true;
-             }},
-            {"OK in the brush editor",
-             [&] {
-                 if (!designer()) return false;
-                 designer()->buttonOK->click();
-                 return true;
-             }},
-    });
+    Script script(
+            {
+                    {"solid page, picking",
+                     startPicking([designer] { return designer() ? designer()->ColorEditPanel : nullptr; })},
+                    {"click on the green", run({"mousemove", "350", "250", "sleep", "0.2", "click", "1"})},
+                    {"the solid colour",
+                     [&] {
+                         if (designer()->ColorEditPanel->FrameScreenColorPicker1->IsPicking()) return false;
+                         solidPick = designer()->SelectedColor();
+                         return true;
+                     }},
+            },
+            pickGradientPoint("360", "260"));
     EXPECT_TRUE(ShowBrushDialog(&brush, {TBrushKind::None, TBrushKind::Solid, TBrushKind::Gradient, TBrushKind::Bitmap},
                                 QStringLiteral("Fill"), false, nullptr));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(solidPick.Value, 0xFF12AB34u);
     ASSERT_EQ(brush.Kind(), TBrushKind::Gradient);
     EXPECT_EQ(brush.Gradient()->Points()->Points(0)->Color().Value, 0xFF12AB34u);
+}
+
+TEST(ModalColourDialog, AColourPickedForTheIconsFillLandsInTheSettingsFile)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    ColourWindow target;
+    QTRY_VERIFY_WITH_TIMEOUT(target.OnScreen(), 5000);
+    auto w = NewStudioWindow();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Settings, true);
+    w->show();
+    // Settings -> Fill... -> a gradient point's Edit -> Select color -> the picker.
+    Script script({{"the brush editor", [] { return modal<TBrushDesigner>() != nullptr; }}},
+                  pickGradientPoint("350", "250"));
+    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("ButtonIconsFill")), Qt::LeftButton);
+    EXPECT_TRUE(script.Done());
+    w->close();
+    TVeltoraAppSettings stored;
+    stored.ReadFromFile(GetAppSettingsFileName());
+    ASSERT_EQ(stored.IconsFill()->Kind(), TBrushKind::Gradient);
+    EXPECT_EQ(stored.IconsFill()->Gradient()->Points()->Points(0)->Color().Value, 0xFF12AB34u);
 }
 
 TEST(ChildDialogs, TheSVGEditorStaysAboveTheStayOnTopDialogThatOpensIt)

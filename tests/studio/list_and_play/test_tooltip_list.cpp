@@ -12,6 +12,7 @@
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraClipboard.h"
 #include "project/_VeltoraDesignProject.h"
+#include "shell/PlayCommands.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <QApplication>
@@ -22,7 +23,9 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -303,6 +306,122 @@ TEST(PlayWithProgress, LabelCountsTheTooltipsAndCancelInTheSecondStopsBeforeTheT
     TScriptedToolTip::ResetScript();
 }
 
+namespace {
+QByteArray fileBytes(const QString &Name)
+{
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// A received project in Folder with one scripted tooltip whose log names LogName.
+QString receivedProject(const QString &Folder, const QString &LogName, bool Relative)
+{
+    TVeltoraDesignProject p;
+    p.AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID(QStringLiteral("T1"));
+    p.LogSettings()->SetEnableLogging(true);
+    p.LogSettings()->SetRelativeToProject(Relative);
+    p.LogSettings()->SetFileName(LogName);
+    const QString file = Folder + "/received.vlproj";
+    p.SaveToXMLFile(file);
+    return file;
+}
+} // namespace
+
+TEST(PlayLog, F9AsksBeforeWritingALogOutsideTheProjectsFolderAndNoLeavesTheFileUntouched)
+{
+    RegisterScriptedToolTipKind();
+    QTemporaryDir dir;
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString folder = base + "/project";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString precious = base + "/precious.log";
+    auto w = NewStudioWindow();
+    w->show();
+    // F9 as the user presses it, on the active window (loading took the activation away).
+    const auto pressF9 = [&w] {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_F9);
+    };
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrNo ? "No" : "Yes");
+        TScriptedToolTip::ResetScript();
+        {
+            QFile f(precious);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("precious bytes\n");
+        }
+        // "../precious.log" relative to the project: resolved against its folder, not ours.
+        w->LoadProject(receivedProject(folder, "../precious.log", true));
+        ASSERT_EQ(w->CurrentProject->GetTipsCount(), 1);
+        // The real question, answered as a user would, by its button.
+        QString asked;
+        int shownBeforeAnswer = -1;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<TFormOurMessageDlg *>(QApplication::activeModalWidget());
+            if (!box) return;
+            answerer.stop();
+            asked = box->LabelMessageText->text();
+            shownBeforeAnswer = TScriptedToolTip::Events().size();
+            for (QPushButton *b : box->Buttons())
+                if (b->text() == box->ButtonCaption(answer == mrNo ? TMsgDlgBtn::mbNo : TMsgDlgBtn::mbYes))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        answerer.start(20);
+        pressF9();
+        EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(precious))) << asked.toStdString();
+        EXPECT_EQ(shownBeforeAnswer, 0);
+        // The scenario plays either way.
+        EXPECT_TRUE(TScriptedToolTip::Events().join(' ').contains("display T1")) << answer;
+        if (answer == mrNo)
+            EXPECT_EQ(fileBytes(precious), "precious bytes\n");
+        else
+            EXPECT_TRUE(fileBytes(precious).startsWith("Starting to play the scenario.\n"))
+                    << fileBytes(precious).constData();
+    }
+
+    // Inside the folder: written without a question. A name the log rules refuse (no
+    // ".log", a link): refused with its reason, nothing written, nothing asked. A folder
+    // linked from inside to outside: asked, naming where it leads.
+    QFile::link(precious, folder + "/link.log");
+    ASSERT_TRUE(QDir().mkpath(base + "/elsewhere"));
+    QFile::link(base + "/elsewhere", folder + "/linked");
+    const QString txt = base + "/precious.txt";
+    QFile(precious).copy(txt);
+    struct Case
+    {
+        QString Name;
+        bool Relative;
+        QString Says; // the one message shown, "" for none
+        QString Written;
+        bool Logged;
+    } cases[] = {{"logs/../play.log", true, "", folder + "/play.log", true},
+                 {folder + "/own.log", false, "", folder + "/own.log", true},
+                 {txt, false, "playback log is not written", txt, false},
+                 {"link.log", true, "playback log is not written", precious, false},
+                 {"linked/x.log", true, base + "/elsewhere/x.log\", outside", base + "/elsewhere/x.log", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        TScriptedToolTip::ResetScript();
+        const QByteArray before = fileBytes(c.Written);
+        w->LoadProject(receivedProject(folder, c.Name, c.Relative));
+        MessageAnswers answers(mrOk); // not Yes: a question is declined
+        pressF9();
+        if (c.Says.isEmpty()) {
+            EXPECT_TRUE(answers.Texts.isEmpty()) << answers.Texts.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(answers.Texts.size(), 1);
+            EXPECT_TRUE(answers.Texts[0].contains(c.Says)) << answers.Texts[0].toStdString();
+        }
+        if (c.Logged)
+            EXPECT_TRUE(fileBytes(c.Written).startsWith("Starting to play")) << fileBytes(c.Written).constData();
+        else
+            EXPECT_EQ(fileBytes(c.Written), before);
+    }
+    TScriptedToolTip::ResetScript();
+}
+
 TEST(IntroProjects, FileNamesFromTranslationsMustBePlainProjectNames)
 {
     auto w = NewStudioWindow();
@@ -327,6 +446,62 @@ TEST(IntroProjects, EveryLanguageNamesAnIntroProjectThatLoads)
             for (int i = 0; i < p.GetTipsCount(); ++i) EXPECT_FALSE(p.GetTips(i)->TooltipName().isEmpty());
         }
     }
+}
+
+namespace {
+// What the list highlights and what the designer says is selected, in one text.
+QString shownSelection(TfrmVeltoraStudioMain &W)
+{
+    const QListWidget *list = W.designPage()->tooltipList()->listWidget();
+    const QList<QListWidgetItem *> rows = list->selectedItems();
+    return (rows.isEmpty() ? QStringLiteral("-") : rows.first()->text()) + " / " +
+           W.findChild<QLabel *>(QStringLiteral("labelSelectedElement"))->text() + " / " +
+           (W.SelectedElement() ? W.SelectedElement()->TooltipName() : QStringLiteral("-"));
+}
+} // namespace
+
+TEST(TooltipList, NothingIsSelectedAfterOpeningAProjectEvenWhenTheListTakesTheFocusBack)
+{
+    const QString file = TestSupport::NewTempDir() + "/three.vlproj";
+    {
+        auto w = NewStudioWindow();
+        for (const char *n : {"A", "B", "C"}) addChat(*w, QString::fromLatin1(n));
+        w->SaveProject(file, false);
+    }
+    auto w = NewStudioWindow();
+    addChat(*w, "Old");
+    addChat(*w, "Older");
+    w->SelectProjectListItem(1);
+    QListWidget *list = w->designPage()->tooltipList()->listWidget();
+    list->setFocus();
+    w->SetProjectChanged(false);
+    w->LoadProject(file);
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 3);
+    // The focus comes back to the list once the open dialog is gone.
+    QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(list, &focusBack);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownSelection(*w), "- / Selected: (none) / -");
+    // A click still picks a row.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(shownSelection(*w), "C / Selected: C (ID: " + w->CurrentProject->GetTips(2)->TooltipID() + ") / C");
+}
+
+TEST(TooltipList, AfterADeleteTheListAndTheDesignerShowTheSameSelection)
+{
+    auto w = NewStudioWindow();
+    for (const char *n : {"A", "B", "C"}) addChat(*w, QString::fromLatin1(n));
+    MessageAnswers yes(mrYes);
+    for (const int row : {1, 1}) { // B, then C (the last row)
+        w->SelectProjectListItem(row);
+        Trigger(*w, Command::SelectedDelete);
+        EXPECT_EQ(shownSelection(*w), "- / Selected: (none) / -") << row;
+    }
+    // Selected from elsewhere (the exports, Undelete), the list follows.
+    w->SetSelectedElement(w->CurrentProject->GetTips(0));
+    EXPECT_EQ(shownSelection(*w), "A / Selected: A (ID: " + w->CurrentProject->GetTips(0)->TooltipID() + ") / A");
+    w->SetSelectedElement(nullptr);
+    EXPECT_EQ(shownSelection(*w), "- / Selected: (none) / -");
 }
 
 TEST(TooltipList, AnOpenedProjectFillsTheListInItsOrder)

@@ -260,6 +260,36 @@ TEST_F(Pages, PropertiesDialogRefusesBlankAndUsedNames)
 
 // ---- the templates page -------------------------------------------------------------------
 
+TEST_F(Pages, TwoStudiosOnOneHomeEachAddATemplateAndCloseAndBothKeepTheirPictures)
+{
+    auto first = newWindow();
+    auto second = newWindow();
+    const std::pair<TfrmVeltoraStudioMain *, QString> adds[] = {{first.get(), "FromFirst"},
+                                                                {second.get(), "FromSecond"}};
+    for (const auto &[w, name] : adds) {
+        w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+        w->designPage()->tooltipList()->addNewTipClassToProject(
+                GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+        DialogAnswers answers({mrOk}, [&name = name](QDialog *d) {
+            qobject_cast<TfrmVL_TemplateProperties *>(d)->edTemplateName->setText(name);
+        });
+        w->action(Command::AddToTemplates)->trigger();
+        w->SetProjectChanged(false);
+    }
+    first->close();
+    second->close();
+    TTooltipTemplatesManager saved;
+    saved.LoadFromXMLFile(GetTemplatesFileName());
+    QStringList names;
+    for (int i = 0; i < saved.Templates()->Count(); ++i) {
+        const TTooltipTemplateItem *t = saved.Templates()->Items(i);
+        names << t->TemplateName();
+        EXPECT_FALSE(QImage(t->TipImage()).isNull()) << t->TemplateName().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"FromFirst", "FromSecond"}));
+}
+
 TEST_F(Pages, TemplatesPageAddUseEditDeleteAndClear)
 {
     auto w = newWindow();
@@ -613,6 +643,48 @@ TEST_F(Pages, TheStoredIconStyleIsKeptWhereALayerHoldsIt)
         EXPECT_EQ(w->AppSettings->IconsType(), kept) << stored;
         EXPECT_EQ(w->qvGlyphsLayerManager1->ActiveLayer(), kept) << stored;
     }
+}
+
+TEST_F(Pages, ATranslationFileThatDoesNotReadKeepsTheBuiltInLanguagesAndIsNamed)
+{
+    const QString broken = storage("broken.qvb");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QVB\x01 cut short");
+    }
+    const QStringList builtIn({"English", "German", "Russian", "Spanish"});
+    // Named in the settings: the start says which file it was, in the chosen language;
+    // the four languages stay.
+    {
+        TVeltoraAppSettings s;
+        s.SetAppLanguageFile(broken);
+        s.SetAppLanguageIndex(2);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    DialogAnswers answers({});
+    auto w = newWindow();
+    auto *language = named<QComboBox>(*w, "ComboBoxAppSettingsLanguage");
+    QStringList listed;
+    for (int i = 0; i < language->count(); ++i) listed << language->itemText(i);
+    EXPECT_EQ(listed, builtIn);
+    EXPECT_EQ(language->currentIndex(), 1);
+    EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 2);
+    ASSERT_EQ(answers.Texts.size(), 1) << answers.Texts.join(" | ").toStdString();
+    EXPECT_TRUE(answers.Texts[0].startsWith("Die Übersetzungsdatei \"" + broken + "\" konnte nicht gelesen werden"))
+            << answers.Texts[0].toStdString();
+    language->setCurrentIndex(0);
+
+    // Chosen with Select...: the same, and English can still be chosen.
+    const TFileDialogRunner previous = SetFileDialogRunner([&](const TFileDialogRequest &) { return broken; });
+    named<QPushButton>(*w, "BAddLang")->click();
+    SetFileDialogRunner(previous);
+    listed.clear();
+    for (int i = 0; i < language->count(); ++i) listed << language->itemText(i);
+    EXPECT_EQ(listed, builtIn);
+    ASSERT_EQ(answers.Texts.size(), 2);
+    EXPECT_TRUE(answers.Texts[1].contains(broken)) << answers.Texts[1].toStdString();
+    EXPECT_EQ(w->VerbalixDispatcher1->ActiveLanguage(), 1);
 }
 
 TEST_F(Pages, SettingsControlsWriteTheirSettings)

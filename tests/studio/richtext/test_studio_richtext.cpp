@@ -8,6 +8,7 @@
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraCommonUtils.h"
+#include "editors/TextSearch.h"
 #include "inspector/InspectorValues.h"
 #include "richtext/RichTextDocument.h"
 #include "richtext/RichTextEditing.h"
@@ -18,13 +19,17 @@
 #include "richtext/formats/RichTextFileFormat.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextList>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -587,6 +592,112 @@ TEST(RTFEditor, BackwardSearchOfTheEntireScopeStartsAtTheEndAndSelectionsAreChar
     EXPECT_EQ(e->GetSelectionStart(), 2);
     EXPECT_FALSE(e->DoFindInCode(QStringLiteral("missing"), QString(), false, false));
     EXPECT_TRUE(e->ActionCodeEditorFindNext->isEnabled());
+}
+
+namespace {
+// A text with what breaks lines in a rich text: paragraphs, a line break, a table, a
+// list, a picture and no-break spaces.
+void fillWithEveryBreak(QTextDocument *Document)
+{
+    QTextCursor c(Document);
+    c.insertText(QStringLiteral("One cat\u2028Cat two\u00a0cat"));
+    c.insertBlock();
+    c.insertTable(2, 2);
+    for (const char *cell : {"cat", "concat", "CAT", "cat."}) {
+        c.insertText(QString::fromLatin1(cell));
+        c.movePosition(QTextCursor::NextCell);
+    }
+    c.movePosition(QTextCursor::End);
+    c.insertList(QTextListFormat::ListDecimal);
+    c.insertText(QStringLiteral("cat "));
+    c.insertImage(QImage(4, 4, QImage::Format_RGB32));
+    c.insertText(QStringLiteral(" cat"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("last cat"));
+}
+} // namespace
+
+TEST(RTFEditor, PiecesOfTheTextReadAsThePlainText)
+{
+    QTextDocument document;
+    fillWithEveryBreak(&document);
+    const QString plain = document.toPlainText();
+    ASSERT_EQ(plain.size(), document.characterCount() - 1);
+    for (int start = -1; start <= plain.size() + 1; ++start)
+        for (int length : {0, 1, 2, 5, 13, 1000})
+            ASSERT_EQ(PlainTextPiece(&document, start, length),
+                      plain.mid(qMax(start, 0), qMax(0, qMin(start + length, int(plain.size())) - qMax(start, 0))))
+                    << start << " " << length;
+}
+
+TEST(RTFEditor, FindNextFindsWhatASearchOfTheWholeTextFinds)
+{
+    const QList<std::initializer_list<O>> optionSets{
+            {},
+            {O::CaseSensitive},
+            {O::WholeWord},
+            {O::WholeWord, O::CaseSensitive},
+            {O::WrapAtEnd},
+            {O::Backward},
+            {O::Backward, O::WrapAtEnd, O::WholeWord},
+            {O::OriginEntireScope},
+    };
+    for (const auto &set : optionSets) {
+        auto e = editorWith({});
+        fillWithEveryBreak(e->rve->document());
+        setOptions(set);
+        const TFindInCodeOptions options(set);
+        const QString plain = e->rve->toPlainText();
+        int start = set.size() && *set.begin() == O::Backward ? int(plain.size()) : 0;
+        e->SetSelectionStart(start);
+        TTextSelection selection{start, 0};
+        // Up to the twentieth Find Next: every step finds where the whole text's search does.
+        for (int step = 0; step < 20; ++step) {
+            const int expected = SearchTextInCode(plain, selection, QStringLiteral("cat"), options);
+            const bool found = e->DoFindInCode(QStringLiteral("cat"), QString(), false, false);
+            ASSERT_EQ(found, expected >= 0) << step;
+            if (!found) break;
+            ASSERT_EQ(e->GetSelectionStart(), expected) << step;
+            ASSERT_EQ(e->GetSelectionLength(), 3);
+            selection = {expected, 3};
+        }
+    }
+    setOptions({});
+}
+
+TEST(RTFEditor, ALongLoadedFileIsLaidOutFromItsFirstScreenOnAndTheRestWhileTheEditorWaits)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.docx"));
+    {
+        TRichTextDocument source;
+        QTextCursor c(&source);
+        for (int i = 0; i < 3000; ++i) {
+            if (i) c.insertBlock();
+            c.insertText(QStringLiteral("Paragraph %1 of a long text that fills the editor").arg(i));
+        }
+        SaveRichTextFile(&source, file);
+    }
+    auto e = editorWith({QStringLiteral("keep me")});
+    e->resize(600, 400);
+    e->show();
+    // Scrolled down in a long text of its own before.
+    e->rve->setPlainText(QStringLiteral("line\n").repeated(500));
+    e->rve->verticalScrollBar()->setValue(e->rve->verticalScrollBar()->maximum());
+    const TFileDialogRunner previous = SetFileDialogRunner([&](const TFileDialogRequest &) { return file; });
+    const auto restore = qScopeGuard([&] { SetFileDialogRunner(previous); });
+    e->acRTFEditorLoadFile->trigger();
+    QTextDocument *doc = e->rve->document();
+    ASSERT_EQ(doc->blockCount(), 3000);
+    EXPECT_EQ(e->GetSelectionStart(), 0);
+    EXPECT_EQ(e->rve->verticalScrollBar()->value(), 0) << "the view shows the caret";
+    EXPECT_GT(doc->firstBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(doc->lastBlock().layout()->lineCount(), 0) << "the whole text was laid out at once";
+    QElapsedTimer waited;
+    waited.start();
+    while (doc->lastBlock().layout()->lineCount() == 0 && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GT(doc->lastBlock().layout()->lineCount(), 0) << "the rest is laid out while the editor waits";
 }
 
 TEST(RTFEditor, AFailedLoadKeepsTheDocumentAndAFailedSaveIsReported)
