@@ -102,7 +102,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     Lang = new TVerbalix(this);
     Lang->SetName(QStringLiteral("Verbalix_frmVeltoraStudioMain"));
     LoadStudioFormTranslations(this, Lang);
-    m_sideBar->fitWidth(Lang);
+    d->m_sideBar->fitWidth(Lang);
 }
 
 TfrmVeltoraStudioMain::~TfrmVeltoraStudioMain()
