@@ -147,6 +147,7 @@ private:
     void takeOverLegacyWebSettings();
     void saveSettingsAndTemplates();
     void applyStoredBounds();
+    void applyFirstStartBounds();
     // Pages and the theme.
     std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
     void showOnlyPage(Page Shown);
