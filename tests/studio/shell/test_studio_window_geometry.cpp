@@ -6,12 +6,16 @@
 #include "app/StudioHostWindow.h"
 #include "app/WindowPlacement.h"
 #include "app/_VeltoraClickEditor.h"
+#include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
+#include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "richtext/_VeltoraRTFEditor.h"
 #include "shell/_VeltoraStudioMain.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -156,6 +161,63 @@ TEST_F(WindowGeometry, TheTextEditorsOpenedFiveTimesStayWhereTheyWereLeft)
             }
         }
     }
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(WindowGeometry, TheLocationDialogComesBackWhereItWasAfterAPick)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("xdotool"), {QStringLiteral("version")});
+    if (!probe.waitForFinished(3000) || probe.exitCode() != 0) GTEST_SKIP() << "xdotool is not installed";
+    auto main = newMainWindow();
+    main->show();
+    ASSERT_TRUE(waitFramed(main.get()));
+    TBaseToolTipObject *tip =
+            main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    ASSERT_TRUE(tip);
+    // Steps: the dialog moved to "there", Specify, the picker cancelled with Escape, the
+    // dialog seen again, Cancel.
+    const QPoint there(420, 260);
+    QList<QPoint> seen;
+    int step = 0, ticks = 0;
+    QProcess escape;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (++ticks > 600) {
+            ADD_FAILURE() << "stuck at step " << step;
+            poll.stop();
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<TfrmVLDialogTemplate *>(QApplication::activeModalWidget());
+        if (step == 0 && framed(dialog)) {
+            dialog->move(there);
+            step = 1;
+        } else if (step == 1 && framed(dialog) && frameAt(dialog) == there) {
+            seen << frameAt(dialog);
+            dialog->findChild<QPushButton *>(QStringLiteral("btSpecifyScreen"))->click();
+            step = 2;
+        } else if (step == 2) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmClickCoordinates *>(w) && w->isVisible() && w->windowHandle()->isExposed()) {
+                    QTest::qWait(300); // the keyboard grab
+                    escape.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                    step = 3;
+                }
+        } else if (step == 3 && framed(dialog)) {
+            QTest::qWait(200);
+            seen << frameAt(dialog);
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    ShowTipPointerEditor(tip);
+    escape.waitForFinished(3000);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1], seen[0]);
+    main->SetProjectChanged(false);
     EXPECT_TRUE(main->close());
 }
 
