@@ -28,7 +28,7 @@ void TQtDesktopOpener::OpenUrlReportingFailure(const QUrl &Url, std::function<vo
         opener->deleteLater();
         if (Failed) Failed();
     });
-    opener->start(xdgOpen, {Url.isLocalFile() ? Url.toLocalFile() : Url.toString(QUrl::FullyEncoded)});
+    opener->start(xdgOpen, {Url.toString(QUrl::FullyEncoded)});
 }
 
 bool TQtDesktopOpener::StartProgram(const QString &Program, const QStringList &Arguments)

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>

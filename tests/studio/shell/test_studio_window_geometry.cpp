@@ -44,6 +44,9 @@ bool framed(const QWidget *W)
            !W->windowHandle()->frameMargins().isNull();
 }
 
+// The user moves a shown window's frame to Pos (as a drag with the window manager would).
+void moveFrame(QWidget *W, const QPoint &Pos) { Veltora::Studio::PlaceWindowFrame(W, Pos); }
+
 // Where the frame's top-left corner is now.
 QPoint frameAt(const QWidget *W) { return W->windowHandle()->framePosition(); }
 
@@ -85,7 +88,7 @@ TEST_F(WindowGeometry, TheMainWindowMovedThereStaysThereOverThreeRestarts)
         w->show();
         ASSERT_TRUE(waitFramed(w.get()));
         if (start == 0) {
-            w->move(there);
+            moveFrame(w.get(), there);
             ASSERT_TRUE(QTest::qWaitFor([&] { return frameAt(w.get()) == there; }, 5000));
             size = w->size();
         } else {
@@ -142,7 +145,7 @@ TEST_F(WindowGeometry, TheTextEditorsOpenedFiveTimesStayWhereTheyWereLeft)
                     seenSize = editor->size();
                 }
                 if (!moved) {
-                    editor->move(there);
+                    moveFrame(editor, there);
                     moved = true;
                     return;
                 }
@@ -192,7 +195,7 @@ TEST_F(WindowGeometry, TheLocationDialogComesBackWhereItWasAfterAPick)
         }
         auto *dialog = qobject_cast<TfrmVLDialogTemplate *>(QApplication::activeModalWidget());
         if (step == 0 && framed(dialog)) {
-            dialog->move(there);
+            moveFrame(dialog, there);
             step = 1;
         } else if (step == 1 && framed(dialog) && frameAt(dialog) == there) {
             seen << frameAt(dialog);
@@ -231,7 +234,7 @@ TEST_F(WindowGeometry, APickThatHidesTheMainWindowBringsItBackInPlace)
     main->show();
     ASSERT_TRUE(waitFramed(main.get()));
     main->resize(1100, 760);
-    main->move(140, 90);
+    moveFrame(main.get(), QPoint(140, 90));
     ASSERT_TRUE(QTest::qWaitFor(
             [&] { return frameAt(main.get()) == QPoint(140, 90) && main->size() == QSize(1100, 760); }, 5000));
     // The picker is clicked once it shows (and the main window is gone).
