@@ -5,6 +5,7 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -145,13 +146,6 @@ TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent, TDerivedForm) : TfrmVLDialog
 
 TfrmVLTextEditor::~TfrmVLTextEditor()
 {
-    if (FStandAlone) {
-        TTextEditorSettings *s = StudioAppSettings()->TextEditorSettings();
-        s->SetFormLeft(x());
-        s->SetFormTop(y());
-        s->SetFormWidth(width());
-        s->SetFormHeight(height());
-    }
     // The find dialog goes back to the docked editor when it searched this one.
     TFindInCodeSettings *find = StudioAppSettings()->FindInCodeSettings();
     if (FSearchToken && FSearchToken.use_count() > 1) {
@@ -433,6 +427,21 @@ void TfrmVLTextEditor::showEvent(QShowEvent *Event)
     TfrmVLDialogTemplate::showEvent(Event);
     MemoProjectSource->selectAll();
     MemoProjectSource->setFocus();
+}
+
+void TfrmVLTextEditor::done(int Result)
+{
+    // The frame's position and the client size, as showing the editor takes them; read
+    // before the window leaves the screen, when the window manager still frames it.
+    if (FStandAlone && isVisible()) {
+        const QRect bounds = Veltora::Studio::NormalFrameBounds(this);
+        TTextEditorSettings *s = StudioAppSettings()->TextEditorSettings();
+        s->SetFormLeft(bounds.left());
+        s->SetFormTop(bounds.top());
+        s->SetFormWidth(bounds.width());
+        s->SetFormHeight(bounds.height());
+    }
+    TfrmVLDialogTemplate::done(Result);
 }
 
 void TfrmVLTextEditor::memoChanged()

@@ -70,6 +70,8 @@ class TfrmVLTextEditor : public TfrmVLDialogTemplate, public IVLTextSearchEditor
 public:
     explicit TfrmVLTextEditor(QWidget *parent = nullptr);
     ~TfrmVLTextEditor() override;
+    // Stand-alone, remembers where the editor was while it is still on the screen.
+    void done(int Result) override;
 
     // ---- the nine search operations -------------------------------------------------
     void CodeEditorSettingsToUI() override;
