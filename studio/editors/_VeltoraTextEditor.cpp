@@ -64,10 +64,10 @@ TVLCodeMemo::TVLCodeMemo(QWidget *parent) : QPlainTextEdit(parent)
     UpdateLineNumbers();
 }
 
-int TVLCodeMemo::LineNumbersWidth() const
+int TVLCodeMemo::LineNumbersWidth(int Lines) const
 {
     if (!FLineNumbersVisible) return 0;
-    const int digits = int(QString::number(qMax(1, blockCount())).size());
+    const int digits = int(QString::number(qMax(1, Lines < 0 ? blockCount() : Lines)).size());
     return fontMetrics().horizontalAdvance(QLatin1Char('8')) * (digits + 2) + 2 * LineNumbersPadding;
 }
 
@@ -78,9 +78,9 @@ void TVLCodeMemo::SetLineNumbersVisible(bool Visible)
     UpdateLineNumbers();
 }
 
-void TVLCodeMemo::UpdateLineNumbers()
+void TVLCodeMemo::UpdateLineNumbers(int Lines)
 {
-    const int w = LineNumbersWidth();
+    const int w = LineNumbersWidth(Lines);
     setViewportMargins(w, 0, 0, 0);
     const QRect r = contentsRect();
     FLineNumbers->setGeometry(r.left(), r.top(), w, r.height());
@@ -90,7 +90,18 @@ void TVLCodeMemo::UpdateLineNumbers()
 void TVLCodeMemo::resizeEvent(QResizeEvent *Event)
 {
     QPlainTextEdit::resizeEvent(Event);
-    UpdateLineNumbers();
+    // The margin keeps its width (set for the line count, or ahead of a fill) and takes
+    // the new height. Resizes of the text area come here too: giving the margin its
+    // width again from here would undo a width set ahead of a fill.
+    const QRect r = contentsRect();
+    FLineNumbers->setGeometry(r.left(), r.top(), viewportMargins().left(), r.height());
+}
+
+void TVLCodeMemo::changeEvent(QEvent *Event)
+{
+    QPlainTextEdit::changeEvent(Event);
+    // The margin's width follows the font.
+    if (Event->type() == QEvent::FontChange) UpdateLineNumbers();
 }
 
 void TVLCodeMemo::paintLineNumbers(QPaintEvent *Event)
