@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
@@ -61,7 +62,10 @@ void TfrmVeltoraStudioMain::FormCreate()
 
     AppSettings = new TVeltoraAppSettings();
     SetStudioAppSettings(AppSettings);
-    SetLibraryThemeSource([this] { return AppSettings ? AppSettings->AppThemeIndex() : 0; });
+    // Frames made once this window is gone (a second window, tests) must not reach it.
+    SetLibraryThemeSource([window = QPointer<TfrmVeltoraStudioMain>(this)] {
+        return window && window->AppSettings ? window->AppSettings->AppThemeIndex() : 0;
+    });
     m_document = new Veltora::Studio::StudioDocument(this);
     followDocument();
     TemplatesManager = new TTooltipTemplatesManager();
