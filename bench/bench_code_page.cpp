@@ -12,6 +12,7 @@
 //   against a bare QString::replace of the same text plus one setPlainText of the result
 //   into a bare QPlainTextEdit that held the text, and painting.
 #include "BenchProjects.h"
+#include "BenchStudio.h"
 
 #include "app/_VeltoraSettings.h"
 #include "document/StudioDocument.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,13 +32,6 @@
 
 namespace {
 volatile int sink = 0;
-
-double median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t n = Values.size();
-    return n == 0 ? 0.0 : n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2.0;
-}
 
 // Milliseconds of Run, after Prepare (untimed).
 double timed(const std::function<void()> &Prepare, const std::function<void()> &Run)
@@ -66,7 +59,7 @@ TPair interleaved(int Rounds, const std::function<double()> &Ours, const std::fu
         ours.push_back(o);
         ratio.push_back(o / std::max(b, 1e-6));
     }
-    return {median(ours), median(base), median(ratio)};
+    return {BenchMedian(ours), BenchMedian(base), BenchMedian(ratio)};
 }
 
 void paintNow(QWidget *Widget)
@@ -212,21 +205,10 @@ void runSize(int Tips, int Rounds)
 
 int main(int argc, char **argv)
 {
-    // A private home: the user's settings stay out of it; no update service answers.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+    const TBenchHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterVeltoraEngineClasses();
-    QList<int> sizes{100, 1000, 3000};
-    if (const QByteArray env = qgetenv("VELTORA_BENCH_SIZES"); !env.isEmpty()) {
-        sizes.clear();
-        for (const QByteArray &s : env.split(' '))
-            if (const int n = s.toInt(); n > 0) sizes.append(n);
-    }
-    const int rounds = qMax(1, qEnvironmentVariableIntValue("VELTORA_BENCH_ROUNDS"));
-    for (int tips : sizes) runSize(tips, qEnvironmentVariableIsSet("VELTORA_BENCH_ROUNDS") ? rounds : 5);
+    for (int tips : BenchSizes({100, 1000, 3000})) runSize(tips, BenchRounds(5));
     return 0;
 }

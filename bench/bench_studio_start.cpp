@@ -1,8 +1,10 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
-// QMainWindow with a menu started the same way in the same run; a start whose settings
-// file lists 10,000 or 100,000 recent and as many favourite files, as a ratio to a start without a
-// settings file (interleaved, medians); and a language switch of the whole window, as a
-// ratio to that same bare start (its time is reported too).
+// QMainWindow with a menu started the same way in the same run (interleaved, medians);
+// a start whose settings file lists 10,000 or 100,000 recent and as many favourite files,
+// as a ratio to a start without a settings file (interleaved, medians); and a language
+// switch of the whole window, as a ratio to that same bare start (its time is reported too).
+#include "BenchStudio.h"
+
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
 #include "project/_VeltoraRegistration.h"
@@ -23,32 +25,12 @@
 #include <vector>
 
 namespace {
-// Counts paint events of Window's widgets.
-class TPaintWatch : public QObject
-{
-public:
-    explicit TPaintWatch(QWidget *Window) : FWindow(Window) { qApp->installEventFilter(this); }
-    ~TPaintWatch() override { qApp->removeEventFilter(this); }
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            if (auto *w = qobject_cast<QWidget *>(Watched); w && w->window() == FWindow) Painted = true;
-        return false;
-    }
-
-private:
-    QWidget *FWindow;
-};
-
 // Shows Window and waits for its first frame; nanoseconds from Start.
 qint64 showUntilPainted(QWidget *Window, const QElapsedTimer &Start)
 {
     TPaintWatch watch(Window);
     Window->show();
-    while (!watch.Painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    watch.Wait();
     return Start.nsecsElapsed();
 }
 
@@ -78,13 +60,16 @@ qint64 studioStart()
 void BM_StudioStart(benchmark::State &state)
 {
     RegisterVeltoraEngineClasses();
-    qint64 bare = 0, studio = 0;
+    // Interleaved; the medians of both and of the rounds' ratios.
+    std::vector<double> bare, studio, ratio;
     for (auto _ : state) {
-        bare += bareStart();
-        studio += studioStart();
+        bare.push_back(double(bareStart()));
+        studio.push_back(double(studioStart()));
+        ratio.push_back(studio.back() / std::max(bare.back(), 1.0));
     }
-    state.counters["start_vs_bare_window"] = double(studio) / double(qMax<qint64>(bare, 1));
-    state.counters["studio_start_ms"] = double(studio) / 1e6 / double(state.iterations());
+    state.counters["start_vs_bare_window"] = BenchMedian(ratio);
+    state.counters["studio_start_ms"] = BenchMedian(studio) / 1e6;
+    state.counters["bare_start_ms"] = BenchMedian(bare) / 1e6;
 }
 
 // A settings file whose recent and favourite lists hold Count entries each (files that

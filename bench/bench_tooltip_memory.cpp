@@ -1,6 +1,6 @@
 // The peak of resident memory while a project of 1,000 tooltips (also 10,000 with
 // VELTORA_BENCH_LARGE=1) is loaded by the engine alone, in MiB, per tooltip in KiB, and
-// as a multiple of the file's size: from its XML text, and from its file as the studio
+// as a multiple of the file's size, and what the loaded project holds afterwards: from its XML text, and from its file as the studio
 // opens one. VELTORA_BENCH_PROJECT_DIR=DIR also keeps each file there as
 // tooltips-<count>.vlproj, for measuring the studio itself.
 #include "BenchMemory.h"
@@ -20,16 +20,20 @@ template <typename Fn>
 void measureLoad(benchmark::State &state, int tips, qint64 fileBytes, Fn Load)
 {
     malloc_trim(0);
-    qint64 peak = 0;
+    qint64 peak = 0, held = 0;
     for (auto _ : state) {
+        const qint64 before = statusBytes("VmRSS:");
         peak = peakResidentGrowth([&] {
             TVeltoraDesignProject project;
             Load(project);
             if (project.GetTipsCount() != tips) state.SkipWithError("tooltips lost");
+            held = statusBytes("VmRSS:") - before;
         });
         malloc_trim(0);
     }
     state.counters["peak_MiB"] = double(peak) / 1048576.0;
+    // What the loaded project keeps once the load is over.
+    state.counters["held_MiB"] = double(held) / 1048576.0;
     state.counters["KiB_per_tooltip"] = double(peak) / 1024.0 / tips;
     state.counters["peak_vs_file"] = double(peak) / double(fileBytes);
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class IDesktopOpener
 {
 public:
@@ -13,6 +15,12 @@ public:
     // Opens Url with the desktop's default application (browser, file manager,
     // viewer); false when the desktop refuses.
     virtual bool OpenUrl(const QUrl &Url) = 0;
+    // Opens Url as OpenUrl does; Failed runs when no program opened it, at once or
+    // later from the event loop (the desktop's opener may find out only after a while).
+    virtual void OpenUrlReportingFailure(const QUrl &Url, std::function<void()> Failed)
+    {
+        if (!OpenUrl(Url) && Failed) Failed();
+    }
     // Starts Program with Arguments, each one argument as it stands.
     virtual bool StartProgram(const QString &Program, const QStringList &Arguments) = 0;
 };
@@ -22,5 +30,7 @@ class TQtDesktopOpener : public IDesktopOpener
 {
 public:
     bool OpenUrl(const QUrl &Url) override;
+    // With xdg-open, its exit status tells whether a program took the address.
+    void OpenUrlReportingFailure(const QUrl &Url, std::function<void()> Failed) override;
     bool StartProgram(const QString &Program, const QStringList &Arguments) override;
 };

@@ -27,6 +27,12 @@ QPointer<TApplicationDelegate2> Delegate;
 
 // Web addresses and file URLs go to the desktop as they are; any other text is a
 // local path, so a name like "x:y" never reaches a scheme handler.
+std::function<void(const QString &)> &openFailedHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
 QUrl urlFor(const QString &name)
 {
     const QUrl url(name, QUrl::StrictMode);
@@ -119,7 +125,14 @@ void TPlatformExtensions::ShellOpen(const QString &FileName, const QString &Args
         PlatformServices::Opener().StartProgram(info.absoluteFilePath(), QProcess::splitCommand(Args));
         return;
     }
-    PlatformServices::Opener().OpenUrl(urlFor(FileName));
+    PlatformServices::Opener().OpenUrlReportingFailure(urlFor(FileName), [FileName] {
+        if (openFailedHandler()) openFailedHandler()(FileName);
+    });
+}
+
+void TPlatformExtensions::SetOpenFailedHandler(std::function<void(const QString &FileName)> Handler)
+{
+    openFailedHandler() = std::move(Handler);
 }
 
 void TPlatformExtensions::OpenFolder(const QString &Path)

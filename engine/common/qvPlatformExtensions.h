@@ -45,8 +45,12 @@ public:
     // Opens a file, folder or web address (http, https, mailto, file) with the
     // desktop's default application. With Args and a FileName that is a program,
     // starts that program with Args split into arguments (quotes group words;
-    // nothing is expanded). Failures are not reported.
+    // nothing is expanded). A file or address that no program opens goes to the
+    // handler set by SetOpenFailedHandler.
     static void ShellOpen(const QString &FileName, const QString &Args = QString());
+    // Called with the file or address that ShellOpen found no program for (the
+    // authoring program tells the user); none by default.
+    static void SetOpenFailedHandler(std::function<void(const QString &FileName)> Handler);
     // Shows the folder in the file manager.
     static void OpenFolder(const QString &Path);
 

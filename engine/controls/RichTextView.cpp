@@ -8,15 +8,38 @@
 #include <QPainter>
 #include <QTextCursor>
 
-TRichTextView::TRichTextView(TComponent *AOwner) : TControl(AOwner), FDocument(new TRichTextDocument(this))
-{
-    // A view lays its text out in its own rectangle: no margin of the document's own.
-    FDocument->setDocumentMargin(0);
-    FDocument->setUndoRedoEnabled(false);
-    connect(FDocument, &QTextDocument::contentsChanged, this, [this] { Repaint(); });
-}
+TRichTextView::TRichTextView(TComponent *AOwner) : TControl(AOwner) {}
 
 TRichTextView::~TRichTextView() = default;
+
+TRichTextDocument *TRichTextView::doc() const
+{
+    auto *self = const_cast<TRichTextView *>(this);
+    if (!FDocument) {
+        FDocument = new TRichTextDocument(self);
+        // A view lays its text out in its own rectangle: no margin of the document's own.
+        FDocument->setDocumentMargin(0);
+        FDocument->setUndoRedoEnabled(false);
+        connect(FDocument, &QTextDocument::contentsChanged, self, [self] { self->Repaint(); });
+    }
+    if (FPendingFill) {
+        const auto fill = std::move(FPendingFill);
+        FPendingFill = nullptr;
+        fill(self);
+    }
+    return FDocument;
+}
+
+void TRichTextView::FillWhenNeeded(std::function<void(TRichTextView *)> Fill)
+{
+    // A document already made may be watched: it changes at once.
+    if (FDocument) {
+        Fill(this);
+        return;
+    }
+    FPendingFill = std::move(Fill);
+    Repaint();
+}
 
 void TRichTextView::SetColor(TAlphaColor v)
 {
@@ -25,15 +48,19 @@ void TRichTextView::SetColor(TAlphaColor v)
     Repaint();
 }
 
-QTextDocument *TRichTextView::Document() const { return FDocument; }
+QTextDocument *TRichTextView::Document() const { return doc(); }
 
-void TRichTextView::Clear() { FDocument->clear(); }
+void TRichTextView::Clear()
+{
+    FPendingFill = nullptr;
+    doc()->clear();
+}
 
 void TRichTextView::AddParagraph(const QString &Text, int TextStyle, int ParaStyle)
 {
     const QTextCharFormat charFormat = FStyles.TextStyles.value(TextStyle).second;
     const QTextBlockFormat blockFormat = FStyles.ParaStyles.value(ParaStyle).second;
-    QTextCursor cursor(FDocument);
+    QTextCursor cursor(doc());
     cursor.movePosition(QTextCursor::End);
     if (FDocument->isEmpty() && FDocument->blockCount() == 1) {
         cursor.setBlockFormat(blockFormat);
@@ -46,6 +73,11 @@ void TRichTextView::AddParagraph(const QString &Text, int TextStyle, int ParaSty
 
 void TRichTextView::Format()
 {
+    // A pending fill formats the document when it runs.
+    if (FPendingFill) {
+        Repaint();
+        return;
+    }
     layOut();
     FDocument->markContentsDirty(0, FDocument->characterCount());
     Repaint();
@@ -53,7 +85,7 @@ void TRichTextView::Format()
 
 void TRichTextView::layOut() const
 {
-    if (!qFuzzyCompare(FDocument->textWidth(), qreal(Width()))) FDocument->setTextWidth(Width());
+    if (!qFuzzyCompare(doc()->textWidth(), qreal(Width()))) FDocument->setTextWidth(Width());
 }
 
 QString TRichTextView::LinkAt(const QPointF &P) const

@@ -44,6 +44,11 @@ public:
     void AddParagraph(const QString &Text, int TextStyle, int ParaStyle);
     // Lays the document out again and repaints; after the document was changed.
     void Format();
+    // Fills the document by Fill when it is first needed (asked for, painted, clicked)
+    // instead of now: a window read from a file and never shown never builds its text.
+    // Once the document is made, fills run at once. Fill sets the whole content: a later
+    // fill replaces one still pending, and Clear drops it.
+    void FillWhenNeeded(std::function<void(TRichTextView *)> Fill);
     // The link target at a point in the control's coordinates; empty for none.
     QString LinkAt(const QPointF &P) const;
 
@@ -56,7 +61,10 @@ public:
 
 private:
     void layOut() const;
-    TRichTextDocument *FDocument;
+    // The document, made (and filled) on first use.
+    TRichTextDocument *doc() const;
+    mutable TRichTextDocument *FDocument = nullptr;
+    mutable std::function<void(TRichTextView *)> FPendingFill;
     TRichTextStyles FStyles;
     TAlphaColor FColor = 0x00FFFFFFu;
     QString FPressedLink, FClickedLink;

@@ -92,23 +92,30 @@ bool OpenRichTextLink(const QString &Target)
     return PlatformServices::Opener().OpenUrl(url);
 }
 
+// Both fill their view when it is first needed: loading a project of many tooltips
+// builds none of their rich texts.
 void LoadRichTextInto(TRichTextView *View, const QString &Text)
 {
-    try {
-        SetEncodedRVFText(View, Text);
-    } catch (const Exception &e) {
-        qCWarning(lcTooltips).noquote() << "Rich text of" << View->Name() << "not shown:" << e.Message();
-    }
+    View->FillWhenNeeded([Text](TRichTextView *view) {
+        try {
+            SetEncodedRVFText(view, Text);
+        } catch (const Exception &e) {
+            qCWarning(lcTooltips).noquote() << "Rich text of" << view->Name() << "not shown:" << e.Message();
+        }
+    });
 }
 
 void ShowRichTextPlaceholders(TRichTextView *Header, TRichTextView *Description)
 {
-    Header->Clear();
-    Header->AddParagraph(QStringLiteral("HEADER"), 1, 1);
-    Header->Format();
-    Description->Clear();
-    Description->AddParagraph(QStringLiteral("RTF description here."), 0, 1);
-    Description->Format();
+    const auto placeholder = [](const QString &Text, int TextStyle) {
+        return [Text, TextStyle](TRichTextView *view) {
+            view->Clear();
+            view->AddParagraph(Text, TextStyle, 1);
+            view->Format();
+        };
+    };
+    Header->FillWhenNeeded(placeholder(QStringLiteral("HEADER"), 1));
+    Description->FillWhenNeeded(placeholder(QStringLiteral("RTF description here."), 0));
 }
 
 void ExcludeRichTextControlsFromSaving(TBaseToolTipObject *Tip)

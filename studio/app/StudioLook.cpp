@@ -8,7 +8,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QPalette>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QVariantAnimation>
 
 namespace {
@@ -66,6 +68,7 @@ QFrame#MultiView1 { background: #dde7f0; border-right: 1px solid #b9c9d8; }
 QFrame[navigation="true"] { border-radius: 6px; padding: 2px; }
 QFrame[navigation="true"]:hover { background: #cbdbe9; }
 QFrame[navigationActive="true"] { background: #ffffff; border: 1px solid #027bac; }
+QFrame[navigation="true"] QLabel[activePage="true"] { font-weight: bold; }
 QFrame[tile="true"] { border: 1px solid #027bac; border-radius: 8px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #89bfe3, stop:1 #ffffff); }
 QFrame[tile="true"]:hover { border: 2px solid #027bac; }
@@ -78,6 +81,7 @@ QFrame#MultiView1 { background: #1d2127; border-right: 1px solid #3a424d; }
 QFrame[navigation="true"] { border-radius: 6px; padding: 2px; }
 QFrame[navigation="true"]:hover { background: #2f3742; }
 QFrame[navigationActive="true"] { background: #364150; border: 1px solid #9fcfec; }
+QFrame[navigation="true"] QLabel[activePage="true"] { font-weight: bold; }
 QFrame[tile="true"] { border: 1px solid #ffffff; border-radius: 8px;
   background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2c445d, stop:1 #9fcfec); }
 QFrame[tile="true"]:hover { border: 2px solid #ffffff; }
@@ -85,6 +89,52 @@ QFrame[tile="true"] QLabel { color: #10202e; font-weight: 600; }
 QLabel[pageTitle="true"] { font-size: 18pt; font-weight: 600; color: #d3e6f5; }
 QStatusBar { background: #1d2127; }
 )";
+// Fusion with the studio's own touches. Fusion outlines check boxes and radio buttons
+// a shade darker than the window, which on the dark look is black on near-black: there
+// they take their outline from a light shade, dimmer while disabled; disabled texts
+// are not etched.
+class StudioStyle final : public QProxyStyle
+{
+public:
+    StudioStyle(QStyle *Fusion, bool Dark) : QProxyStyle(Fusion), m_dark(Dark) {}
+
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
+                       const QWidget *Widget) const override
+    {
+        if (m_dark && Option && (Element == PE_IndicatorCheckBox || Element == PE_IndicatorRadioButton)) {
+            if (drawLit<QStyleOptionButton>(Element, Option, Painter, Widget) ||
+                drawLit<QStyleOptionViewItem>(Element, Option, Painter, Widget) ||
+                drawLit<QStyleOptionMenuItem>(Element, Option, Painter, Widget) ||
+                drawLit<QStyleOption>(Element, Option, Painter, Widget))
+                return;
+        }
+        QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    }
+
+    int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
+                  QStyleHintReturn *Return) const override
+    {
+        // Disabled texts are etched with a light shadow, which on the dark look reads
+        // as enabled text: they are drawn flat in the disabled colour there.
+        if (m_dark && Hint == SH_EtchDisabledText) return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+
+private:
+    template <class TOption>
+    bool drawLit(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter, const QWidget *Widget) const
+    {
+        const auto *given = qstyleoption_cast<const TOption *>(Option);
+        if (!given) return false;
+        TOption lit(*given);
+        // The outline is drawn from the window colour, darkened.
+        const bool enabled = lit.state & State_Enabled;
+        lit.palette.setColor(QPalette::Window, enabled ? QColor(0xC4, 0xCD, 0xD8) : QColor(0x80, 0x88, 0x92));
+        QProxyStyle::drawPrimitive(Element, &lit, Painter, Widget);
+        return true;
+    }
+    bool m_dark;
+};
 } // namespace
 
 void ApplyStudioLook(int ThemeIndex)
@@ -92,7 +142,8 @@ void ApplyStudioLook(int ThemeIndex)
     const int look = ThemeIndex == 1 ? 1 : 0;
     if (look == activeLook) return;
     activeLook = look;
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new StudioStyle(fusion, look == 1));
     QApplication::setPalette(look == 1 ? darkPalette() : lightPalette());
     qApp->setStyleSheet(QString::fromLatin1(look == 1 ? DarkSheet : LightSheet));
 }

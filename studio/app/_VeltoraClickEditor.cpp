@@ -4,6 +4,7 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
 #include "common/xscreenshot.h"
@@ -254,9 +255,16 @@ bool GetScreenOrWindowClick(TTipPositionAnchor Anchor, QPointF &Point, TVeltoraI
     QPointer<QWidget> main = StudioMainWindow();
     const bool fullScreen = main && main->isFullScreen();
     bool hidden = false;
+    // Hidden, the window would come back wherever the window manager puts it.
+    QRect bounds;
+    Qt::WindowStates state;
     const auto restore = qScopeGuard([&] {
         if (!main) return;
-        if (hidden) main->show();
+        if (hidden) {
+            Veltora::Studio::PlaceWindowFrame(main, bounds.topLeft(), bounds.size());
+            main->setWindowState(state);
+            main->show();
+        }
         if (fullScreen) {
             Delay(500);
             if (main) main->showFullScreen();
@@ -267,6 +275,8 @@ bool GetScreenOrWindowClick(TTipPositionAnchor Anchor, QPointF &Point, TVeltoraI
         Delay(500);
     }
     if (main && main->isVisible() && StudioAppSettings()->MinimizeOnClickEditor()) {
+        bounds = Veltora::Studio::NormalFrameBounds(main);
+        state = main->windowState() & ~Qt::WindowActive;
         main->hide();
         hidden = true;
     }

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "platform/PlatformServices.h"
 #include "qvLngLnk.h"
 #include "qvVerbalixDispatcher.h"
@@ -80,9 +81,9 @@ void TfrmVLDialogTemplate::PlaceAt(int Left, int Top, int ClientWidth, int Clien
 {
     if (ClientWidth > 0 && ClientHeight > 0) resize(ClientWidth, ClientHeight);
     const QList<QRect> screens = AvailableScreenRects();
-    QRect frame(QPoint(Left, Top), size());
+    QRect frame(QPoint(Left, Top), size().grownBy(Veltora::Studio::GuessedFrameMargins(this)));
     if (Left == 0 && Top == 0 && !screens.isEmpty()) frame.moveCenter(screens.first().center());
-    move(ClampRectToScreens(frame, screens).topLeft());
+    Veltora::Studio::PlaceWindowFrame(this, ClampRectToScreens(frame, screens).topLeft());
 }
 
 QList<QRect> AvailableScreenRects()

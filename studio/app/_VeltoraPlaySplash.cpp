@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "app/StudioWindowShowing.h"
 #include "project/_IntroPlayer.h"
 #include "qvLngLnk.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -27,9 +28,11 @@ QPointer<TfrmVeltoraPlaySplash> &current()
 
 TfrmVeltoraPlaySplash::TfrmVeltoraPlaySplash(QWidget *parent) : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Playing the scenario..."));
-    setFixedSize(340, 92);
+    // Cancel ends it: no decorations, so no close box under any window manager; the
+    // caption stands in a strip of the window's own.
+    auto *body = new QWidget(this);
+    Veltora::Studio::makeUndecorated(this, body, QSize(340, 92));
     labelTipsProgress = NewNamed<QLabel>(this, "labelTipsProgress", QStringLiteral("Tooltips displayed: 0 of 0"));
     ProgressBarTips = NewNamed<QProgressBar>(this, "ProgressBarTips");
     ProgressBarTips->setOrientation(Qt::Horizontal);
@@ -40,7 +43,7 @@ TfrmVeltoraPlaySplash::TfrmVeltoraPlaySplash(QWidget *parent) : QDialog(parent)
     TimerStartPlay = NewNamed<QTimer>(this, "TimerStartPlay");
     TimerStartPlay->setInterval(200);
     TimerStartPlay->setSingleShot(true);
-    VBox(this, {labelTipsProgress, ProgressBarTips, HBox(nullptr, {nullptr, buttonCancelPlay}, 0)}, 10, 6);
+    VBox(body, {labelTipsProgress, ProgressBarTips, HBox(nullptr, {nullptr, buttonCancelPlay}, 0)}, 10, 6);
     connect(buttonCancelPlay, &QPushButton::clicked, this, &TfrmVeltoraPlaySplash::CancelPlay);
     connect(TimerStartPlay, &QTimer::timeout, this, &TfrmVeltoraPlaySplash::timerStartPlayTimer);
     Lang = new TVerbalixLinked(this);

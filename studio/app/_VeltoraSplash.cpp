@@ -3,14 +3,17 @@
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioHostWindow.h"
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
+#include "app/StudioWindowShowing.h"
 #include "project/_VeltoraDesignProject.h"
 #include "qvLngLnk.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -23,12 +26,21 @@ const int ActionImageIndexes[5] = {-1, int(TStudioIcon::Loading), int(TStudioIco
                                    int(TStudioIcon::Publishing)};
 
 namespace {
-// The splash, the nested-wait mark it holds and the windows it disabled.
+// A bar of many steps (one per tooltip read) is drawn again at most this often: each
+// drawing goes to the display, and a step takes far less than a frame.
+constexpr int ManyStepsRefreshMs = 40;
+constexpr int ManySteps = 100;
+// How long a new splash may take to appear on screen before the work goes on.
+constexpr int ExposeTimeoutMs = 1000;
+
+// The splash, the nested-wait mark it holds, the windows it disabled and when it was
+// last drawn.
 struct TSplashState
 {
     QPointer<TfrmVeltoraSplash> Form;
     std::unique_ptr<TNestedWait> Wait;
     QList<QPointer<QWidget>> Disabled;
+    QElapsedTimer LastRefresh;
 };
 TSplashState &state()
 {
@@ -41,14 +53,29 @@ void refresh(TfrmVeltoraSplash *Splash)
 {
     Splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    state().LastRefresh.start();
+}
+
+// The window the splash stands over: the active one or, when none is (just after a
+// file dialog has closed, or while another program has the focus), the main window or
+// another shown window of the program. None before any window is shown.
+QWidget *splashOwner()
+{
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    if (QWidget *main = StudioMainWindow(); main && main->isVisible()) return main;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->windowFlags().testFlag(Qt::Popup) && !qobject_cast<TfrmVeltoraSplash *>(w)) return w;
+    return nullptr;
 }
 } // namespace
 
 TfrmVeltoraSplash::TfrmVeltoraSplash(QWidget *parent) : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Please wait..."));
-    setFixedSize(484, 84);
+    // Only HideVeltoraSplash ends it: no decorations, so no close box under any window
+    // manager; the caption stands in a strip of the window's own.
+    auto *body = new QWidget(this);
+    Veltora::Studio::makeUndecorated(this, body, QSize(484, 84));
     GlyphSplash = NewNamed<TqvMultiLayerGlyph>(this, "GlyphSplash");
     GlyphSplash->setFixedSize(64, 64);
     GlyphSplash->SetLayerManager(MainGlyphsLayerManager());
@@ -69,7 +96,7 @@ TfrmVeltoraSplash::TfrmVeltoraSplash(QWidget *parent) : QDialog(parent)
         path->hide();
         SVGsArray[i++] = path;
     }
-    HBox(this, {GlyphSplash, VBox(nullptr, {nullptr, labelCurrentAction, ProgressBar1, nullptr}, 0, 6)}, 10, 12);
+    HBox(body, {GlyphSplash, VBox(nullptr, {nullptr, labelCurrentAction, ProgressBar1, nullptr}, 0, 6)}, 10, 12);
     Lang = new TVerbalixLinked(this);
     Lang->SetName(QStringLiteral("Verbalix_frmVeltoraSplash"));
     LoadStudioFormTranslations(this, Lang);
@@ -95,10 +122,10 @@ void ShowVeltoraSplash(TVeltoraActionType Action, const QString &Text, float Min
 {
     TSplashState &s = state();
     if (!s.Form) {
-        // Nothing to show over while no window of the program is active.
-        QWidget *active = QApplication::activeWindow();
-        if (!active) return;
-        s.Form = new TfrmVeltoraSplash(active);
+        // Nothing to show over while no window of the program is shown.
+        QWidget *owner = splashOwner();
+        if (!owner) return;
+        s.Form = new TfrmVeltoraSplash(owner);
         s.Wait = std::make_unique<TNestedWait>();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w == s.Form || !w->isVisible() || !w->isEnabled()) continue;
@@ -116,14 +143,22 @@ void ShowVeltoraSplash(TVeltoraActionType Action, const QString &Text, float Min
         splash->move(screen->availableGeometry().center() - splash->rect().center());
     splash->show();
     splash->raise();
+    // On screen before the work goes on, which may not let the display draw it for long.
+    Veltora::Studio::waitUntilExposed(splash, ExposeTimeoutMs);
     refresh(splash);
 }
 
 void ProgressVeltoraSplash(float Value, TVeltoraActionType Action, const QString &Text)
 {
-    TfrmVeltoraSplash *splash = state().Form;
+    TSplashState &s = state();
+    TfrmVeltoraSplash *splash = s.Form;
     if (!splash) return;
-    splash->ProgressBar1->setValue(int(Value));
+    QProgressBar *bar = splash->ProgressBar1;
+    const bool manySteps = bar->maximum() - bar->minimum() > ManySteps;
+    if (manySteps && Action == TVeltoraActionType::Nothing && Text.isEmpty() && int(Value) < bar->maximum() &&
+        s.LastRefresh.isValid() && s.LastRefresh.elapsed() < ManyStepsRefreshMs)
+        return;
+    bar->setValue(int(Value));
     if (Action != TVeltoraActionType::Nothing) splash->SetAction(Action);
     if (!Text.isEmpty()) splash->labelCurrentAction->setText(Text);
     refresh(splash);

@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraClickEditor.h"
 #include "common/_VeltoraUtils.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QTabWidget>
@@ -332,6 +334,7 @@ void TfrmVeltoraEditPointerPos::requestSpecify()
     // Hiding a dialog ends its modal run: the pick runs outside it, and the dialog
     // runs again afterwards with everything it holds.
     FSpecifyRequested = true;
+    if (isVisible()) FBoundsBeforeSpecify = Veltora::Studio::NormalFrameBounds(this);
     done(mrSpecify);
 }
 
@@ -339,6 +342,11 @@ void TfrmVeltoraEditPointerPos::RunSpecify()
 {
     FSpecifyRequested = false;
     hide();
+    // Shown again where it was, whatever the pick did meanwhile.
+    const auto replace = qScopeGuard([this] {
+        if (FBoundsBeforeSpecify.isValid())
+            Veltora::Studio::PlaceWindowFrame(this, FBoundsBeforeSpecify.topLeft(), FBoundsBeforeSpecify.size());
+    });
     const bool window = tabsPointerType->currentIndex() == int(TTipPositionAnchor::PointOfWindow);
     QPointF point(ScreenX.Bar->value(), ScreenY.Bar->value());
     if (!GetScreenOrWindowClick(TTipPositionAnchor(tabsPointerType->currentIndex()), point, TargetWindowInfo)) return;

@@ -85,6 +85,8 @@ private:
     bool FFilling = false;
     bool FTyping = false;
     bool FSpecifyRequested = false;
+    // Where the dialog was when the pick began (frame position, client size).
+    QRect FBoundsBeforeSpecify;
 };
 
 // True when confirmed with OK; the tooltip is then changed.

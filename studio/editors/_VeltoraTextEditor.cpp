@@ -5,6 +5,7 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -63,10 +64,10 @@ TVLCodeMemo::TVLCodeMemo(QWidget *parent) : QPlainTextEdit(parent)
     UpdateLineNumbers();
 }
 
-int TVLCodeMemo::LineNumbersWidth() const
+int TVLCodeMemo::LineNumbersWidth(int Lines) const
 {
     if (!FLineNumbersVisible) return 0;
-    const int digits = int(QString::number(qMax(1, blockCount())).size());
+    const int digits = int(QString::number(qMax(1, Lines < 0 ? blockCount() : Lines)).size());
     return fontMetrics().horizontalAdvance(QLatin1Char('8')) * (digits + 2) + 2 * LineNumbersPadding;
 }
 
@@ -77,9 +78,9 @@ void TVLCodeMemo::SetLineNumbersVisible(bool Visible)
     UpdateLineNumbers();
 }
 
-void TVLCodeMemo::UpdateLineNumbers()
+void TVLCodeMemo::UpdateLineNumbers(int Lines)
 {
-    const int w = LineNumbersWidth();
+    const int w = LineNumbersWidth(Lines);
     setViewportMargins(w, 0, 0, 0);
     const QRect r = contentsRect();
     FLineNumbers->setGeometry(r.left(), r.top(), w, r.height());
@@ -89,7 +90,18 @@ void TVLCodeMemo::UpdateLineNumbers()
 void TVLCodeMemo::resizeEvent(QResizeEvent *Event)
 {
     QPlainTextEdit::resizeEvent(Event);
-    UpdateLineNumbers();
+    // The margin keeps its width (set for the line count, or ahead of a fill) and takes
+    // the new height. Resizes of the text area come here too: giving the margin its
+    // width again from here would undo a width set ahead of a fill.
+    const QRect r = contentsRect();
+    FLineNumbers->setGeometry(r.left(), r.top(), viewportMargins().left(), r.height());
+}
+
+void TVLCodeMemo::changeEvent(QEvent *Event)
+{
+    QPlainTextEdit::changeEvent(Event);
+    // The margin's width follows the font.
+    if (Event->type() == QEvent::FontChange) UpdateLineNumbers();
 }
 
 void TVLCodeMemo::paintLineNumbers(QPaintEvent *Event)
@@ -145,13 +157,6 @@ TfrmVLTextEditor::TfrmVLTextEditor(QWidget *parent, TDerivedForm) : TfrmVLDialog
 
 TfrmVLTextEditor::~TfrmVLTextEditor()
 {
-    if (FStandAlone) {
-        TTextEditorSettings *s = StudioAppSettings()->TextEditorSettings();
-        s->SetFormLeft(x());
-        s->SetFormTop(y());
-        s->SetFormWidth(width());
-        s->SetFormHeight(height());
-    }
     // The find dialog goes back to the docked editor when it searched this one.
     TFindInCodeSettings *find = StudioAppSettings()->FindInCodeSettings();
     if (FSearchToken && FSearchToken.use_count() > 1) {
@@ -433,6 +438,21 @@ void TfrmVLTextEditor::showEvent(QShowEvent *Event)
     TfrmVLDialogTemplate::showEvent(Event);
     MemoProjectSource->selectAll();
     MemoProjectSource->setFocus();
+}
+
+void TfrmVLTextEditor::done(int Result)
+{
+    // The frame's position and the client size, as showing the editor takes them; read
+    // before the window leaves the screen, when the window manager still frames it.
+    if (FStandAlone && isVisible()) {
+        const QRect bounds = Veltora::Studio::NormalFrameBounds(this);
+        TTextEditorSettings *s = StudioAppSettings()->TextEditorSettings();
+        s->SetFormLeft(bounds.left());
+        s->SetFormTop(bounds.top());
+        s->SetFormWidth(bounds.width());
+        s->SetFormHeight(bounds.height());
+    }
+    TfrmVLDialogTemplate::done(Result);
 }
 
 void TfrmVLTextEditor::memoChanged()

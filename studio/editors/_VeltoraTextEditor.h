@@ -47,15 +47,17 @@ public:
     explicit TVLCodeMemo(QWidget *parent = nullptr);
     void SetLineNumbersVisible(bool Visible);
     bool LineNumbersVisible() const { return FLineNumbersVisible; }
-    // "8" x (digits of the line count + 2) + the margin's padding; 0 when hidden.
-    int LineNumbersWidth() const;
-    // Resizes and repaints the margin for the current line count.
-    void UpdateLineNumbers();
+    // "8" x (digits of the line count + 2) + the margin's padding; 0 when hidden. Lines
+    // (when not negative) stands for the line count.
+    int LineNumbersWidth(int Lines = -1) const;
+    // Resizes and repaints the margin for the current line count, or for Lines.
+    void UpdateLineNumbers(int Lines = -1);
     QWidget *LineNumbers() const { return FLineNumbers; }
     static constexpr int LineNumbersPadding = 4;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     friend class TLineNumberMargin;
@@ -70,6 +72,8 @@ class TfrmVLTextEditor : public TfrmVLDialogTemplate, public IVLTextSearchEditor
 public:
     explicit TfrmVLTextEditor(QWidget *parent = nullptr);
     ~TfrmVLTextEditor() override;
+    // Stand-alone, remembers where the editor was while it is still on the screen.
+    void done(int Result) override;
 
     // ---- the nine search operations -------------------------------------------------
     void CodeEditorSettingsToUI() override;

@@ -31,11 +31,14 @@ TFrameTemplateItem::TFrameTemplateItem(QWidget *Parent) : QFrame(Parent)
         b->setIcon(QIcon(StudioIconPixmap(Icon, 32, LibraryThemeIndex() != 0)));
         b->setIconSize(QSize(18, 18));
         b->setToolTip(QString::fromUtf8(Hint));
+        ShowBothHintParts(b);
         return b;
     };
-    QToolButton *select = button("SpeedButtonSelect", TStudioIcon::Add, "Add to Project");
-    QToolButton *properties = button("SpeedButtonProperties", TStudioIcon::ProjectSettings, "Properties");
-    QToolButton *remove = button("SpeedButtonDelete", TStudioIcon::Delete, "Delete");
+    QToolButton *select = button("SpeedButtonSelect", TStudioIcon::Add,
+                                 "Add to Project|Add the selected template to the current project");
+    QToolButton *properties = button("SpeedButtonProperties", TStudioIcon::ProjectSettings,
+                                     "Properties|Configure properties of the selected template");
+    QToolButton *remove = button("SpeedButtonDelete", TStudioIcon::Delete, "Delete|Delete the selected template");
     HBox(m_buttons, {select, properties, remove}, 0, 0);
     m_buttons->hide();
     m_picture = NewNamed<QLabel>(m_background, "ImageTemplate");

@@ -88,6 +88,11 @@ TIntBuiltInEditor::TIntBuiltInEditor(const TInspectorEditorContext &Context, QWi
     EditBtn->setVisible(FShowEditBtn);
     // The text dialogs come later; until one is registered the button opens nothing.
     EditBtn->setEnabled(bool(FindPropertyDialog(TextDialogKeyFor(Context.Prop.Name), Context.Prop.Name)));
+    FRichText = IsRichTextProperty(Context.Prop);
+    if (FRichText) {
+        Edit->setReadOnly(true);
+        Edit->setText(InspectorValueText(Context.Owner, Context.Prop));
+    }
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -107,7 +112,7 @@ void TIntBuiltInEditor::IntEditorChangeTracking(const QString &Text)
 
 void TIntBuiltInEditor::showStored()
 {
-    if (Edit->hasAcceptableInput()) return;
+    if (FRichText || Edit->hasAcceptableInput()) return;
     // A number typed past the property's range is written as its limit.
     QString clamped = Edit->text();
     Edit->validator()->fixup(clamped);
@@ -128,8 +133,13 @@ void TIntBuiltInEditor::EditBtnClick()
     request.Owner = FContext.Owner;
     request.Prop = FContext.Prop;
     request.Caption = QString(FContext.TextDialogCaption).replace(QStringLiteral("%s"), FContext.Prop.Name);
-    request.Text = Edit->text();
+    request.Text = FRichText ? GetPropText(FContext.Owner, FContext.Prop) : Edit->text();
     if (!dialog(request)) return;
+    if (FRichText) {
+        FContext.Write(request.Text);
+        Edit->setText(InspectorValueText(FContext.Owner, FContext.Prop));
+        return;
+    }
     Edit->setText(request.Text);
     IntEditorChangeTracking(request.Text);
     showStored();

@@ -71,6 +71,9 @@ private:
     void showStored();
     TInspectorEditorContext FContext;
     bool FShowEditBtn = false;
+    // An encoded rich text: the field shows its plain start, read only, and only the
+    // rich-text editor changes it.
+    bool FRichText = false;
 };
 
 // The editor for a row, or null for a read-only row.

@@ -1,5 +1,6 @@
 #include "inspector/InspectorValues.h"
 
+#include "common/_VeltoraCommonUtils.h"
 #include "common/_VeltoraUtils.h"
 #include "controls/Brush.h"
 #include "controls/PathData.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 Q_LOGGING_CATEGORY(lcInspector, "veltora.studio.inspector")
 
@@ -59,8 +61,34 @@ QString InspectorValueText(const QObject *Owner, const TPropInfo &P)
         if (qobject_cast<const TPathData *>(value)) return QStringLiteral("(SVG Data)");
         return QString();
     }
-    default: return GetPropText(Owner, P);
+    default:
+        // A rich text is stored encoded: the row shows the start of its plain text.
+        if (IsRichTextProperty(P)) return RichTextPreview(GetPropText(Owner, P));
+        return GetPropText(Owner, P);
     }
+}
+
+bool IsRichTextProperty(const TPropInfo &P)
+{
+    const bool text = P.Kind == TTypeKind::tkString || P.Kind == TTypeKind::tkLString ||
+                      P.Kind == TTypeKind::tkWString || P.Kind == TTypeKind::tkUString;
+    return text && TextDialogKeyFor(P.Name) == PropertyDialogKeys::RichText;
+}
+
+QString RichTextPreview(const QString &Encoded)
+{
+    if (Encoded.isEmpty()) return QString();
+    constexpr int Longest = 60;
+    QTextDocument document;
+    try {
+        SetEncodedRVFText(&document, Encoded);
+    } catch (const Exception &) {
+        return QStringLiteral("(Rich text)");
+    } catch (const std::exception &) {
+        return QStringLiteral("(Rich text)");
+    }
+    const QString plain = document.toPlainText().simplified();
+    return plain.size() > Longest ? plain.left(Longest - 1).trimmed() + QChar(0x2026) : plain;
 }
 
 std::optional<QString> InspectorStoredText(const TPropInfo &P, const QString &Typed)

@@ -29,6 +29,10 @@ bool IsPropertyPathClassOf(QObject *Root, const QString &Path, const QMetaObject
 // The text a row shows for a property: enumeration and set names (sets without
 // brackets), numbers as the engine writes them, colours as unsigned decimals.
 QString InspectorValueText(const QObject *Owner, const TPropInfo &P);
+// A string property that holds an encoded rich text (edited in the rich-text editor).
+bool IsRichTextProperty(const TPropInfo &P);
+// The start of the plain text of an encoded rich text, on one line, for its row.
+QString RichTextPreview(const QString &Encoded);
 
 // Typed text as the engine's converters take it, or nothing when it is refused:
 // integers in decimal within range; floats with "." or "," as decimal separator

@@ -32,6 +32,7 @@ public:
     void takeOverLegacyWebSettings();
     void saveSettingsAndTemplates();
     void applyStoredBounds();
+    void applyFirstStartBounds();
     // Pages and the theme.
     std::array<QWidget *, Veltora::Studio::StudioPageCount> pageWidgets() const;
     void showOnlyPage(Page Shown);

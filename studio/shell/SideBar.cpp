@@ -75,10 +75,11 @@ void SideBar::showActive(std::optional<StudioPage> Visible)
         panel->style()->unpolish(panel);
         panel->style()->polish(panel);
         if (panel->graphicsEffect()) panel->graphicsEffect()->setEnabled(active);
+        // Bold by the look's style sheet, so that a change of look keeps it on the shown page.
         if (auto *label = panel->findChild<QLabel *>()) {
-            QFont f = label->font();
-            f.setBold(active);
-            label->setFont(f);
+            label->setProperty("activePage", active);
+            label->style()->unpolish(label);
+            label->style()->polish(label);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/StudioUpdateCheck.h"
+#include "app/StudioWindowShowing.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
@@ -353,8 +354,8 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
     d->FFirstTimeOnShow = false;
     if (CommandLine.size() > 1) {
         const QString file = CommandLine.at(1);
-        // Opened once the window is on screen.
-        QTimer::singleShot(0, this, [this, file] {
+        // Opened once the window is on screen and painted, under the load's splash.
+        Veltora::Studio::runOncePainted(this, [this, file] {
             if (IsOurFile(file) && CanCreateNewProject()) LoadProject(file);
         });
     }

@@ -8,6 +8,7 @@
 #include "app/StudioHostWindow.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
@@ -48,9 +51,23 @@ void TfrmVeltoraStudioMain::FormCreate()
     frmVeltoraStudioMain = this;
     SetMainGlyphsLayerManager(qvGlyphsLayerManager1);
     InstallApplicationDelegate2([this](const QString &File) { ShellOpenFile(File); }, this);
+    // A help or web page that no program opens: the user learns where it is.
+    TPlatformExtensions::SetOpenFailedHandler([self = QPointer<TfrmVeltoraStudioMain>(this)](const QString &File) {
+        if (!self) return;
+        const bool help =
+                QFileInfo(File).absoluteFilePath().startsWith(QFileInfo(GetHelpBaseFolder()).absoluteFilePath());
+        QString message = help ? self->Text("IDS_NoHelpViewer",
+                                            "No program is installed that opens help pages. The help page is \"%s\".")
+                               : self->Text("IDS_NoViewer", "No program is installed that opens \"%s\".");
+        message.replace(QStringLiteral("%s"), help ? QDir::toNativeSeparators(File) : File);
+        OurMessageDialog(message, TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+    });
     InstallProjectLoadSplash();
     const int ppi = TPlatformExtensions::GetCurrentPPI();
-    setMinimumSize(PPIAdjust(648, ppi, 96), PPIAdjust(540, ppi, 96));
+    // Never more than the screen holds (at a high PPI the scaled minimum can be taller).
+    const QSize minimum(PPIAdjust(648, ppi, 96), PPIAdjust(540, ppi, 96));
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    setMinimumSize(Veltora::Studio::MinimumWithin(minimum, available, Veltora::Studio::GuessedFrameMargins(this)));
 
     VerbalixDispatcher1 = new TVerbalixDispatcher(this);
     VerbalixDispatcher1->setObjectName(QStringLiteral("VerbalixDispatcher1"));
@@ -194,13 +211,29 @@ void TfrmVeltoraStudioMain::Private::applyStoredBounds()
 {
     const TBounds *b = q.AppSettings->MainWindowBounds();
     const QRect stored(int(b->Left()), int(b->Top()), int(b->Right()), int(b->Bottom()));
-    if (stored.width() <= 0 || stored.height() <= 0) return;
+    if (stored.width() <= 0 || stored.height() <= 0) return applyFirstStartBounds();
     // Screens may have gone or changed since: the whole window is kept on one of the
     // screens now present (moved, and shrunk where it is larger).
-    const QRect placed = ClampRectToScreens(QRect(stored.topLeft(), stored.size().expandedTo(q.minimumSize())),
-                                            AvailableScreenRects());
-    q.resize(placed.size());
-    q.move(placed.topLeft());
+    // The stored position is the frame's, the size the client area's: the frame is
+    // kept whole on the screen.
+    const QMargins frame = Veltora::Studio::GuessedFrameMargins(&q);
+    const QRect outer = QRect(stored.topLeft(), stored.size().expandedTo(q.minimumSize()).grownBy(frame));
+    const QRect placed = ClampRectToScreens(outer, AvailableScreenRects());
+    Veltora::Studio::PlaceWindowFrame(&q, placed.topLeft(), placed.size().shrunkBy(frame));
+}
+
+void TfrmVeltoraStudioMain::Private::applyFirstStartBounds()
+{
+    // No stored bounds: a size at which every page shows whole, centred on the screen.
+    const QRect available = q.screen() ? q.screen()->availableGeometry() : QRect();
+    if (!available.isValid()) return;
+    const QMargins frame = Veltora::Studio::GuessedFrameMargins(&q);
+    const QRect bounds = Veltora::Studio::FirstStartBounds(available, q.minimumSize(), frame);
+    Veltora::Studio::PlaceWindowFrame(&q, bounds.topLeft(), bounds.size());
+    // Centred again with the frame the window manager gives it.
+    Veltora::Studio::PlaceOnceFramed(&q, [this, available](const QMargins &Frame) {
+        return Veltora::Studio::FirstStartBounds(available, q.minimumSize(), Frame);
+    });
 }
 
 void TfrmVeltoraStudioMain::LoadAppSettingsEx()
@@ -228,6 +261,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             if (AppSettings->MainWindowState() == TWindowState::wsMaximized) setWindowState(Qt::WindowMaximized);
         }
     } else {
+        d->applyFirstStartBounds();
         if (TPlatformExtensions::GetSystemTheme() == 2) {
             AppSettings->SetAppThemeIndex(1);
             AppSettings->CodeEditorSettings()->SetTextColor(TAlphaColors::White);
@@ -262,7 +296,8 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
                                                     : TWindowState::wsNormal);
     AppSettings->SetMainWindowFullScreen(fullScreen);
     if (!fullScreen) {
-        const QRect g = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
+        // The frame's position with the client area's size, as applyStoredBounds takes them.
+        const QRect g = Veltora::Studio::NormalFrameBounds(this);
         TBounds *b = AppSettings->MainWindowBounds();
         b->SetLeft(float(g.left()));
         b->SetTop(float(g.top()));

@@ -223,6 +223,32 @@ TEST_F(RichTextTooltips, EveryKindKeepsItsTextsInTheProjectFileAndThePlayerForma
     check(fromPlayerFormat);
 }
 
+// A project of many tooltips is read without laying out any of their rich texts: a
+// view makes its document when it is first needed, with the text read.
+TEST_F(RichTextTooltips, AReadTooltipBuildsItsRichTextOnlyWhenItIsNeeded)
+{
+    RegisterVeltoraEngineClasses();
+    TVeltoraDesignProject project;
+    for (const char *name : KindNames) {
+        TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName(name));
+        setStringProperty(tip, "HeaderRTF", richText(QString("<h3>%1</h3>").arg(name)));
+    }
+    TVeltoraDesignProject read;
+    ASSERT_TRUE(read.LoadFromXML(project.SaveToXML("lazy"), false, false));
+    ASSERT_EQ(read.GetTipsCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        auto *tip = qobject_cast<TVeltoraToolTipCustomBalloon *>(read.GetTips(i));
+        for (const char *name : {"RTFDisplayHeader", "RTFDisplayDescription"})
+            EXPECT_EQ(view(tip, name)->findChild<QTextDocument *>(), nullptr) << KindNames[i] << name;
+        EXPECT_EQ(shownText(tip, "RTFDisplayHeader"), KindNames[i]);
+        EXPECT_EQ(shownText(tip, "RTFDisplayDescription"), "RTF description here.");
+        // Made now, the document follows a new text at once.
+        setStringProperty(tip, "HeaderRTF", richText("Changed"));
+        EXPECT_NE(view(tip, "RTFDisplayHeader")->findChild<QTextDocument *>(), nullptr);
+        EXPECT_EQ(view(tip, "RTFDisplayHeader")->Document()->toPlainText(), "Changed");
+    }
+}
+
 TEST_F(RichTextTooltips, AClickedLinkOpensOnlyForWebAndMailAddresses)
 {
     auto *opener = new TFakeDesktopOpener;

@@ -33,15 +33,28 @@ void CodePage::showText(const QString &Text)
 {
     {
         const QSignalBlocker filling(m_memo);
+        QTextDocument *document = m_memo->document();
+        // The text area takes its width for the new text before the text goes in: a
+        // later change of that width (the line-number margin growing, the vertical
+        // scroll bar coming) would lay out every line of the text once more.
+        const int lines = int(QStringView(Text).count(QLatin1Char('\n'))) + 1;
+        const Qt::ScrollBarPolicy scrollBar = m_memo->verticalScrollBarPolicy();
+        if (lines > m_memo->viewport()->height() / qMax(1, m_memo->fontMetrics().lineSpacing()))
+            m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto *memo = qobject_cast<TVLCodeMemo *>(m_memo);
+        if (memo && memo->LineNumbersWidth(lines) != memo->LineNumbersWidth()) {
+            document->clear();
+            memo->UpdateLineNumbers(lines);
+        }
         // Filled through the document: the memo's own fill would then go over the whole
         // text once more to set its character format, which a plain-text page does not use.
-        QTextDocument *document = m_memo->document();
         document->setPlainText(Text);
         document->clearUndoRedoStacks();
         document->setModified(false);
         m_memo->moveCursor(QTextCursor::Start);
         m_memo->verticalScrollBar()->setValue(0);
         m_memo->horizontalScrollBar()->setValue(0);
+        m_memo->setVerticalScrollBarPolicy(scrollBar);
     }
     updateLineNumbers();
     m_edited = false;

@@ -94,7 +94,7 @@ WelcomePage::WelcomePage(StudioShell &Shell, TqvGlyphsLayerManager *Glyphs, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     QWidget *page = NewNamed<QWidget>(scroll, "LayoutWelcomeContent");
     scroll->setWidget(page);
-    auto *title = NewNamed<QLabel>(page, "LabelWelcomeTitle", QStringLiteral("Welcome to Veltora Studio"));
+    auto *title = NewNamed<QLabel>(page, "LabelWelcomeTitle", QStringLiteral("Welcome to the Veltora® Studio!"));
     title->setProperty("pageTitle", true);
     title->setCursor(Qt::PointingHandCursor);
     // The welcome line opens the about box.

@@ -2,6 +2,7 @@
 // modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
 // clicks and types on the real display.
 #include "../list_and_play/StudioTestSupport.h"
+#include "OpenboxSession.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
@@ -52,28 +53,7 @@ void stop(QProcess &P)
 }
 
 // Openbox on the test display for the whole run, unless a window manager runs already.
-class Openbox : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-        TX11DisplayServer display;
-        if (display.WindowManagerActive() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            return;
-        FWm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!FWm.waitForStarted(5000)) return;
-        QElapsedTimer t;
-        t.start();
-        while (!display.WindowManagerActive() && t.elapsed() < 10000) QTest::qWait(50);
-        QTest::qWait(500); // it announces itself before it manages windows
-    }
-    void TearDown() override { stop(FWm); }
-
-private:
-    QProcess FWm;
-};
-const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new Openbox);
+const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new OpenboxSession);
 
 // Steps run one after the other from a timer, so they go on while a dialog's own
 // modal loop runs; a step returns true when it is done. A step that opens a modal

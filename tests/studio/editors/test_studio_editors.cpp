@@ -10,6 +10,7 @@
 #include "editors/TextSearch.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "pages/code/CodePage.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraDesignProject.h"
@@ -27,11 +28,34 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using O = TFindInCodeOption;
 
 namespace {
+// Counts the events of one type that Watched gets while When holds.
+class TEventCounter final : public QObject
+{
+public:
+    TEventCounter(QObject *Watched, QEvent::Type Type, std::function<bool()> When) : FType(Type), FWhen(std::move(When))
+    {
+        Watched->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == FType && FWhen()) ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<bool()> FWhen;
+};
+
 // Answers every dialog the code runs; records the message boxes' texts.
 struct DialogAnswers
 {
@@ -340,6 +364,32 @@ TEST(FindDialog, AClosedStandAloneEditorHandsTheSearchBack)
         s->FindInCodeFunction = editor.SearchFunction();
     }
     EXPECT_FALSE(s->FindInCodeFunction);
+}
+
+TEST(CodePage, FillingGivesTheTextAreaItsWidthBeforeTheText)
+{
+    // A text area that changes its width once a long text is in lays out every line of
+    // it again: the line-number margin and the vertical scroll bar take their room first.
+    QWidget window;
+    window.resize(800, 500);
+    auto *page = new Veltora::Studio::CodePage(&window);
+    page->dockEditor(new TfrmVLTextEditor(&window));
+    auto *memo = qobject_cast<TVLCodeMemo *>(page->memo());
+    ASSERT_TRUE(memo);
+    (new QVBoxLayout(&window))->addWidget(page);
+    window.show();
+    QCoreApplication::processEvents();
+    int resizedWithText = 0;
+    TEventCounter resizes(memo->viewport(), QEvent::Resize, [&] { return memo->blockCount() > 1000; });
+    for (const int lines : {20000, 3, 150000}) {
+        resizes.Count = 0;
+        page->showText(QStringList(lines, QStringLiteral("<Line/>")).join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(memo->blockCount(), lines);
+        resizedWithText += resizes.Count;
+        EXPECT_EQ(memo->LineNumbers()->width(), memo->LineNumbersWidth()) << lines;
+    }
+    EXPECT_EQ(resizedWithText, 0);
 }
 
 TEST(CodePage, RoundTripReloadsOnlyAfterTypingAndKeepsABrokenText)

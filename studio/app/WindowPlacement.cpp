@@ -1,0 +1,144 @@
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcWindowPlacement, "veltora.studio.placement")
+
+namespace Veltora::Studio {
+
+namespace {
+const char *const LastFrameProperty = "veltoraLastFrameMargins";
+
+// The frame of a shown, decorated window, when the window manager has put one around
+// it; asked of the platform, whose answer is fresh where the widget's may be stale.
+bool knownFrame(const QWidget *Window, QMargins &Frame)
+{
+    if (!Window || !Window->isWindow() || !Window->isVisible() || !Window->testAttribute(Qt::WA_WState_Created) ||
+        !Window->windowHandle())
+        return false;
+    if (Window->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)) return false;
+    const QMargins frame = Window->windowHandle()->frameMargins();
+    if (frame.isNull()) return false;
+    Frame = frame;
+    // Kept for when the window is shown again, unframed until the window manager frames it.
+    const_cast<QWidget *>(Window)->setProperty(LastFrameProperty, QVariant::fromValue(Frame));
+    return true;
+}
+
+// Puts the client area of a window that has its native window at ClientPos, whatever
+// the widget takes its frame to be.
+void moveClientTo(QWidget *Window, const QPoint &ClientPos)
+{
+    Window->move(ClientPos - (Window->geometry().topLeft() - Window->pos()));
+}
+
+} // namespace
+
+QRect WindowFrameBounds(const QWidget *Window)
+{
+    if (!Window) return QRect();
+    QMargins frame;
+    if (knownFrame(Window, frame))
+        return QRect(Window->geometry().topLeft() - QPoint(frame.left(), frame.top()), Window->size());
+    return QRect(Window->frameGeometry().topLeft(), Window->size());
+}
+
+QMargins GuessedFrameMargins(const QWidget *Window)
+{
+    QMargins frame;
+    if (knownFrame(Window, frame)) return frame;
+    if (Window) {
+        const QVariant last = Window->property(LastFrameProperty);
+        if (last.canConvert<QMargins>()) return last.value<QMargins>();
+    }
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != Window && knownFrame(w, frame)) return frame;
+    return QMargins();
+}
+
+void PlaceWindowFrame(QWidget *Window, const QPoint &FramePos, const QSize &ClientSize)
+{
+    if (!Window) return;
+    if (ClientSize.isValid() && !ClientSize.isEmpty()) Window->resize(ClientSize);
+    if (!Window->testAttribute(Qt::WA_WState_Created)) {
+        // Without a native window yet, a move names the frame's position.
+        Window->move(FramePos);
+        return;
+    }
+    // With one, the client area is placed inside the frame the window has or will get.
+    QMargins frame;
+    if (knownFrame(Window, frame)) {
+        moveClientTo(Window, FramePos + QPoint(frame.left(), frame.top()));
+        return;
+    }
+    frame = GuessedFrameMargins(Window);
+    moveClientTo(Window, FramePos + QPoint(frame.left(), frame.top()));
+    // The frame of another window stands for this one's; with none seen yet, the frame
+    // is put in place once known.
+    if (frame.isNull() && !(Window->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)))
+        PlaceOnceFramed(Window, [FramePos](const QMargins &) { return QRect(FramePos, QSize()); });
+}
+
+void PlaceOnceFramed(QWidget *Window, std::function<QRect(const QMargins &Frame)> Bounds)
+{
+    // Not when the window was moved meanwhile (by the user, or by whoever placed it).
+    // Without a native window yet the frame's position was given, else the client's.
+    const bool created = Window->testAttribute(Qt::WA_WState_Created);
+    const QPoint placed = created ? Window->geometry().topLeft() : Window->pos();
+    auto *timer = new QTimer(Window);
+    timer->setInterval(50);
+    // Counted from the show on; a window never shown gives up after half a minute.
+    auto shown = std::make_shared<int>(0), hidden = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, Window, [Window, Bounds, timer, shown, hidden, placed, created] {
+        if (!Window->isVisible() && ++*hidden < 600) return;
+        QMargins frame;
+        const bool known = knownFrame(Window, frame);
+        if (!known && Window->isVisible() && ++*shown < 40) return;
+        timer->deleteLater();
+        if (!known) return;
+        if ((created ? Window->geometry().topLeft() : Window->windowHandle()->framePosition()) != placed) return;
+        const QRect wanted = Bounds(frame);
+        if (wanted.size().isValid() && !wanted.size().isEmpty() && wanted.size() != Window->size())
+            Window->resize(wanted.size());
+        const QPoint client = wanted.topLeft() + QPoint(frame.left(), frame.top());
+        if (Window->geometry().topLeft() != client) {
+            qCDebug(lcWindowPlacement) << Window->objectName() << "frame corrected to" << wanted.topLeft();
+            moveClientTo(Window, client);
+        }
+    });
+    timer->start();
+}
+
+QSize MinimumWithin(const QSize &Minimum, const QRect &Available, const QMargins &Frame)
+{
+    if (!Available.isValid()) return Minimum;
+    const QSize room = Available.size().shrunkBy(Frame);
+    return Minimum.boundedTo(room.expandedTo(QSize(1, 1)));
+}
+
+QRect FirstStartBounds(const QRect &Available, const QSize &Minimum, const QMargins &Frame)
+{
+    const QSize room = Available.size().shrunkBy(Frame).expandedTo(QSize(1, 1));
+    const QSize size = (Available.size() * 2 / 3).expandedTo(Minimum).boundedTo(room);
+    const QSize outer = size.grownBy(Frame);
+    const QPoint pos = Available.topLeft() +
+                       QPoint((Available.width() - outer.width()) / 2, (Available.height() - outer.height()) / 2);
+    return QRect(pos, size);
+}
+
+QRect NormalFrameBounds(const QWidget *Window)
+{
+    if (!Window) return QRect();
+    if (!(Window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return WindowFrameBounds(Window);
+    const QRect normal = Window->normalGeometry();
+    const QMargins frame = GuessedFrameMargins(Window);
+    return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
+}
+
+} // namespace Veltora::Studio

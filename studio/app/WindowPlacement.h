@@ -1,0 +1,48 @@
+#pragma once
+// Where the studio's windows are put and how they are remembered: a window's bounds
+// are its frame's top-left corner (title bar and border included) with its client
+// size, the same way both when read and when applied, so that a window shown again
+// at its remembered bounds does not move by its frame at every start.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QWidget;
+
+namespace Veltora::Studio {
+
+// The frame's top-left corner and the client size of Window as it stands.
+QRect WindowFrameBounds(const QWidget *Window);
+
+// The frame around a window's client area: Window's own once it is known, else that
+// of another shown studio window, else none.
+QMargins GuessedFrameMargins(const QWidget *Window);
+
+// Gives Window the client size ClientSize (when valid) and puts its frame's top-left
+// corner at FramePos, before the window has its native window as well as after (then
+// the frame is taken from a shown window, and corrected once the window's own frame
+// is known).
+void PlaceWindowFrame(QWidget *Window, const QPoint &FramePos, const QSize &ClientSize = QSize());
+
+// Once Window is shown and framed, gives it the bounds (frame position, client size;
+// an empty size keeps its own) that Bounds answers for its frame: for bounds that
+// depend on a frame not known before.
+void PlaceOnceFramed(QWidget *Window, std::function<QRect(const QMargins &Frame)> Bounds);
+
+// The bounds (frame position, client size) for a window that has none stored: two
+// thirds of the available area each way, centred in it, never smaller than Minimum
+// nor, with its frame, larger than the area.
+QRect FirstStartBounds(const QRect &Available, const QSize &Minimum, const QMargins &Frame);
+
+// Minimum bounded so that the window with its frame still fits on Available.
+QSize MinimumWithin(const QSize &Minimum, const QRect &Available, const QMargins &Frame);
+
+// The bounds Window takes in its normal state: those it has when it is in that state,
+// else its normal geometry with the frame it has now.
+QRect NormalFrameBounds(const QWidget *Window);
+
+} // namespace Veltora::Studio

@@ -1,0 +1,320 @@
+// Windows keep their place under a window manager that frames them (openbox): the
+// main window over restarts and after a pick that hides it, the text and rich-text
+// editors over openings; a first start opens at a size that shows the welcome page
+// whole.
+#include "OpenboxSession.h"
+#include "app/StudioHostWindow.h"
+#include "app/WindowPlacement.h"
+#include "app/_VeltoraClickEditor.h"
+#include "app/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraSettings.h"
+#include "common/_VeltoraUtils.h"
+#include "editors/_VeltoraEditPointerPos.h"
+#include "editors/_VeltoraTextEditor.h"
+#include "project/_VeltoraDesignProject.h"
+#include "project/_VeltoraRegistration.h"
+#include "richtext/_VeltoraRTFEditor.h"
+#include "shell/_VeltoraStudioMain.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new OpenboxSession);
+
+// Shown, on the screen and framed by the window manager (as the platform tells now).
+bool framed(const QWidget *W)
+{
+    return W && W->isVisible() && W->windowHandle() && W->windowHandle()->isExposed() &&
+           !W->windowHandle()->frameMargins().isNull();
+}
+
+// The user moves a shown window's frame to Pos (as a drag with the window manager would).
+void moveFrame(QWidget *W, const QPoint &Pos) { Veltora::Studio::PlaceWindowFrame(W, Pos); }
+
+// Where the frame's top-left corner is now.
+QPoint frameAt(const QWidget *W) { return W->windowHandle()->framePosition(); }
+
+bool waitFramed(const QWidget *W)
+{
+    return QTest::qWaitFor([W] { return framed(W); }, 10000);
+}
+
+std::unique_ptr<TfrmVeltoraStudioMain> newMainWindow()
+{
+    RegisterVeltoraEngineClasses();
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    return w;
+}
+
+class WindowGeometry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenboxSession::Active()) GTEST_SKIP() << "no window manager on the display";
+        QDir().mkpath(GetAppStorageFolder());
+        QFile::remove(GetAppSettingsFileName());
+        // The update check of a first show finds nothing listening.
+        qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
+    }
+    void TearDown() override { QFile::remove(GetAppSettingsFileName()); }
+};
+} // namespace
+
+TEST_F(WindowGeometry, TheMainWindowMovedThereStaysThereOverThreeRestarts)
+{
+    const QPoint there(101, 100);
+    QSize size;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        auto w = newMainWindow();
+        w->show();
+        ASSERT_TRUE(waitFramed(w.get()));
+        if (start == 0) {
+            moveFrame(w.get(), there);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frameAt(w.get()) == there; }, 5000));
+            size = w->size();
+        } else {
+            // Where the window manager put it first, not only after some correction.
+            EXPECT_EQ(frameAt(w.get()), there);
+            EXPECT_EQ(w->size(), size);
+        }
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(WindowGeometry, TheTextEditorsOpenedFiveTimesStayWhereTheyWereLeft)
+{
+    auto main = newMainWindow();
+    main->show();
+    ASSERT_TRUE(waitFramed(main.get()));
+    const std::pair<const char *, std::function<void()>> editors[] = {
+            {"text editor",
+             [] {
+                 QString text = QStringLiteral("Some text");
+                 ShowTextEditorDialog(QStringLiteral("Edit"), text, nullptr);
+             }},
+            {"rich-text editor",
+             [] {
+                 QString text;
+                 ShowRTFEditor(text);
+             }},
+    };
+    for (const auto &[name, open] : editors) {
+        SCOPED_TRACE(name);
+        const QPoint there(300, 250);
+        QSize size;
+        for (int opening = 0; opening < 5; ++opening) {
+            SCOPED_TRACE(opening);
+            // Once the editor is framed: the first opening moves it, every other one
+            // notes where it came up; then it is closed with OK.
+            QPoint seen;
+            QSize seenSize;
+            bool moved = opening > 0;
+            QTimer poll;
+            poll.setInterval(20);
+            int ticks = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *editor = qobject_cast<TfrmVLTextEditor *>(QApplication::activeModalWidget());
+                if (++ticks > 300) {
+                    ADD_FAILURE() << "the editor did not show or move in time";
+                    poll.stop();
+                    if (editor) editor->done(2);
+                    return;
+                }
+                if (!framed(editor)) return;
+                if (seen.isNull()) {
+                    seen = frameAt(editor);
+                    seenSize = editor->size();
+                }
+                if (!moved) {
+                    moveFrame(editor, there);
+                    moved = true;
+                    return;
+                }
+                if (frameAt(editor) != there && opening == 0) return;
+                poll.stop();
+                editor->done(1);
+            });
+            poll.start();
+            open();
+            ASSERT_FALSE(seen.isNull()) << "the editor never showed";
+            if (opening == 0) {
+                size = seenSize;
+            } else {
+                EXPECT_EQ(seen, there);
+                EXPECT_EQ(seenSize, size);
+            }
+        }
+    }
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(WindowGeometry, TheLocationDialogComesBackWhereItWasAfterAPick)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("xdotool"), {QStringLiteral("version")});
+    if (!probe.waitForFinished(3000) || probe.exitCode() != 0) GTEST_SKIP() << "xdotool is not installed";
+    auto main = newMainWindow();
+    main->show();
+    ASSERT_TRUE(waitFramed(main.get()));
+    TBaseToolTipObject *tip =
+            main->CurrentProject->AddTip(GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    ASSERT_TRUE(tip);
+    // Steps: the dialog moved to "there", Specify, the picker cancelled with Escape, the
+    // dialog seen again, Cancel.
+    const QPoint there(420, 260);
+    QList<QPoint> seen;
+    int step = 0, ticks = 0;
+    QProcess escape;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (++ticks > 600) {
+            ADD_FAILURE() << "stuck at step " << step;
+            poll.stop();
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<TfrmVLDialogTemplate *>(QApplication::activeModalWidget());
+        if (step == 0 && framed(dialog)) {
+            moveFrame(dialog, there);
+            step = 1;
+        } else if (step == 1 && framed(dialog) && frameAt(dialog) == there) {
+            seen << frameAt(dialog);
+            dialog->findChild<QPushButton *>(QStringLiteral("btSpecifyScreen"))->click();
+            step = 2;
+        } else if (step == 2) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmClickCoordinates *>(w) && w->isVisible() && w->windowHandle()->isExposed()) {
+                    QTest::qWait(300); // the keyboard grab
+                    escape.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                    step = 3;
+                }
+        } else if (step == 3 && framed(dialog)) {
+            QTest::qWait(200);
+            seen << frameAt(dialog);
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    ShowTipPointerEditor(tip);
+    escape.waitForFinished(3000);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1], seen[0]);
+    main->SetProjectChanged(false);
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(WindowGeometry, APickThatHidesTheMainWindowBringsItBackInPlace)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("xdotool"), {QStringLiteral("version")});
+    if (!probe.waitForFinished(3000) || probe.exitCode() != 0) GTEST_SKIP() << "xdotool is not installed";
+    auto main = newMainWindow();
+    main->AppSettings->SetMinimizeOnClickEditor(true);
+    main->show();
+    ASSERT_TRUE(waitFramed(main.get()));
+    main->resize(1100, 760);
+    moveFrame(main.get(), QPoint(140, 90));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frameAt(main.get()) == QPoint(140, 90) && main->size() == QSize(1100, 760); }, 5000));
+    // The picker is clicked once it shows (and the main window is gone).
+    QProcess click;
+    QTimer poll;
+    poll.setInterval(50);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmClickCoordinates *>(w) && w->isVisible() && w->windowHandle()->isExposed() &&
+                ++ticks > 10) {
+                poll.stop();
+                click.start(QStringLiteral("xdotool"), {"mousemove", "600", "500", "click", "1"});
+                return;
+            }
+    });
+    poll.start();
+    QPointF point(10, 10);
+    ASSERT_TRUE(GetScreenOrWindowClick(TTipPositionAnchor::PointOnScreen, point, nullptr));
+    click.waitForFinished(3000);
+    EXPECT_EQ(point, QPointF(600, 500));
+    ASSERT_TRUE(waitFramed(main.get()));
+    QTest::qWait(300);
+    EXPECT_EQ(frameAt(main.get()), QPoint(140, 90));
+    EXPECT_EQ(main->size(), QSize(1100, 760));
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(WindowGeometry, AFirstStartShowsTheWelcomePageWholeOnTwoThirdsOfTheScreen)
+{
+    auto w = newMainWindow();
+    w->show();
+    ASSERT_TRUE(waitFramed(w.get()));
+    const QRect available = w->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(QRect(frameAt(w.get()), w->windowHandle()->frameGeometry().size())))
+            << "off the screen";
+    EXPECT_NEAR(w->width(), available.width() * 2 / 3, 4);
+    EXPECT_NEAR(w->height(), available.height() * 2 / 3, 4);
+    // Centred, frame and all (once the frame is known).
+    EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPoint off = w->windowHandle()->frameGeometry().center() - available.center();
+                return qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2;
+            },
+            3000))
+            << w->windowHandle()->frameGeometry().center().y() << " " << available.center().y();
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("ScrollBoxWelcome"));
+    ASSERT_TRUE(scroll);
+    QTest::qWait(100);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the welcome page scrolls sideways";
+    // The examples column ends inside the page.
+    auto *examples = w->findChild<QWidget *>(QStringLiteral("ScrollExamples"));
+    ASSERT_TRUE(examples);
+    const QRect inView(examples->mapTo(scroll->viewport(), QPoint()), examples->size());
+    EXPECT_LE(inView.right(), scroll->viewport()->width());
+    EXPECT_TRUE(w->close());
+}
+
+TEST(WindowBounds, FirstStartAndMinimumStayWithinTheScreen)
+{
+    using Veltora::Studio::FirstStartBounds;
+    using Veltora::Studio::MinimumWithin;
+    const QMargins frame(1, 20, 1, 1);
+    // Two thirds, centred with the frame.
+    const QRect full(0, 0, 1920, 1080);
+    EXPECT_EQ(FirstStartBounds(full, QSize(648, 540), frame), QRect(319, 169, 1280, 720));
+    // A minimum larger than two thirds wins, but never more than the screen holds.
+    EXPECT_EQ(FirstStartBounds(QRect(0, 0, 1024, 768), QSize(972, 810), frame).size(), QSize(972, 747));
+    // At 144 PPI the minimum of 972 x 810 is taller than a 1080-pixel screen with a panel.
+    const struct
+    {
+        QSize Minimum;
+        QRect Available;
+        QSize Expected;
+    } cases[] = {
+            {{648, 540}, {0, 0, 1920, 1080}, {648, 540}},
+            {{972, 810}, {0, 0, 1280, 800}, {972, 779}},
+            {{972, 810}, {0, 30, 1024, 738}, {972, 717}},
+            {{648, 540}, {}, {648, 540}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MinimumWithin(c.Minimum, c.Available, frame), c.Expected) << c.Available.height();
+}
