@@ -35,6 +35,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
@@ -264,8 +265,8 @@ QList<CutText> cutTexts(QWidget *Form)
 void layOut(QWidget *Form)
 {
     Form->show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Pages that arrange themselves after a resize do so on a short timer.
+    QTest::qWait(150);
 }
 
 void expectNothingCut(QWidget *Form, const QString &Where)
@@ -311,6 +312,9 @@ TEST(FormTexts, NoTextOfTheMainWindowIsCutInAnyLanguage)
     RegisterVeltoraEngineClasses();
     auto w = std::make_unique<TfrmVeltoraStudioMain>();
     w->FormCreate();
+    layOut(w.get());
+    // The first start's size on a 1920 x 1080 screen (two thirds of it), whatever the
+    // test's screen is.
     w->resize(1280, 720);
     layOut(w.get());
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
