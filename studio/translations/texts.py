@@ -91,7 +91,6 @@ T = {
  "Quick intro": ("Schnelleinstieg", "Краткое введение", "Introducción rápida"), "New project": ("Neues Projekt", "Новый проект", "Nuevo proyecto"),
  "Open project": ("Projekt öffnen", "Открыть проект", "Abrir proyecto"), "Tooltips intro": ("Tooltip-Einführung", "Введение в подсказки", "Introducción a la información emergente"),
  "Check for updates": ("Nach Updates suchen", "Проверить обновления", "Buscar actualizaciones"),
- "Welcome to Veltora Studio": ("Willkommen bei Veltora Studio", "Добро пожаловать в Veltora Studio", "Bienvenido a Veltora Studio"),
  "File": ("Datei", "Файл", "Archivo"), "Scenario": ("Szenario", "Сценарий", "Escenario"), "Code Editor": ("Code-Editor", "Редактор кода", "Editor de código"),
  "Help": ("Hilfe", "Справка", "Ayuda"),
  # Texts looked up by key.
