@@ -104,6 +104,9 @@ void TRichTextView::Paint(QPainter &Canvas)
     Canvas.setRenderHint(QPainter::TextAntialiasing);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = r;
+    // Text without a colour of its own is black on every tooltip, whatever palette
+    // the program showing it has (the studio's dark look gives light texts).
+    context.palette.setColor(QPalette::Text, Qt::black);
     RichTextLayout::Draw(&Canvas, FDocument, context);
     Canvas.restore();
 }

@@ -1,9 +1,14 @@
 #include "app/StudioIcons.h"
 
 #include "app/GlyphsLayerManager.h"
+#include "app/StudioLook.h"
 #include "controls/PathData.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 // Each outline is closed; holes are drawn as inner sub-paths (even-odd filling).
@@ -149,6 +154,57 @@ QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark)
     painter.drawPath(path);
     return pixmap;
 }
+
+namespace {
+class TStudioIconEngine final : public QIconEngine
+{
+public:
+    explicit TStudioIconEngine(TStudioIcon Icon) : m_icon(Icon) {}
+
+    QPixmap pixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return scaledPixmap(Size, Mode, State, 1.0);
+    }
+
+    // Size is in device pixels, as QIcon asks for it.
+    QPixmap scaledPixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State, qreal Scale) override
+    {
+        const int side = qMax(1, qMin(Size.width(), Size.height()));
+        QPixmap glyph = StudioIconPixmap(m_icon, side, ActiveStudioLook() == 1);
+        glyph.setDevicePixelRatio(Scale);
+        if (Mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            glyph = QApplication::style()->generatedIconPixmap(QIcon::Disabled, glyph, &option);
+        }
+        return glyph;
+    }
+
+    void paint(QPainter *Painter, const QRect &Rect, QIcon::Mode Mode, QIcon::State State) override
+    {
+        const qreal scale = Painter->device() ? Painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap glyph = scaledPixmap(Rect.size() * scale, Mode, State, scale);
+        const QSize shown = glyph.size() / glyph.devicePixelRatio();
+        Painter->drawPixmap(
+                QRect(Rect.topLeft() + QPoint((Rect.width() - shown.width()) / 2, (Rect.height() - shown.height()) / 2),
+                      shown),
+                glyph);
+    }
+
+    QSize actualSize(const QSize &Size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(Size.width(), Size.height());
+        return QSize(side, side);
+    }
+
+    QIconEngine *clone() const override { return new TStudioIconEngine(m_icon); }
+
+private:
+    TStudioIcon m_icon;
+};
+} // namespace
+
+QIcon StudioIcon(TStudioIcon Icon) { return QIcon(new TStudioIconEngine(Icon)); }
 
 void FillStudioImageList(TqvImageList *List, bool Dark)
 {

@@ -3,6 +3,7 @@
 // grid. The vector layers draw them directly; the bitmap images of the glyph layer
 // are rendered from the same outlines.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -62,6 +63,10 @@ enum class TStudioIcon
 QString StudioIconPath(TStudioIcon Icon);
 // The icon's bitmap for the glyph layer (rendered once per size and colour scheme).
 QPixmap StudioIconPixmap(TStudioIcon Icon, int Size, bool Dark);
+// The icon for menus, tool buttons and dialogs, drawn for the look active when it is
+// painted: it follows a change of look without being set again. Disabled, it is
+// dimmed the way the look's style dims icons.
+QIcon StudioIcon(TStudioIcon Icon);
 // The image list of the glyph layer: one image per TStudioIcon, by its ordinal (what
 // it held before is replaced).
 void FillStudioImageList(TqvImageList *List, bool Dark);

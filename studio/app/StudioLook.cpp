@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
@@ -15,6 +16,7 @@
 
 namespace {
 int activeLook = -1;
+constexpr qreal DisabledIconOpacity = 0.38;
 QPointer<TqvGlyphsLayerManager> mainManager;
 
 QPalette lightPalette()
@@ -39,25 +41,51 @@ QPalette lightPalette()
     return p;
 }
 
+// The dark look sets every role of every group itself: a role left out would keep the
+// light value Fusion starts from (white bevels, pale frames and grid lines on a dark
+// window). Inactive windows look like active ones; disabled controls keep their
+// backgrounds and dim their texts and selections.
+struct TDarkRole
+{
+    QPalette::ColorRole Role;
+    QRgb Enabled;
+    QRgb Disabled;
+};
+
+constexpr TDarkRole DarkRoles[] = {
+        {QPalette::Window, 0xFF252A31, 0xFF252A31},
+        {QPalette::WindowText, 0xFFE4E8EE, 0xFF7A828C},
+        {QPalette::Base, 0xFF1B1F25, 0xFF20252B},
+        {QPalette::AlternateBase, 0xFF2C333C, 0xFF262B32},
+        {QPalette::Text, 0xFFE4E8EE, 0xFF7A828C},
+        {QPalette::Button, 0xFF333A44, 0xFF2B3139},
+        {QPalette::ButtonText, 0xFFE4E8EE, 0xFF7A828C},
+        {QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF},
+        // Bevels and outlines: Light and Midlight above the window, Dark and Shadow
+        // below it; Mid is the outline of frames, list items and grid lines, which
+        // has to show on the window and on fields alike.
+        {QPalette::Light, 0xFF5E6978, 0xFF444C57},
+        {QPalette::Midlight, 0xFF4F5965, 0xFF3C434D},
+        {QPalette::Mid, 0xFF4A535F, 0xFF3A414B},
+        {QPalette::Dark, 0xFF14171B, 0xFF181B20},
+        {QPalette::Shadow, 0xFF08090B, 0xFF0E1013},
+        {QPalette::Highlight, 0xFF2B78AE, 0xFF3A424C},
+        {QPalette::HighlightedText, 0xFFFFFFFF, 0xFFA3ACB7},
+        {QPalette::Link, 0xFF9FCFEC, 0xFF6C8799},
+        {QPalette::LinkVisited, 0xFFC7B2E6, 0xFF857A96},
+        {QPalette::ToolTipBase, 0xFF333A44, 0xFF333A44},
+        {QPalette::ToolTipText, 0xFFE4E8EE, 0xFF7A828C},
+        {QPalette::PlaceholderText, 0xFF8A939E, 0xFF5C636C},
+};
+
 QPalette darkPalette()
 {
     QPalette p;
-    p.setColor(QPalette::Window, QColor(0x25, 0x2A, 0x31));
-    p.setColor(QPalette::WindowText, QColor(0xE4, 0xE8, 0xEE));
-    p.setColor(QPalette::Base, QColor(0x1B, 0x1F, 0x25));
-    p.setColor(QPalette::AlternateBase, QColor(0x2C, 0x33, 0x3C));
-    p.setColor(QPalette::Text, QColor(0xE4, 0xE8, 0xEE));
-    p.setColor(QPalette::Button, QColor(0x33, 0x3A, 0x44));
-    p.setColor(QPalette::ButtonText, QColor(0xE4, 0xE8, 0xEE));
-    p.setColor(QPalette::Highlight, QColor(0x3A, 0x8F, 0xC9));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x33, 0x3A, 0x44));
-    p.setColor(QPalette::ToolTipText, QColor(0xE4, 0xE8, 0xEE));
-    p.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x93, 0x9E));
-    p.setColor(QPalette::Link, QColor(0x9F, 0xCF, 0xEC));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6C, 0x74, 0x7E));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6C, 0x74, 0x7E));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6C, 0x74, 0x7E));
+    for (const TDarkRole &r : DarkRoles) {
+        p.setColor(QPalette::Active, r.Role, QColor::fromRgba(r.Enabled));
+        p.setColor(QPalette::Inactive, r.Role, QColor::fromRgba(r.Enabled));
+        p.setColor(QPalette::Disabled, r.Role, QColor::fromRgba(r.Disabled));
+    }
     return p;
 }
 
@@ -111,6 +139,21 @@ public:
         QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
     }
 
+    QPixmap generatedIconPixmap(QIcon::Mode Mode, const QPixmap &Pixmap, const QStyleOption *Option) const override
+    {
+        // Fusion greys a disabled icon along a ramp through the window colour, which
+        // leaves a light glyph on the dark look nearly as bright as an enabled one:
+        // there it is faded into the background instead.
+        if (!m_dark || Mode != QIcon::Disabled) return QProxyStyle::generatedIconPixmap(Mode, Pixmap, Option);
+        QPixmap faded(Pixmap.size());
+        faded.setDevicePixelRatio(Pixmap.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(DisabledIconOpacity);
+        painter.drawPixmap(0, 0, Pixmap);
+        return faded;
+    }
+
     int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
                   QStyleHintReturn *Return) const override
     {
@@ -137,6 +180,8 @@ private:
 };
 } // namespace
 
+QPalette StudioLookPalette(int ThemeIndex) { return ThemeIndex == 1 ? darkPalette() : lightPalette(); }
+
 void ApplyStudioLook(int ThemeIndex)
 {
     const int look = ThemeIndex == 1 ? 1 : 0;
@@ -144,7 +189,7 @@ void ApplyStudioLook(int ThemeIndex)
     activeLook = look;
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(new StudioStyle(fusion, look == 1));
-    QApplication::setPalette(look == 1 ? darkPalette() : lightPalette());
+    QApplication::setPalette(StudioLookPalette(look));
     qApp->setStyleSheet(QString::fromLatin1(look == 1 ? DarkSheet : LightSheet));
 }
 

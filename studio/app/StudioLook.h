@@ -2,6 +2,7 @@
 // The studio's two looks: Fusion with a light or a dark palette and one style sheet
 // per look. Every form and dialog follows the look applied to the application.
 
+class QPalette;
 class QVariantAnimation;
 class QWidget;
 class TqvGlyphsLayerManager;
@@ -9,6 +10,8 @@ class TqvGlyphsLayerManager;
 // 0 light, 1 dark (the settings' AppThemeIndex).
 void ApplyStudioLook(int ThemeIndex);
 int ActiveStudioLook();
+// The palette a look gives the application (0 light, 1 dark).
+QPalette StudioLookPalette(int ThemeIndex);
 // The look matching the desktop's appearance: 1 for a dark desktop, else 0.
 int DesktopStudioLook();
 

@@ -2,6 +2,7 @@
 
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
+#include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "common/qvPlatformExtensions.h"
 #include "qvLngLnk.h"
@@ -21,7 +22,7 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
     buttonCancel->hide();
 
     ImageApp = NewNamed<QLabel>(LayoutClient, "ImageApp");
-    ImageApp->setPixmap(StudioIconPixmap(TStudioIcon::Design, 96, false));
+    ImageApp->setPixmap(StudioIconPixmap(TStudioIcon::Design, 96, ActiveStudioLook() == 1));
     ImageApp->setFixedSize(100, 100);
     auto *fade = new QGraphicsOpacityEffect(ImageApp);
     fade->setOpacity(0);
@@ -48,7 +49,7 @@ TfrmVeltoraAbout::TfrmVeltoraAbout(QWidget *parent) : TfrmVLDialogTemplate(paren
     auto *labelMulti =
             NewNamed<QLabel>(LayoutClient, "LabelMultilanguage", QStringLiteral("Multilanguage support created with:"));
     ButtonComponentLogo = NewNamed<QPushButton>(LayoutClient, "ButtonComponentLogo");
-    ButtonComponentLogo->setIcon(QIcon(StudioIconPixmap(TStudioIcon::Forum, 32, false)));
+    ButtonComponentLogo->setIcon(StudioIcon(TStudioIcon::Forum));
     ButtonComponentLogo->setIconSize(QSize(28, 28));
     ButtonComponentLogo->setFlat(true);
     ButtonComponentLogo->setToolTip(QStringLiteral("Ornavel Home Page"));

@@ -13,6 +13,19 @@ TRichTextArea::TRichTextArea(QWidget *parent) : QTextEdit(parent)
 {
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichTextArea::restartBlinking);
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, &TRichTextArea::restartBlinking);
+    SetPageColors();
+}
+
+void TRichTextArea::SetPageColors(const QColor &Background)
+{
+    QPalette page = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        page.setColor(group, QPalette::Base, Background.isValid() ? Background : QColor(Qt::white));
+        page.setColor(group, QPalette::Text, Qt::black);
+    }
+    setPalette(page);
+    // Under the studio's style sheet the viewport does not inherit the area's palette.
+    viewport()->setPalette(page);
 }
 
 bool TRichTextArea::caretWanted() const

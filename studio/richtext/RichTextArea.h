@@ -15,6 +15,11 @@ class TRichTextArea : public QTextEdit
 public:
     explicit TRichTextArea(QWidget *parent = nullptr);
 
+    // The page the document is shown on: texts without a colour of their own are
+    // black on white, as on a tooltip, in either look of the studio; a valid
+    // Background takes the place of the white page.
+    void SetPageColors(const QColor &Background = QColor());
+
     // Whether the caret is drawn now; it blinks while the area has the focus.
     bool CaretShown() const { return m_caretShown; }
     // What is repainted when the caret blinks, in the viewport's coordinates.

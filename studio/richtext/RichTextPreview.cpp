@@ -21,11 +21,7 @@ QTextEdit *NewRichTextPreview(QWidget *Parent, const char *Name)
     preview->setReadOnly(true);
     preview->setAcceptDrops(false);
     const TAlphaColor bg = StudioAppSettings()->CodeEditorSettings()->BackgroundColor();
-    if (bg.Value) {
-        QPalette pal = preview->palette();
-        pal.setColor(QPalette::Base, ToQColor(bg));
-        preview->setPalette(pal);
-    }
+    if (bg.Value) preview->SetPageColors(ToQColor(bg));
     return preview;
 }
 

@@ -629,9 +629,7 @@ void TfrmVLRTFEditor::CodeEditorSettingsToUI()
     }
     const TAlphaColor bg = StudioAppSettings()->CodeEditorSettings()->BackgroundColor();
     static_cast<TColorButton *>(ColorButtonEditorBG)->SetColor(bg);
-    QPalette pal = rve->palette();
-    pal.setColor(QPalette::Base, bg.Value ? ToQColor(bg) : QApplication::palette().color(QPalette::Base));
-    rve->setPalette(pal);
+    rve->SetPageColors(bg.Value ? ToQColor(bg) : QColor());
     TextStyleToUI();
 }
 

@@ -123,7 +123,7 @@ void TfrmVeltoraStudioMain::Private::buildActions()
         a->setToolTip(QString::fromUtf8(row.Hint));
         a->setProperty("Category", QString::fromLatin1(row.Category));
         a->setProperty("Icon", int(row.Icon));
-        a->setIcon(QIcon(StudioIconPixmap(row.Icon, 32, false)));
+        a->setIcon(StudioIcon(row.Icon));
         q.addAction(a);
         m_commandActions[std::size_t(row.Id)] = a;
     }

@@ -259,7 +259,7 @@ void TooltipList::buildListAndLibrary()
     const auto dropDown = [this](const char *Name, TStudioIcon Icon, QMenu *Menu, Command Action) {
         auto *b = NewNamed<QToolButton>(this, Name);
         b->setAutoRaise(true);
-        b->setIcon(QIcon(StudioIconPixmap(Icon, 32, false)));
+        b->setIcon(StudioIcon(Icon));
         b->setIconSize(QSize(20, 20));
         b->setPopupMode(QToolButton::InstantPopup);
         b->setMenu(Menu);
