@@ -113,7 +113,8 @@ for look in ${SHOT_LOOKS:-light dark}; do
         example=$EXAMPLES/TooltipKinds_$(echo "$lang" | tr a-z A-Z).vlproj
         "$STUDIO" "$example" >"$WORK/studio-$look-$lang.log" 2>&1 &
         STUDIO_PID=$!
-        MAIN=$(window "Veltora Studio")
+        # The main window once it shows the example (a splash may carry the same name).
+        MAIN=$(window "Veltora Studio.*\[TooltipKinds_")
         xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
         settle 3
         # The design page with the example's first tooltip.
