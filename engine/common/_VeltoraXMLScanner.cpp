@@ -37,10 +37,11 @@ constexpr qsizetype kInternedLength = 32;
 class TVeltoraXMLScanner::TRun
 {
 public:
-    TRun(const QByteArray &Bytes, TVeltoraXMLTree &Tree)
-        : p(Bytes.constData()), end(Bytes.constData() + Bytes.size()), T(Tree)
+    TRun(const QByteArray &Bytes, TVeltoraXMLTree &Tree, const TVeltoraXMLTree::Progress &OnProgress)
+        : p(Bytes.constData()), begin(p), end(Bytes.constData() + Bytes.size()), T(Tree), FProgress(OnProgress)
     {
         FShared.reserve(256);
+        FNextReport = FProgress ? stepAhead() : end;
     }
 
     bool Run()
@@ -60,6 +61,17 @@ private:
         const char *Name;
         qsizetype Length;
     };
+
+    // ProgressStep bytes past p, or the end (where no report is due) when that is nearer.
+    const char *stepAhead() const
+    {
+        return end - p > TVeltoraXMLTree::ProgressStep ? p + TVeltoraXMLTree::ProgressStep : end;
+    }
+    void report()
+    {
+        FProgress(p - begin, end - begin);
+        FNextReport = stepAhead();
+    }
 
     bool startsWith(const char *Text) const
     {
@@ -430,6 +442,7 @@ private:
         while (!FOpen.empty()) {
             const int current = FOpen.back().Node;
             if (p == end) return false;
+            if (p >= FNextReport) report();
             if (*p != '<') {
                 if (!text(current)) return false;
                 continue;
@@ -454,14 +467,17 @@ private:
         return true;
     }
 
-    const char *p, *end;
+    const char *p, *const begin, *const end;
     TVeltoraXMLTree &T;
+    const TVeltoraXMLTree::Progress &FProgress;
+    const char *FNextReport;
     std::vector<TOpen> FOpen;
     QHash<QByteArrayView, int> FShared;
 };
 
-bool TVeltoraXMLScanner::Scan(const QByteArray &Bytes, TVeltoraXMLTree &Tree)
+bool TVeltoraXMLScanner::Scan(const QByteArray &Bytes, TVeltoraXMLTree &Tree,
+                              const TVeltoraXMLTree::Progress &OnProgress)
 {
-    TRun run(Bytes, Tree);
+    TRun run(Bytes, Tree, OnProgress);
     return run.Run();
 }

@@ -8,16 +8,18 @@
 // those documents go to the stream reader, which gives the one answer and the error
 // texts for them.
 
-#include <QByteArray>
+#include "common/_VeltoraXMLTree.h"
 
-class TVeltoraXMLTree;
+#include <QByteArray>
 
 class TVeltoraXMLScanner
 {
 public:
     // True when Bytes was read into Tree, which must be empty. False when the
     // document was declined; Tree then holds a part of it and must be cleared.
-    static bool Scan(const QByteArray &Bytes, TVeltoraXMLTree &Tree);
+    // OnProgress, when set, is told the bytes scanned so far about every
+    // TVeltoraXMLTree::ProgressStep bytes (not at the end).
+    static bool Scan(const QByteArray &Bytes, TVeltoraXMLTree &Tree, const TVeltoraXMLTree::Progress &OnProgress = {});
 
 private:
     class TRun;

@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
+#include <limits>
 
 namespace {
 // Searching a short sibling list beats building an index for it.
@@ -288,16 +289,38 @@ QString TVeltoraXMLTree::Text(int Element) const
 
 // ---- files -----------------------------------------------------------------------
 
-bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error)
+bool TVeltoraXMLTree::Parse(const QByteArray &Bytes, ParseError &Error, const Progress &OnProgress)
 {
     *this = TVeltoraXMLTree();
     FNodes.reserve(size_t(Bytes.size() / 16));
     AdviseHugePages(FNodes.data(), qsizetype(FNodes.capacity() * sizeof(TNode)));
-    if (TVeltoraXMLScanner::Scan(Bytes, *this)) return true;
-    return ParseWithStreamReader(Bytes, Error);
+    const qint64 total = Bytes.size();
+    qint64 scanned = 0;
+    Progress scanning;
+    if (OnProgress)
+        scanning = [&](qint64 Done, qint64 Total) {
+            scanned = Done;
+            OnProgress(Done, Total);
+        };
+    if (TVeltoraXMLScanner::Scan(Bytes, *this, scanning)) {
+        if (OnProgress) OnProgress(total, total);
+        return true;
+    }
+    // The stream reader starts again from the top: its way through the document fills
+    // what the scanner left, so that the progress told never goes back.
+    Progress reading;
+    qint64 told = scanned;
+    if (OnProgress)
+        reading = [&](qint64 Done, qint64 Total) {
+            const qint64 done = scanned + qint64(double(Total - scanned) * double(Done) / double(Total));
+            if (done <= told) return;
+            told = done;
+            OnProgress(done, Total);
+        };
+    return ParseWithStreamReader(Bytes, Error, reading);
 }
 
-bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error)
+bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error, const Progress &OnProgress)
 {
     *this = TVeltoraXMLTree();
     FNodes.reserve(size_t(Bytes.size() / 16));
@@ -307,9 +330,18 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
     // and shared, instead of a string of its own per node.
     int current = Document;
     int depth = 0;
+    // The reader counts characters, not bytes: near enough for telling how far it is,
+    // but never past the end.
+    const qint64 total = Bytes.size();
+    qint64 nextReport = OnProgress ? ProgressStep : std::numeric_limits<qint64>::max();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (reader.characterOffset() >= nextReport) {
+                const qint64 done = qMin(reader.characterOffset(), total);
+                OnProgress(done, total);
+                nextReport = done + ProgressStep;
+            }
             if (++depth > MaxDepth) {
                 setTooDeep(reader, Error);
                 *this = TVeltoraXMLTree();
@@ -348,6 +380,7 @@ bool TVeltoraXMLTree::ParseWithStreamReader(const QByteArray &Bytes, ParseError 
         *this = TVeltoraXMLTree();
         return false;
     }
+    if (OnProgress) OnProgress(total, total);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,12 +75,17 @@ public:
         int Line = 0, Column = 0;
         bool TooDeep = false; // well formed so far, but nested beyond MaxDepth
     };
+    // How far a parse has come: Done of Total input bytes. Told about every
+    // ProgressStep bytes, Done growing; the last call has Done == Total once the whole
+    // document was read. A parse that fails stops telling.
+    using Progress = std::function<void(qint64 Done, qint64 Total)>;
+    static constexpr qint64 ProgressStep = 256 * 1024;
     // Parses Bytes as QDomDocument::setContent does without namespace processing.
     // False with Error filled on malformed XML and on nesting beyond MaxDepth.
-    bool Parse(const QByteArray &Bytes, ParseError &Error);
+    bool Parse(const QByteArray &Bytes, ParseError &Error, const Progress &OnProgress = {});
     // The same through QXmlStreamReader alone: what Parse falls back on for documents
     // the quick scanner declines, and the reference it is compared with.
-    bool ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error);
+    bool ParseWithStreamReader(const QByteArray &Bytes, ParseError &Error, const Progress &OnProgress = {});
     // The document as QDomDocument::toString(2) writes it; Declaration is the xml
     // processing instruction's data written first ("version=... encoding=...").
     QString ToString(const QString &Declaration) const;

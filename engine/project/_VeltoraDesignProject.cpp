@@ -35,6 +35,33 @@ TProjectLoadSplash &loadSplash()
 // Project files bigger than this are refused before parsing: they come from other
 // people and the document is held in memory whole.
 constexpr qint64 kMaxProjectFileSize = 512LL * 1024 * 1024;
+// A project file is read in pieces of this size, the splash told after each.
+constexpr qint64 kReadPiece = 1024 * 1024;
+
+using TByteProgress = std::function<void(qint64 Done, qint64 Total)>;
+
+// The whole of a project file, OnRead told the bytes read so far after each piece.
+QByteArray readProjectFile(const QString &FileName, const TByteProgress &OnRead)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    const qint64 size = file.size();
+    if (size > kMaxProjectFileSize)
+        throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
+    if (file.isSequential()) return file.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, qMin(kReadPiece, size - done));
+        if (n < 0) throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+        if (n == 0) break; // shorter now than when it was opened
+        done += n;
+        if (OnRead) OnRead(done, size);
+    }
+    bytes.truncate(done);
+    return bytes;
+}
 
 // Logged values are one line each: control characters are dropped.
 QString withoutControlCharacters(const QString &text)
@@ -58,6 +85,7 @@ QString localeTimeText(const QDateTime &now, bool withDate)
 } // namespace
 
 void SetProjectLoadSplash(const TProjectLoadSplash &Splash) { loadSplash() = Splash; }
+const TProjectLoadSplash &ProjectLoadSplash() { return loadSplash(); }
 
 // ---- TLoggingSettings ------------------------------------------------------------
 
@@ -233,11 +261,11 @@ void TVeltoraDesignProject::SaveToXMLFile(const QString &FileName)
 
 // ---- loading -------------------------------------------------------------------------
 
-TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source)
+TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source, const TByteProgress &OnProgress)
 {
     TVeltoraXMLTree tree;
     TVeltoraXMLTree::ParseError error;
-    if (tree.Parse(Bytes, error)) return tree;
+    if (tree.Parse(Bytes, error, OnProgress)) return tree;
     if (error.TooDeep)
         throw EVeltoraXMLDocError(
                 QStringLiteral("%1 cannot be read: its elements nest deeper than %2 levels (line %3, column %4).")
@@ -252,14 +280,27 @@ TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source)
                                       .arg(error.Message));
 }
 
-static TVeltoraXMLTree parseWithSplash(bool ShowSplash, const QString &Source,
-                                       const std::function<QByteArray()> &readBytes)
+// Reads (ReadBytes) and parses a project's XML, under the splash when it is asked for
+// and installed; the splash is told how far both have come (a file's bytes count once
+// read and once parsed) and hidden when either fails.
+static TVeltoraXMLTree parseWithSplash(bool ShowSplash, bool FromFile, const QString &Source,
+                                       const std::function<QByteArray(const TByteProgress &OnRead)> &ReadBytes)
 {
     const TProjectLoadSplash &splash = loadSplash();
     const bool shown = ShowSplash && splash.Show;
     if (shown) splash.Show(sLoadingProject, 0, 1);
+    TByteProgress onRead, onParse;
+    if (shown && splash.Reading) {
+        const TByteProgress &reading = splash.Reading;
+        if (FromFile) {
+            onRead = [&reading](qint64 Done, qint64 Total) { reading(Done, 2 * Total); };
+            onParse = [&reading](qint64 Done, qint64 Total) { reading(Total + Done, 2 * Total); };
+        } else {
+            onParse = reading;
+        }
+    }
     try {
-        return ParseXMLDocument(readBytes(), Source);
+        return ParseXMLDocument(ReadBytes(onRead), Source, onParse);
     } catch (...) {
         if (shown && splash.Hide) splash.Hide();
         throw;
@@ -270,13 +311,8 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
 {
     qsizetype size = 0;
     const QString source = QStringLiteral("The file \"%1\"").arg(FileName);
-    TVeltoraXMLTree tree = parseWithSplash(ShowSplash, source, [&] {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-        if (file.size() > kMaxProjectFileSize)
-            throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
-        QByteArray bytes = file.readAll();
+    TVeltoraXMLTree tree = parseWithSplash(ShowSplash, true, source, [&](const TByteProgress &OnRead) {
+        QByteArray bytes = readProjectFile(FileName, OnRead);
         size = bytes.size();
         return bytes;
     });
@@ -287,8 +323,8 @@ bool TVeltoraDesignProject::LoadFromXMLFile(const QString &FileName, bool ShowSp
 
 bool TVeltoraDesignProject::LoadFromXML(const QString &XMLText, bool ShowSplash, bool SkipVersionCheck)
 {
-    TVeltoraXMLTree tree =
-            parseWithSplash(ShowSplash, QStringLiteral("The project text"), [&] { return XMLText.toUtf8(); });
+    TVeltoraXMLTree tree = parseWithSplash(ShowSplash, false, QStringLiteral("The project text"),
+                                           [&](const TByteProgress &) { return XMLText.toUtf8(); });
     const bool loaded = LoadFromXMLTree(tree, ShowSplash, SkipVersionCheck);
     noteXMLSize(XMLText.size());
     return loaded;

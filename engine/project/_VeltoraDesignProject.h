@@ -25,8 +25,10 @@ VELTORA_DECLARE_EXCEPTION(EVeltoraXMLDocError, Exception)
 
 // Parses the XML of a project, settings or templates file into a tree. Malformed XML and
 // elements nested beyond TVeltoraXMLTree::MaxDepth raise EVeltoraXMLDocError with a
-// message that begins with Source ("The file \"...\"" or "The project text").
-TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source);
+// message that begins with Source ("The file \"...\"" or "The project text"). OnProgress
+// is told the bytes parsed as TVeltoraXMLTree::Parse tells them.
+TVeltoraXMLTree ParseXMLDocument(const QByteArray &Bytes, const QString &Source,
+                                 const std::function<void(qint64 Done, qint64 Total)> &OnProgress = {});
 
 // Where and how playback writes its log.
 class TLoggingSettings : public TPersistent
@@ -67,8 +69,14 @@ struct TProjectLoadSplash
     std::function<void(const QString &Text, int Position, int Max)> Show;
     std::function<void(int Position)> Progress;
     std::function<void()> Hide;
+    // Between the first Show (0 .. 1) and the one that counts the tooltips, while the
+    // file is read and parsed: Done of Total, growing, ending at Total when the
+    // document was parsed whole (a load that fails stops short). A file's bytes count
+    // twice, once read and once parsed; a text's once, parsed.
+    std::function<void(qint64 Done, qint64 Total)> Reading;
 };
 void SetProjectLoadSplash(const TProjectLoadSplash &Splash);
+const TProjectLoadSplash &ProjectLoadSplash();
 
 // The splash text of the loader; the authoring program replaces it when its language changes.
 extern QString sLoadingProject;

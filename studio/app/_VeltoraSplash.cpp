@@ -177,13 +177,56 @@ void HideVeltoraSplash()
     s.Wait.reset();
 }
 
+namespace {
+// The load's bar in fixed steps: reading and parsing the file fill the first part, the
+// tooltips being built the rest, so that it moves all through a long load.
+constexpr int LoadBarSteps = 1000;
+constexpr int LoadBarParsed = 400;
+
+// Where the load stands: whether the file has been parsed (the next show counts the
+// tooltips and goes on from there), and the tooltip part of the bar.
+struct TLoadBar
+{
+    bool Parsed = false;
+    int TooltipsBase = 0;
+    int TooltipSteps = 1;
+};
+TLoadBar &loadBar()
+{
+    static TLoadBar bar;
+    return bar;
+}
+} // namespace
+
 void InstallProjectLoadSplash()
 {
     TProjectLoadSplash splash;
-    splash.Show = [](const QString &Text, int Position, int Max) {
-        ShowVeltoraSplash(TVeltoraActionType::LoadingScript, Text, float(Position), float(Max));
+    // The loader shows the splash from 0: first for reading the file, then counting the tooltips.
+    splash.Show = [](const QString &Text, int, int Max) {
+        TLoadBar &bar = loadBar();
+        bar.TooltipSteps = qMax(1, Max);
+        if (bar.Parsed && CurrentVeltoraSplash()) {
+            // The tooltips: on from where reading the file left the bar.
+            bar.TooltipsBase = LoadBarParsed;
+            ProgressVeltoraSplash(float(LoadBarParsed), TVeltoraActionType::Nothing, Text);
+        } else {
+            bar.TooltipsBase = 0;
+            ShowVeltoraSplash(TVeltoraActionType::LoadingScript, Text, 0, float(LoadBarSteps));
+        }
+        bar.Parsed = false;
     };
-    splash.Progress = [](int Position) { ProgressVeltoraSplash(float(Position)); };
-    splash.Hide = [] { HideVeltoraSplash(); };
+    splash.Reading = [](qint64 Done, qint64 Total) {
+        loadBar().Parsed = Done >= Total;
+        ProgressVeltoraSplash(float(double(LoadBarParsed) * double(Done) / double(qMax<qint64>(Total, 1))));
+    };
+    splash.Progress = [](int Position) {
+        const TLoadBar &bar = loadBar();
+        ProgressVeltoraSplash(
+                float(bar.TooltipsBase + qint64(LoadBarSteps - bar.TooltipsBase) * Position / bar.TooltipSteps));
+    };
+    splash.Hide = [] {
+        loadBar() = TLoadBar();
+        HideVeltoraSplash();
+    };
     SetProjectLoadSplash(splash);
 }

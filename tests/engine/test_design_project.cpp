@@ -193,6 +193,75 @@ TEST_F(ProjectTest, UnparsableTextChangesNothingAndSplashIsHidden)
     SetProjectLoadSplash({});
 }
 
+// A 3 MB project file read under the splash: between the first show and the one that
+// counts the tooltips, the splash is told how far reading and then parsing have come,
+// growing to the end. The file cut short stops the telling short of the end; the splash
+// is hidden and the project unchanged. A project text counts its bytes once, parsed.
+TEST_F(ProjectTest, ReadingTellsTheSplashHowFarItHasCome)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project><Elements>\n";
+    // Kinds this program lacks are passed over: the file is big, its load quick.
+    int elements = 1;
+    for (; xml.size() < 3 * 1024 * 1024; ++elements)
+        xml += "<IntroElement Type=\"Unknown Kind\" Name=\"U" + QByteArray::number(elements) +
+               "\"><Properties><Header>Step</Header></Properties></IntroElement>\n";
+    xml += "<IntroElement Type=\"Test Kind\" Name=\"Known\"/></Elements></Veltora_Project>\n";
+    const QString dir = TestSupport::NewTempDir();
+    const QString whole = dir + "/whole.vlproj", cut = dir + "/cut.vlproj";
+    writeFile(whole, xml);
+    writeFile(cut, xml.left(xml.size() * 2 / 3));
+
+    QStringList calls;
+    QList<qint64> done;
+    qint64 total = -1;
+    SetProjectLoadSplash({[&](const QString &, int pos, int max) { calls << QString("show %1/%2").arg(pos).arg(max); },
+                          [&](int) {
+                              if (calls.last() != "step") calls << "step";
+                          },
+                          [&] { calls << "hide"; },
+                          [&](qint64 Done, qint64 Total) {
+                              if (calls.last() != "reading") calls << "reading";
+                              EXPECT_TRUE(total < 0 || total == Total);
+                              total = Total;
+                              done << Done;
+                          }});
+    const auto grows = [&] {
+        for (qsizetype i = 1; i < done.size(); ++i) EXPECT_GT(done[i], done[i - 1]) << i;
+    };
+
+    TVeltoraDesignProject p;
+    ASSERT_TRUE(p.LoadFromXMLFile(whole, true, true));
+    EXPECT_EQ(p.GetTipsCount(), 1);
+    EXPECT_EQ(calls, QStringList({"show 0/1", "reading", QString("show 0/%1").arg(elements + 1), "step", "hide"}));
+    grows();
+    EXPECT_EQ(total, 2 * xml.size());
+    EXPECT_EQ(done.last(), total);
+    // Told all along both halves, not only at their ends.
+    const auto told = [&](qint64 From, qint64 To) {
+        return std::count_if(done.begin(), done.end(), [&](qint64 d) { return d > From && d < To; });
+    };
+    EXPECT_GE(told(0, xml.size()), 2);
+    EXPECT_GE(told(xml.size(), total), 8);
+
+    calls.clear();
+    done.clear();
+    total = -1;
+    EXPECT_THROW(p.LoadFromXMLFile(cut, true, true), EVeltoraXMLDocError);
+    EXPECT_EQ(calls, QStringList({"show 0/1", "reading", "hide"}));
+    grows();
+    EXPECT_LT(done.last(), total);
+    EXPECT_EQ(p.GetTipsCount(), 1);
+
+    calls.clear();
+    done.clear();
+    total = -1;
+    ASSERT_TRUE(p.LoadFromXML(QString::fromUtf8(xml), true, true));
+    grows();
+    EXPECT_EQ(total, xml.size());
+    EXPECT_EQ(done.last(), total);
+    SetProjectLoadSplash({});
+}
+
 TEST_F(ProjectTest, ListOwnershipDecidesWhatIsFreed)
 {
     auto borrowed = std::make_unique<TTestToolTip>();

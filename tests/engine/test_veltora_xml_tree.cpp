@@ -450,3 +450,54 @@ TEST(XmlTree, ReleasedChildrenLeaveTheRestIntact)
     built.ImportElement(TVeltoraXMLTree::Document, original.documentElement());
     for (TVeltoraXMLTree *tree : {&scanned, &streamed, &built}) release(*tree);
 }
+
+// Progress through a 2 MB document on each path: the scanner's, the stream reader's
+// from the top, and the stream reader's after the scanner declined three quarters in.
+// The bytes told grow, a step or so apart, to the document's size; a damaged document
+// stops short of it.
+TEST(XmlTree, TellsTheParsesProgressOnEveryPath)
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 2 * 1024 * 1024; ++i)
+        body += "  <IntroElement Type=\"Chat Balloon\" Name=\"Tip" + QByteArray::number(i) +
+                "\"><Properties><Header>Step &amp; more</Header></Properties></IntroElement>\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Veltora_Project><Elements>\n";
+    const QByteArray tail = "</Elements></Veltora_Project>\n";
+    const qsizetype late = body.indexOf("<IntroElement", body.size() * 3 / 4);
+    QByteArray lateCr = body;
+    lateCr.insert(late, "\r\n"); // the scanner leaves line ends with CR to the stream reader
+    struct Case
+    {
+        const char *What;
+        QByteArray Xml;
+        bool Reads;
+    } cases[] = {
+            {"scanned", head + body + tail, true},
+            {"stream reader from the top", "<!DOCTYPE Veltora_Project>\n" + head.mid(39) + body + tail, true},
+            {"stream reader after a late decline", head + lateCr + tail, true},
+            {"cut off", head + body.left(body.size() / 2), false},
+            {"cut off after a late decline", head + lateCr + tail.left(12), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        QList<qint64> told;
+        TVeltoraXMLTree tree;
+        TVeltoraXMLTree::ParseError error;
+        const bool read = tree.Parse(c.Xml, error, [&](qint64 Done, qint64 Total) {
+            EXPECT_EQ(Total, c.Xml.size());
+            told << Done;
+        });
+        EXPECT_EQ(read, c.Reads);
+        ASSERT_FALSE(told.isEmpty());
+        for (qsizetype i = 1; i < told.size(); ++i) {
+            EXPECT_GT(told[i], told[i - 1]) << i;
+            EXPECT_LE(told[i] - told[i - 1], 2 * TVeltoraXMLTree::ProgressStep) << i;
+        }
+        if (c.Reads) {
+            EXPECT_EQ(told.last(), c.Xml.size());
+            EXPECT_LE(told.first(), 2 * TVeltoraXMLTree::ProgressStep);
+        } else {
+            EXPECT_LT(told.last(), c.Xml.size());
+        }
+    }
+}

@@ -197,6 +197,51 @@ TEST(SplashUnderWindowManager, FileOpenThroughTheFileDialogShowsTheLoadSplash)
     EXPECT_EQ(CurrentVeltoraSplash(), nullptr);
 }
 
+// A 1,000-tooltip project (43 MB) opened: the load's bar is seen on screen at more than
+// one place before the first tooltip is built (while the file is read and parsed), and
+// moves on while the tooltips are built.
+TEST(SplashUnderWindowManager, LoadSplashMovesWhileTheFileIsReadAndParsed)
+{
+    const QString file = writeProject(TestSupport::NewTempDir(), 1000);
+    auto w = NewStudioWindow();
+    w->resize(1100, 720);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // The studio's splash, told when the tooltips begin.
+    const TProjectLoadSplash studioSplash = ProjectLoadSplash();
+    bool building = false;
+    TProjectLoadSplash marked = studioSplash;
+    marked.Progress = [&](int Position) {
+        building = true;
+        studioSplash.Progress(Position);
+    };
+    SetProjectLoadSplash(marked);
+    SplashWatch watch;
+    // The places of the bar (in parts of its range) on screen before and after.
+    QSet<int> before, after;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!watch.Exposed || !CurrentVeltoraSplash()) return;
+        const QProgressBar *bar = CurrentVeltoraSplash()->ProgressBar1;
+        (building ? after : before)
+                .insert(int(1000LL * (bar->value() - bar->minimum()) / qMax(1, bar->maximum() - bar->minimum())));
+    });
+    look.start();
+    w->LoadProject(file);
+    SetProjectLoadSplash(studioSplash);
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 1000);
+    EXPECT_TRUE(watch.Exposed);
+    before.remove(0);
+    EXPECT_GE(before.size(), 2) << "the bar stood still while the file was read and parsed";
+    EXPECT_GE(after.size(), 3) << "the bar stood still while the tooltips were built";
+    if (!before.isEmpty() && !after.isEmpty())
+        EXPECT_LT(*std::max_element(before.begin(), before.end()), *std::min_element(after.begin(), after.end()))
+                << "the bar went back when the tooltips began";
+    EXPECT_EQ(CurrentVeltoraSplash(), nullptr);
+}
+
 TEST(SplashUnderWindowManager, SplashAndPlayWindowHaveNoDecorations)
 {
     auto w = NewStudioWindow();
