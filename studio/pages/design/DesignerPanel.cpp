@@ -333,6 +333,12 @@ void DesignerPanel::updateInfoOfSelected()
     case TTipAnimation::FadeIn: m_labelTipAnimation->setText(text("IDS_50", "Fade In")); break;
     case TTipAnimation::GrowFromTipPoint: m_labelTipAnimation->setText(text("IDS_51", "Grow")); break;
     }
+    // The window laid out as a display lays it out at the preview pointer position, so
+    // that what was changed (the countdown's seconds on the Next button, a button's
+    // text, a font) shows here as it will on screen.
+    if (tip->DesignTimePointerPosition() != TTipPointerPosition::None)
+        tip->CalculatedTipPointerPosition = tip->DesignTimePointerPosition();
+    tip->AdjustControlsByPointerPosition();
     if (auto *form = qobject_cast<TForm *>(tip->ContainerForm())) {
         m_surface->HostForm(form);
         m_surface->show();
@@ -454,6 +460,7 @@ void DesignerPanel::onControlTextEditBtnClick(TControl *Control)
         request.TextSettings = GetObjectProp(Control, *settings);
     if (!dialog(request)) return;
     m_shell.runCommand([&] { tip->SetVisualControlText(Control, request.Text); });
+    updateInfoOfSelected();
     comboSelectedControlChange();
     setChanged();
 }
