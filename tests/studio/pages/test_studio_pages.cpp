@@ -34,6 +34,7 @@
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
@@ -560,6 +562,33 @@ TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
     shown.first()->OnClick(shown.first()->FileName());
     QTRY_COMPARE(w->CurrentProjectName(), examples.first());
     EXPECT_GE(w->CurrentProject->GetTipsCount(), 3);
+}
+
+TEST_F(Pages, AtTheFirstStartsSizeTheExamplesFillTheWelcomePagesHeightWithoutAPageScrollBar)
+{
+    auto w = newWindow();
+    // Two thirds of a 1920 x 1080 screen, as a first start opens.
+    w->resize(1280, 720);
+    w->show();
+    QApplication::processEvents();
+    auto *page = named<QScrollArea>(*w, "ScrollBoxWelcome");
+    auto *examples = named<QScrollArea>(*w, "ScrollExamples");
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    const auto rowsShown = [](const QScrollArea *Box) {
+        return Box->viewport()->height() / TFrameFileItem::FrameHeight;
+    };
+    EXPECT_GE(rowsShown(examples), 6);
+
+    // An expanded list of recent files shares the height with the examples.
+    for (int i = 0; i < 10; ++i)
+        w->AppSettings->RecentFiles()->Add(QStringLiteral("/tmp/recent%1.vlproj").arg(i), true);
+    w->welcomePage()->rebuildLists();
+    w->action(Command::WelcomePageExpandRecentFiles)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    EXPECT_GE(rowsShown(named<QScrollArea>(*w, "ScrollRecentFiles")), 2);
+    EXPECT_GE(rowsShown(examples), 2);
 }
 
 // ---- the settings page --------------------------------------------------------------------
