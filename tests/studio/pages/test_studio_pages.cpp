@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -53,6 +54,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using Veltora::Studio::Command;
@@ -589,6 +591,37 @@ TEST_F(Pages, AtTheFirstStartsSizeTheExamplesFillTheWelcomePagesHeightWithoutAPa
     EXPECT_FALSE(page->verticalScrollBar()->isVisible());
     EXPECT_GE(rowsShown(named<QScrollArea>(*w, "ScrollRecentFiles")), 2);
     EXPECT_GE(rowsShown(examples), 2);
+}
+
+TEST_F(Pages, TheDesignPageFitsTheWindowsMinimumSizeAndTheInspectorKeepsItsNamesWhole)
+{
+    auto w = newWindow();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    ASSERT_TRUE(w->SelectedElement());
+    w->resize(w->minimumSize());
+    w->show();
+    QTest::qWait(150);
+    QWidget *page = w->designPage();
+    ASSERT_EQ(w->size(), w->minimumSize());
+    // Nothing on the page asks for more room than the window leaves it.
+    EXPECT_LE(page->minimumSizeHint().width(), page->width());
+    EXPECT_LE(page->minimumSizeHint().height(), page->height());
+    // The three panels side by side inside the page, none over another.
+    QList<QRect> panels;
+    for (const char *name : {"LayoutCurrentProject", "LayoutDesigner", "panelProperties"}) {
+        QWidget *panel = named<QWidget>(*page, name);
+        const QRect r(panel->mapTo(page, QPoint()), panel->size());
+        EXPECT_TRUE(page->rect().contains(r)) << name;
+        EXPECT_GE(panel->width(), panel->minimumWidth()) << name;
+        for (const QRect &other : std::as_const(panels)) EXPECT_FALSE(r.intersects(other)) << name;
+        panels << r;
+    }
+    // The inspector's names keep their width; its values give way.
+    auto *tree = named<QTreeWidget>(*page, "tvOI");
+    const int longest = tree->fontMetrics().horizontalAdvance(QStringLiteral("Try to Adjust Controls on Shape Change"));
+    EXPECT_GE(tree->header()->sectionSize(0), longest + tree->indentation());
 }
 
 // ---- the settings page --------------------------------------------------------------------
