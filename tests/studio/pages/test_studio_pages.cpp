@@ -34,7 +34,6 @@
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -569,10 +568,13 @@ TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
 TEST_F(Pages, AtTheFirstStartsSizeTheExamplesFillTheWelcomePagesHeightWithoutAPageScrollBar)
 {
     auto w = newWindow();
-    // Two thirds of a 1920 x 1080 screen, as a first start opens.
-    w->resize(1280, 720);
+    // Two thirds of a 1920 x 1080 screen, as a first start opens; after the first show,
+    // which places the window.
     w->show();
-    QApplication::processEvents();
+    QTest::qWait(150);
+    w->resize(1280, 720);
+    QTest::qWait(150);
+    ASSERT_EQ(w->size(), QSize(1280, 720));
     auto *page = named<QScrollArea>(*w, "ScrollBoxWelcome");
     auto *examples = named<QScrollArea>(*w, "ScrollExamples");
     EXPECT_FALSE(page->verticalScrollBar()->isVisible());
@@ -587,7 +589,7 @@ TEST_F(Pages, AtTheFirstStartsSizeTheExamplesFillTheWelcomePagesHeightWithoutAPa
         w->AppSettings->RecentFiles()->Add(QStringLiteral("/tmp/recent%1.vlproj").arg(i), true);
     w->welcomePage()->rebuildLists();
     w->action(Command::WelcomePageExpandRecentFiles)->trigger();
-    QApplication::processEvents();
+    QTest::qWait(150);
     EXPECT_FALSE(page->verticalScrollBar()->isVisible());
     EXPECT_GE(rowsShown(named<QScrollArea>(*w, "ScrollRecentFiles")), 2);
     EXPECT_GE(rowsShown(examples), 2);
@@ -600,8 +602,9 @@ TEST_F(Pages, TheDesignPageFitsTheWindowsMinimumSizeAndTheInspectorKeepsItsNames
     w->designPage()->tooltipList()->addNewTipClassToProject(
             GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
     ASSERT_TRUE(w->SelectedElement());
-    w->resize(w->minimumSize());
     w->show();
+    QTest::qWait(150);
+    w->resize(w->minimumSize());
     QTest::qWait(150);
     QWidget *page = w->designPage();
     ASSERT_EQ(w->size(), w->minimumSize());
