@@ -111,8 +111,10 @@ void TPropertyInspector::BuildPropertiesGrid(QObject *Object)
 
 void TPropertyInspector::fitNameColumn()
 {
-    // The widest property name at its depth, expanded or not, with the cell's margins.
-    constexpr int CellMargins = 8, LeastValueWidth = 120, LeastNameWidth = 130;
+    // The widest property name at its depth, expanded or not, with the cell's margins:
+    // the names stay whole, and in a narrow inspector the values give way (the tree
+    // scrolls sideways).
+    constexpr int CellMargins = 8, LeastNameWidth = 130;
     int widest = 0;
     std::function<void(const QTreeWidgetItem *, int)> measure = [&](const QTreeWidgetItem *Row, int Depth) {
         if (!Row->isFirstColumnSpanned())
@@ -121,8 +123,7 @@ void TPropertyInspector::fitNameColumn()
         for (int i = 0; i < Row->childCount(); ++i) measure(Row->child(i), Depth + 1);
     };
     for (int i = 0; i < topLevelItemCount(); ++i) measure(topLevelItem(i), 0);
-    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - LeastValueWidth;
-    header()->resizeSection(0, qMax(LeastNameWidth, qMin(widest, room)));
+    header()->resizeSection(0, qMax(LeastNameWidth, widest));
 }
 
 QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString &Name)

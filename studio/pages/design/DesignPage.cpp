@@ -2,6 +2,7 @@
 // enabled state of the commands it shows.
 #include "pages/design/DesignPage.h"
 
+#include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioHostWindow.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -37,10 +39,20 @@ DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m
     m_statusVisualPage = NewNamed<QStatusBar>(this, "statusVisualPage");
     m_labelLongHint = NewNamed<QLabel>(m_statusVisualPage, "LabelLongHint");
     m_statusVisualPage->addWidget(m_labelLongHint, 1);
-    VBox(this,
-         {toolbar, HBox(nullptr, {m_list, m_designer->designerWidget(), m_designer->inspectorWidget()}, 4, 4),
-          m_statusVisualPage},
-         0, 0);
+    // The three panels side by side; the designer takes what the window gains, and in a
+    // small window every panel gives way down to its least width, so the page fits the
+    // window's minimum size.
+    m_panels = NewNamed<QSplitter>(this, "SplitterDesignPanels");
+    m_panels->setChildrenCollapsible(false);
+    m_list->setMinimumWidth(ListLeastWidth);
+    m_designer->designerWidget()->setMinimumWidth(DesignerLeastWidth);
+    m_designer->inspectorWidget()->setMinimumWidth(InspectorLeastWidth);
+    m_panels->addWidget(m_list);
+    m_panels->addWidget(m_designer->designerWidget());
+    m_panels->addWidget(m_designer->inspectorWidget());
+    m_panels->setStretchFactor(1, 1);
+    m_panels->setSizes({ListDefaultWidth, DesignerDefaultWidth, InspectorDefaultWidth});
+    VBox(this, {toolbar, HBox(nullptr, {m_panels}, 4, 0), m_statusVisualPage}, 0, 0)->setStretch(1, 1);
 
     // The list and the designer show the same selection; the list's row shows the
     // tooltip's name as the designer changes it.
@@ -52,23 +64,28 @@ DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m
 QWidget *DesignPage::buildToolBar()
 {
     auto *toolbar = NewNamed<QWidget>(this, "LayoutDesignToolbar");
-    HBox(toolbar,
-         {toolButton(toolbar, Command::FileNew, TStudioIcon::New),
-          toolButton(toolbar, Command::FileOpen, TStudioIcon::Open),
-          toolButton(toolbar, Command::FileSave, TStudioIcon::Save),
-          toolButton(toolbar, Command::PlayCurrentProject, TStudioIcon::Play),
-          toolButton(toolbar, Command::Publish, TStudioIcon::Publish),
-          toolButton(toolbar, Command::AddNewTip, TStudioIcon::Add),
-          toolButton(toolbar, Command::SelectedDelete, TStudioIcon::Delete),
-          toolButton(toolbar, Command::UndeleteLastTip, TStudioIcon::Undelete),
-          toolButton(toolbar, Command::MoveUp, TStudioIcon::MoveUp),
-          toolButton(toolbar, Command::MoveDown, TStudioIcon::MoveDown),
-          toolButton(toolbar, Command::ClickEditor, TStudioIcon::Pointer),
-          toolButton(toolbar, Command::DisplayXYPopup, TStudioIcon::Design),
-          toolButton(toolbar, Command::SelectAudioForTip, TStudioIcon::Audio),
-          toolButton(toolbar, Command::EditTipAnimation, TStudioIcon::Animation),
-          toolButton(toolbar, Command::EditDimming, TStudioIcon::Dimming), nullptr},
-         4, 2);
+    // The buttons go on in a second row when the window is narrower than all of them.
+    auto *row = new TFlowLayout(toolbar, 2, 2);
+    row->setContentsMargins(4, 4, 4, 4);
+    // The Open button keeps a row of its own, where the welcome page puts its reopen
+    // drop-down's button beside it.
+    auto *open = new QWidget(toolbar);
+    HBox(open, {toolButton(open, Command::FileOpen, TStudioIcon::Open)}, 0, 0);
+    for (QWidget *button : {toolButton(toolbar, Command::FileNew, TStudioIcon::New), open,
+                            toolButton(toolbar, Command::FileSave, TStudioIcon::Save),
+                            toolButton(toolbar, Command::PlayCurrentProject, TStudioIcon::Play),
+                            toolButton(toolbar, Command::Publish, TStudioIcon::Publish),
+                            toolButton(toolbar, Command::AddNewTip, TStudioIcon::Add),
+                            toolButton(toolbar, Command::SelectedDelete, TStudioIcon::Delete),
+                            toolButton(toolbar, Command::UndeleteLastTip, TStudioIcon::Undelete),
+                            toolButton(toolbar, Command::MoveUp, TStudioIcon::MoveUp),
+                            toolButton(toolbar, Command::MoveDown, TStudioIcon::MoveDown),
+                            toolButton(toolbar, Command::ClickEditor, TStudioIcon::Pointer),
+                            toolButton(toolbar, Command::DisplayXYPopup, TStudioIcon::Design),
+                            toolButton(toolbar, Command::SelectAudioForTip, TStudioIcon::Audio),
+                            toolButton(toolbar, Command::EditTipAnimation, TStudioIcon::Animation),
+                            toolButton(toolbar, Command::EditDimming, TStudioIcon::Dimming)})
+        row->addWidget(button);
     return toolbar;
 }
 
@@ -138,7 +155,12 @@ void DesignPage::updateTexts()
 
 void DesignPage::applyStoredWidths()
 {
-    if (m_shell.appSettings()->ProjectListWidth() > 0) m_list->setFixedWidth(m_shell.appSettings()->ProjectListWidth());
+    const int stored = m_shell.appSettings()->ProjectListWidth();
+    if (stored <= 0) return;
+    QList<int> sizes = m_panels->sizes();
+    sizes[1] += sizes[0] - qMax(stored, ListLeastWidth);
+    sizes[0] = qMax(stored, ListLeastWidth);
+    m_panels->setSizes(sizes);
 }
 
 void DesignPage::storeWidths() const

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSplitter;
 class QStatusBar;
 class TBaseToolTipObject;
 class TDesignerSurface;
@@ -55,6 +56,10 @@ private:
     QWidget *toolButton(QWidget *Parent, Command Id, TStudioIcon Icon);
 
     StudioShell &m_shell;
+    // The panels' widths: what they open with and the least a small window leaves them.
+    static constexpr int ListDefaultWidth = 240, DesignerDefaultWidth = 440, InspectorDefaultWidth = 440;
+    static constexpr int ListLeastWidth = 150, DesignerLeastWidth = 120, InspectorLeastWidth = 200;
+    QSplitter *m_panels = nullptr;
     TooltipList *m_list = nullptr;
     DesignerPanel *m_designer = nullptr;
     TooltipEditCommands *m_editCommands = nullptr;

@@ -67,10 +67,12 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     auto *hint = m_hint = NewNamed<QLabel>(designer, "LabelDesignerEmpty",
                                            QStringLiteral("Select a tooltip in the list to design it here."));
     hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
     m_labelSelectedElement = NewNamed<QLabel>(designer, "labelSelectedElement");
     QFont bold = m_labelSelectedElement->font();
     bold.setBold(true);
     m_labelSelectedElement->setFont(bold);
+    m_labelSelectedElement->setWordWrap(true);
     // Each caption over its value; the pairs wrap to a second line when the designer is
     // too narrow for all of them in the language shown.
     auto *infoBox = NewNamed<QWidget>(designer, "LayoutSelectedInfo");
@@ -153,12 +155,12 @@ void DesignerPanel::updateTexts()
 void DesignerPanel::buildInspector(QWidget *Page)
 {
     m_panelProperties = NewNamed<QWidget>(Page, "panelProperties");
-    // Room for the longest property name ("Try to Adjust Controls on Shape Change") beside
-    // its value.
-    m_panelProperties->setFixedWidth(440);
     m_labelHeaderProperties =
             NewNamed<QLabel>(m_panelProperties, "LabelHeaderProperties", QStringLiteral("Properties"));
     m_comboSelectedControl = NewNamed<QComboBox>(m_panelProperties, "comboSelectedControl");
+    // As wide as the panel; a narrow panel shortens the shown item rather than widening.
+    m_comboSelectedControl->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_comboSelectedControl->setMinimumContentsLength(12);
     m_tvOI = new TPropertyInspector(m_panelProperties);
     VBox(m_panelProperties, {m_labelHeaderProperties, m_comboSelectedControl, m_tvOI}, 6, 4);
     connect(m_comboSelectedControl, &QComboBox::currentIndexChanged, this, [this](int) {
@@ -333,6 +335,12 @@ void DesignerPanel::updateInfoOfSelected()
     case TTipAnimation::FadeIn: m_labelTipAnimation->setText(text("IDS_50", "Fade In")); break;
     case TTipAnimation::GrowFromTipPoint: m_labelTipAnimation->setText(text("IDS_51", "Grow")); break;
     }
+    // The window laid out as a display lays it out at the preview pointer position, so
+    // that what was changed (the countdown's seconds on the Next button, a button's
+    // text, a font) shows here as it will on screen.
+    if (tip->DesignTimePointerPosition() != TTipPointerPosition::None)
+        tip->CalculatedTipPointerPosition = tip->DesignTimePointerPosition();
+    tip->AdjustControlsByPointerPosition();
     if (auto *form = qobject_cast<TForm *>(tip->ContainerForm())) {
         m_surface->HostForm(form);
         m_surface->show();
@@ -454,6 +462,7 @@ void DesignerPanel::onControlTextEditBtnClick(TControl *Control)
         request.TextSettings = GetObjectProp(Control, *settings);
     if (!dialog(request)) return;
     m_shell.runCommand([&] { tip->SetVisualControlText(Control, request.Text); });
+    updateInfoOfSelected();
     comboSelectedControlChange();
     setChanged();
 }

@@ -188,7 +188,6 @@ QWidget *focusedTextControl(const QWidget *Window)
 TooltipList::TooltipList(StudioShell &Shell, QWidget *parent) : QWidget(parent), m_shell(Shell)
 {
     setObjectName(QStringLiteral("LayoutCurrentProject"));
-    setFixedWidth(240);
     auto *listHeader = NewNamed<QLabel>(this, "LabelProjectTips", QStringLiteral("Tooltips"));
     m_listProject = NewNamed<QListWidget>(this, "listProject");
     m_labelTooltipsCount = NewNamed<QLabel>(this, "LabelTooltipsCount");

@@ -104,7 +104,12 @@ WelcomePage::WelcomePage(StudioShell &Shell, TqvGlyphsLayerManager *Glyphs, QWid
     QWidget *tiles = buildTiles(page);
     auto *lists = NewNamed<QWidget>(page, "LayoutWelcomeLists");
     buildLists(lists);
-    VBox(page, {title, HBox(nullptr, {VBox(nullptr, {tiles, nullptr}, 0), lists, nullptr}, 0, 24), nullptr}, 24, 16);
+    // The lists take the page's height below the title, so that the examples show as many
+    // rows as the window has room for; the page itself scrolls only when the window is
+    // smaller than the tiles.
+    QBoxLayout *column =
+            VBox(page, {title, HBox(nullptr, {VBox(nullptr, {tiles, nullptr}, 0), lists, nullptr}, 0, 24)}, 24, 16);
+    column->setStretch(1, 1);
     VBox(this, {scroll}, 0, 0);
     buildReopenDropDown();
 
@@ -206,7 +211,9 @@ void WelcomePage::buildLists(QWidget *Lists)
     examplesTop->setFont(f);
     m_examples = newListBox(Lists, "ScrollExamples");
     m_examples->setMinimumHeight(TFrameFileItem::FrameHeight * 2);
-    VBox(Lists, {m_recentGroup, m_favoritesGroup, examplesTop, m_examples}, 0, 8);
+    m_listsColumn = VBox(Lists, {m_recentGroup, m_favoritesGroup, examplesTop, m_examples}, 0, 8);
+    // The examples fill the column's height; an expanded group shares it (see expandRecentFiles).
+    m_listsColumn->setStretchFactor(m_examples, 1);
     m_recentFiles->hide();
     m_favorites->hide();
 }
@@ -359,12 +366,14 @@ bool WelcomePage::isFavoritesExpanded() const { return !m_favorites->isHidden();
 void WelcomePage::expandRecentFiles(bool Expand)
 {
     m_recentFiles->setVisible(Expand);
+    m_listsColumn->setStretchFactor(m_recentGroup, Expand ? 1 : 0);
     setToggleStyle(m_expandRecent, Expand);
 }
 
 void WelcomePage::expandFavorites(bool Expand)
 {
     m_favorites->setVisible(Expand);
+    m_listsColumn->setStretchFactor(m_favoritesGroup, Expand ? 1 : 0);
     setToggleStyle(m_expandFavorites, Expand);
 }
 

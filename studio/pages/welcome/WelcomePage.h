@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QBoxLayout;
 class QFrame;
 class QScrollArea;
 class QTimer;
@@ -76,6 +77,7 @@ private:
     QTimer *m_rebuildRecentTimer = nullptr;
     QScrollArea *m_recentFiles = nullptr, *m_favorites = nullptr, *m_examples = nullptr;
     QWidget *m_recentGroup = nullptr, *m_favoritesGroup = nullptr;
+    QBoxLayout *m_listsColumn = nullptr;
     QToolButton *m_expandRecent = nullptr, *m_expandFavorites = nullptr;
     QToolButton *m_reopenButton = nullptr;
     QFrame *m_reopenPopup = nullptr, *m_reopenPanel = nullptr;

@@ -9,6 +9,7 @@
 
 #include "app/_VeltoraClickEditor.h"
 #include "common/InspectorCatalog.h"
+#include "controls/FormWidget.h"
 #include "designer/DesignerCatalog.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraSetPropertyEditor.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -316,6 +318,102 @@ TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
     EXPECT_EQ(seen, "Edit value for \"labelDescription.Text\"");
     EXPECT_EQ(f.Tip->Description(), "Edited");
     EXPECT_TRUE(f.Main->ProjectChanged());
+}
+
+namespace {
+using P = TTipPointerPosition;
+
+// The tooltip's window as a display of it lays it out at the designer's pointer
+// position: a copy read back from its text, as Preview plays it.
+QImage displayedPicture(TBaseToolTipObject *Tip)
+{
+    TVeltoraDesignProject source;
+    source.AddExistingTip(Tip, false);
+    const QString xml = source.SaveToXML(QStringLiteral("tmp"));
+    source.ClearTips();
+    TVeltoraDesignProject copy;
+    EXPECT_TRUE(copy.LoadFromXML(xml, false, false));
+    TBaseToolTipObject *shown = copy.GetTips(0);
+    shown->CalculatedTipPointerPosition = Tip->DesignTimePointerPosition();
+    shown->AdjustControlsByPointerPosition();
+    auto *form = qobject_cast<TForm *>(shown->ContainerForm());
+    return qobject_cast<TFormWidget *>(form->Widget())->Render();
+}
+
+// The pixels where the displayed window is opaque that the designer draws otherwise.
+int differingPixels(TDesignerSurface *Surface, TBaseToolTipObject *Tip)
+{
+    const QImage shown = displayedPicture(Tip);
+    const QImage drawn = Surface->grab()
+                                 .toImage()
+                                 .copy(QRect(Surface->FormToSurface(QPointF()), shown.size()))
+                                 .convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = drawn.pixel(x, y);
+            if (qAlpha(a) < 255) continue;
+            differing +=
+                    qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8 || qAbs(qBlue(a) - qBlue(b)) > 8;
+        }
+    return differing;
+}
+
+// Types Text into the in-place editor of the row of Path.
+void typeIntoRow(DesignerFixture &F, const QString &Path, const QString &Text)
+{
+    QTreeWidgetItem *row = F.row(Path);
+    ASSERT_TRUE(row) << Path.toStdString();
+    F.Inspector->setCurrentItem(row);
+    auto *editor = qobject_cast<TIntBuiltInEditor *>(F.Inspector->InPlaceEditor());
+    ASSERT_TRUE(editor) << Path.toStdString();
+    editor->Edit->selectAll();
+    QTest::keyClicks(editor->Edit, Text);
+}
+} // namespace
+
+TEST(Designer, DrawsTheTooltipAsItsDisplayLaysItOut)
+{
+    DesignerFixture f;
+    f.Tip->SetShowTimer(true);
+    // Each edit changes what a display lays out: the countdown widens the Next button,
+    // a longer text widens it too, a larger header font heightens the header.
+    const struct
+    {
+        const char *Control, *Path, *Text;
+    } edits[] = {{nullptr, ".AutoCloseSecs", "100"},
+                 {"Text for Button \"Cancel\"", "CancelButtonText.Text", "Cancel the tour"},
+                 {"Header Label", "labelHeader.TextSettings.Font.Size", "40"}};
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.Path);
+        f.pick(e.Control ? QString::fromUtf8(e.Control) : f.Combo->itemText(0));
+        typeIntoRow(f, QString::fromLatin1(e.Path), QString::fromUtf8(e.Text));
+        f.pick(f.Combo->itemText(0)); // no selection frame over the window
+        EXPECT_EQ(differingPixels(f.Surface, f.Tip), 0);
+    }
+    // Every preview pointer position.
+    for (const P position : {P::TopLeft, P::TopRight, P::BottomRight, P::BottomLeft}) {
+        f.Main->findChild<QRadioButton *>(QStringLiteral("RadioButton%1").arg(int(position)))->click();
+        ASSERT_EQ(f.Tip->DesignTimePointerPosition(), position);
+        EXPECT_EQ(differingPixels(f.Surface, f.Tip), 0) << int(position);
+    }
+
+    // Every tooltip of the projects shipped with the program.
+    QStringList files;
+    for (const char *folder : {"/../resources", "/../resources/Examples"}) {
+        const QDir dir(TestSupport::SourceDir() + QString::fromLatin1(folder));
+        for (const QString &name : dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name)) files << dir.filePath(name);
+    }
+    ASSERT_GE(files.size(), 16);
+    for (const QString &file : files) {
+        f.Main->SetProjectChanged(false);
+        f.Main->LoadProject(file);
+        for (int i = 0; i < f.Main->CurrentProject->GetTipsCount(); ++i) {
+            TBaseToolTipObject *tip = f.Main->CurrentProject->GetTips(i);
+            f.Main->SetSelectedElement(tip);
+            EXPECT_EQ(differingPixels(f.Surface, tip), 0) << file.toStdString() << " " << i;
+        }
+    }
 }
 
 namespace {

@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -47,10 +48,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using Veltora::Studio::Command;
@@ -560,6 +563,68 @@ TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
     shown.first()->OnClick(shown.first()->FileName());
     QTRY_COMPARE(w->CurrentProjectName(), examples.first());
     EXPECT_GE(w->CurrentProject->GetTipsCount(), 3);
+}
+
+TEST_F(Pages, AtTheFirstStartsSizeTheExamplesFillTheWelcomePagesHeightWithoutAPageScrollBar)
+{
+    auto w = newWindow();
+    // Two thirds of a 1920 x 1080 screen, as a first start opens; after the first show,
+    // which places the window.
+    w->show();
+    QTest::qWait(150);
+    w->resize(1280, 720);
+    QTest::qWait(150);
+    ASSERT_EQ(w->size(), QSize(1280, 720));
+    auto *page = named<QScrollArea>(*w, "ScrollBoxWelcome");
+    auto *examples = named<QScrollArea>(*w, "ScrollExamples");
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    const auto rowsShown = [](const QScrollArea *Box) {
+        return Box->viewport()->height() / TFrameFileItem::FrameHeight;
+    };
+    EXPECT_GE(rowsShown(examples), 6);
+
+    // An expanded list of recent files shares the height with the examples.
+    for (int i = 0; i < 10; ++i)
+        w->AppSettings->RecentFiles()->Add(QStringLiteral("/tmp/recent%1.vlproj").arg(i), true);
+    w->welcomePage()->rebuildLists();
+    w->action(Command::WelcomePageExpandRecentFiles)->trigger();
+    QTest::qWait(150);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    EXPECT_GE(rowsShown(named<QScrollArea>(*w, "ScrollRecentFiles")), 2);
+    EXPECT_GE(rowsShown(examples), 2);
+}
+
+TEST_F(Pages, TheDesignPageFitsTheWindowsMinimumSizeAndTheInspectorKeepsItsNamesWhole)
+{
+    auto w = newWindow();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    ASSERT_TRUE(w->SelectedElement());
+    w->show();
+    QTest::qWait(150);
+    w->resize(w->minimumSize());
+    QTest::qWait(150);
+    QWidget *page = w->designPage();
+    ASSERT_EQ(w->size(), w->minimumSize());
+    // Nothing on the page asks for more room than the window leaves it.
+    EXPECT_LE(page->minimumSizeHint().width(), page->width());
+    EXPECT_LE(page->minimumSizeHint().height(), page->height());
+    // The three panels side by side inside the page, none over another.
+    QList<QRect> panels;
+    for (const char *name : {"LayoutCurrentProject", "LayoutDesigner", "panelProperties"}) {
+        QWidget *panel = named<QWidget>(*page, name);
+        const QRect r(panel->mapTo(page, QPoint()), panel->size());
+        EXPECT_TRUE(page->rect().contains(r)) << name;
+        EXPECT_GE(panel->width(), panel->minimumWidth()) << name;
+        for (const QRect &other : std::as_const(panels)) EXPECT_FALSE(r.intersects(other)) << name;
+        panels << r;
+    }
+    // The inspector's names keep their width; its values give way.
+    auto *tree = named<QTreeWidget>(*page, "tvOI");
+    const int longest = tree->fontMetrics().horizontalAdvance(QStringLiteral("Try to Adjust Controls on Shape Change"));
+    EXPECT_GE(tree->header()->sectionSize(0), longest + tree->indentation());
 }
 
 // ---- the settings page --------------------------------------------------------------------
