@@ -6,7 +6,9 @@
 
 #include "rtl/ComponentStream.h"
 #include "rtl/FileWrite.h"
+#include "rtl/HugePages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -70,21 +72,25 @@ public:
     void putLines(QByteArrayView Text)
     {
         const auto *chars = reinterpret_cast<const uchar *>(Text.data());
-        const qsizetype breaks = std::count(chars, chars + Text.size(), '\n');
-        m_chars += Text.size() + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+        const qsizetype size = Text.size();
         char *p = room();
-        if (!p) return countAscii(chars, Text.size());
+        if (!p) {
+            const qsizetype breaks = std::count(chars, chars + size, '\n');
+            m_chars += size + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+            return countAscii(chars, size);
+        }
         static const uchar lineEnd[] = {'\r', '\n'};
-        qsizetype start = 0;
-        for (qsizetype lf = Text.indexOf('\n'); lf >= 0; lf = Text.indexOf('\n', start)) {
-            p = encode(chars + start, chars + lf, p);
+        // Every line gains a CR before its LF, and a last line without an LF both.
+        qsizetype start = 0, added = 0;
+        while (start < size) {
+            const auto *lf = static_cast<const uchar *>(memchr(chars + start, '\n', size_t(size - start)));
+            const qsizetype end = lf ? lf - chars : size;
+            p = encode(chars + start, chars + end, p);
             p = encode(lineEnd, lineEnd + 2, p);
-            start = lf + 1;
+            added += lf ? 1 : 2;
+            start = end + 1;
         }
-        if (start < Text.size()) {
-            p = encode(chars + start, chars + Text.size(), p);
-            p = encode(lineEnd, lineEnd + 2, p);
-        }
+        m_chars += size + added;
         m_out.resize(p - m_out.data());
     }
 
@@ -117,12 +123,26 @@ private:
     {
         const qsizetype used = p - m_out.data();
         m_out.resize(used);
-        m_out.reserve(qMax(used * 2, used + 4 * PieceRoom));
+        makeRoom(qMax(used * 2, used + 4 * PieceRoom));
         m_out.resize(m_out.capacity());
         m_end = m_out.data() + m_out.size();
         return m_out.data() + used;
     }
+    void makeRoom(qsizetype Size)
+    {
+        m_out.reserve(Size);
+        AdviseHugePages(m_out.constData(), m_out.capacity());
+    }
 
+public:
+    // Makes room for a text of Size bytes in all, and some, when it has less: a text
+    // that is moved seldom, and whose fresh memory is taken in large pages.
+    void expect(qsizetype Size)
+    {
+        if (Size > m_out.capacity()) makeRoom(Size + Size / 8);
+    }
+
+private:
     // Beyond the limit the text is only counted, for the message.
     template <typename Char>
     void countAscii(const Char *Text, qsizetype Size)
@@ -131,15 +151,15 @@ private:
     }
 
     // Printable ASCII but the quote and "!" (see QuoteTextPiece).
+    static constexpr std::array<bool, 256> StandsForItself = [] {
+        std::array<bool, 256> t{};
+        for (int i = 32; i <= 126; ++i) t[size_t(i)] = i != '!' && i != '\'';
+        return t;
+    }();
     template <typename Char>
     static bool standsForItself(Char c)
     {
-        static const auto table = [] {
-            std::array<bool, 128> t{};
-            for (int i = 32; i <= 126; ++i) t[i] = i != '!' && i != '\'';
-            return t;
-        }();
-        return unsigned(c) < 128 && table[unsigned(c)];
+        return unsigned(c) < 256 && StandsForItself[unsigned(c)];
     }
 
     template <typename Char>
@@ -165,7 +185,13 @@ private:
                 if (!m_quoted) *p++ = '\'';
                 m_quoted = true;
                 m_pieceLength += int(run - ch);
-                for (; ch != run; ++ch) *p++ = char(*ch);
+                if constexpr (sizeof(Char) == 1) {
+                    memcpy(p, ch, size_t(run - ch));
+                    p += run - ch;
+                    ch = run;
+                } else {
+                    for (; ch != run; ++ch) *p++ = char(*ch);
+                }
                 if (m_pieceLength == PieceLength) closePiece(p);
                 continue;
             }
@@ -663,20 +689,24 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     QByteArray text;
     text.append(headText.constData(), dataAt);
     TipDataText data(text, limits.MaxInputSize);
+    // One writer for every text, its room kept from one to the next.
+    TWriter writer(TWriter::TFormat::Text);
+    qsizetype written = 0;
     for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
         data.put(TooltipClassNameKey);
         data.put("=");
         data.put(blockClassName(tip));
         data.put("\r\n");
-        data.putLines(ComponentToTextBytes(tip));
+        data.putLines(ComponentToTextBytes(writer, tip));
         data.put(BlockSeparator);
         data.put("\r\n");
-        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(form));
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(writer, form));
         data.put(BlockSeparator);
         data.put("\r\n");
-        // Room for as many blocks as the first, and some, so that the text is seldom moved.
-        if (tip == FTipsList.first())
-            text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
+        // Room for the blocks to come, each as large as those so far on average: kinds
+        // differ in size, so the first alone is no measure.
+        ++written;
+        data.expect(qMin(dataAt + (text.size() - dataAt) / written * FTipsList.size(), limits.MaxInputSize + 1));
     }
     data.finish();
     // What the project's stream and its text would hold: the same bounds as for them.
@@ -685,6 +715,13 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
         throw EReadError(QStringLiteral("Component stream too large (%1 bytes)").arg(streamSize));
     text.append("\nend\n");
     if (text.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+    // An empty buffer takes the text as it is, instead of a copy of its megabytes.
+    auto *buffer = qobject_cast<QBuffer *>(Stream);
+    if (buffer && buffer->isWritable() && buffer->pos() == 0 && buffer->buffer().isEmpty()) {
+        buffer->buffer() = std::move(text);
+        buffer->seek(buffer->buffer().size());
+        return;
+    }
     if (Stream->write(text) != text.size())
         throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
 }
