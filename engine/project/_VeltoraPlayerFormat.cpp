@@ -80,17 +80,20 @@ public:
             return countAscii(chars, size);
         }
         static const uchar lineEnd[] = {'\r', '\n'};
-        // Every line gains a CR before its LF, and a last line without an LF both.
-        qsizetype start = 0, added = 0;
-        while (start < size) {
-            const auto *lf = static_cast<const uchar *>(memchr(chars + start, '\n', size_t(size - start)));
-            const qsizetype end = lf ? lf - chars : size;
-            p = encode(chars + start, chars + end, p);
+        const uchar *line = chars, *const end = chars + size;
+        qsizetype lines = 0;
+        for (; line < end; ++lines) {
+            if (const uchar *next = putShortLine(line, end, p)) {
+                line = next;
+                continue;
+            }
+            const auto *lf = static_cast<const uchar *>(memchr(line, '\n', size_t(end - line)));
+            p = encode(line, lf ? lf : end, p);
             p = encode(lineEnd, lineEnd + 2, p);
-            added += lf ? 1 : 2;
-            start = end + 1;
+            line = lf ? lf + 1 : end;
         }
-        m_chars += size + added;
+        // Every line gains a CR before its LF, and a last line without an LF both.
+        m_chars += size + lines + (size > 0 && chars[size - 1] != '\n' ? 1 : 0);
         m_out.resize(p - m_out.data());
     }
 
@@ -128,10 +131,15 @@ private:
         m_end = m_out.data() + m_out.size();
         return m_out.data() + used;
     }
+    // A new text with room for Size bytes, holding what was written: a reallocation
+    // would copy the old text's whole room, written or not.
     void makeRoom(qsizetype Size)
     {
-        m_out.reserve(Size);
-        AdviseHugePages(m_out.constData(), m_out.capacity());
+        QByteArray larger;
+        larger.reserve(Size);
+        AdviseHugePages(larger.constData(), larger.capacity());
+        larger.append(m_out);
+        m_out = std::move(larger);
     }
 
 public:
@@ -160,6 +168,44 @@ private:
     static bool standsForItself(Char c)
     {
         return unsigned(c) < 256 && StandsForItself[unsigned(c)];
+    }
+
+    // A line that makes a piece of its own with its CR LF, as most lines of a component
+    // text do: at most 62 characters, none of which but a quote needs more than itself.
+    // Returns where the next line starts, with At moved on; null for any other line,
+    // with nothing put.
+    const uchar *putShortLine(const uchar *Line, const uchar *End, char *&At)
+    {
+        if (m_pieceLength != 0) return nullptr;
+        if (m_end - At < PieceRoom) At = grow(At);
+        char *p = At;
+        if (m_pieces > 0) {
+            *p++ = ' ';
+            *p++ = '+';
+        }
+        const qsizetype pieceAt = p - m_out.data();
+        memcpy(p, "\n    '", 6);
+        p += 6;
+        const uchar *c = Line;
+        for (const uchar *const last = Line + qMin<qsizetype>(End - Line, PieceLength - 2); c != last; ++c) {
+            if (StandsForItself[*c]) {
+                *p++ = char(*c);
+            } else if (*c == '\'') {
+                *p++ = '\'';
+                *p++ = '\'';
+            } else {
+                break;
+            }
+        }
+        if (c != End && *c != '\n') return nullptr;
+        if (c == Line)
+            --p; // nothing to quote
+        else
+            *p++ = '\'';
+        memcpy(p, "#13#10", 6);
+        if (m_pieces++ == 0) m_firstPieceAt = pieceAt;
+        At = p + 6;
+        return c == End ? End : c + 1;
     }
 
     template <typename Char>
