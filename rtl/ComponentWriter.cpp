@@ -612,9 +612,15 @@ void TWriter::WriteBinary(const QByteArray &Data)
     if (FText) {
         const TTextAt at = textValue(false);
         FData.append('{');
+        const auto *bytes = reinterpret_cast<const uchar *>(Data.constData());
         for (qsizetype i = 0; i < Data.size(); i += TextHexBytesPerLine) {
             textNewLine(at.Indent + 1);
-            FData.append(Data.mid(i, TextHexBytesPerLine).toHex().toUpper());
+            const qsizetype n = qMin(TextHexBytesPerLine, Data.size() - i);
+            char *p = roomAtEnd(FData, 2 * n);
+            for (const uchar *b = bytes + i, *const end = b + n; b != end; ++b) {
+                *p++ = "0123456789ABCDEF"[*b >> 4];
+                *p++ = "0123456789ABCDEF"[*b & 15];
+            }
         }
         FData.append('}');
         return;
