@@ -764,6 +764,7 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     // An empty buffer takes the text as it is, instead of a copy of its megabytes.
     auto *buffer = qobject_cast<QBuffer *>(Stream);
     if (buffer && buffer->isWritable() && buffer->pos() == 0 && buffer->buffer().isEmpty()) {
+        text.squeeze(); // the room estimated beyond the text goes back
         buffer->buffer() = std::move(text);
         buffer->seek(buffer->buffer().size());
         return;
