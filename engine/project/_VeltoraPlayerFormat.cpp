@@ -144,10 +144,11 @@ private:
 
 public:
     // Makes room for a text of Size bytes in all, and some, when it has less: a text
-    // that is moved seldom, and whose fresh memory is taken in large pages.
+    // that is moved seldom, and whose fresh memory is taken in large pages. No more
+    // than the limit and a byte: a text beyond it is refused.
     void expect(qsizetype Size)
     {
-        if (Size > m_out.capacity()) makeRoom(Size + Size / 8);
+        if (Size > m_out.capacity()) makeRoom(qMax(Size, qMin(Size + Size / 8, m_limit + 1)));
     }
 
 private:
