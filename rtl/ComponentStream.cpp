@@ -89,11 +89,17 @@ void BinaryToComponent(const QByteArray &Data, TComponent *Component, const TRea
 QByteArray ComponentToTextBytes(const TComponent *Component)
 {
     TWriter writer(TWriter::TFormat::Text);
-    writer.WriteRootComponent(Component);
+    return ComponentToTextBytes(writer, Component);
+}
+
+const QByteArray &ComponentToTextBytes(TWriter &Writer, const TComponent *Component)
+{
+    Writer.Restart();
+    Writer.WriteRootComponent(Component);
     // As large a text as a reader of texts takes.
-    if (writer.Data().size() > TStreamLimits().MaxInputSize)
+    if (Writer.Data().size() > TStreamLimits().MaxInputSize)
         throw EReadError(QStringLiteral("Component text too large"));
-    return writer.Data();
+    return Writer.Data();
 }
 
 QString ComponentToText(const TComponent *Component) { return QString::fromLatin1(ComponentToTextBytes(Component)); }

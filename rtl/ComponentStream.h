@@ -59,6 +59,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMetaEnum;
 class TReader;
 class TWriter;
 class TCollection;
@@ -186,6 +187,9 @@ public:
     // The binary stream, or the text (ASCII, lines ended by LF).
     const QByteArray &Data() const { return FData; }
     qsizetype Position() const { return FData.size(); }
+    // Starts again with nothing written, keeping the room the last stream took: one
+    // writer writes many components in turn without growing a buffer for each.
+    void Restart();
 
     // "TPF0" and the component with its children; as text, the component's text and
     // a line end.
@@ -253,6 +257,7 @@ private:
     void textNewLine(int Indent);
     void textIdent(QLatin1StringView Ident);
     void textString(const QString &Value);
+    void textSet(const QMetaEnum &Members, quint64 Bits);
     QByteArray FData;
     const TComponent *FAncestorRoot = nullptr;
     QByteArray FPrefix; // dotted path of the object whose DefineProperties runs
@@ -356,4 +361,7 @@ QByteArray ObjectTextToBinary(const QString &Text, const TStreamLimits &Limits =
 // The text is ASCII; ComponentToTextBytes gives it as bytes (its own UTF-8).
 QString ComponentToText(const TComponent *Component);
 QByteArray ComponentToTextBytes(const TComponent *Component);
+// The same with a text writer of the caller's, started again (TWriter::Restart): the
+// text stands in the writer's Data() until it writes again.
+const QByteArray &ComponentToTextBytes(TWriter &Writer, const TComponent *Component);
 TComponent *TextToComponent(const QString &Text, TComponent *Component, const TReadOptions &Options = {});

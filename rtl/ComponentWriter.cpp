@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,6 +17,15 @@
 
 namespace {
 const int MaxWriteDepth = 256;
+
+// Room for Count more bytes at the end of Out, to be written in place: the text writer
+// puts a few bytes at a time, and an append of each costs more than the bytes.
+char *roomAtEnd(QByteArray &Out, qsizetype Count)
+{
+    const qsizetype used = Out.size();
+    Out.resize(used + Count);
+    return Out.data() + used;
+}
 
 template <typename T>
 void appendLE(QByteArray &out, T value)
@@ -129,27 +139,58 @@ struct TWriter::TWriteProp
 struct TWriter::TWritePlan
 {
     QList<TWriteProp> Props; // a component's Name left out: its header carries it
+    // What the class is, asked once instead of casting every object written.
     bool IsPersistent = false;
+    bool IsComponent = false;
+    bool IsCollection = false;          // a collection written as one (not a multi-resolution bitmap)
+    bool HasStandardProperties = false; // a string list or a bitmap
 };
 
 const TWriter::TWritePlan &TWriter::writePlan(const QMetaObject *Meta)
 {
     thread_local QHash<const QMetaObject *, std::shared_ptr<const TWritePlan>> plans;
-    if (const auto known = plans.constFind(Meta); known != plans.constEnd()) return **known;
+    // Objects of one class often follow each other (a control's fills, margins, paddings).
+    thread_local const QMetaObject *lastMeta = nullptr;
+    thread_local const TWritePlan *lastPlan = nullptr;
+    if (Meta == lastMeta) return *lastPlan;
+    if (const auto known = plans.constFind(Meta); known != plans.constEnd()) {
+        lastMeta = Meta;
+        lastPlan = known->get();
+        return *lastPlan;
+    }
     auto plan = std::make_shared<TWritePlan>();
     plan->IsPersistent = Meta->inherits(&TPersistent::staticMetaObject);
     const bool isComponent = Meta->inherits(&TComponent::staticMetaObject);
+    const bool isMultiRes = Meta->inherits(&TFixedMultiResBitmap::staticMetaObject);
+    plan->IsComponent = isComponent;
+    plan->IsCollection = Meta->inherits(&TCollection::staticMetaObject) && !isMultiRes;
+    plan->HasStandardProperties =
+            isMultiRes || Meta->inherits(&TStrings::staticMetaObject) || Meta->inherits(&TBitmap::staticMetaObject);
     for (const TPropInfo &p : PublishedProperties(Meta)) {
         if (isComponent && p.Name == QLatin1String("Name")) continue;
         const bool ordinal = isOrdinal(p.Kind);
         plan->Props.append(TWriteProp{&p, QByteArray(p.Meta.name()), ordinal ? declaredDefault(Meta, p) : std::nullopt,
                                       ordinal, p.Readable() && p.Meta.isStored()});
     }
-    return **plans.insert(Meta, std::move(plan));
+    lastMeta = Meta;
+    lastPlan = plan.get();
+    plans.insert(Meta, std::move(plan));
+    return *lastPlan;
 }
 
 TWriter::TWriter(TFormat Format) : FText(Format == TFormat::Text) {}
 TWriter::~TWriter() = default;
+
+void TWriter::Restart()
+{
+    FData.resize(0);
+    FRoot = nullptr;
+    FAncestor = nullptr;
+    FPrefix.clear();
+    FDepth = FObjectDepth = 0;
+    FComponentIndent = FPropIndent = FValueIndent = 0;
+    FItemIndents.clear();
+}
 
 void TWriter::binaryOnly(const char *What) const
 {
@@ -160,9 +201,7 @@ void TWriter::binaryOnly(const char *What) const
 
 void TWriter::textNewLine(int Indent)
 {
-    const qsizetype at = FData.size();
-    FData.resize(at + 1 + 2 * qsizetype(Indent));
-    char *p = FData.data() + at;
+    char *p = roomAtEnd(FData, 1 + 2 * qsizetype(Indent));
     *p = '\n';
     memset(p + 1, ' ', size_t(2 * Indent));
 }
@@ -274,10 +313,17 @@ void TWriter::writeName(const QByteArray &Prefix, const QByteArray &Name)
 {
     const qsizetype length = Prefix.size() + Name.size();
     if (FText) {
-        textNewLine(FPropIndent);
-        FData.append(Prefix);
-        FData.append(Name);
-        FData.append(" =", 2);
+        // The line break, the indent, the name and " =" in one piece.
+        const size_t indent = 2 * size_t(FPropIndent);
+        char *p = roomAtEnd(FData, 1 + qsizetype(indent) + length + 2);
+        *p++ = '\n';
+        memset(p, ' ', indent);
+        p += indent;
+        memcpy(p, Prefix.constData(), size_t(Prefix.size()));
+        p += Prefix.size();
+        memcpy(p, Name.constData(), size_t(Name.size()));
+        p += Name.size();
+        memcpy(p, " =", 2);
         FValueIndent = FPropIndent;
         return;
     }
@@ -295,7 +341,8 @@ void TWriter::WriteInteger(qint64 Value)
     if (FText) {
         textValue(false);
         char digits[24];
-        FData.append(digits, std::to_chars(digits, digits + sizeof digits, Value).ptr - digits);
+        const qsizetype n = std::to_chars(digits, digits + sizeof digits, Value).ptr - digits;
+        memcpy(roomAtEnd(FData, n), digits, size_t(n));
         return;
     }
     if (Value >= std::numeric_limits<qint8>::min() && Value <= std::numeric_limits<qint8>::max()) {
@@ -317,25 +364,71 @@ void TWriter::WriteBoolean(bool Value)
 {
     if (FText) {
         textValue(false);
-        FData.append(Value ? "True" : "False");
+        const QLatin1StringView word(Value ? "True" : "False");
+        memcpy(roomAtEnd(FData, word.size()), word.data(), size_t(word.size()));
         return;
     }
     WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse);
 }
 
 namespace {
-// A number's text with the suffix of its kind; a float keeps a decimal point so that
-// it reads back as a float, not an integer.
-void appendFloatText(QByteArray &out, double value, bool single, char suffix)
+// The texts of a number: a double, a float property's value written as a double, a
+// float, a date.
+enum class TNumberText : quint8
 {
-    char text[FloatCharsSize];
-    const int n = ShortestFloatChars(value, single, text);
-    out.append(text, n);
-    if (!std::isfinite(value)) return;
-    if (suffix)
-        out.append(suffix);
-    else if (!memchr(text, '.', size_t(n)) && !memchr(text, 'E', size_t(n)))
-        out.append(".0", 2);
+    Double = 1,
+    SingleAsDouble,
+    Single,
+    Date
+};
+
+// A number's text with the suffix of its kind; a float keeps a decimal point so that
+// it reads back as a float, not an integer. Out has room for FloatCharsSize + 2.
+int makeNumberText(double value, TNumberText kind, char *out)
+{
+    if (kind == TNumberText::SingleAsDouble) value = singleAsDouble(float(value));
+    const bool single = kind == TNumberText::Single;
+    int n = ShortestFloatChars(value, single, out);
+    if (!std::isfinite(value)) return n;
+    if (single)
+        out[n++] = 's';
+    else if (kind == TNumberText::Date)
+        out[n++] = 'd';
+    else if (!memchr(out, '.', size_t(n)) && !memchr(out, 'E', size_t(n))) {
+        memcpy(out + n, ".0", 2);
+        n += 2;
+    }
+    return n;
+}
+
+// The texts of numbers written lately, by their bits: a project's numbers are mostly a
+// few values again and again (positions, sizes, margins), and the shortest text of one
+// takes several conversions to find.
+void appendNumberText(QByteArray &out, double value, TNumberText kind)
+{
+    struct Entry
+    {
+        quint64 Bits;
+        TNumberText Kind;
+        quint8 Length; // 0: empty
+        char Text[30];
+    };
+    thread_local std::array<Entry, 512> cache{};
+    quint64 bits;
+    memcpy(&bits, &value, sizeof bits);
+    Entry &entry = cache[((bits ^ quint64(kind)) * 0x9E3779B97F4A7C15ull) >> 55];
+    if (entry.Length && entry.Bits == bits && entry.Kind == kind) {
+        memcpy(roomAtEnd(out, entry.Length), entry.Text, entry.Length);
+        return;
+    }
+    char text[FloatCharsSize + 2];
+    const int n = makeNumberText(value, kind, text);
+    memcpy(roomAtEnd(out, n), text, size_t(n));
+    if (n > int(sizeof entry.Text)) return;
+    entry.Bits = bits;
+    entry.Kind = kind;
+    entry.Length = quint8(n);
+    memcpy(entry.Text, text, size_t(n));
 }
 } // namespace
 
@@ -343,7 +436,7 @@ void TWriter::WriteFloat(double Value)
 {
     if (FText) {
         textValue(false);
-        appendFloatText(FData, Value, false, 0);
+        appendNumberText(FData, Value, TNumberText::Double);
         return;
     }
     // 80-bit extended: 64-bit mantissa with its integer bit, 15-bit exponent, sign.
@@ -377,7 +470,7 @@ void TWriter::WriteSingle(float Value)
 {
     if (FText) {
         textValue(false);
-        appendFloatText(FData, Value, true, 's');
+        appendNumberText(FData, Value, TNumberText::Single);
         return;
     }
     WriteValue(TValueType::vaSingle);
@@ -402,7 +495,7 @@ void TWriter::WriteDate(double Value)
 {
     if (FText) {
         textValue(false);
-        appendFloatText(FData, Value, false, 'd');
+        appendNumberText(FData, Value, TNumberText::Date);
         return;
     }
     WriteValue(TValueType::vaDate);
@@ -491,14 +584,43 @@ void TWriter::WriteSet(const QStringList &Members)
     WriteStr(QString());
 }
 
+// The members of a set whose bits are set, in the order they are declared, as
+// WriteSet writes their names.
+void TWriter::textSet(const QMetaEnum &Members, quint64 Bits)
+{
+    textValue(false);
+    FData.append('[');
+    bool first = true;
+    for (int i = 0; i < Members.keyCount(); ++i) {
+        const int ordinal = Members.value(i);
+        if (ordinal < 0 || ordinal >= 64 || !(Bits & (quint64(1) << ordinal))) continue;
+        const QLatin1StringView name(Members.key(i));
+        if (!isAsciiIdent(name)) throw EWriteError(QStringLiteral("Invalid set member for a component stream"));
+        char *p = roomAtEnd(FData, (first ? 0 : 2) + name.size());
+        if (!first) {
+            memcpy(p, ", ", 2);
+            p += 2;
+        }
+        first = false;
+        memcpy(p, name.data(), size_t(name.size()));
+    }
+    FData.append(']');
+}
+
 void TWriter::WriteBinary(const QByteArray &Data)
 {
     if (FText) {
         const TTextAt at = textValue(false);
         FData.append('{');
+        const auto *bytes = reinterpret_cast<const uchar *>(Data.constData());
         for (qsizetype i = 0; i < Data.size(); i += TextHexBytesPerLine) {
             textNewLine(at.Indent + 1);
-            FData.append(Data.mid(i, TextHexBytesPerLine).toHex().toUpper());
+            const qsizetype n = qMin(TextHexBytesPerLine, Data.size() - i);
+            char *p = roomAtEnd(FData, 2 * n);
+            for (const uchar *b = bytes + i, *const end = b + n; b != end; ++b) {
+                *p++ = "0123456789ABCDEF"[*b >> 4];
+                *p++ = "0123456789ABCDEF"[*b & 15];
+            }
         }
         FData.append('}');
         return;
@@ -681,8 +803,7 @@ void TWriter::writeProperties(const QObject *Instance, const QObject *Ancestor, 
     const QObject *savedAncestor = FAncestor;
     FPrefix = Prefix;
     FAncestor = Ancestor;
-    auto *instance = const_cast<QObject *>(Instance);
-    DefineStandardProperties(instance, this);
+    if (plan.HasStandardProperties) DefineStandardProperties(const_cast<QObject *>(Instance), this);
     if (persistent) const_cast<TPersistent *>(persistent)->DefineProperties(this);
     FPrefix = savedPrefix;
     FAncestor = savedAncestor;
@@ -696,12 +817,13 @@ void TWriter::writeProperty(const QObject *Instance, const TWriteProp &Prop, con
     if (p.Kind == TTypeKind::tkClass) {
         const QObject *value = GetObjectProp(Instance, p);
         if (!value) return;
-        const auto *component = qobject_cast<const TComponent *>(value);
-        if (component && !component->IsSubComponent()) return; // a reference, not part of this object
-        const auto *collection = qobject_cast<const TCollection *>(value);
-        if (collection && !qobject_cast<const TFixedMultiResBitmap *>(value)) {
+        const TWritePlan &valuePlan = writePlan(value->metaObject());
+        // A component that is not a subcomponent is a reference, not part of this object.
+        if (valuePlan.IsComponent && !static_cast<const TComponent *>(value)->IsSubComponent()) return;
+        if (valuePlan.IsCollection) {
             writeName(Prefix, Prop.Name);
-            writeCollection(collection, qobject_cast<const TCollection *>(ancestorObject(Ancestor, p)));
+            writeCollection(static_cast<const TCollection *>(value),
+                            qobject_cast<const TCollection *>(ancestorObject(Ancestor, p)));
         } else {
             writeProperties(value, ancestorObject(Ancestor, p), Prefix + Prop.Name + '.');
         }
@@ -725,7 +847,12 @@ void TWriter::writeProperty(const QObject *Instance, const TWriteProp &Prop, con
             else
                 WriteInteger(v);
             break;
-        case TTypeKind::tkSet: WriteSet(SetToString(p, quint64(v), false).split(',', Qt::SkipEmptyParts)); break;
+        case TTypeKind::tkSet:
+            if (FText)
+                textSet(p.Members, quint64(v));
+            else
+                WriteSet(SetToString(p, quint64(v), false).split(',', Qt::SkipEmptyParts));
+            break;
         default: WriteInteger(v); break;
         }
         return;
@@ -734,12 +861,16 @@ void TWriter::writeProperty(const QObject *Instance, const TWriteProp &Prop, con
     case TTypeKind::tkFloat: {
         const double v = GetFloatProp(Instance, p);
         writeName(Prefix, Prop.Name);
-        if (p.IsDateTime)
+        if (p.IsDateTime) {
             WriteDate(v);
-        else if (p.FloatType == TFloatType::ftSingle)
-            WriteFloat(singleAsDouble(float(v)));
-        else
+        } else if (p.FloatType != TFloatType::ftSingle) {
             WriteFloat(v);
+        } else if (FText) {
+            textValue(false);
+            appendNumberText(FData, v, TNumberText::SingleAsDouble);
+        } else {
+            WriteFloat(singleAsDouble(float(v)));
+        }
         break;
     }
     case TTypeKind::tkString:

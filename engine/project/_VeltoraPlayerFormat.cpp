@@ -6,7 +6,9 @@
 
 #include "rtl/ComponentStream.h"
 #include "rtl/FileWrite.h"
+#include "rtl/HugePages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -70,21 +72,28 @@ public:
     void putLines(QByteArrayView Text)
     {
         const auto *chars = reinterpret_cast<const uchar *>(Text.data());
-        const qsizetype breaks = std::count(chars, chars + Text.size(), '\n');
-        m_chars += Text.size() + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+        const qsizetype size = Text.size();
         char *p = room();
-        if (!p) return countAscii(chars, Text.size());
+        if (!p) {
+            const qsizetype breaks = std::count(chars, chars + size, '\n');
+            m_chars += size + breaks + (Text.isEmpty() || Text.endsWith('\n') ? 0 : 2);
+            return countAscii(chars, size);
+        }
         static const uchar lineEnd[] = {'\r', '\n'};
-        qsizetype start = 0;
-        for (qsizetype lf = Text.indexOf('\n'); lf >= 0; lf = Text.indexOf('\n', start)) {
-            p = encode(chars + start, chars + lf, p);
+        const uchar *line = chars, *const end = chars + size;
+        qsizetype lines = 0;
+        for (; line < end; ++lines) {
+            if (const uchar *next = putShortLine(line, end, p)) {
+                line = next;
+                continue;
+            }
+            const auto *lf = static_cast<const uchar *>(memchr(line, '\n', size_t(end - line)));
+            p = encode(line, lf ? lf : end, p);
             p = encode(lineEnd, lineEnd + 2, p);
-            start = lf + 1;
+            line = lf ? lf + 1 : end;
         }
-        if (start < Text.size()) {
-            p = encode(chars + start, chars + Text.size(), p);
-            p = encode(lineEnd, lineEnd + 2, p);
-        }
+        // Every line gains a CR before its LF, and a last line without an LF both.
+        m_chars += size + lines + (size > 0 && chars[size - 1] != '\n' ? 1 : 0);
         m_out.resize(p - m_out.data());
     }
 
@@ -117,12 +126,32 @@ private:
     {
         const qsizetype used = p - m_out.data();
         m_out.resize(used);
-        m_out.reserve(qMax(used * 2, used + 4 * PieceRoom));
+        makeRoom(qMax(used * 2, used + 4 * PieceRoom));
         m_out.resize(m_out.capacity());
         m_end = m_out.data() + m_out.size();
         return m_out.data() + used;
     }
+    // A new text with room for Size bytes, holding what was written: a reallocation
+    // would copy the old text's whole room, written or not.
+    void makeRoom(qsizetype Size)
+    {
+        QByteArray larger;
+        larger.reserve(Size);
+        AdviseHugePages(larger.constData(), larger.capacity());
+        larger.append(m_out);
+        m_out = std::move(larger);
+    }
 
+public:
+    // Makes room for a text of Size bytes in all, and some, when it has less: a text
+    // that is moved seldom, and whose fresh memory is taken in large pages. No more
+    // than the limit and a byte: a text beyond it is refused.
+    void expect(qsizetype Size)
+    {
+        if (Size > m_out.capacity()) makeRoom(qMax(Size, qMin(Size + Size / 8, m_limit + 1)));
+    }
+
+private:
     // Beyond the limit the text is only counted, for the message.
     template <typename Char>
     void countAscii(const Char *Text, qsizetype Size)
@@ -131,15 +160,53 @@ private:
     }
 
     // Printable ASCII but the quote and "!" (see QuoteTextPiece).
+    static constexpr std::array<bool, 256> StandsForItself = [] {
+        std::array<bool, 256> t{};
+        for (int i = 32; i <= 126; ++i) t[size_t(i)] = i != '!' && i != '\'';
+        return t;
+    }();
     template <typename Char>
     static bool standsForItself(Char c)
     {
-        static const auto table = [] {
-            std::array<bool, 128> t{};
-            for (int i = 32; i <= 126; ++i) t[i] = i != '!' && i != '\'';
-            return t;
-        }();
-        return unsigned(c) < 128 && table[unsigned(c)];
+        return unsigned(c) < 256 && StandsForItself[unsigned(c)];
+    }
+
+    // A line that makes a piece of its own with its CR LF, as most lines of a component
+    // text do: at most 62 characters, none of which but a quote needs more than itself.
+    // Returns where the next line starts, with At moved on; null for any other line,
+    // with nothing put.
+    const uchar *putShortLine(const uchar *Line, const uchar *End, char *&At)
+    {
+        if (m_pieceLength != 0) return nullptr;
+        if (m_end - At < PieceRoom) At = grow(At);
+        char *p = At;
+        if (m_pieces > 0) {
+            *p++ = ' ';
+            *p++ = '+';
+        }
+        const qsizetype pieceAt = p - m_out.data();
+        memcpy(p, "\n    '", 6);
+        p += 6;
+        const uchar *c = Line;
+        for (const uchar *const last = Line + qMin<qsizetype>(End - Line, PieceLength - 2); c != last; ++c) {
+            if (StandsForItself[*c]) {
+                *p++ = char(*c);
+            } else if (*c == '\'') {
+                *p++ = '\'';
+                *p++ = '\'';
+            } else {
+                break;
+            }
+        }
+        if (c != End && *c != '\n') return nullptr;
+        if (c == Line)
+            --p; // nothing to quote
+        else
+            *p++ = '\'';
+        memcpy(p, "#13#10", 6);
+        if (m_pieces++ == 0) m_firstPieceAt = pieceAt;
+        At = p + 6;
+        return c == End ? End : c + 1;
     }
 
     template <typename Char>
@@ -165,7 +232,13 @@ private:
                 if (!m_quoted) *p++ = '\'';
                 m_quoted = true;
                 m_pieceLength += int(run - ch);
-                for (; ch != run; ++ch) *p++ = char(*ch);
+                if constexpr (sizeof(Char) == 1) {
+                    memcpy(p, ch, size_t(run - ch));
+                    p += run - ch;
+                    ch = run;
+                } else {
+                    for (; ch != run; ++ch) *p++ = char(*ch);
+                }
                 if (m_pieceLength == PieceLength) closePiece(p);
                 continue;
             }
@@ -663,20 +736,24 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
     QByteArray text;
     text.append(headText.constData(), dataAt);
     TipDataText data(text, limits.MaxInputSize);
+    // One writer for every text, its room kept from one to the next.
+    TWriter writer(TWriter::TFormat::Text);
+    qsizetype written = 0;
     for (TBaseToolTipObject *tip : std::as_const(FTipsList)) {
         data.put(TooltipClassNameKey);
         data.put("=");
         data.put(blockClassName(tip));
         data.put("\r\n");
-        data.putLines(ComponentToTextBytes(tip));
+        data.putLines(ComponentToTextBytes(writer, tip));
         data.put(BlockSeparator);
         data.put("\r\n");
-        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(form));
+        if (TCommonCustomForm *form = tip->ContainerForm()) data.putLines(ComponentToTextBytes(writer, form));
         data.put(BlockSeparator);
         data.put("\r\n");
-        // Room for as many blocks as the first, and some, so that the text is seldom moved.
-        if (tip == FTipsList.first())
-            text.reserve(qMin(text.size() * FTipsList.size() * 9 / 8, limits.MaxInputSize + 1));
+        // Room for the blocks to come, each as large as those so far on average: kinds
+        // differ in size, so the first alone is no measure.
+        ++written;
+        data.expect(qMin(dataAt + (text.size() - dataAt) / written * FTipsList.size(), limits.MaxInputSize + 1));
     }
     data.finish();
     // What the project's stream and its text would hold: the same bounds as for them.
@@ -685,6 +762,14 @@ void TVeltoraDesignProject::WriteToPlayerFormatStream(QIODevice *Stream)
         throw EReadError(QStringLiteral("Component stream too large (%1 bytes)").arg(streamSize));
     text.append("\nend\n");
     if (text.size() > limits.MaxInputSize) throw EReadError(QStringLiteral("Component text too large"));
+    // An empty buffer takes the text as it is, instead of a copy of its megabytes.
+    auto *buffer = qobject_cast<QBuffer *>(Stream);
+    if (buffer && buffer->isWritable() && buffer->pos() == 0 && buffer->buffer().isEmpty()) {
+        text.squeeze(); // the room estimated beyond the text goes back
+        buffer->buffer() = std::move(text);
+        buffer->seek(buffer->buffer().size());
+        return;
+    }
     if (Stream->write(text) != text.size())
         throw EWriteError(QStringLiteral("Cannot write the player format: %1").arg(Stream->errorString()));
 }

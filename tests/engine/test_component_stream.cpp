@@ -186,6 +186,25 @@ public:
     QList<TComponent *> GetChildren() const override { return {}; }
 };
 
+// A component whose custom property fails halfway through a list.
+class TStreamBroken : public TStreamLabel
+{
+    Q_OBJECT
+public:
+    using TStreamLabel::TStreamLabel;
+    void DefineProperties(TFiler *Filer) override
+    {
+        Filer->DefineProperty(
+                "Broken", {},
+                [](TWriter &W) {
+                    W.WriteListBegin();
+                    W.WriteInteger(1);
+                    throw EWriteError("stopped");
+                },
+                true);
+    }
+};
+
 namespace {
 struct RegisterClasses
 {
@@ -398,6 +417,23 @@ TEST(ComponentStream, EveryKindRoundTripsThroughTextAndBinary)
     ASSERT_TRUE(grand);
     EXPECT_EQ(grand->FWidth, 7);
     EXPECT_EQ(child->LoadedCount, 1);
+}
+
+// One text writer writes component after component, each text the same as a writer of
+// its own makes, also after a write that failed inside a child's list.
+TEST(ComponentStream, OneTextWriterWritesComponentsInTurn)
+{
+    TStreamPart part;
+    fillPart(part);
+    TStreamLabel label, parent;
+    label.SetName("Label1");
+    label.FLines->SetText("one\r\ntwo\r\n");
+    (new TStreamBroken(&parent))->SetName("Inner");
+    TWriter writer(TWriter::TFormat::Text);
+    EXPECT_EQ(ComponentToTextBytes(writer, &part), ComponentToTextBytes(&part));
+    EXPECT_THROW(ComponentToTextBytes(writer, &parent), EWriteError);
+    EXPECT_EQ(ComponentToTextBytes(writer, &label), ComponentToTextBytes(&label));
+    EXPECT_EQ(ComponentToTextBytes(writer, &part), ComponentToTextBytes(&part));
 }
 
 TEST(ComponentStream, FloatsKeepTheirExactValue)

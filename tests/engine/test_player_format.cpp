@@ -404,6 +404,29 @@ TEST_F(PlayerFormatTest, FilesAreWrittenWholeAndReadBack)
     EXPECT_THROW(project.WriteToPlayerFormatFile(QDir(dir).filePath("no/such/folder/tour.txt")), EFileError);
 }
 
+// A device gets the text after what it holds already; an empty buffer, as publishing
+// gives, holds the text alone and takes further writes after it.
+TEST_F(PlayerFormatTest, TheTextFollowsWhatTheDeviceHolds)
+{
+    TVeltoraDesignProject project;
+    project.AddTip(TipClassOf<TScriptedToolTip>())->SetTooltipID("A");
+    const QByteArray text = write(project).toUtf8();
+    QByteArray bytes;
+    QBuffer empty(&bytes);
+    empty.open(QIODevice::WriteOnly);
+    project.WriteToPlayerFormatStream(&empty);
+    empty.write("after");
+    EXPECT_EQ(bytes, text + "after");
+    project.WriteToPlayerFormatStream(&empty);
+    EXPECT_EQ(bytes, text + "after" + text);
+
+    QByteArray held("before");
+    QBuffer appended(&held);
+    appended.open(QIODevice::Append);
+    project.WriteToPlayerFormatStream(&appended);
+    EXPECT_EQ(held, "before" + text);
+}
+
 // Each text of the corpus reads or fails with an exception; none may crash.
 TEST_F(PlayerFormatTest, RegressionCorpusReadsOrFailsCleanly)
 {

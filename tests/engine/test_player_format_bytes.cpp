@@ -275,7 +275,12 @@ TEST(PlayerFormatBytes, TheQuickWriterWritesThePlainWritersText)
 {
     // Lengths about the 64-character pieces, with and without a line break at the edge.
     const QString edge62(62, 'e'), edge63(63, 'f'), edge64(64, 'g');
+    // Lines of the tooltips' own texts about 62 characters long, CR LF making 64: names
+    // of these lengths stand on lines of 57 to 68 characters.
+    QStringList lineEdges;
+    for (int n = 39; n <= 50; ++n) lineEdges << QString(n, 'k') << QString(n - 2, 'q') + '\'';
     const QStringList cases[] = {
+            lineEdges,
             {"Step 1 & more", "A <tour>"},
             {edge62, edge63, edge64, edge62 + "\r\n" + edge63, edge63 + "\n" + edge64, QString(65, 'h') + "\r"},
             {"It's ''quoted''", QString::fromUtf8("Grüße – 日本語 😀"), "-!- and !!", "~!@#$%^&",
