@@ -340,6 +340,23 @@ void TPullReader::readEndTag()
     m_start = false;
 }
 
+TPullReader::TMark TPullReader::Mark() const
+{
+    // The element's own declarations are the last bindings, at its depth.
+    int own = 0;
+    for (qsizetype i = m_bindings.size() - 1; i >= 0 && m_bindings.at(i).Depth == m_depth; --i) ++own;
+    return {m_tagStart, m_depth - 1, m_declarations - own};
+}
+
+void TPullReader::Rewind(const TMark &Mark)
+{
+    if (!Mark.Pos || m_depth != Mark.Depth || m_pendingEnd) fail("it was read back to a point it had not left");
+    m_pos = Mark.Pos;
+    m_declarations = Mark.Declarations;
+    m_attributes.clear();
+    m_cachedPrefixLength = -1;
+}
+
 void TPullReader::Skip()
 {
     const int depth = m_depth;

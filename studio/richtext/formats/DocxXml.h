@@ -61,6 +61,19 @@ public:
     QByteArrayView Bytes(qsizetype From, qsizetype To) const { return QByteArrayView(m_begin + From, To - From); }
     int Declarations() const { return m_declarations; }
 
+    // The point before the element just started. Once that element has been read to its
+    // end, Rewind(Mark) goes back there: the next Next() starts the element again, under
+    // the namespace declarations (and Declarations()) it had (a reader can look at an
+    // element's bytes first and read it only when they are new).
+    struct TMark
+    {
+        const char *Pos = nullptr;
+        int Depth = 0;
+        int Declarations = 0;
+    };
+    TMark Mark() const;
+    void Rewind(const TMark &Mark);
+
 private:
     struct TAttribute
     {
