@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstring>
+#include <vector>
 
 namespace DocxXml {
 
@@ -123,9 +124,9 @@ private:
     int m_depth = 0;
     const char *m_local = nullptr;
     int m_localLength = 0;
-    QList<TAttribute> m_attributes;
+    std::vector<TAttribute> m_attributes; // filled at every tag, so kept lean
     QList<TBinding> m_bindings;
-    QList<TOpen> m_open;
+    std::vector<TOpen> m_open;
     mutable const char *m_cachedPrefix = nullptr;
     mutable int m_cachedPrefixLength = -1;
     mutable int m_cachedBinding = -1;
