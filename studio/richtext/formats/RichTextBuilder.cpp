@@ -30,7 +30,12 @@ void TRichTextBuilder::AddText(const QString &Text, const QTextCharFormat &Forma
                C == QChar::ObjectReplacementCharacter;
     };
     QString text = Text;
-    if (std::any_of(Text.cbegin(), Text.cend(), special))
+    // Most text holds none: only characters up to CR or from U+2029 on are looked at twice.
+    const auto maybeSpecial = [](char16_t C) { return C <= u'\r' || C >= u'\u2029'; };
+    const QStringView view(Text);
+    const bool hasSpecial = std::any_of(view.utf16(), view.utf16() + view.size(),
+                                        [&](char16_t C) { return maybeSpecial(C) && special(QChar(C)); });
+    if (hasSpecial)
         for (QChar &c : text) {
             if (c == QChar::ObjectReplacementCharacter)
                 c = QChar::ReplacementCharacter;
