@@ -405,7 +405,7 @@ private:
         QTextCharFormat Mark;
         QString ListKey;
         QTextListFormat List;
-        qint64 Id = 0; // the number the look is known by while run formats are made
+        qint64 StyleId = 0; // the number its style is known by while run formats are made
     };
 
     // A link target and the number it is known by while run formats are made (0: none).
@@ -415,16 +415,18 @@ private:
         qint64 Id = 0;
     };
 
-    Link link(const QString &Target)
+    // The number Name is known by in Numbers, given when it first comes.
+    qint64 number(QHash<QString, qint64> &Numbers, const QString &Name)
     {
-        if (Target.isEmpty()) return Link();
-        auto known = FLinkIds.constFind(Target);
-        if (known == FLinkIds.constEnd()) {
-            if (FLinkIds.size() >= 4096) FLinkIds.clear();
-            known = FLinkIds.insert(Target, ++FNextId);
+        auto known = Numbers.constFind(Name);
+        if (known == Numbers.constEnd()) {
+            if (Numbers.size() >= 4096) Numbers.clear();
+            known = Numbers.insert(Name, ++FNextId);
         }
-        return {Target, *known};
+        return *known;
     }
+
+    Link link(const QString &Target) { return Target.isEmpty() ? Link() : Link{Target, number(FLinkIds, Target)}; }
 
     // Bytes of the part as they were written under the namespace declarations that
     // Declarations numbers, as a key (in a buffer kept for the next key).
@@ -440,6 +442,7 @@ private:
     {
         ParagraphLook l;
         l.Style = Direct.Style.isEmpty() ? FDefaultParagraphStyle : Direct.Style;
+        l.StyleId = number(FStyleIds, l.Style);
         l.Props = FDefaults;
         l.Props.Merge(styleProps(l.Style));
         ParagraphProps own = Direct;
@@ -496,7 +499,6 @@ private:
                 return;
             }
             looks = look(direct);
-            looks.Id = ++FNextId;
             if (FParagraphLooks.size() >= 4096) FParagraphLooks.clear();
             FParagraphLooks.insert(written, looks);
         };
@@ -603,7 +605,7 @@ private:
         return direct;
     }
 
-    // The run properties of the paragraph's look, the run's own properties (as they are
+    // The run properties of the paragraph's style, the run's own properties (as they are
     // written) and its link make the run's format. Runs written alike share one format,
     // made once.
     void run(Xml &X, const ParagraphLook &Look, const Link &RunLink)
@@ -618,7 +620,7 @@ private:
             if (formatReady) return format;
             formatReady = true;
             const Link &link = FFieldPhase == 2 ? FFieldLink : RunLink;
-            const RunKey key{Look.Id, link.Id, direct.Id};
+            const RunKey key{Look.StyleId, link.Id, direct.Id};
             if (const auto known = FRunFormats.constFind(key); known != FRunFormats.constEnd()) {
                 format = known->Format;
                 vanished = known->Vanished;
@@ -738,24 +740,24 @@ private:
     QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
-    // Run formats by the numbers of the paragraph's look, the link and the run's own
-    // properties; what is known by its bytes (and namespace declarations) is numbered.
+    // Run formats by the numbers of the paragraph's style, the link and the run's own
+    // properties as written.
     struct RunKey
     {
-        qint64 Look, Link, Direct;
+        qint64 Style, Link, Direct;
         bool operator==(const RunKey &Other) const
         {
-            return Look == Other.Look && Link == Other.Link && Direct == Other.Direct;
+            return Style == Other.Style && Link == Other.Link && Direct == Other.Direct;
         }
         friend size_t qHash(const RunKey &Key, size_t Seed = 0)
         {
-            return qHashMulti(Seed, Key.Look, Key.Link, Key.Direct);
+            return qHashMulti(Seed, Key.Style, Key.Link, Key.Direct);
         }
     };
     QHash<RunKey, RunFormat> FRunFormats;
     QHash<QByteArray, ParagraphLook> FParagraphLooks; // by the paragraph's own properties as written
     QHash<QByteArray, DirectFormat> FDirectFormats;   // by the run's own properties as written
-    QHash<QString, qint64> FLinkIds;
+    QHash<QString, qint64> FLinkIds, FStyleIds;
     qint64 FNextId = 0; // numbers are never given twice, so a key of forgotten ones matches nothing
     QByteArray FKey;
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;
