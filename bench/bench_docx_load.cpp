@@ -6,14 +6,17 @@
 // ("load_vs_unzip_xml"). "load_s" is the time itself (the editor's goal: under 3 s),
 // "read_s" (read into the area's document as one edit, nothing laid out), "caret_s" (the
 // caret put at the start) and "show_s" (the first screen laid out and drawn) its three
-// steps; "rest_s" is the layout of the rest of the text while the program waits for
+// steps, and "load_cpu_s" the processor time the load took (steadier than load_s while
+// other programs share the machine); "rest_s" is the layout of the rest of the text while the program waits for
 // events, as Qt lays out a new document, "blink_ms" one repaint of the caret,
 // "find_next_ms" one Find Next from the caret to a word a few paragraphs on, as the editor
 // searches in place, and "text_copy_ms" the copy of the whole text that each Find Next
 // made before (none of them in load_s).
 // VELTORA_BENCH_DOCX_MB=<n> makes the file n MB instead; VELTORA_BENCH_DOCX_OUT=<file>
 // also writes it there; VELTORA_BENCH_DOCX_IN=<file> loads that file instead (to profile the
-// load of a given document without making one first).
+// load of a given document without making one first); VELTORA_BENCH_DOCX_DUMP=<file> writes
+// what was loaded there as text (paragraphs, lists, runs and every format property), to
+// compare what two builds of the reader make of the same file.
 #include "BenchDocx.h"
 
 #include "editors/TextSearch.h"
@@ -24,12 +27,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QXmlStreamReader>
 
 namespace {
@@ -55,6 +63,52 @@ const QByteArray &sampleFile(BenchDocx::TDocxStats *Stats)
     return file;
 }
 
+// A format's properties as text, but for the index of the object it belongs to (which
+// numbers lists as they were made).
+QString formatText(const QTextFormat &Format)
+{
+    QMap<int, QVariant> properties = Format.properties();
+    properties.remove(QTextFormat::ObjectIndex);
+    QString text;
+    QDebug(&text).nospace() << Format.type() << ' ' << properties;
+    return text;
+}
+
+// The document as text: each paragraph's format, its list (numbered by first use) with
+// the item's place in it, and its runs with their formats.
+void dumpDocument(const QTextDocument *Document, const QString &FileName)
+{
+    QFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QHash<const QTextList *, int> lists;
+    for (QTextBlock b = Document->begin(); b.isValid(); b = b.next()) {
+        QString line = QStringLiteral("P ") + formatText(b.blockFormat()) + QStringLiteral(" mark ") +
+                       formatText(b.charFormat());
+        if (const QTextList *list = b.textList()) {
+            const int number = lists.contains(list) ? lists.value(list) : lists.insert(list, int(lists.size())).value();
+            line += QStringLiteral(" list %1 item %2 %3")
+                            .arg(number)
+                            .arg(list->itemNumber(b))
+                            .arg(formatText(list->format()));
+        }
+        out.write(line.toUtf8() + '\n');
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            out.write((QStringLiteral("  R ") + it.fragment().text() + QStringLiteral(" | ") +
+                       formatText(it.fragment().charFormat()))
+                              .toUtf8() +
+                      '\n');
+    }
+}
+
+// The processor time this thread has used: on a machine others share, less noisy than
+// the time on the clock.
+qint64 threadCpuNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // Unzips what a reader needs and walks document.xml once; the element count keeps the
 // walk from being optimized away.
 qint64 unzipAndScan(const QByteArray &File)
@@ -75,7 +129,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
 {
     BenchDocx::TDocxStats stats;
     const QByteArray &file = sampleFile(&stats);
-    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0, rest = 0, find = 0, copy = 0;
+    qint64 baseline = 0, read = 0, caret = 0, show = 0, blink = 0, rest = 0, find = 0, copy = 0, loadCpu = 0;
     for (auto _ : State) {
         QElapsedTimer t;
         t.start();
@@ -87,6 +141,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
         editor.show();
         editor.insertPlainText(QStringLiteral("keep me"));
         QApplication::processEvents();
+        const qint64 cpuAtStart = threadCpuNanoseconds();
         t.restart();
         try {
             {
@@ -100,6 +155,9 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
             }
             editor.viewport()->repaint();
             show += t.nsecsElapsed();
+            loadCpu += threadCpuNanoseconds() - cpuAtStart;
+            if (const QString dump = qEnvironmentVariable("VELTORA_BENCH_DOCX_DUMP"); !dump.isEmpty())
+                dumpDocument(editor.document(), dump);
             t.restart();
             for (int i = 0; i < 20; ++i) editor.viewport()->repaint(editor.CaretRect());
             blink += t.nsecsElapsed() / 20;
@@ -138,6 +196,7 @@ void BM_LoadDocxIntoEditor(benchmark::State &State)
     State.counters["pictures"] = stats.Pictures;
     State.counters["load_s"] = double(load) / 1e9 / iterations;
     State.counters["read_s"] = double(read) / 1e9 / iterations;
+    State.counters["load_cpu_s"] = double(loadCpu) / 1e9 / iterations;
     State.counters["caret_s"] = double(caret) / 1e9 / iterations;
     State.counters["show_s"] = double(show) / 1e9 / iterations;
     State.counters["rest_s"] = double(rest) / 1e9 / iterations;

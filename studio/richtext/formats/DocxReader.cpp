@@ -405,12 +405,44 @@ private:
         QTextCharFormat Mark;
         QString ListKey;
         QTextListFormat List;
+        qint64 StyleId = 0; // the number its style is known by while run formats are made
     };
+
+    // A link target and the number it is known by while run formats are made (0: none).
+    struct Link
+    {
+        QString Target;
+        qint64 Id = 0;
+    };
+
+    // The number Name is known by in Numbers, given when it first comes.
+    qint64 number(QHash<QString, qint64> &Numbers, const QString &Name)
+    {
+        auto known = Numbers.constFind(Name);
+        if (known == Numbers.constEnd()) {
+            if (Numbers.size() >= 4096) Numbers.clear();
+            known = Numbers.insert(Name, ++FNextId);
+        }
+        return *known;
+    }
+
+    Link link(const QString &Target) { return Target.isEmpty() ? Link() : Link{Target, number(FLinkIds, Target)}; }
+
+    // Bytes of the part as they were written under the namespace declarations that
+    // Declarations numbers, as a key (in a buffer kept for the next key).
+    const QByteArray &writtenKey(QByteArrayView Bytes, int Declarations)
+    {
+        FKey.resize(0);
+        FKey.append(Bytes.data(), Bytes.size());
+        FKey.append(reinterpret_cast<const char *>(&Declarations), sizeof Declarations);
+        return FKey;
+    }
 
     ParagraphLook look(const ParagraphProps &Direct)
     {
         ParagraphLook l;
         l.Style = Direct.Style.isEmpty() ? FDefaultParagraphStyle : Direct.Style;
+        l.StyleId = number(FStyleIds, l.Style);
         l.Props = FDefaults;
         l.Props.Merge(styleProps(l.Style));
         ParagraphProps own = Direct;
@@ -446,10 +478,11 @@ private:
     void paragraph(Xml &X)
     {
         ParagraphProps direct;
-        QByteArray written; // the paragraph's own properties as they are written
+        QByteArray written;      // the paragraph's own properties as they are written
+        bool looksKnown = false; // looks is the look of the properties written, made before
         int ownProperties = 0;
         const int depth = X.Depth();
-        QList<QString> links;
+        QList<Link> links;
         QList<int> linkDepths;
         bool started = false;
         ParagraphLook looks; // as the paragraph's own properties were when its first run came
@@ -459,8 +492,8 @@ private:
             if (started) return;
             started = true;
             ownPropertiesAtStart = ownProperties;
-            written += '\0';
-            written += QByteArray::number(X.Declarations());
+            if (looksKnown) return;
+            if (ownProperties == 0) written = writtenKey(QByteArrayView(), X.Declarations());
             if (const auto known = FParagraphLooks.constFind(written); known != FParagraphLooks.constEnd()) {
                 looks = *known;
                 return;
@@ -479,23 +512,34 @@ private:
             }
             if (!X.Start()) continue;
             if (X.Is("pPr")) {
+                // Properties written as before are not read again before the first run.
+                const Xml::TMark mark = X.Mark();
                 const qsizetype from = X.TagStart();
-                direct = paragraphProperties(X);
-                written = X.Bytes(from, X.Offset()).toByteArray();
+                X.Skip();
+                written = writtenKey(X.Bytes(from, X.Offset()), mark.Declarations);
                 ++ownProperties;
+                const auto known = started ? FParagraphLooks.constEnd() : FParagraphLooks.constFind(written);
+                looksKnown = known != FParagraphLooks.constEnd();
+                if (looksKnown) {
+                    looks = *known;
+                } else {
+                    X.Rewind(mark);
+                    X.Next();
+                    direct = paragraphProperties(X);
+                }
             } else if (X.Is("r")) {
                 start();
-                run(X, looks.Props, looks.Style, links.isEmpty() ? FFieldLink : links.last());
+                run(X, looks, links.isEmpty() ? FFieldLink : links.last());
             } else if (X.Is("hyperlink")) {
                 QString target;
                 const QString anchor = X.Attr("anchor");
                 const QString id = X.Attr(RelationshipNs, "id");
                 if (!id.isEmpty()) target = FRelationships.value(id).Target;
                 if (!anchor.isEmpty()) target += QLatin1Char('#') + anchor;
-                links.append(target.left(2048));
+                links.append(link(target.left(2048)));
                 linkDepths.append(X.Depth());
             } else if (X.Is("fldSimple")) {
-                links.append(HyperlinkFieldTarget(X.Attr("instr")));
+                links.append(link(HyperlinkFieldTarget(X.Attr("instr"))));
                 linkDepths.append(X.Depth());
             } else if (X.Is("del") || X.Is("moveFrom") || X.Is("Fallback") || X.Is("txbxContent") || X.Is("p")) {
                 X.Skip();
@@ -538,13 +582,35 @@ private:
         bool Vanished = false;
     };
 
-    // Paragraph holds the run properties of the paragraph's style (ParagraphStyle), which
-    // with the run's own properties (as they are written) and its link make the run's
-    // format. Runs written alike share one format, made once.
-    void run(Xml &X, const ParagraphProps &Paragraph, const QString &ParagraphStyle, const QString &Link)
+    // A run's own properties as written, read once: its number and format.
+    struct DirectFormat
     {
-        QTextCharFormat direct;
-        QByteArrayView written; // the run's own properties
+        qint64 Id = 0; // 0: none written
+        QTextCharFormat Format;
+    };
+
+    // Reads a run's w:rPr element to its end; properties written as before are not read again.
+    DirectFormat runOwnProperties(Xml &X)
+    {
+        const Xml::TMark mark = X.Mark();
+        const qsizetype from = X.TagStart();
+        X.Skip();
+        const QByteArray &key = writtenKey(X.Bytes(from, X.Offset()), mark.Declarations);
+        if (const auto known = FDirectFormats.constFind(key); known != FDirectFormats.constEnd()) return *known;
+        X.Rewind(mark);
+        X.Next();
+        const DirectFormat direct{++FNextId, runProperties(X)};
+        if (FDirectFormats.size() >= 4096) FDirectFormats.clear();
+        FDirectFormats.insert(key, direct);
+        return direct;
+    }
+
+    // The run properties of the paragraph's style, the run's own properties (as they are
+    // written) and its link make the run's format. Runs written alike share one format,
+    // made once.
+    void run(Xml &X, const ParagraphLook &Look, const Link &RunLink)
+    {
+        DirectFormat direct;
         QTextCharFormat format;
         bool vanished = false; // hidden text
         bool formatReady = false;
@@ -553,25 +619,19 @@ private:
         const auto current = [&]() -> const QTextCharFormat & {
             if (formatReady) return format;
             formatReady = true;
-            const QString link = FFieldPhase == 2 ? FFieldLink : Link;
-            QByteArray key = ParagraphStyle.toUtf8();
-            key += '\0';
-            key += link.toUtf8();
-            key += '\0';
-            key += QByteArray::number(X.Declarations());
-            key += '\0';
-            key += written;
+            const Link &link = FFieldPhase == 2 ? FFieldLink : RunLink;
+            const RunKey key{Look.StyleId, link.Id, direct.Id};
             if (const auto known = FRunFormats.constFind(key); known != FRunFormats.constEnd()) {
                 format = known->Format;
                 vanished = known->Vanished;
                 return format;
             }
-            const QTextCharFormat merged = runFormat(Paragraph, direct);
+            const QTextCharFormat merged = runFormat(Look.Props, direct.Format);
             vanished = merged.boolProperty(QTextFormat::UserProperty + 101);
             format = finalFormat(merged);
-            if (!link.isEmpty()) {
+            if (!link.Target.isEmpty()) {
                 format.setAnchor(true);
-                format.setAnchorHref(link);
+                format.setAnchorHref(link.Target);
             }
             if (FRunFormats.size() >= 4096) FRunFormats.clear();
             FRunFormats.insert(key, {format, vanished});
@@ -585,9 +645,7 @@ private:
         while (X.Next() && X.Depth() >= depth) {
             if (!X.Start()) continue;
             if (X.Is("rPr")) {
-                const qsizetype from = X.TagStart();
-                direct = runProperties(X);
-                written = X.Bytes(from, X.Offset());
+                direct = runOwnProperties(X);
                 formatReady = false;
             } else if (X.Is("t")) {
                 const QString text = X.Text();
@@ -610,10 +668,10 @@ private:
                     FFieldInstruction.clear();
                 } else if (type == QLatin1String("separate")) {
                     FFieldPhase = 2;
-                    FFieldLink = HyperlinkFieldTarget(FFieldInstruction);
+                    FFieldLink = link(HyperlinkFieldTarget(FFieldInstruction));
                 } else if (type == QLatin1String("end")) {
                     FFieldPhase = 0;
-                    FFieldLink.clear();
+                    FFieldLink = Link();
                 }
                 formatReady = false;
             } else if (X.Is("instrText")) {
@@ -682,8 +740,26 @@ private:
     QHash<QString, QPair<QString, QSize>> FMedia; // picture name and size by archive path
     QHash<QString, Style> FStyles;
     QHash<QString, ParagraphProps> FResolved;
-    QHash<QByteArray, RunFormat> FRunFormats;         // by paragraph style, link and the run's own properties
-    QHash<QByteArray, ParagraphLook> FParagraphLooks; // by the paragraph's own properties
+    // Run formats by the numbers of the paragraph's style, the link and the run's own
+    // properties as written.
+    struct RunKey
+    {
+        qint64 Style, Link, Direct;
+        bool operator==(const RunKey &Other) const
+        {
+            return Style == Other.Style && Link == Other.Link && Direct == Other.Direct;
+        }
+        friend size_t qHash(const RunKey &Key, size_t Seed = 0)
+        {
+            return qHashMulti(Seed, Key.Style, Key.Link, Key.Direct);
+        }
+    };
+    QHash<RunKey, RunFormat> FRunFormats;
+    QHash<QByteArray, ParagraphLook> FParagraphLooks; // by the paragraph's own properties as written
+    QHash<QByteArray, DirectFormat> FDirectFormats;   // by the run's own properties as written
+    QHash<QString, qint64> FLinkIds, FStyleIds;
+    qint64 FNextId = 0; // numbers are never given twice, so a key of forgotten ones matches nothing
+    QByteArray FKey;
     QString FDefaultParagraphStyle, FDefaultCharacterStyle;
     ParagraphProps FDefaults;
     QHash<int, QHash<int, Level>> FAbstract;
@@ -691,7 +767,7 @@ private:
     qint64 FParagraphs = 0;
     int FFieldPhase = 0; // 1 in a field's instruction, 2 in its result
     QString FFieldInstruction;
-    QString FFieldLink;
+    Link FFieldLink;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 
+#include <array>
+
 namespace DocxXml {
 
 namespace {
@@ -13,11 +15,23 @@ bool isSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
 // Names of plain ASCII letters, digits, '_', '-', '.' and ':', or any character beyond
 // ASCII (the UTF-8 is checked as a whole); they do not start with a digit, '-' or '.'.
-bool isNameStart(unsigned char C)
+// By byte: NameStart may start a name, NameChar may be in one.
+enum : unsigned char
 {
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C == ':' || C >= 0x80;
-}
-bool isNameChar(unsigned char C) { return isNameStart(C) || (C >= '0' && C <= '9') || C == '-' || C == '.'; }
+    NameChar = 1,
+    NameStart = 2
+};
+constexpr std::array<unsigned char, 256> NameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool inside = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        bytes[size_t(c)] = (start ? NameStart : 0) | (inside ? NameChar : 0);
+    }
+    return bytes;
+}();
+inline bool isNameStart(unsigned char C) { return NameBytes[C] & NameStart; }
+inline bool isNameChar(unsigned char C) { return NameBytes[C] & NameChar; }
 
 bool isXmlChar(uint C)
 {
@@ -149,7 +163,7 @@ bool TPullReader::Next()
         m_pendingEnd = false;
         m_start = false;
         --m_depth;
-        m_open.removeLast();
+        m_open.pop_back();
         while (!m_bindings.isEmpty() && m_bindings.last().Depth > m_depth) {
             m_bindings.removeLast();
             m_cachedPrefixLength = -1;
@@ -272,8 +286,12 @@ void TPullReader::readStartTag()
         const char quote = *p++;
         const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(m_end - p)));
         if (!close) fail("it ends inside a tag");
-        if (std::memchr(p, '<', size_t(close - p))) fail("it holds '<' in an attribute");
-        checkReferences(p, close); // whether the value is read or not
+        bool references = false;
+        for (const char *c = p; c < close; ++c) {
+            if (*c == '<') fail("it holds '<' in an attribute");
+            references = references || *c == '&';
+        }
+        if (references) checkReferences(p, close); // whether the value is read or not
         a.Value = p;
         a.ValueLength = int(close - p);
         p = close + 1;
@@ -292,7 +310,7 @@ void TPullReader::readStartTag()
             continue; // a declaration, no attribute
         }
         if (a.NameLength == 5 && std::memcmp(a.Name, "xmlns", 5) == 0) continue; // the default namespace
-        m_attributes.append(a);
+        m_attributes.push_back(a);
     }
     // Prefixes are looked up once all of the element's own declarations are known.
     const char *colon = static_cast<const char *>(std::memchr(name, ':', size_t(nameLength)));
@@ -307,7 +325,7 @@ void TPullReader::readStartTag()
     }
     for (const TAttribute &a : std::as_const(m_attributes))
         if (a.Prefix > 0 && resolve(a.Name, a.Prefix) < 0) fail("it uses a namespace prefix it does not declare");
-    m_open.append({name, nameLength});
+    m_open.push_back({name, nameLength});
     m_pos = p;
     m_start = true;
     m_pendingEnd = empty;
@@ -322,14 +340,13 @@ void TPullReader::readEndTag()
     const int length = int(p - name);
     p = skipSpace(p, m_end);
     if (p >= m_end || *p != '>') fail("it holds a damaged end tag");
-    if (m_open.isEmpty() || m_open.last().Length != length ||
-        std::memcmp(m_open.last().Name, name, size_t(length)) != 0)
+    if (m_open.empty() || m_open.back().Length != length || std::memcmp(m_open.back().Name, name, size_t(length)) != 0)
         fail("its start and end tags do not match");
     const char *colon = static_cast<const char *>(std::memchr(name, ':', size_t(length)));
     m_local = colon ? colon + 1 : name;
     m_localLength = int(name + length - m_local);
     m_attributes.clear();
-    m_open.removeLast();
+    m_open.pop_back();
     --m_depth;
     while (!m_bindings.isEmpty() && m_bindings.last().Depth > m_depth) {
         m_bindings.removeLast();
@@ -338,6 +355,23 @@ void TPullReader::readEndTag()
     }
     m_pos = p + 1;
     m_start = false;
+}
+
+TPullReader::TMark TPullReader::Mark() const
+{
+    // The element's own declarations are the last bindings, at its depth.
+    int own = 0;
+    for (qsizetype i = m_bindings.size() - 1; i >= 0 && m_bindings.at(i).Depth == m_depth; --i) ++own;
+    return {m_tagStart, m_depth - 1, m_declarations - own};
+}
+
+void TPullReader::Rewind(const TMark &Mark)
+{
+    if (!Mark.Pos || m_depth != Mark.Depth || m_pendingEnd) fail("it was read back to a point it had not left");
+    m_pos = Mark.Pos;
+    m_declarations = Mark.Declarations;
+    m_attributes.clear();
+    m_cachedPrefixLength = -1;
 }
 
 void TPullReader::Skip()
@@ -385,8 +419,11 @@ QString TPullReader::Text()
 
 int TPullReader::resolve(const char *Name, int Length) const
 {
-    if (Length == m_cachedPrefixLength && std::memcmp(Name, m_cachedPrefix, size_t(Length)) == 0)
-        return m_cachedBinding;
+    if (Length == m_cachedPrefixLength) {
+        int same = 0;
+        while (same < Length && Name[same] == m_cachedPrefix[same]) ++same;
+        if (same == Length) return m_cachedBinding;
+    }
     for (int i = int(m_bindings.size()) - 1; i >= 0; --i) {
         const QByteArray &prefix = m_bindings.at(i).Prefix;
         if (prefix.size() == Length && std::memcmp(prefix.constData(), Name, size_t(Length)) == 0) {

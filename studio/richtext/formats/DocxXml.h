@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstring>
+#include <vector>
 
 namespace DocxXml {
 
@@ -60,6 +61,19 @@ public:
     qsizetype Offset() const { return m_pos - m_begin; }
     QByteArrayView Bytes(qsizetype From, qsizetype To) const { return QByteArrayView(m_begin + From, To - From); }
     int Declarations() const { return m_declarations; }
+
+    // The point before the element just started. Once that element has been read to its
+    // end, Rewind(Mark) goes back there: the next Next() starts the element again, under
+    // the namespace declarations (and Declarations()) it had (a reader can look at an
+    // element's bytes first and read it only when they are new).
+    struct TMark
+    {
+        const char *Pos = nullptr;
+        int Depth = 0;
+        int Declarations = 0;
+    };
+    TMark Mark() const;
+    void Rewind(const TMark &Mark);
 
 private:
     struct TAttribute
@@ -110,9 +124,9 @@ private:
     int m_depth = 0;
     const char *m_local = nullptr;
     int m_localLength = 0;
-    QList<TAttribute> m_attributes;
+    std::vector<TAttribute> m_attributes; // filled at every tag, so kept lean
     QList<TBinding> m_bindings;
-    QList<TOpen> m_open;
+    std::vector<TOpen> m_open;
     mutable const char *m_cachedPrefix = nullptr;
     mutable int m_cachedPrefixLength = -1;
     mutable int m_cachedBinding = -1;

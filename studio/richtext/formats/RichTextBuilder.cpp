@@ -30,7 +30,12 @@ void TRichTextBuilder::AddText(const QString &Text, const QTextCharFormat &Forma
                C == QChar::ObjectReplacementCharacter;
     };
     QString text = Text;
-    if (std::any_of(Text.cbegin(), Text.cend(), special))
+    // Most text holds none: only characters up to CR or from U+2029 on are looked at twice.
+    const auto maybeSpecial = [](char16_t C) { return C <= u'\r' || C >= u'\u2029'; };
+    const QStringView view(Text);
+    const bool hasSpecial = std::any_of(view.utf16(), view.utf16() + view.size(),
+                                        [&](char16_t C) { return maybeSpecial(C) && special(QChar(C)); });
+    if (hasSpecial)
         for (QChar &c : text) {
             if (c == QChar::ObjectReplacementCharacter)
                 c = QChar::ReplacementCharacter;
@@ -61,29 +66,31 @@ void TRichTextBuilder::EndParagraph(const QTextBlockFormat &Format, const QTextC
     if (++FParagraphs > RichTextFormatLimits::MaxParagraphs)
         throw ERichTextFormatError(
                 QStringLiteral("The document has more than %1 paragraphs.").arg(RichTextFormatLimits::MaxParagraphs));
+    TOpenList *open = ListKey.isEmpty() ? nullptr : &FLists[ListKey];
+    // Qt's list touches every item it holds whenever one joins, so one list of all the
+    // bullets of a long file (which word processors give one numbering) is slow to
+    // build. Bullets show no number: the bullets after a paragraph of no list make a
+    // list of their own, which looks the same. Numbered items stay in one list, which
+    // counts them.
+    if (open && open->List && open->PlainParagraphs != m_plainParagraphs &&
+        !RichTextLayout::IsNumberedStyle(open->List->format().style()))
+        open->List = nullptr;
     if (FParagraphs == 1) {
         FCursor.setBlockFormat(Format);
         FCursor.setBlockCharFormat(MarkFormat);
+    } else if (open && open->List) {
+        // A paragraph made with its list's object joins the list as it is made.
+        QTextBlockFormat item = Format;
+        item.setObjectIndex(open->List->objectIndex());
+        FCursor.insertBlock(item, MarkFormat);
     } else {
         FCursor.insertBlock(Format, MarkFormat);
     }
-    if (ListKey.isEmpty()) {
+    if (!open) {
         ++m_plainParagraphs;
     } else {
-        TOpenList &open = FLists[ListKey];
-        // Qt's list touches every item it holds whenever one joins, so one list
-        // of all the bullets of a long file (which word processors give one
-        // numbering) is slow to build. Bullets show no number: the bullets
-        // after a paragraph of no list make a list of their own, which looks
-        // the same. Numbered items stay in one list, which counts them.
-        if (open.List && open.PlainParagraphs != m_plainParagraphs &&
-            !RichTextLayout::IsNumberedStyle(open.List->format().style()))
-            open.List = nullptr;
-        if (open.List)
-            open.List->add(FCursor.block());
-        else
-            open.List = FCursor.createList(List);
-        open.PlainParagraphs = m_plainParagraphs;
+        if (!open->List) open->List = FCursor.createList(List);
+        open->PlainParagraphs = m_plainParagraphs;
     }
     for (const Run &run : qAsConst(FRuns)) {
         if (run.Format.isImageFormat())

@@ -111,6 +111,34 @@ TEST(DocxReader, InheritsPropertiesThroughStyles)
     EXPECT_EQ(body1.fontPointSize(), 11);
 }
 
+// Properties written alike read alike, but only under the same namespace declarations;
+// text that would break a paragraph or stand for a picture stays text of its run.
+TEST(DocxReader, ReadsPropertiesWrittenAlikeAndKeepsRunTextInItsParagraph)
+{
+    const auto paragraph = [](const QByteArray &Start, const QByteArray &Text) {
+        return Start + "<w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"40\"/></w:rPr><w:t>" + Text +
+               "</w:t></w:r></w:p>";
+    };
+    const QByteArray body = paragraph("<w:p>", "big") + paragraph("<w:p xmlns:w=\"urn:other\">", "other") +
+                            paragraph("<w:p>", "again") +
+                            "<w:p><w:r><w:t>a&#13;b\xE2\x80\xA9"
+                            "c\xEF\xBF\xBC"
+                            "d\ne</w:t></w:r></w:p>";
+    const auto doc = DocxReader::Read(docx({{QStringLiteral("word/document.xml"), documentXml(body)}}));
+    ASSERT_EQ(Paragraphs(*doc), (QStringList{QStringLiteral("big"), QStringLiteral("other"), QStringLiteral("again"),
+                                             QStringLiteral("a\u2028b\u2028c\uFFFDd\u2028e")}));
+    for (const char *text : {"big", "again"}) {
+        EXPECT_EQ(FormatOf(*doc, QLatin1String(text)).fontPointSize(), 20) << text;
+        EXPECT_EQ(BlockOf(*doc, QLatin1String(text)).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter)
+                << text;
+    }
+    // There the w: attributes are another namespace's: the defaults stand.
+    EXPECT_EQ(FormatOf(*doc, QStringLiteral("other")).fontPointSize(), 12);
+    EXPECT_EQ(BlockOf(*doc, QStringLiteral("other")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+}
+
 TEST(DocxReader, ReadsNumberingLinksAndPictures)
 {
     QByteArray png;

@@ -33,11 +33,24 @@ QString describeAttributes(const std::function<QString(const char *)> &Word,
 }
 
 // Events as the DOCX reader sees them; the text of every "t" element is read whole.
-QStringList pullEvents(const QByteArray &Xml)
+// Rewinding, each element inside the root is first read to its end and gone back to,
+// as a reader does that looks at an element's bytes before it reads it.
+QStringList pullEvents(const QByteArray &Xml, bool Rewinding = false)
 {
     QStringList events;
     DocxXml::TPullReader x(Xml);
+    qsizetype rewound = -1; // the element read again
     while (x.Next()) {
+        if (Rewinding && x.Start() && x.Depth() > 1 && x.TagStart() > rewound) {
+            const int declarations = x.Declarations();
+            const DocxXml::TPullReader::TMark mark = x.Mark();
+            x.Skip();
+            x.Rewind(mark);
+            EXPECT_TRUE(x.Next());
+            rewound = x.TagStart();
+            EXPECT_TRUE(x.Start());
+            EXPECT_EQ(x.Declarations(), declarations);
+        }
         if (x.End()) {
             events << QStringLiteral("end %1").arg(x.Depth());
             continue;
@@ -120,6 +133,7 @@ TEST(DocxXml, ReadsWellFormedPartsAsTheStreamReaderDoes)
         const QStringList expected = streamEvents(xml, &failed);
         ASSERT_FALSE(failed) << xml.constData();
         EXPECT_EQ(pullEvents(xml), expected) << xml.constData();
+        EXPECT_EQ(pullEvents(xml, true), expected) << xml.constData();
     }
     // Another encoding is read as its declaration says.
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
