@@ -381,11 +381,15 @@ bool isNameEnd(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' 
 class TListOrigin
 {
 public:
-    // Nullptr when Device is not a file that can be held open.
+    // Nullptr when Device is not a regular file that can be held open.
     static std::shared_ptr<TListOrigin> Of(QIODevice &Device)
     {
         auto *file = qobject_cast<QFileDevice *>(&Device);
-        const int fd = file && file->handle() >= 0 ? ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0) : -1;
+        struct stat info
+        {};
+        if (!file || file->handle() < 0 || ::fstat(file->handle(), &info) != 0 || !S_ISREG(info.st_mode))
+            return nullptr;
+        const int fd = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return nullptr;
         return std::shared_ptr<TListOrigin>(new TListOrigin(fd, file->fileName()));
     }
