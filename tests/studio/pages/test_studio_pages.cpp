@@ -551,6 +551,27 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
     EXPECT_EQ(names(frames(recent)).first(), "p8.vlproj");
 }
 
+// Long lists read at the start: the unfolded list shows its first ten, the folded one none.
+TEST_F(Pages, TheStartBuildsFramesForTheUnfoldedListOnly)
+{
+    {
+        TVeltoraAppSettings s;
+        TRecentlyUsedFiles::TEntries entries;
+        for (int i = 0; i < 30; ++i) entries.append(TRecentlyUsedFile(QString("/p/p%1.vlproj").arg(i)));
+        s.RecentFiles()->SetEntries(entries);
+        s.Favorites()->SetEntries(entries.mid(5));
+        s.SetWelcomePageFavoritesExpanded(true);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    const QList<TFrameFileItem *> favorites = frames(w->findChild<QScrollArea *>("VertScrollBoxFavorites"));
+    ASSERT_EQ(favorites.size(), 10);
+    EXPECT_EQ(names(favorites).first(), "p5.vlproj");
+    EXPECT_EQ(names(favorites).last(), "p14.vlproj");
+    EXPECT_TRUE(frames(w->findChild<QScrollArea *>("ScrollRecentFiles")).isEmpty());
+    EXPECT_EQ(w->AppSettings->RecentFiles()->Count(), 30);
+}
+
 TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
 {
     const QStringList examples = Veltora::Studio::WelcomePage::exampleProjects();
