@@ -1,7 +1,8 @@
 // The studio's main window: start to the first painted frame, as a ratio to a bare
 // QMainWindow with a menu started the same way in the same run (interleaved, medians);
 // a start whose settings file lists 10,000 or 100,000 recent and as many favourite files,
-// as a ratio to a start without a settings file (interleaved, medians); and a language
+// as a ratio to a start without a settings file (interleaved, medians), and such starts
+// alone (the file written once before them) for a profiler; and a language
 // switch of the whole window, as a ratio to that same bare start (its time is reported too).
 #include "BenchStudio.h"
 
@@ -117,6 +118,19 @@ void BM_StudioStartWithLongLists(benchmark::State &state)
     state.counters["long_lists_start_ms"] = double(median(withLists)) / 1e6;
 }
 
+// Only starts with such a file, written once before: what a profiler should look at.
+void BM_StudioStartWithLongListsOnly(benchmark::State &state)
+{
+    RegisterVeltoraEngineClasses();
+    const QString settingsFile = GetAppSettingsFileName();
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    writeLongListsSettings(settingsFile, int(state.range(0)));
+    std::vector<qint64> starts;
+    for (auto _ : state) starts.push_back(studioStart());
+    QFile::remove(settingsFile);
+    state.counters["start_ms"] = double(median(starts)) / 1e6;
+}
+
 void BM_LanguageSwitch(benchmark::State &state)
 {
     RegisterVeltoraEngineClasses();
@@ -140,7 +154,12 @@ void BM_LanguageSwitch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StudioStart)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StudioStartWithLongLists)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StudioStartWithLongLists)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(BenchRounds(7));
+BENCHMARK(BM_StudioStartWithLongListsOnly)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(BenchRounds(20));
 BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)

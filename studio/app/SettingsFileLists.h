@@ -2,9 +2,10 @@
 // The recent and favourite file lists of the settings file. Each is written as a
 // collection: the list's element holds the items "o_0", "o_1", ..., each a "Properties"
 // element with one "FileName". A list may hold 100,000 entries, so reading builds no
-// element and no string per entry: the entries are taken out of the file's text as it
-// is read, in pieces, into one packed block, and only the rest of the text, a few
-// hundred elements, goes to the XML parser.
+// element, string or memory per entry: the entries are taken out of the file's text as
+// it is read, in pieces, and checked; a packed block keeps the names a list shows, the
+// file is held open to read the others again when they are asked for, and only the
+// rest of the text, a few hundred elements, goes to the XML parser.
 
 #include "app/_VeltoraSettings.h"
 
@@ -39,7 +40,9 @@ struct TFileListsText
 // elements, character references, CDATA, control characters, an entry beyond 32 KB),
 // a document type, an encoding other than UTF-8, a text beyond Limit. The whole text
 // must then go to the XML parser. Only the lists are checked here: whether the rest is
-// well formed is the parser's word.
+// well formed is the parser's word. A file (a QFileDevice) stays open while names
+// beyond the first TRecentlyUsedFiles::MaxEntries of a list wait in it; from another
+// device every name is kept at once.
 bool takeFileLists(QIODevice &Device, qint64 Limit, const QList<QByteArray> &Names, TFileListsText &Out);
 
 // The entries of the list element Element of a read tree, as the serializer reads a

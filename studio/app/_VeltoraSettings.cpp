@@ -66,8 +66,23 @@ void TRecentlyUsedFile::SetDateTimesToCurrent()
     FStamped = true;
 }
 
+void TPackedFileNames::Load() const
+{
+    if (Pending == 0) return;
+    const int count = Count();
+    const auto read = std::move(ReadAll);
+    ReadAll = nullptr;
+    Pending = 0;
+    TPackedFileNames all;
+    if (read && read(all) && all.Count() == count) {
+        Names = std::move(all.Names);
+        Ends = std::move(all.Ends);
+    }
+}
+
 QSet<QString> TRecentlyUsedFiles::TState::FileNames() const
 {
+    Load();
     QSet<QString> names;
     names.reserve(Count());
     for (int i = 0; i < Count(); ++i) names.insert(FileName(i));
@@ -100,6 +115,7 @@ const TRecentlyUsedFile *TRecentlyUsedFiles::Items(int i) const
 {
     if (!FState.Packed) return &FState.Entries.at(i);
     Q_ASSERT(i >= 0 && i < Count());
+    if (i >= FState.Packed->Loaded()) FState.Load();
     while (int(FMade.size()) <= i) FMade.emplace_back(FState.Packed->Name(int(FMade.size())));
     return &FMade[size_t(i)];
 }
@@ -113,7 +129,9 @@ TRecentlyUsedFile *TRecentlyUsedFiles::Items(int i)
 void TRecentlyUsedFiles::unpack(int Limit)
 {
     if (!FState.Packed) return;
-    const int count = Limit < 0 ? Count() : qMin(Limit, Count());
+    const auto wanted = [&] { return Limit < 0 ? Count() : qMin(Limit, Count()); };
+    if (wanted() > FState.Packed->Loaded()) FState.Load();
+    const int count = wanted();
     TEntries entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -125,6 +143,7 @@ int TRecentlyUsedFiles::IndexOf(const QString &FileName) const
 {
     // File names on Linux volumes compare exactly; a packed list compares its bytes.
     if (FState.Packed) {
+        FState.Load();
         const QByteArray utf8 = FileName.toUtf8();
         for (int i = 0; i < Count(); ++i)
             if (FState.Packed->Utf8(i) == utf8) return i;
@@ -189,6 +208,7 @@ bool TRecentlyUsedFiles::MergeChangesOf(const TRecentlyUsedFiles &OnDisk, const 
             [&](const TRecentlyUsedFile &e) { return Seen.contains(e.FileName()) && !theirs.contains(e.FileName()); });
     bool changed = entries.size() != before;
     // Added there: on top, in the order the other list has them.
+    OnDisk.State().Load();
     TEntries added;
     for (int i = 0; i < OnDisk.Count(); ++i) {
         const QString name = OnDisk.FileName(i);

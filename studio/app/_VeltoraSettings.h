@@ -241,15 +241,28 @@ private:
     mutable bool FStamped = false;
 };
 
-// File names as a file held them, one after another in UTF-8: a list of 100,000 files
-// read from the settings costs some bytes each and no string until one is asked for.
+// File names as a file held them, one after another in UTF-8, and no string until one
+// is asked for. A list of 100,000 files read from the settings holds only its first
+// names at first: the others are read again from the file when first asked for, so
+// that the start costs no memory per entry.
 struct TPackedFileNames
 {
-    QByteArray Names;
-    std::vector<quint32> Ends; // where each name ends in Names
-    int Count() const { return int(Ends.size()); }
+    mutable QByteArray Names;
+    mutable std::vector<quint32> Ends; // where each name ends in Names
+    // How many names after those in Ends are still only in the file, and how to read the
+    // whole list from it again (false when that fails: the file was changed in place).
+    mutable int Pending = 0;
+    mutable std::function<bool(TPackedFileNames &All)> ReadAll;
+
+    int Count() const { return int(Ends.size()) + Pending; }
+    int Loaded() const { return int(Ends.size()); }
+    // Reads the pending names; when they cannot be read, the list keeps those it has.
+    void Load() const;
+    // Name i ("" for one that could not be read after all).
     QByteArrayView Utf8(int i) const
     {
+        if (i >= Loaded()) Load();
+        if (i < 0 || i >= Loaded()) return {};
         const quint32 from = i == 0 ? 0 : Ends[size_t(i) - 1];
         return QByteArrayView(Names.constData() + from, qsizetype(Ends[size_t(i)] - from));
     }
@@ -273,6 +286,11 @@ public:
         int Count() const { return Packed ? Packed->Count() : int(Entries.size()); }
         QString FileName(int i) const { return Packed ? Packed->Name(i) : Entries.at(i).FileName(); }
         QSet<QString> FileNames() const;
+        // Makes every name at hand (Count() may then be smaller: see TPackedFileNames).
+        void Load() const
+        {
+            if (Packed) Packed->Load();
+        }
     };
 
     explicit TRecentlyUsedFiles(QObject *parent = nullptr) : TPersistent(parent) {}
@@ -280,7 +298,8 @@ public:
 
     int Count() const { return FState.Count(); }
     // Valid until the list changes. Asking for an entry of a packed list makes it (and the
-    // ones before it) a value; asking through a non-const list unpacks the whole list.
+    // ones before it) a value; asking through a non-const list unpacks the whole list. An
+    // entry that could not be read again (see TPackedFileNames) comes without a name.
     const TRecentlyUsedFile *Items(int i) const;
     TRecentlyUsedFile *Items(int i);
     // The name of entry i, without making the entry.

@@ -63,18 +63,24 @@ void setToggleStyle(QToolButton *Button, bool Up)
     Button->setArrowType(Up ? Qt::UpArrow : Qt::DownArrow);
 }
 
-// Builds Box's frames anew from the first entries of Files that a list shows.
-template <class FrameClass>
-void rebuildList(QScrollArea *Box, const TRecentlyUsedFiles *Files, const std::function<void(TFrameFileItem *)> &Wire)
+// Releases Box's frames, each on its own after the click that may have led here.
+void releaseFrames(QScrollArea *Box)
 {
     auto *column = qobject_cast<QVBoxLayout *>(Box->widget()->layout());
     const QList<TFrameFileItem *> old = listFrames(Box);
-    // Each frame is released on its own, after the click that may have led here.
     for (qsizetype i = old.size() - 1; i >= 0; --i) {
         column->removeWidget(old[i]);
         old[i]->hide();
         old[i]->deleteLater();
     }
+}
+
+// Builds Box's frames anew from the first entries of Files that a list shows.
+template <class FrameClass>
+void rebuildList(QScrollArea *Box, const TRecentlyUsedFiles *Files, const std::function<void(TFrameFileItem *)> &Wire)
+{
+    releaseFrames(Box);
+    auto *column = qobject_cast<QVBoxLayout *>(Box->widget()->layout());
     for (int i = 0; i < Files->ShownCount(); ++i) {
         FrameClass *frame = CreateNewRecentFrame<FrameClass>(Files->Items(i)->FileName());
         frame->setParent(Box->widget());
@@ -287,6 +293,7 @@ void WelcomePage::toggleReopenDropDown()
         m_reopenPopup->hide();
         return;
     }
+    if (!m_recentBuilt) buildRecentFiles();
     m_recentGroup->layout()->removeWidget(m_recentFiles);
     m_recentFiles->setParent(m_reopenPanel);
     m_reopenPanel->layout()->addWidget(m_recentFiles);
@@ -310,8 +317,26 @@ void WelcomePage::reopenDropDownClosed()
                               QStringLiteral("arrowuptoolbutton"));
 }
 
+void WelcomePage::rebuildWhenShown(QScrollArea *Box, bool &Built, void (WelcomePage::*Build)())
+{
+    // A folded list builds its frames when it unfolds (or shows in the drop-down).
+    Built = false;
+    if (Box->isHidden())
+        releaseFrames(Box);
+    else
+        (this->*Build)();
+}
+
 void WelcomePage::rebuildRecentFiles()
 {
+    rebuildWhenShown(m_recentFiles, m_recentBuilt, &WelcomePage::buildRecentFiles);
+}
+
+void WelcomePage::rebuildFavorites() { rebuildWhenShown(m_favorites, m_favoritesBuilt, &WelcomePage::buildFavorites); }
+
+void WelcomePage::buildRecentFiles()
+{
+    m_recentBuilt = true;
     rebuildList<TFrameRecentFileItemOnWelcome>(
             m_recentFiles, m_shell.appSettings()->RecentFiles(), [this](TFrameFileItem *f) {
                 f->OnClick = [this](const QString &File) {
@@ -326,8 +351,9 @@ void WelcomePage::rebuildRecentFiles()
             });
 }
 
-void WelcomePage::rebuildFavorites()
+void WelcomePage::buildFavorites()
 {
+    m_favoritesBuilt = true;
     rebuildList<TFrameFavoriteFileItem>(m_favorites, m_shell.appSettings()->Favorites(), [this](TFrameFileItem *f) {
         f->OnClick = [this](const QString &File) { m_shell.runCommand([this, File] { openRecentFile(File, true); }); };
         f->OnAction = [this](const QString &File) { m_shell.runCommand([this, File] { removeFromFavorites(File); }); };
@@ -365,6 +391,7 @@ bool WelcomePage::isFavoritesExpanded() const { return !m_favorites->isHidden();
 
 void WelcomePage::expandRecentFiles(bool Expand)
 {
+    if (Expand && !m_recentBuilt) buildRecentFiles();
     m_recentFiles->setVisible(Expand);
     m_listsColumn->setStretchFactor(m_recentGroup, Expand ? 1 : 0);
     setToggleStyle(m_expandRecent, Expand);
@@ -372,6 +399,7 @@ void WelcomePage::expandRecentFiles(bool Expand)
 
 void WelcomePage::expandFavorites(bool Expand)
 {
+    if (Expand && !m_favoritesBuilt) buildFavorites();
     m_favorites->setVisible(Expand);
     m_listsColumn->setStretchFactor(m_favoritesGroup, Expand ? 1 : 0);
     setToggleStyle(m_expandFavorites, Expand);

@@ -65,8 +65,12 @@ private:
     void wireCommands();
     void toggleReopenDropDown();
     void reopenDropDownClosed();
+    // A list's frames are built only while it shows: folded, it keeps none.
     void rebuildRecentFiles();
     void rebuildFavorites();
+    void buildRecentFiles();
+    void buildFavorites();
+    void rebuildWhenShown(QScrollArea *Box, bool &Built, void (WelcomePage::*Build)());
     void fillExamples();
     void expandRecentFiles(bool Expand);
     void expandFavorites(bool Expand);
@@ -80,6 +84,7 @@ private:
     QBoxLayout *m_listsColumn = nullptr;
     QToolButton *m_expandRecent = nullptr, *m_expandFavorites = nullptr;
     QToolButton *m_reopenButton = nullptr;
+    bool m_recentBuilt = false, m_favoritesBuilt = false;
     QFrame *m_reopenPopup = nullptr, *m_reopenPanel = nullptr;
 };
 

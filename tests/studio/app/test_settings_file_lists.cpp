@@ -10,6 +10,7 @@
 #include "project/_VeltoraDesignProject.h"
 
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using Veltora::Studio::takeFileLists;
@@ -110,6 +111,12 @@ TEST(SettingsFileLists, ListsReadAsTheParserReadsThemWhateverTheTextHolds)
              {},
              false},
             {"a character reference", settingsText(list("RecentFiles", {"/a&#47;b"})), {"/a/b"}, {}, false},
+            {"a character reference beyond the first ten names",
+             settingsText(
+                     list("RecentFiles", {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/a&#47;b"})),
+             {"/0", "/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/a/b"},
+             {},
+             false},
             {"a CDATA section", settingsText(list("RecentFiles", {"<![CDATA[/c<d]]>"})), {"/c<d"}, {}, false},
             {"items out of order",
              settingsText("    <RecentFiles><o_1><Properties><FileName>/one</FileName></Properties></o_1>"
@@ -281,4 +288,84 @@ TEST(SettingsFileLists, DamagedFilesReadAsTheParserAloneReadsThem)
         SCOPED_TRACE(text.toStdString());
         ASSERT_EQ(quickly(text), byParser(text));
     }
+}
+
+// A long list keeps only its first names when read; the others are read again from the
+// file when asked for: from the file as it was read, also once another studio has
+// replaced it; should the file have been changed in place, the list keeps its first ten.
+TEST(SettingsFileLists, ALongListIsReadAgainFromTheFileAsItWasRead)
+{
+    const QString dir = TestSupport::NewTempDir(), file = dir + "/s.config";
+    QStringList old, other;
+    for (int i = 0; i < 1050; ++i) old << QString("/p/%1 &.vlproj").arg(i);
+    for (int i = 0; i < 40; ++i) other << QString("/q/%1.vlproj").arg(i);
+    // A new file in place of the old one, as a studio saves.
+    const auto save = [&](const QString &To, const QStringList &Names) {
+        TRecentlyUsedFiles::TEntries entries;
+        for (const QString &n : Names) entries.append(TRecentlyUsedFile(n));
+        TVeltoraAppSettings settings;
+        settings.RecentFiles()->SetEntries(entries);
+        settings.Favorites()->SetEntries(entries.mid(0, 12));
+        QFile::remove(dir + "/new.config");
+        settings.SaveToFile(dir + "/new.config");
+        ASSERT_EQ(std::rename(QFile::encodeName(dir + "/new.config"), QFile::encodeName(To)), 0);
+    };
+    save(file, old);
+    ASSERT_TRUE(takenOutOfText(file));
+    struct Case
+    {
+        const char *What;
+        std::function<void()> Change; // done to the file after it was read
+        int Last;                     // where the last old name is found
+        QStringList Recent, Favorites;
+    } cases[] = {
+            {"unchanged", [] {}, 1049, old, old.mid(0, 12)},
+            {"replaced by another studio", [&] { save(file, other); }, 1049, old, old.mid(0, 12)},
+            {"changed in place",
+             [&] {
+                 QFile f(file);
+                 ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                 f.seek(f.size() / 2);
+                 f.write("<!-- -->");
+             },
+             -1, old.mid(0, 10), old.mid(0, 10)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        save(file, old);
+        TVeltoraAppSettings settings;
+        settings.ReadFromFile(file);
+        c.Change();
+        EXPECT_EQ(settings.RecentFiles()->IndexOf(old.last()), c.Last);
+        EXPECT_EQ(settings.Favorites()->IndexOf(old.last()), -1);
+        EXPECT_EQ(namesOf(settings.RecentFiles()), c.Recent);
+        EXPECT_EQ(namesOf(settings.Favorites()), c.Favorites);
+    }
+}
+
+// Two studios on one file with long lists: the second to save takes in what the first
+// removed, its own list read again from the file as it read it.
+TEST(SettingsFileLists, LongListsMergeWithAnotherStudiosChanges)
+{
+    const QString file = TestSupport::NewTempDir() + "/s.config";
+    TRecentlyUsedFiles::TEntries entries;
+    for (int i = 0; i < 30; ++i) entries.append(TRecentlyUsedFile(QString("/p/%1.vlproj").arg(i)));
+    {
+        TVeltoraAppSettings first;
+        first.Favorites()->SetEntries(entries);
+        first.SaveToFile(file);
+    }
+    TVeltoraAppSettings a, b;
+    a.ReadFromFile(file);
+    b.ReadFromFile(file);
+    a.Favorites()->Delete(a.Favorites()->IndexOf("/p/15.vlproj"));
+    a.SaveToFile(file);
+    b.SaveToFile(file);
+    entries.removeAt(15);
+    QStringList expected;
+    for (const TRecentlyUsedFile &e : entries) expected << e.FileName();
+    TVeltoraAppSettings onDisk;
+    onDisk.ReadFromFile(file);
+    EXPECT_EQ(namesOf(b.Favorites()), expected);
+    EXPECT_EQ(namesOf(onDisk.Favorites()), expected);
 }

@@ -496,7 +496,11 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
         f.close();
         w->AddFileToRecent(files.last());
     }
-    QTRY_COMPARE(frames(recent).size(), 10);
+    // Folded lists build no frames; unfolding builds the ten shown.
+    QTest::qWait(150);
+    EXPECT_TRUE(frames(recent).isEmpty());
+    w->action(Command::WelcomePageExpandRecentFiles)->trigger();
+    ASSERT_EQ(frames(recent).size(), 10);
     EXPECT_EQ(names(frames(recent)).first(), "p10.vlproj");
     EXPECT_EQ(names(frames(recent)).last(), "p1.vlproj");
 
@@ -520,6 +524,13 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
     frames(recent)[3]->SpeedButtonFrameAction->click();
     frames(recent)[1]->SpeedButtonFrameAction->click();
     frames(recent)[3]->SpeedButtonFrameAction->click();
+    EXPECT_TRUE(frames(favorites).isEmpty());
+    // Expanding one list folds the other and is remembered.
+    w->action(Command::WelcomePageExpandFavorites)->trigger();
+    EXPECT_TRUE(page->isFavoritesExpanded());
+    EXPECT_FALSE(page->isRecentFilesExpanded());
+    EXPECT_TRUE(w->AppSettings->WelcomePageFavoritesExpanded());
+    EXPECT_FALSE(w->AppSettings->WelcomePageRecentExpanded());
     EXPECT_EQ(names(frames(favorites)), (QStringList{"p6.vlproj", "p8.vlproj"}));
     // A missing favourite clicked leaves the favourites on Yes.
     QFile::remove(files[6]);
@@ -534,14 +545,34 @@ TEST_F(Pages, RecentFilesNewestFirstMissingOnesAskAndFavouritesMoveToTop)
     frames(favorites)[0]->OnClick(files[8]);
     QTRY_COMPARE(w->CurrentProjectName(), files[8]);
 
-    // Expanding one list folds the other and is remembered.
+    // The folded recent list let its frames go when it changed; unfolded, it shows the list as it is.
+    QTRY_VERIFY(frames(recent).isEmpty());
     w->action(Command::WelcomePageExpandRecentFiles)->trigger();
     EXPECT_TRUE(page->isRecentFilesExpanded());
-    w->action(Command::WelcomePageExpandFavorites)->trigger();
-    EXPECT_TRUE(page->isFavoritesExpanded());
-    EXPECT_FALSE(page->isRecentFilesExpanded());
-    EXPECT_TRUE(w->AppSettings->WelcomePageFavoritesExpanded());
-    EXPECT_FALSE(w->AppSettings->WelcomePageRecentExpanded());
+    EXPECT_FALSE(page->isFavoritesExpanded());
+    ASSERT_EQ(frames(recent).size(), 9);
+    EXPECT_EQ(names(frames(recent)).first(), "p8.vlproj");
+}
+
+// Long lists read at the start: the unfolded list shows its first ten, the folded one none.
+TEST_F(Pages, TheStartBuildsFramesForTheUnfoldedListOnly)
+{
+    {
+        TVeltoraAppSettings s;
+        TRecentlyUsedFiles::TEntries entries;
+        for (int i = 0; i < 30; ++i) entries.append(TRecentlyUsedFile(QString("/p/p%1.vlproj").arg(i)));
+        s.RecentFiles()->SetEntries(entries);
+        s.Favorites()->SetEntries(entries.mid(5));
+        s.SetWelcomePageFavoritesExpanded(true);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newWindow();
+    const QList<TFrameFileItem *> favorites = frames(w->findChild<QScrollArea *>("VertScrollBoxFavorites"));
+    ASSERT_EQ(favorites.size(), 10);
+    EXPECT_EQ(names(favorites).first(), "p5.vlproj");
+    EXPECT_EQ(names(favorites).last(), "p14.vlproj");
+    EXPECT_TRUE(frames(w->findChild<QScrollArea *>("ScrollRecentFiles")).isEmpty());
+    EXPECT_EQ(w->AppSettings->RecentFiles()->Count(), 30);
 }
 
 TEST_F(Pages, EveryExampleLoadsAndTheWelcomePageOpensThem)
@@ -993,17 +1024,22 @@ TEST_F(Pages, ReopenDropDownBorrowsTheRecentListAndTheLookRebuildsTheLists)
     const QStringList examples = Veltora::Studio::WelcomePage::exampleProjects();
     w->AddFileToRecent(examples[0]);
     w->welcomePage()->addToFavorites(examples[1]);
-    QTRY_COMPARE(frames(recent).size(), 1);
     w->show();
     w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
     ASSERT_TRUE(reopen->isVisible());
+    // The folded list's frames are built when the drop-down shows it.
+    QTest::qWait(150);
+    EXPECT_TRUE(frames(recent).isEmpty());
     reopen->click();
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(recent->parentWidget(), w->findChild<QFrame *>("PanelRecentFilesPopup"));
+    EXPECT_EQ(frames(recent).size(), 1);
     popup->hide();
     // Back under its header, folded as the group was.
     EXPECT_EQ(recent->parentWidget(), w->findChild<QWidget *>("GridPanelLayoutRecentFiles"));
     EXPECT_FALSE(w->welcomePage()->isRecentFilesExpanded());
+
+    w->action(Command::WelcomePageExpandFavorites)->trigger();
 
     const QImage light = frames(favorites)[0]->RectangleBackground->grab().toImage();
     QPointer<TFrameFileItem> old = frames(favorites)[0];
