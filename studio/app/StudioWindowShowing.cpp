@@ -27,6 +27,7 @@ public:
     TFirstPaintWatch(QWidget *Window, std::function<void()> Then, int FallbackMs)
         : QObject(Window), FWindow(Window), FThen(std::move(Then))
     {
+        setObjectName(QStringLiteral("FirstPaintWatch")); // tests wait until it has gone
         qApp->installEventFilter(this);
         QTimer::singleShot(FallbackMs, this, [this] { done(); });
     }

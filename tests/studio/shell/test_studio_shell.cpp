@@ -691,7 +691,9 @@ TEST_F(MainWindow, FirstArgumentOpensOnlyAProjectFile)
         w->hide();
         w->SetProjectChanged(false);
         w->show();
-        QTest::qWait(50);
+        // The file is opened once the window has painted (or after the watch's fallback).
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<QObject *>(QStringLiteral("FirstPaintWatch")), 5000);
+        QTest::qWait(10);
         EXPECT_EQ(w->CurrentProjectName(), c.Expected) << c.File.toStdString();
         EXPECT_EQ(w->CurrentProject->GetTipsCount(), c.Expected == upper ? 1 : 0);
         w->SetProjectChanged(false);
