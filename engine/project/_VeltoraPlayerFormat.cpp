@@ -6,12 +6,14 @@
 
 #include "rtl/ComponentStream.h"
 #include "rtl/FileWrite.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString TooltipClassNameKey = QStringLiteral("TooltipClassName");
@@ -319,7 +321,14 @@ std::unique_ptr<TBaseToolTipObject> makeTip(const QString &ClassName, const QStr
     const TBaseToolTipObjectClass cls =
             ClassName.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(ClassName);
     if (!cls) return nullptr;
-    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    std::unique_ptr<TBaseToolTipObject> tip;
+    {
+        // The text makes the window's controls anew: the tooltip's window starts
+        // without those of its design.
+        std::optional<TEmptyTooltipWindowScope> emptyWindow;
+        if (!QStringView(FormText).trimmed().isEmpty()) emptyWindow.emplace();
+        tip.reset(cls.Create(nullptr));
+    }
     // The window first: the tooltip's own properties may depend on its controls.
     tip->ReadingNewTooltip = true;
     tip->ReadContainerFormFromString(FormText);
@@ -453,28 +462,29 @@ public:
         }
     }
 
-    // The next line into Line, split as a string list's text is: CR LF, LF or CR ends a
-    // line; text after the last line end is a line of its own. False when none is left.
-    bool nextLine(std::vector<char16_t> &Line)
+    // Appends the next line to Out, split as a string list's text is: CR LF, LF or CR
+    // ends a line; text after the last line end is a line of its own. False when none
+    // is left.
+    bool appendLine(QString &Out)
     {
-        Line.clear();
+        const qsizetype start = Out.size();
         for (;;) {
             if (m_quoted) {
                 // A quoted run is printable to its closing quote: taken whole.
                 const char *q = m_p;
                 while (*q != '\'') ++q;
-                Line.insert(Line.end(), reinterpret_cast<const uchar *>(m_p), reinterpret_cast<const uchar *>(q));
+                Out.append(QLatin1StringView(m_p, q - m_p));
                 m_p = q;
             }
             const int c = next();
-            if (c < 0) return !Line.empty();
+            if (c < 0) return Out.size() > start;
             if (c == '\n') return true;
             if (c == '\r') {
                 TipDataChars after = *this;
                 if (after.next() == '\n') *this = after;
                 return true;
             }
-            Line.push_back(char16_t(c));
+            Out.append(QChar(char16_t(c)));
         }
     }
 
@@ -492,16 +502,22 @@ private:
 };
 
 // Consumes the lines up to the next separator line (trimmed) or the end, and the
-// separator itself; returns them, each followed by CR LF.
-QString takeSection(TipDataChars &chars, std::vector<char16_t> &line)
+// separator itself; returns them, each followed by CR LF. Room for SizeHint
+// characters is made at once (a block's texts are about as long as earlier ones).
+QString takeSection(TipDataChars &chars, qsizetype &SizeHint)
 {
     QString text;
-    while (chars.nextLine(line)) {
-        const QStringView view(line.data(), qsizetype(line.size()));
-        if (view.trimmed() == BlockSeparator) break;
-        text += view;
+    text.reserve(SizeHint);
+    for (;;) {
+        const qsizetype lineAt = text.size();
+        if (!chars.appendLine(text)) break;
+        if (QStringView(text).sliced(lineAt).trimmed() == BlockSeparator) {
+            text.truncate(lineAt);
+            break;
+        }
         text += QLatin1StringView("\r\n");
     }
+    SizeHint = qMax(SizeHint, text.size() + text.size() / 8);
     return text;
 }
 
@@ -593,11 +609,13 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
     // texts. A block that starts otherwise has the rest read as above.
     const QString marker = TooltipClassNameKey + QLatin1Char('=');
     TipDataChars chars(pending);
-    std::vector<char16_t> line;
+    QString line;
+    qsizetype tipRoom = 0, formRoom = 0;
     for (qint64 i = 0; i < ATipsCount; ++i) {
         const TipDataChars blockStart = chars;
-        if (!chars.nextLine(line)) break;
-        const QStringView first(line.data(), qsizetype(line.size()));
+        line.resize(0);
+        if (!chars.appendLine(line)) break;
+        const QStringView first(line);
         if (!first.startsWith(marker)) {
             const QString rest = (chars = blockStart).rest();
             ViewLines lines(rest);
@@ -607,8 +625,8 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
         // The last line would start an empty block.
         if (TipDataChars after = chars; after.next() < 0) break;
         const QString className = first.sliced(marker.size()).toString();
-        const QString tipText = takeSection(chars, line);
-        const QString formText = takeSection(chars, line);
+        const QString tipText = takeSection(chars, tipRoom);
+        const QString formText = takeSection(chars, formRoom);
         std::unique_ptr<TBaseToolTipObject> tip;
         try {
             tip = makeTip(className, tipText, formText);
