@@ -8,6 +8,7 @@
 #include "rtl/FileWrite.h"
 #include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -529,11 +530,43 @@ QString takeSection(TipDataChars &chars, qsizetype &SizeHint)
 TStreamLimits playerFormatLimits()
 {
     TStreamLimits limits;
-    limits.MaxInputSize = qsizetype(1) << 30;
+    limits.MaxInputSize = kMaxPlayerFormatSize;
     limits.MaxStringSize = limits.MaxInputSize;
     return limits;
 }
 qint64 maxPlayerFormatSize() { return playerFormatLimits().MaxInputSize; }
+
+// The text of Stream from its position to its end. A buffer's bytes are taken as they
+// are, without a copy. Any other device is read straight into the text, in pieces:
+// asking it for the whole limit at once would reserve it all; one that knows its size
+// has room made for it at once.
+QByteArray readPlayerText(QIODevice *Stream)
+{
+    const auto tooLarge = [] { return EReadError(QStringLiteral("The player format text is too large.")); };
+    if (auto *buffer = qobject_cast<QBuffer *>(Stream); buffer && buffer->isReadable()) {
+        const qint64 at = buffer->pos();
+        if (buffer->size() - at > maxPlayerFormatSize()) throw tooLarge();
+        QByteArray bytes = buffer->data().mid(at);
+        buffer->seek(buffer->size());
+        return bytes;
+    }
+    QByteArray bytes;
+    if (!Stream->isSequential())
+        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
+    const qsizetype piece = 1024 * 1024;
+    for (;;) {
+        const qsizetype used = bytes.size();
+        const qsizetype most = maxPlayerFormatSize() + 1;
+        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
+        bytes.resize(bytes.capacity());
+        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
+        bytes.resize(used + qMax<qint64>(n, 0));
+        if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
+        if (n == 0) break;
+        if (bytes.size() > maxPlayerFormatSize()) throw tooLarge();
+    }
+    return bytes;
+}
 } // namespace
 
 // ---- the two custom properties ------------------------------------------------------
@@ -720,24 +753,7 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
 
 void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
 {
-    // Straight into the text, in pieces: asking the device for the whole limit at once
-    // would reserve it all. A device that knows its size has room made for it at once.
-    QByteArray bytes;
-    if (!Stream->isSequential())
-        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
-    const qsizetype piece = 1024 * 1024;
-    for (;;) {
-        const qsizetype used = bytes.size();
-        const qsizetype most = maxPlayerFormatSize() + 1;
-        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
-        bytes.resize(bytes.capacity());
-        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
-        bytes.resize(used + qMax<qint64>(n, 0));
-        if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
-        if (n == 0) break;
-        if (bytes.size() > maxPlayerFormatSize())
-            throw EReadError(QStringLiteral("The player format text is too large."));
-    }
+    const QByteArray bytes = readPlayerText(Stream);
     TReadOptions options;
     options.Limits = playerFormatLimits();
     // The tooltip data as the writer lays it out is taken from the text directly, and
