@@ -76,7 +76,7 @@ public:
         FZ.avail_in = uInt(Size);
         for (;;) {
             if (FTotal == FOut.size()) grow();
-            if (FTotal + kPopulateStep / 2 > FPopulated) populate();
+            if (FTotal + populateStep() / 2 > FPopulated) populate();
             const uInt room = uInt(qMin<qint64>(FOut.size() - FTotal, std::numeric_limits<uInt>::max()));
             FZ.next_out = reinterpret_cast<Bytef *>(FOut.data() + FTotal);
             FZ.avail_out = room;
@@ -114,10 +114,12 @@ private:
     // Fresh pages are otherwise faulted in one at a time as inflate reaches them, and
     // on some machines a fault costs more than inflating the page: the pages just
     // ahead are asked for in one call. Advice only: a kernel without it faults as usual.
-    static constexpr qint64 kPopulateStep = 1048576;
+    // As many as a quarter of what is inflated so far, up to 1 MiB: the pages asked for
+    // beyond the data's end then stay a small part of it, also for small files.
+    qint64 populateStep() const { return qBound(qint64(65536), FTotal / 4, qint64(1048576)); }
     void populate()
     {
-        const qint64 end = qMin<qint64>(FTotal + kPopulateStep, FOut.size());
+        const qint64 end = qMin<qint64>(FTotal + populateStep(), FOut.size());
 #ifdef MADV_POPULATE_WRITE
         const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
         const quintptr from = quintptr(FOut.data() + FPopulated) & ~(page - 1);
