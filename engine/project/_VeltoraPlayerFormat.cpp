@@ -503,23 +503,21 @@ private:
 };
 
 // Consumes the lines up to the next separator line (trimmed) or the end, and the
-// separator itself; returns them, each followed by CR LF. Room for SizeHint
-// characters is made at once (a block's texts are about as long as earlier ones).
-QString takeSection(TipDataChars &chars, qsizetype &SizeHint)
+// separator itself, into Text, each followed by CR LF. Text keeps its room from block
+// to block (the blocks' texts are about as long as each other): a scenario's texts are
+// not allocated anew for each tooltip.
+void takeSection(TipDataChars &chars, QString &Text)
 {
-    QString text;
-    text.reserve(SizeHint);
+    Text.resize(0);
     for (;;) {
-        const qsizetype lineAt = text.size();
-        if (!chars.appendLine(text)) break;
-        if (QStringView(text).sliced(lineAt).trimmed() == BlockSeparator) {
-            text.truncate(lineAt);
+        const qsizetype lineAt = Text.size();
+        if (!chars.appendLine(Text)) break;
+        if (QStringView(Text).sliced(lineAt).trimmed() == BlockSeparator) {
+            Text.truncate(lineAt);
             break;
         }
-        text += QLatin1StringView("\r\n");
+        Text += QLatin1StringView("\r\n");
     }
-    SizeHint = qMax(SizeHint, text.size() + text.size() / 8);
-    return text;
 }
 
 // The bounds of a player-format text and of the project's stream it stands for. A
@@ -642,8 +640,7 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
     // texts. A block that starts otherwise has the rest read as above.
     const QString marker = TooltipClassNameKey + QLatin1Char('=');
     TipDataChars chars(pending);
-    QString line;
-    qsizetype tipRoom = 0, formRoom = 0;
+    QString line, tipText, formText;
     for (qint64 i = 0; i < ATipsCount; ++i) {
         const TipDataChars blockStart = chars;
         line.resize(0);
@@ -658,8 +655,8 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
         // The last line would start an empty block.
         if (TipDataChars after = chars; after.next() < 0) break;
         const QString className = first.sliced(marker.size()).toString();
-        const QString tipText = takeSection(chars, tipRoom);
-        const QString formText = takeSection(chars, formRoom);
+        takeSection(chars, tipText);
+        takeSection(chars, formText);
         std::unique_ptr<TBaseToolTipObject> tip;
         try {
             tip = makeTip(className, tipText, formText);
