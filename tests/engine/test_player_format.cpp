@@ -417,6 +417,14 @@ TEST_F(PlayerFormatTest, TooltipWindowsComeFromTheTextOrTheDesign)
     EXPECT_EQ(tip->Header(), "Mine");
     EXPECT_EQ(tip->TooltipForm()->NextButtonText->Text(), "Next");
 
+    // A window text without the window's controls fails, and the tooltip is dropped.
+    TVeltoraDesignProject broken;
+    EXPECT_THROW(read(broken,
+                      projectText(1, QString(blankWindow)
+                                             .replace(Separator + "  \r\n", Separator + "object F: TForm\r\nend\r\n"))),
+                 EReadError);
+    EXPECT_EQ(broken.GetTipsCount(), 0);
+
     // Only the next tooltip made starts with an empty window.
     std::unique_ptr<TVeltoraToolTipChatBalloon> first, second;
     {
