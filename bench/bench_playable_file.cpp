@@ -1,5 +1,5 @@
 // Decrypting and inflating playable files of real player-format text of 1 MiB and
-// 50 MiB, reported as a ratio to a bare Base64 decode, OpenSSL AES-256-CBC decrypt and
+// 50 MiB (500 MiB with VELTORA_BENCH_LARGE=1), reported as a ratio to a bare Base64 decode, OpenSSL AES-256-CBC decrypt and
 // zlib inflate of the same bytes in the same run, interleaved,
 // and the peak of resident memory while a file is read from disk, as a multiple of the
 // inflated size.
@@ -98,6 +98,14 @@ void BM_PlayableFile(benchmark::State &state)
     state.counters["ratio_vs_bare_decrypt_inflate"] = double(ours) / double(qMax<qint64>(bare, 1));
     state.counters["compression"] = double(inflatedSize) / double(zdata.size());
 }
+
+// With VELTORA_BENCH_LARGE=1 also 500 MiB: a published project of 10,000 tooltips
+// (about 490 MB of text), beyond what the player once took.
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1)->Arg(50);
+    if (qEnvironmentVariableIntValue("VELTORA_BENCH_LARGE")) b->Arg(500);
+}
 } // namespace
 
-BENCHMARK(BM_PlayableFile)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlayableFile)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -10,7 +10,7 @@ namespace {
 const QByteArray kKey = QByteArray(32, '\x3C').toBase64();
 // A smaller cap than a real file's: a zlib bomb (one of the seeds) meets it after a
 // megabyte, not hundreds, and the target goes on at many inputs a second. The
-// tests read the same bomb against the real cap.
+// corpus test reads the same bomb against a cap below its size as well.
 constexpr qint64 kFuzzInflatedSize = 1024 * 1024;
 } // namespace
 

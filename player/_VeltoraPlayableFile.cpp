@@ -2,7 +2,6 @@
 
 #include "common/a_b.h"
 #include "project/_IntroPlayer.h"
-#include "rtl/HugePages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,7 +76,7 @@ public:
         FZ.avail_in = uInt(Size);
         for (;;) {
             if (FTotal == FOut.size()) grow();
-            if (FTotal + kPopulateStep / 2 > FPopulated) populate();
+            if (FTotal + populateStep() / 2 > FPopulated) populate();
             const uInt room = uInt(qMin<qint64>(FOut.size() - FTotal, std::numeric_limits<uInt>::max()));
             FZ.next_out = reinterpret_cast<Bytef *>(FOut.data() + FTotal);
             FZ.avail_out = room;
@@ -115,10 +114,12 @@ private:
     // Fresh pages are otherwise faulted in one at a time as inflate reaches them, and
     // on some machines a fault costs more than inflating the page: the pages just
     // ahead are asked for in one call. Advice only: a kernel without it faults as usual.
-    static constexpr qint64 kPopulateStep = 1048576;
+    // As many as a quarter of what is inflated so far, up to 1 MiB: the pages asked for
+    // beyond the data's end then stay a small part of it, also for small files.
+    qint64 populateStep() const { return qBound(qint64(65536), FTotal / 4, qint64(1048576)); }
     void populate()
     {
-        const qint64 end = qMin<qint64>(FTotal + kPopulateStep, FOut.size());
+        const qint64 end = qMin<qint64>(FTotal + populateStep(), FOut.size());
 #ifdef MADV_POPULATE_WRITE
         const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
         const quintptr from = quintptr(FOut.data() + FPopulated) & ~(page - 1);
@@ -127,7 +128,19 @@ private:
 #endif
         FPopulated = end;
     }
-    void adviseHugePages() { AdviseHugePages(FOut.constData(), FOut.size()); }
+    // Huge pages for the buffer's whole mapping, from its first page to its last:
+    // advice on a part of it would split the mapping, and a split one cannot be moved
+    // as the buffer grows (mremap fails), so each growth would copy the data.
+    void adviseHugePages()
+    {
+#ifdef MADV_HUGEPAGE
+        if (FOut.capacity() < 4 * 1048576) return;
+        const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr from = quintptr(FOut.constData()) & ~(page - 1);
+        const quintptr to = (quintptr(FOut.constData()) + quintptr(FOut.capacity()) + page - 1) & ~(page - 1);
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+    }
 
     z_stream FZ{};
     QByteArray FOut;
@@ -175,7 +188,7 @@ QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Bas
     return inflater.Finish();
 }
 
-std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data)
+std::optional<QByteArray> ExtractPlayerFormatText(QByteArray Data)
 {
     static const QByteArray marker("-!-");
     const qsizetype first = Data.indexOf(marker);
@@ -183,19 +196,26 @@ std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data)
     const qsizetype start = first + marker.size();
     const qsizetype second = Data.indexOf(marker, start);
     if (second < 0) return std::nullopt;
-    return Data.mid(start, second - start);
+    // Removing from the front only moves where the bytes begin.
+    Data.truncate(second);
+    Data.remove(0, start);
+    return Data;
 }
 
 int PlayFile(const QString &FileName, const QByteArray &Base64Key, const TPlayableProgressEvent &OnProgress,
              QWidget *Form)
 {
-    const auto text = ExtractPlayerFormatText(PlayFileToData(FileName, Base64Key));
-    if (!text) throw EPlayableFileError(QStringLiteral("The file \"%1\" holds no scenario.").arg(FileName));
-    QBuffer stream;
-    stream.setData(*text);
-    stream.open(QIODevice::ReadOnly);
     TVeltoraDesignProject project;
-    project.ReadFromPlayerFormatStream(&stream);
+    {
+        const auto text = ExtractPlayerFormatText(PlayFileToData(FileName, Base64Key));
+        if (!text) throw EPlayableFileError(QStringLiteral("The file \"%1\" holds no scenario.").arg(FileName));
+        // The project's reader takes the buffer's bytes as they are: the text is held
+        // once, and not during playback.
+        QBuffer stream;
+        stream.setData(*text);
+        stream.open(QIODevice::ReadOnly);
+        project.ReadFromPlayerFormatStream(&stream);
+    }
     project.PlayingFileLocation = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
     // The file comes from elsewhere: it must not choose where its log is written.
     project.RestrictLogToPlayingFolder = true;

@@ -3,6 +3,7 @@
 // ("::"-separated), a zlib stream, and the inflated data holding the player-format
 // text of the project between two "-!-" markers.
 
+#include "project/_VeltoraDesignProject.h"
 #include "rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -12,9 +13,10 @@
 
 VELTORA_DECLARE_EXCEPTION(EPlayableFileError, Exception)
 
-// Caps for files that come from other people.
+// Caps for files that come from other people. The inflated data may be as large as the
+// largest player-format text read, which compresses about ten times.
 constexpr qint64 kMaxPlayableFileSize = 256LL * 1024 * 1024;
-constexpr qint64 kMaxInflatedSize = 256LL * 1024 * 1024;
+constexpr qint64 kMaxInflatedSize = kMaxPlayerFormatSize;
 
 // Inflates Source from its position into Dest, in pieces of 1 MiB: window bits 31
 // (gzip wrapper) with GZip, else 15 (zlib wrapper). EPlayableFileError for data that
@@ -28,7 +30,8 @@ QByteArray DecodePlayableData(const QByteArray &FileBytes, const QByteArray &Bas
                               qint64 MaxInflatedSize = kMaxInflatedSize);
 
 // The text between the first "-!-" and the next one; nothing when either is missing.
-std::optional<QByteArray> ExtractPlayerFormatText(const QByteArray &Data);
+// Data handed over (moved) is cut in place, without a copy.
+std::optional<QByteArray> ExtractPlayerFormatText(QByteArray Data);
 
 class QWidget;
 // Called before each tooltip; setting Cancel ends the playback.

@@ -219,6 +219,10 @@ private:
     const char *m_pendingTipData = nullptr;
 };
 
+// The largest player-format text read: a tooltip of the real kinds takes about 50 KB
+// of it, so some 20,000 tooltips. The player inflates playable files up to this size.
+constexpr qint64 kMaxPlayerFormatSize = qint64(1) << 30;
+
 bool IsOurFile(const QString &FileName);
 // Writes Data as the whole content of FileName (atomically); nothing when Data is empty.
 void CreatePlayFile(const QByteArray &Data, const QString &FileName);

@@ -7,6 +7,7 @@
 #include "rtl/ComponentStream.h"
 #include "rtl/FileWrite.h"
 #include "rtl/HugePages.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString TooltipClassNameKey = QStringLiteral("TooltipClassName");
@@ -392,7 +394,14 @@ std::unique_ptr<TBaseToolTipObject> makeTip(const QString &ClassName, const QStr
     const TBaseToolTipObjectClass cls =
             ClassName.isEmpty() ? TBaseToolTipObjectClass() : GlobalRegisteredIntroClasses().ClassByName(ClassName);
     if (!cls) return nullptr;
-    std::unique_ptr<TBaseToolTipObject> tip(cls.Create(nullptr));
+    std::unique_ptr<TBaseToolTipObject> tip;
+    {
+        // The text makes the window's controls anew: the tooltip's window starts
+        // without those of its design.
+        std::optional<TEmptyTooltipWindowScope> emptyWindow;
+        if (!QStringView(FormText).trimmed().isEmpty()) emptyWindow.emplace();
+        tip.reset(cls.Create(nullptr));
+    }
     // The window first: the tooltip's own properties may depend on its controls.
     tip->ReadingNewTooltip = true;
     tip->ReadContainerFormFromString(FormText);
@@ -526,28 +535,29 @@ public:
         }
     }
 
-    // The next line into Line, split as a string list's text is: CR LF, LF or CR ends a
-    // line; text after the last line end is a line of its own. False when none is left.
-    bool nextLine(std::vector<char16_t> &Line)
+    // Appends the next line to Out, split as a string list's text is: CR LF, LF or CR
+    // ends a line; text after the last line end is a line of its own. False when none
+    // is left.
+    bool appendLine(QString &Out)
     {
-        Line.clear();
+        const qsizetype start = Out.size();
         for (;;) {
             if (m_quoted) {
                 // A quoted run is printable to its closing quote: taken whole.
                 const char *q = m_p;
                 while (*q != '\'') ++q;
-                Line.insert(Line.end(), reinterpret_cast<const uchar *>(m_p), reinterpret_cast<const uchar *>(q));
+                Out.append(QLatin1StringView(m_p, q - m_p));
                 m_p = q;
             }
             const int c = next();
-            if (c < 0) return !Line.empty();
+            if (c < 0) return Out.size() > start;
             if (c == '\n') return true;
             if (c == '\r') {
                 TipDataChars after = *this;
                 if (after.next() == '\n') *this = after;
                 return true;
             }
-            Line.push_back(char16_t(c));
+            Out.append(QChar(char16_t(c)));
         }
     }
 
@@ -565,17 +575,21 @@ private:
 };
 
 // Consumes the lines up to the next separator line (trimmed) or the end, and the
-// separator itself; returns them, each followed by CR LF.
-QString takeSection(TipDataChars &chars, std::vector<char16_t> &line)
+// separator itself, into Text, each followed by CR LF. Text keeps its room from block
+// to block (the blocks' texts are about as long as each other): a scenario's texts are
+// not allocated anew for each tooltip.
+void takeSection(TipDataChars &chars, QString &Text)
 {
-    QString text;
-    while (chars.nextLine(line)) {
-        const QStringView view(line.data(), qsizetype(line.size()));
-        if (view.trimmed() == BlockSeparator) break;
-        text += view;
-        text += QLatin1StringView("\r\n");
+    Text.resize(0);
+    for (;;) {
+        const qsizetype lineAt = Text.size();
+        if (!chars.appendLine(Text)) break;
+        if (QStringView(Text).sliced(lineAt).trimmed() == BlockSeparator) {
+            Text.truncate(lineAt);
+            break;
+        }
+        Text += QLatin1StringView("\r\n");
     }
-    return text;
 }
 
 // The bounds of a player-format text and of the project's stream it stands for. A
@@ -586,11 +600,43 @@ QString takeSection(TipDataChars &chars, std::vector<char16_t> &line)
 TStreamLimits playerFormatLimits()
 {
     TStreamLimits limits;
-    limits.MaxInputSize = qsizetype(1) << 30;
+    limits.MaxInputSize = kMaxPlayerFormatSize;
     limits.MaxStringSize = limits.MaxInputSize;
     return limits;
 }
 qint64 maxPlayerFormatSize() { return playerFormatLimits().MaxInputSize; }
+
+// The text of Stream from its position to its end. A buffer's bytes are taken as they
+// are, without a copy. Any other device is read straight into the text, in pieces:
+// asking it for the whole limit at once would reserve it all; one that knows its size
+// has room made for it at once.
+QByteArray readPlayerText(QIODevice *Stream)
+{
+    const auto tooLarge = [] { return EReadError(QStringLiteral("The player format text is too large.")); };
+    if (auto *buffer = qobject_cast<QBuffer *>(Stream); buffer && buffer->isReadable()) {
+        const qint64 at = buffer->pos();
+        if (buffer->size() - at > maxPlayerFormatSize()) throw tooLarge();
+        QByteArray bytes = buffer->data().mid(at);
+        buffer->seek(buffer->size());
+        return bytes;
+    }
+    QByteArray bytes;
+    if (!Stream->isSequential())
+        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
+    const qsizetype piece = 1024 * 1024;
+    for (;;) {
+        const qsizetype used = bytes.size();
+        const qsizetype most = maxPlayerFormatSize() + 1;
+        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
+        bytes.resize(bytes.capacity());
+        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
+        bytes.resize(used + qMax<qint64>(n, 0));
+        if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
+        if (n == 0) break;
+        if (bytes.size() > maxPlayerFormatSize()) throw tooLarge();
+    }
+    return bytes;
+}
 } // namespace
 
 // ---- the two custom properties ------------------------------------------------------
@@ -666,11 +712,12 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
     // texts. A block that starts otherwise has the rest read as above.
     const QString marker = TooltipClassNameKey + QLatin1Char('=');
     TipDataChars chars(pending);
-    std::vector<char16_t> line;
+    QString line, tipText, formText;
     for (qint64 i = 0; i < ATipsCount; ++i) {
         const TipDataChars blockStart = chars;
-        if (!chars.nextLine(line)) break;
-        const QStringView first(line.data(), qsizetype(line.size()));
+        line.resize(0);
+        if (!chars.appendLine(line)) break;
+        const QStringView first(line);
         if (!first.startsWith(marker)) {
             const QString rest = (chars = blockStart).rest();
             ViewLines lines(rest);
@@ -680,8 +727,8 @@ void TVeltoraDesignProject::ReadOurDFMData(TReader &Reader)
         // The last line would start an empty block.
         if (TipDataChars after = chars; after.next() < 0) break;
         const QString className = first.sliced(marker.size()).toString();
-        const QString tipText = takeSection(chars, line);
-        const QString formText = takeSection(chars, line);
+        takeSection(chars, tipText);
+        takeSection(chars, formText);
         std::unique_ptr<TBaseToolTipObject> tip;
         try {
             tip = makeTip(className, tipText, formText);
@@ -787,24 +834,7 @@ void TVeltoraDesignProject::WriteToPlayerFormatFile(const QString &FileName)
 
 void TVeltoraDesignProject::ReadFromPlayerFormatStream(QIODevice *Stream)
 {
-    // Straight into the text, in pieces: asking the device for the whole limit at once
-    // would reserve it all. A device that knows its size has room made for it at once.
-    QByteArray bytes;
-    if (!Stream->isSequential())
-        bytes.reserve(qBound<qint64>(0, Stream->size() - Stream->pos(), maxPlayerFormatSize()) + 1);
-    const qsizetype piece = 1024 * 1024;
-    for (;;) {
-        const qsizetype used = bytes.size();
-        const qsizetype most = maxPlayerFormatSize() + 1;
-        if (bytes.capacity() == used) bytes.reserve(qMin(qMax(used * 2, used + piece), most));
-        bytes.resize(bytes.capacity());
-        const qint64 n = Stream->read(bytes.data() + used, bytes.size() - used);
-        bytes.resize(used + qMax<qint64>(n, 0));
-        if (n < 0) throw EReadError(QStringLiteral("Cannot read the player format: %1").arg(Stream->errorString()));
-        if (n == 0) break;
-        if (bytes.size() > maxPlayerFormatSize())
-            throw EReadError(QStringLiteral("The player format text is too large."));
-    }
+    const QByteArray bytes = readPlayerText(Stream);
     TReadOptions options;
     options.Limits = playerFormatLimits();
     // The tooltip data as the writer lays it out is taken from the text directly, and

@@ -40,8 +40,9 @@ template <typename BaseWindow>
 class TRichTextToolTipWindow : public BaseWindow
 {
 public:
-    explicit TRichTextToolTipWindow(TComponent *AOwner) : BaseWindow(AOwner)
+    explicit TRichTextToolTipWindow(TComponent *AOwner, TTooltipWindowContent Content) : BaseWindow(AOwner, Content)
     {
+        if (Content == TTooltipWindowContent::Empty) return;
         AddRichTextViews(this);
         TRichTextToolTipWindow::BindControls();
     }
@@ -80,7 +81,8 @@ public:
     explicit TRichTextToolTip(TComponent *AOwner) : BaseKind(AOwner, &BaseKind::template MakeForm<Window>)
     {
         ExcludeRichTextControlsFromSaving(this);
-        ShowRichTextPlaceholders(RichTextForm()->RTFDisplayHeader, RichTextForm()->RTFDisplayDescription);
+        // An empty window (a reader's) shows them once it has been read.
+        if (header()) ShowRichTextPlaceholders(header(), description());
     }
 
     // The texts as Base64 rich-text streams; setting one loads it into its view.
@@ -126,7 +128,7 @@ public:
     void ReadContainerFormFromString(const QString &Text) override
     {
         BaseKind::ReadContainerFormFromString(Text);
-        if (Text.trimmed().isEmpty()) return;
+        if (QStringView(Text).trimmed().isEmpty()) return;
         ShowRichTextPlaceholders(header(), description());
         if (!FHeaderRTF.isEmpty()) LoadRichTextInto(header(), FHeaderRTF);
         if (!FDescriptionRTF.isEmpty()) LoadRichTextInto(description(), FDescriptionRTF);

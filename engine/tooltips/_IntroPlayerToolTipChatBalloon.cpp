@@ -18,6 +18,7 @@
 #include <QtDebug>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 using P = TTipPointerPosition;
@@ -64,7 +65,7 @@ const char *const CloseIconPath =
 
 // ---- the window ------------------------------------------------------------------------------
 
-TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner) : TForm(AOwner)
+TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner, TTooltipWindowContent Content) : TForm(AOwner)
 {
     SetBorderStyle(TFmxFormBorderStyle::None);
     SetTransparency(true);
@@ -72,6 +73,14 @@ TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner) : TForm(AOw
     SetClientWidth(368);
     SetClientHeight(208);
     Padding()->SetRect(QRectF(QPointF(6, 6), QPointF(6, 6)));
+    OnCloseQuery = [this](QObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
+    OnKeyDown = [this](QObject *Sender, int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) {
+        FormKeyDown(Sender, Key, KeyChar, Shift);
+    };
+    OnHide = [this](QObject *Sender) { FormHide(Sender); };
+    OnSystemHide = [this](QObject *Sender) { FormSystemHide(Sender); };
+    OnShow = [this](QObject *Sender) { FormShow(Sender); };
+    if (Content == TTooltipWindowContent::Empty) return;
 
     auto *timer = addControl<TTimer>(this, "TimerDelay");
     timer->SetEnabled(false);
@@ -162,14 +171,6 @@ TformChatBalloonToolTip::TformChatBalloonToolTip(TComponent *AOwner) : TForm(AOw
     top->SetPropertyName(QStringLiteral("Position.Y"));
     auto *width = addControl<TFloatAnimation>(layout, "WidthAnimation");
     width->SetPropertyName(QStringLiteral("Width"));
-
-    OnCloseQuery = [this](QObject *Sender, bool &CanClose) { FormCloseQuery(Sender, CanClose); };
-    OnKeyDown = [this](QObject *Sender, int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) {
-        FormKeyDown(Sender, Key, KeyChar, Shift);
-    };
-    OnHide = [this](QObject *Sender) { FormHide(Sender); };
-    OnSystemHide = [this](QObject *Sender) { FormSystemHide(Sender); };
-    OnShow = [this](QObject *Sender) { FormShow(Sender); };
     BindControls();
 }
 
@@ -431,10 +432,19 @@ TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner)
     : TVeltoraToolTipCustomBalloon(AOwner, &MakeForm<TformChatBalloonToolTip>)
 {}
 
+namespace {
+thread_local bool emptyWindowAsked = false;
+} // namespace
+
+TEmptyTooltipWindowScope::TEmptyTooltipWindowScope() : m_previous(std::exchange(emptyWindowAsked, true)) {}
+
+TEmptyTooltipWindowScope::~TEmptyTooltipWindowScope() { emptyWindowAsked = m_previous; }
+
 TVeltoraToolTipCustomBalloon::TVeltoraToolTipCustomBalloon(TComponent *AOwner, TFormFactory MakeWindow)
     : TBaseToolTipObject(AOwner)
 {
-    ReplaceTooltipForm(MakeWindow(this));
+    ReplaceTooltipForm(MakeWindow(this, std::exchange(emptyWindowAsked, false) ? TTooltipWindowContent::Empty
+                                                                               : TTooltipWindowContent::Designed));
     FNextOnTimerString = QStringLiteral("Next (%d)");
     FShowTimer = false;
     FShape = TChatToolTipShape::Balloon;
@@ -709,7 +719,7 @@ void TVeltoraToolTipCustomBalloon::SetVisualControlText(TControl *Control, const
 
 void TVeltoraToolTipCustomBalloon::ReadContainerFormFromString(const QString &Text)
 {
-    if (Text.trimmed().isEmpty()) return;
+    if (QStringView(Text).trimmed().isEmpty()) return;
     TformChatBalloonToolTip *form = FTooltipForm;
     if (!form) return;
     if (IsDisplaying())

@@ -35,13 +35,38 @@ using TChatToolTipShape = VeltoraBalloon::TChatToolTipShape;
 
 class TVeltoraToolTipCustomBalloon;
 
+// How a tooltip window starts: with the controls of its design, or empty, for a
+// reader that fills it from a form text at once.
+enum class TTooltipWindowContent
+{
+    Designed,
+    Empty
+};
+
+// While one lives, the next window-based tooltip made on this thread gets an empty
+// window (see TTooltipWindowContent); the tooltips made after it get designed ones
+// again. Its reader must fill the window from a form text before anything else uses
+// the tooltip (ReadContainerFormFromString with ReadingNewTooltip set).
+class TEmptyTooltipWindowScope
+{
+public:
+    TEmptyTooltipWindowScope();
+    ~TEmptyTooltipWindowScope();
+    TEmptyTooltipWindowScope(const TEmptyTooltipWindowScope &) = delete;
+    TEmptyTooltipWindowScope &operator=(const TEmptyTooltipWindowScope &) = delete;
+
+private:
+    bool m_previous;
+};
+
 // The chat balloon's window. Files store its controls by name; after its content is
 // read from a form text, BindControls finds them again and wires their handlers.
 class TformChatBalloonToolTip : public TForm
 {
     Q_OBJECT
 public:
-    explicit TformChatBalloonToolTip(TComponent *AOwner = nullptr);
+    explicit TformChatBalloonToolTip(TComponent *AOwner = nullptr,
+                                     TTooltipWindowContent Content = TTooltipWindowContent::Designed);
 
     TTimer *TimerDelay = nullptr;
     TLayout *layoutToolTip = nullptr;
@@ -201,11 +226,11 @@ public:
 protected:
     // Each kind's constructor passes its window class on, so that the tooltip makes the
     // window of its own kind once instead of one per class on the way down.
-    using TFormFactory = TformChatBalloonToolTip *(*)(TComponent *AOwner);
+    using TFormFactory = TformChatBalloonToolTip *(*)(TComponent *AOwner, TTooltipWindowContent Content);
     template <typename Form>
-    static TformChatBalloonToolTip *MakeForm(TComponent *AOwner)
+    static TformChatBalloonToolTip *MakeForm(TComponent *AOwner, TTooltipWindowContent Content)
     {
-        return new Form(AOwner);
+        return new Form(AOwner, Content);
     }
     TVeltoraToolTipCustomBalloon(TComponent *AOwner, TFormFactory MakeWindow);
 

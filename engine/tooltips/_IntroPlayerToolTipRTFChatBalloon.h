@@ -8,7 +8,10 @@ class TformRTFChatBalloonToolTip : public TRichTextToolTipWindow<TformChatBalloo
 {
     Q_OBJECT
 public:
-    explicit TformRTFChatBalloonToolTip(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
+    explicit TformRTFChatBalloonToolTip(TComponent *AOwner = nullptr,
+                                        TTooltipWindowContent Content = TTooltipWindowContent::Designed)
+        : TRichTextToolTipWindow(AOwner, Content)
+    {}
 };
 
 class TVeltoraToolTipRTFChatBalloon : public TRichTextToolTip<TVeltoraToolTipCustomBalloon, TformRTFChatBalloonToolTip>

@@ -35,8 +35,10 @@ const QImage &informationSign()
 
 // ---- the window ------------------------------------------------------------------------------
 
-TformRectangularToolTip::TformRectangularToolTip(TComponent *AOwner) : TformChatBalloonToolTip(AOwner)
+TformRectangularToolTip::TformRectangularToolTip(TComponent *AOwner, TTooltipWindowContent Content)
+    : TformChatBalloonToolTip(AOwner, Content)
 {
+    if (Content == TTooltipWindowContent::Empty) return;
     layoutToolTip->Padding()->SetRect(QRectF(QPointF(6, 6), QPointF(6, 6)));
     // The chat-style button row gives way to the bottom bar.
     layoutManageTip->SetVisible(false);

@@ -10,7 +10,8 @@ class TformRectangularToolTip : public TformChatBalloonToolTip
 {
     Q_OBJECT
 public:
-    explicit TformRectangularToolTip(TComponent *AOwner = nullptr);
+    explicit TformRectangularToolTip(TComponent *AOwner = nullptr,
+                                     TTooltipWindowContent Content = TTooltipWindowContent::Designed);
 
     // Where the picture sits in the window's design; its top margin moves it down from
     // there (the picture is not aligned, so the margin alone would not move it).

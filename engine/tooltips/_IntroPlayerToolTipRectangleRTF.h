@@ -8,7 +8,10 @@ class TformRectangularRTFToolTip : public TRichTextToolTipWindow<TformRectangula
 {
     Q_OBJECT
 public:
-    explicit TformRectangularRTFToolTip(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
+    explicit TformRectangularRTFToolTip(TComponent *AOwner = nullptr,
+                                        TTooltipWindowContent Content = TTooltipWindowContent::Designed)
+        : TRichTextToolTipWindow(AOwner, Content)
+    {}
 };
 
 class TVeltoraToolTipRTFRectangle : public TRichTextToolTip<TVeltoraToolTipRectangleCustom, TformRectangularRTFToolTip>

@@ -4,8 +4,10 @@
 
 using P = TTipPointerPosition;
 
-TformRoundedRectangularToolTip::TformRoundedRectangularToolTip(TComponent *AOwner) : TformRectangularToolTip(AOwner)
+TformRoundedRectangularToolTip::TformRoundedRectangularToolTip(TComponent *AOwner, TTooltipWindowContent Content)
+    : TformRectangularToolTip(AOwner, Content)
 {
+    if (Content == TTooltipWindowContent::Empty) return;
     pathToolTip->Fill()->Gradient()->SetColors(0xFFF0FFFFu, TAlphaColors::White); // azure to white
     pathToolTip->Padding()->SetRect(QRectF(QPointF(1, 0), QPointF(1, 1)));
     pathToolTip->Stroke()->SetColor(0xFF057AB7u);

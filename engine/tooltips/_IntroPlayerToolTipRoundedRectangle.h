@@ -8,7 +8,8 @@ class TformRoundedRectangularToolTip : public TformRectangularToolTip
 {
     Q_OBJECT
 public:
-    explicit TformRoundedRectangularToolTip(TComponent *AOwner = nullptr);
+    explicit TformRoundedRectangularToolTip(TComponent *AOwner = nullptr,
+                                            TTooltipWindowContent Content = TTooltipWindowContent::Designed);
 };
 
 class TVeltoraToolTipRoundedRectangleCustom : public TVeltoraToolTipRectangleCustom

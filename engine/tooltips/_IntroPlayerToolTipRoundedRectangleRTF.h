@@ -8,7 +8,10 @@ class TformRoundedRectangularToolTipRTF : public TRichTextToolTipWindow<TformRou
 {
     Q_OBJECT
 public:
-    explicit TformRoundedRectangularToolTipRTF(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
+    explicit TformRoundedRectangularToolTipRTF(TComponent *AOwner = nullptr,
+                                               TTooltipWindowContent Content = TTooltipWindowContent::Designed)
+        : TRichTextToolTipWindow(AOwner, Content)
+    {}
 };
 
 class TVeltoraToolTipRoundedRectangleRTF

@@ -4,8 +4,10 @@
 
 using P = TTipPointerPosition;
 
-TformSpeechBalloonToolTip::TformSpeechBalloonToolTip(TComponent *AOwner) : TformChatBalloonToolTip(AOwner)
+TformSpeechBalloonToolTip::TformSpeechBalloonToolTip(TComponent *AOwner, TTooltipWindowContent Content)
+    : TformChatBalloonToolTip(AOwner, Content)
 {
+    if (Content == TTooltipWindowContent::Empty) return;
     TBrush *fill = pathToolTip->Fill();
     fill->Gradient()->SetColors(0xFF76F4FDu, 0xFFD3E1FEu);
     fill->Gradient()->StartPosition()->SetPoint(QPointF(0, 1.0));

@@ -8,7 +8,8 @@ class TformSpeechBalloonToolTip : public TformChatBalloonToolTip
 {
     Q_OBJECT
 public:
-    explicit TformSpeechBalloonToolTip(TComponent *AOwner = nullptr);
+    explicit TformSpeechBalloonToolTip(TComponent *AOwner = nullptr,
+                                       TTooltipWindowContent Content = TTooltipWindowContent::Designed);
 };
 
 class TVeltoraToolTipCustomSpeechBalloon : public TVeltoraToolTipCustomBalloon

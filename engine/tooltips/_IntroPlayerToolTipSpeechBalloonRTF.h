@@ -8,7 +8,10 @@ class TformSpeechBalloonToolTipRTF : public TRichTextToolTipWindow<TformSpeechBa
 {
     Q_OBJECT
 public:
-    explicit TformSpeechBalloonToolTipRTF(TComponent *AOwner = nullptr) : TRichTextToolTipWindow(AOwner) {}
+    explicit TformSpeechBalloonToolTipRTF(TComponent *AOwner = nullptr,
+                                          TTooltipWindowContent Content = TTooltipWindowContent::Designed)
+        : TRichTextToolTipWindow(AOwner, Content)
+    {}
 };
 
 class TVeltoraToolTipSpeechBalloonRTF

@@ -7,6 +7,7 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "rtl/ComponentStream.h"
+#include "tooltips/_IntroPlayerToolTipRTFChatBalloon.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,52 @@ TEST_F(PlayerFormatTest, CorruptTextsFailWithAMessage)
         project.reset();
         EXPECT_EQ(TScriptedToolTip::Instances(), alive) << "a tooltip whose block failed is freed";
     }
+}
+
+// A new tooltip's window is made from its block's window text alone; a block whose
+// window text is blank keeps the window of the kind's design.
+TEST_F(PlayerFormatTest, TooltipWindowsComeFromTheTextOrTheDesign)
+{
+    TVeltoraDesignProject source;
+    auto *written =
+            static_cast<TVeltoraToolTipRTFChatBalloon *>(source.AddTip(TipClassOf<TVeltoraToolTipRTFChatBalloon>()));
+    written->TooltipForm()->NextButtonText->SetText("Onward");
+    const QString text = write(source);
+    TVeltoraDesignProject fromText;
+    read(fromText, text);
+    ASSERT_EQ(fromText.GetTipsCount(), 1);
+    auto *back = static_cast<TVeltoraToolTipRTFChatBalloon *>(fromText.GetTips(0));
+    ASSERT_NE(back->GetOurFormAsNeeded()->RTFDisplayHeader, nullptr);
+    EXPECT_EQ(back->TooltipForm()->NextButtonText->Text(), "Onward");
+    EXPECT_EQ(back->TooltipForm()->Components().size(), written->TooltipForm()->Components().size());
+
+    const QString blankWindow = "TooltipClassName=Chat Balloon\r\nobject T: TVeltoraToolTipChatBalloon\r\n"
+                                "  Header = 'Mine'\r\nend\r\n" +
+                                Separator + "  \r\n" + Separator;
+    TVeltoraDesignProject designed;
+    read(designed, projectText(1, blankWindow));
+    ASSERT_EQ(designed.GetTipsCount(), 1);
+    auto *tip = static_cast<TVeltoraToolTipChatBalloon *>(designed.GetTips(0));
+    EXPECT_EQ(tip->Header(), "Mine");
+    EXPECT_EQ(tip->TooltipForm()->NextButtonText->Text(), "Next");
+
+    // A window text without the window's controls fails, and the tooltip is dropped.
+    TVeltoraDesignProject broken;
+    EXPECT_THROW(read(broken,
+                      projectText(1, QString(blankWindow)
+                                             .replace(Separator + "  \r\n", Separator + "object F: TForm\r\nend\r\n"))),
+                 EReadError);
+    EXPECT_EQ(broken.GetTipsCount(), 0);
+
+    // Only the next tooltip made starts with an empty window.
+    std::unique_ptr<TVeltoraToolTipChatBalloon> first, second;
+    {
+        TEmptyTooltipWindowScope scope;
+        first = std::make_unique<TVeltoraToolTipChatBalloon>();
+        second = std::make_unique<TVeltoraToolTipChatBalloon>();
+    }
+    EXPECT_TRUE(first->TooltipForm()->Components().isEmpty());
+    EXPECT_NE(second->TooltipForm()->NextButtonText, nullptr);
 }
 
 TEST_F(PlayerFormatTest, FilesAreWrittenWholeAndReadBack)

@@ -19,12 +19,16 @@ TEST(PlayableCorpus, EachFileIsReadOrRefused)
     for (const QString &name : files) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // The bomb inflates to some 300 MB, below the real cap: a smaller one shows that
+        // inflating stops there.
+        const bool bomb = name == "zlib_bomb.vlplay";
         bool refused = false;
         std::optional<QByteArray> text;
         try {
-            text = ExtractPlayerFormatText(DecodePlayableData(f.readAll(), key));
-        } catch (const Exception &) {
+            text = ExtractPlayerFormatText(DecodePlayableData(f.readAll(), key, bomb ? 16 << 20 : kMaxInflatedSize));
+        } catch (const Exception &e) {
             refused = true;
+            if (bomb) EXPECT_TRUE(e.Message().contains("beyond the allowed size")) << e.Message().toStdString();
         }
         if (name == "valid.vlplay") {
             ASSERT_FALSE(refused);

@@ -71,6 +71,28 @@ TEST(PlayableFile, MarkersCutOutTheProjectText)
     for (const Case &c : cases) EXPECT_EQ(ExtractPlayerFormatText(c.data), c.text) << c.data.constData();
 }
 
+// A published project of 10,000 tooltips is a text of about 490 MB: texts beyond
+// 256 MiB decode whole, and the cap that stops a bomb is the player format's own.
+TEST(PlayableFile, TextsBeyond256MiBDecode)
+{
+    const qint64 size = 256LL * 1024 * 1024 + 4096;
+    const QByteArray line = "  Header = 'A tooltip of a long tour'\r\n";
+    const QByteArray file = EncString(TestSupport::DeflateRepeated("head-!-", line, size, "-!-tail"), kKey, "::");
+    std::optional<QByteArray> text = ExtractPlayerFormatText(DecodePlayableData(file, kKey));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->size(), size);
+    EXPECT_TRUE(text->startsWith(line));
+    EXPECT_TRUE(text->endsWith(line.left(size % line.size())));
+    text.reset();
+
+    try {
+        DecodePlayableData(file, kKey, size);
+        ADD_FAILURE() << "inflated beyond the cap";
+    } catch (const EPlayableFileError &e) {
+        EXPECT_TRUE(e.Message().contains("beyond the allowed size")) << e.Message().toStdString();
+    }
+}
+
 TEST(PlayableFile, ReadsDecryptsAndInflatesAFile)
 {
     const QByteArray inflated = "prefix-!-object Project: TVeltoraDesignProject\r\nend-!-suffix";

@@ -182,7 +182,7 @@ TEST_F(Publishing, TheServiceAnswersErrorsForFormsItCannotCompile)
     // Our writer never puts the marker into a text; a script from elsewhere may.
     const QByteArray marked = projectText(QString(), "a -!- b").replace("-''#33''-", "-!-");
     ASSERT_TRUE(marked.contains("-!-"));
-    const QByteArray bomb = TestSupport::Deflate(QByteArray(TVeltoraCompileService::MaxScriptSize + 1, ' '));
+    const QByteArray bomb = TestSupport::DeflateRepeated({}, " ", TVeltoraCompileService::MaxScriptSize + 1, {});
 
     const struct
     {

@@ -63,6 +63,34 @@ QByteArray TestSupport::Deflate(const QByteArray &Data, int WindowBits)
     return out;
 }
 
+QByteArray TestSupport::DeflateRepeated(const QByteArray &Head, const QByteArray &Piece, qint64 Size,
+                                        const QByteArray &Tail)
+{
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    QByteArray out;
+    const auto feed = [&](const QByteArray &Data, int Flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Data.constData()));
+        z.avail_in = uInt(Data.size());
+        do {
+            if (out.size() - qsizetype(z.total_out) < 65536)
+                out.resize(out.size() + qMax<qsizetype>(out.size(), 1 << 20));
+            z.next_out = reinterpret_cast<Bytef *>(out.data() + z.total_out);
+            z.avail_out = uInt(out.size() - qsizetype(z.total_out));
+            deflate(&z, Flush);
+        } while (z.avail_in > 0 || z.avail_out == 0);
+    };
+    feed(Head, Z_NO_FLUSH);
+    QByteArray block;
+    while (block.size() < (1 << 20)) block += Piece;
+    for (qint64 left = Size; left > 0; left -= block.size())
+        feed(left >= block.size() ? block : block.left(left), Z_NO_FLUSH);
+    feed(Tail, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
 int main(int argc, char **argv)
 {
     QTemporaryDir home;

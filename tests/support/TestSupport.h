@@ -12,6 +12,9 @@ QString SourceDir();
 QString NewTempDir();
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
+// Head, then Piece repeated to Size bytes, then Tail, compressed quickly (zlib
+// wrapper) without holding the whole data: texts of hundreds of megabytes, bombs.
+QByteArray DeflateRepeated(const QByteArray &Head, const QByteArray &Piece, qint64 Size, const QByteArray &Tail);
 // Runs Do with the process's file size limit at Bytes, so a write past it fails
 // (as on a full disk) for any user, root too; the limit is restored afterwards.
 void WithFileSizeLimit(long long Bytes, const std::function<void()> &Do);
