@@ -25,8 +25,10 @@ public:
     static constexpr const char *VersionPath = "/api/current_version.php";
     // Caps on what a request may make us hold.
     static constexpr qint64 MaxRequestSize = 32LL * 1024 * 1024;
-    // As much as the player inflates, less the two markers around the script.
-    static constexpr qint64 MaxScriptSize = kMaxInflatedSize - 6;
+    // Each worker thread may hold one inflated script: a quarter of what the player
+    // inflates keeps a busy service's memory bounded (less the two markers around the
+    // script). Larger scripts do not fit in MaxRequestSize's compressed body anyway.
+    static constexpr qint64 MaxScriptSize = kMaxInflatedSize / 4 - 6;
 
     // Base64Key: the player's key. VersionReply: the body of the version request.
     TVeltoraCompileService(const QByteArray &Base64Key, const QByteArray &VersionReply);
