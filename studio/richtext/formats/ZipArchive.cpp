@@ -2,29 +2,14 @@
 
 #include "richtext/formats/RichTextFormatError.h"
 
-#include <zip.h>
+#include "rtl/HugePages.h"
 
-#include <sys/mman.h>
+#include <zip.h>
 
 namespace {
 [[noreturn]] void fail(const QString &What)
 {
     throw ERichTextFormatError(QStringLiteral("The DOCX document cannot be read: %1.").arg(What));
-}
-// A long entry (a long document's text is tens of megabytes of markup) is inflated into
-// memory the system may back with large pages: in small pages, the page faults of
-// touching it the first time cost about as much as inflating it. Only a hint.
-void adviseLargePages(QByteArray &Data)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr LargePage = 2 * 1024 * 1024;
-    if (Data.size() < 4 * qsizetype(LargePage)) return;
-    const quintptr from = (quintptr(Data.data()) + LargePage - 1) & ~(LargePage - 1);
-    const quintptr to = (quintptr(Data.data()) + quintptr(Data.size())) & ~(LargePage - 1);
-    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Data);
-#endif
 }
 } // namespace
 
@@ -73,7 +58,9 @@ QByteArray TZipReader::Read(const QString &Name, bool Optional)
     zip_file_t *file = zip_fopen_index(FZip, zip_uint64_t(index), 0);
     if (!file) fail(QStringLiteral("\"%1\" cannot be opened").arg(Name));
     QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-    adviseLargePages(data);
+    // A long document's text is tens of megabytes of markup: in small pages, first
+    // touching it costs about as much as inflating it.
+    AdviseHugePages(data.constData(), data.size());
     qint64 done = 0;
     bool ok = true;
     while (done < qint64(stat.size)) {
