@@ -5,6 +5,7 @@
 #include "common/qvPlatformExtensions.h"
 #include "project/_VeltoraXMLSerialize.h"
 #include "rtl/DateUtils.h"
+#include "rtl/FileRead.h"
 #include "rtl/FileWrite.h"
 #include "rtl/LogCategories.h"
 
@@ -35,31 +36,25 @@ TProjectLoadSplash &loadSplash()
 // Project files bigger than this are refused before parsing: they come from other
 // people and the document is held in memory whole.
 constexpr qint64 kMaxProjectFileSize = 512LL * 1024 * 1024;
-// A project file is read in pieces of this size, the splash told after each.
-constexpr qint64 kReadPiece = 1024 * 1024;
-
 using TByteProgress = std::function<void(qint64 Done, qint64 Total)>;
 
-// The whole of a project file, OnRead told the bytes read so far after each piece.
+// The whole of a project file, OnRead told the bytes read so far as they come.
 QByteArray readProjectFile(const QString &FileName, const TByteProgress &OnRead)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     const qint64 size = file.size();
-    if (size > kMaxProjectFileSize)
-        throw EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
-    if (file.isSequential()) return file.readAll();
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(bytes.data() + done, qMin(kReadPiece, size - done));
-        if (n < 0) throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
-        if (n == 0) break; // shorter now than when it was opened
-        done += n;
-        if (OnRead) OnRead(done, size);
-    }
-    bytes.truncate(done);
+    const auto tooLarge = [&] {
+        return EFileError(QStringLiteral("The file \"%1\" is too large to be a project.").arg(FileName));
+    };
+    if (size > kMaxProjectFileSize) throw tooLarge();
+    std::function<void(qint64)> onPiece;
+    if (OnRead && !file.isSequential()) onPiece = [&](qint64 Done) { OnRead(qMin(Done, size), size); };
+    QByteArray bytes = ReadAtMost(file, kMaxProjectFileSize, onPiece);
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    if (bytes.size() > kMaxProjectFileSize) throw tooLarge(); // a pipe, or a file grown since
     return bytes;
 }
 

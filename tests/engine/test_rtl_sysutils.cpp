@@ -139,10 +139,23 @@ TEST(FileRead, ReadAtMostTakesMemoryAsTheDataNeedsAndStopsOneBeyondTheLimit)
             }
             ASSERT_EQ(device->isSequential(), sequential);
             if (c.Skip) ASSERT_EQ(device->read(c.Skip).size(), c.Skip);
-            const QByteArray read = ReadAtMost(*device, c.Limit);
+            std::vector<qint64> told;
+            const QByteArray read = ReadAtMost(*device, c.Limit, [&](qint64 Done) { told.push_back(Done); });
             EXPECT_EQ(read, c.Data.mid(c.Skip, c.Expected));
+            // The end of a read is told, and nothing when there was nothing to read.
+            EXPECT_EQ(told, read.isEmpty() ? std::vector<qint64>() : std::vector<qint64>{read.size()});
             // Nothing near the limit is held for a small input.
             EXPECT_LT(read.capacity(), 2 * c.Data.size() + 128 * 1024);
         }
     }
+}
+
+TEST(FileRead, ReadAtMostTellsALongReadAboutEveryMegabyte)
+{
+    QByteArray data(5 * 1024 * 1024 / 2, 'x');
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    std::vector<qint64> told;
+    EXPECT_EQ(ReadAtMost(buffer, data.size(), [&](qint64 Done) { told.push_back(Done); }).size(), data.size());
+    EXPECT_EQ(told, (std::vector<qint64>{1024 * 1024, 2 * 1024 * 1024, data.size()}));
 }
