@@ -55,11 +55,26 @@ void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool 
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
 }
 
+namespace {
+TFileStamp stampOf(const struct stat &Info)
+{
+    return {quint64(Info.st_dev), quint64(Info.st_ino), qint64(Info.st_size),
+            qint64(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec};
+}
+} // namespace
+
 TFileStamp TFileStamp::Of(const QString &FileName)
 {
     struct stat info
     {};
     if (::stat(QFile::encodeName(FileName).constData(), &info) != 0) return {};
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return stampOf(info);
+}
+
+TFileStamp TFileStamp::OfOpen(int Fd)
+{
+    struct stat info
+    {};
+    if (::fstat(Fd, &info) != 0) return {};
+    return stampOf(info);
 }

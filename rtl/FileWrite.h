@@ -26,6 +26,8 @@ struct TFileStamp
     quint64 Device = 0, Inode = 0;
     qint64 Size = -1, ModifiedNs = 0;
     static TFileStamp Of(const QString &FileName);
+    // The stamp of the file open under the descriptor Fd (empty when it cannot be asked).
+    static TFileStamp OfOpen(int Fd);
     bool operator==(const TFileStamp &Other) const
     {
         return Device == Other.Device && Inode == Other.Inode && Size == Other.Size && ModifiedNs == Other.ModifiedNs;

@@ -2,18 +2,17 @@
 
 #include "common/_VeltoraXMLTree.h"
 #include "project/_VeltoraXMLSerialize.h"
+#include "rtl/FileWrite.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QtEndian>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -398,8 +397,8 @@ public:
     TListOrigin &operator=(const TListOrigin &) = delete;
 
     // Notes the file's version as it is now.
-    void stamp() { m_stamp = stampNow(); }
-    bool unchanged() const { return m_stamp.has_value() && stampNow() == m_stamp; }
+    void stamp() { m_stamp = TFileStamp::OfOpen(m_fd); }
+    bool unchanged() const { return m_stamp != TFileStamp() && TFileStamp::OfOpen(m_fd) == m_stamp; }
     // Up to Length bytes from At (the file's offset) to To.
     qint64 read(qint64 At, char *To, qint64 Length) const
     {
@@ -412,20 +411,9 @@ public:
 
 private:
     TListOrigin(int Fd, const QString &FileName) : m_fd(Fd), m_fileName(FileName) {}
-    // Its inode, size and last change (a replacement changes only the times of the
-    // inode's status, not these).
-    using TStamp = std::array<qint64, 5>;
-    std::optional<TStamp> stampNow() const
-    {
-        struct stat info
-        {};
-        if (::fstat(m_fd, &info) != 0) return std::nullopt;
-        return TStamp{qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec),
-                      qint64(info.st_mtim.tv_nsec)};
-    }
     int m_fd;
     QString m_fileName;
-    std::optional<TStamp> m_stamp;
+    TFileStamp m_stamp; // its inode, size and last change (a replacement is another inode)
 };
 
 // A list of which only the first names were kept: where its entries stand in the file.
