@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "app/StudioTextEdit.h"
 #include "app/_VeltoraTemplates.h"
 
 #include <QComboBox>
@@ -36,10 +37,10 @@ TfrmVL_TemplateProperties::TfrmVL_TemplateProperties(QWidget *parent) : TfrmVLDi
     imageTemplateBitmap = NewNamed<QLabel>(TabControlDetails, "imageTemplateBitmap");
     imageTemplateBitmap->setAlignment(Qt::AlignCenter);
     imageTemplateBitmap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    memTemplateData = NewNamed<QPlainTextEdit>(TabControlDetails, "memTemplateData");
+    memTemplateData = NewNamed<TStudioPlainTextEdit>(TabControlDetails, "memTemplateData");
     memTemplateData->setReadOnly(true);
     memTemplateData->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memDescription = NewNamed<QPlainTextEdit>(TabControlDetails, "memDescription");
+    memDescription = NewNamed<TStudioPlainTextEdit>(TabControlDetails, "memDescription");
     TabControlDetails->addTab(imageTemplateBitmap, QStringLiteral("Image:"));
     TabControlDetails->addTab(memTemplateData, QStringLiteral("Code:"));
     TabControlDetails->addTab(memDescription, QStringLiteral("Description:"));

@@ -3,6 +3,7 @@
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
+#include "app/StudioTextEdit.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "common/MediaPlayer.h"
@@ -149,7 +150,7 @@ TfrmVeltoraAudioSettings::TfrmVeltoraAudioSettings(QWidget *parent)
 
     auto *pageSpeech = NewNamed<QWidget>(tabsAudioSource, "tabTextToSpeech");
     auto *labText = NewNamed<QLabel>(pageSpeech, "labTextToSpeech", QStringLiteral("Text:"));
-    memoTextToSpeech = NewNamed<QPlainTextEdit>(pageSpeech, "memoTextToSpeech");
+    memoTextToSpeech = NewNamed<TStudioPlainTextEdit>(pageSpeech, "memoTextToSpeech");
     buttonPlayText = NewNamed<QPushButton>(pageSpeech, "buttonPlayText", QStringLiteral("Play"));
     labText2SpeechDuration = NewNamed<QLabel>(pageSpeech, "labText2SpeechDuration", QStringLiteral("Duration: 00:00"));
     VBox(pageSpeech, {labText, memoTextToSpeech, HBox(nullptr, {buttonPlayText, labText2SpeechDuration, nullptr})});

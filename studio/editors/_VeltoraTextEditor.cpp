@@ -50,7 +50,7 @@ private:
     TVLCodeMemo *FMemo;
 };
 
-TVLCodeMemo::TVLCodeMemo(QWidget *parent) : QPlainTextEdit(parent)
+TVLCodeMemo::TVLCodeMemo(QWidget *parent) : TStudioPlainTextEdit(parent)
 {
     FLineNumbers = new TLineNumberMargin(this);
     FLineNumbers->setObjectName(QStringLiteral("MemoLineNumbers"));

@@ -5,6 +5,7 @@
 // search operations are the interface the find dialog and the toolbar search work
 // through; the rich-text editor implements them too.
 
+#include "app/StudioTextEdit.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
 
@@ -40,7 +41,7 @@ public:
 };
 
 // A plain-text memo with a painted line-number margin on its left.
-class TVLCodeMemo final : public QPlainTextEdit
+class TVLCodeMemo final : public TStudioPlainTextEdit
 {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@
 #include <QStyleHints>
 #include <QTextBlock>
 
-TRichTextArea::TRichTextArea(QWidget *parent) : QTextEdit(parent)
+TRichTextArea::TRichTextArea(QWidget *parent) : TStudioTextEdit(parent)
 {
     connect(this, &QTextEdit::cursorPositionChanged, this, &TRichTextArea::restartBlinking);
     connect(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged, this, &TRichTextArea::restartBlinking);

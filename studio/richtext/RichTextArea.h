@@ -6,10 +6,11 @@
 // itself: at the platform's cursor flash time, solid again on every key and caret
 // move, not at all without focus, repainting nothing but the caret.
 
-#include <QBasicTimer>
-#include <QTextEdit>
+#include "app/StudioTextEdit.h"
 
-class TRichTextArea : public QTextEdit
+#include <QBasicTimer>
+
+class TRichTextArea : public TStudioTextEdit
 {
     Q_OBJECT
 public:

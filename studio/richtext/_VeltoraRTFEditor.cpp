@@ -68,6 +68,7 @@ void TRichTextEdit::SetDefaultTextStyle()
 
 bool TRichTextEdit::canInsertFromMimeData(const QMimeData *Source) const
 {
+    if (!Source) return false;
     return Source->hasFormat(QLatin1String(RichTextStreamMimeType)) || Source->hasImage() || Source->hasText() ||
            Source->hasFormat(QStringLiteral("text/rtf")) || Source->hasFormat(QStringLiteral("application/rtf")) ||
            (FDropping && Source->hasHtml());
@@ -75,6 +76,7 @@ bool TRichTextEdit::canInsertFromMimeData(const QMimeData *Source) const
 
 void TRichTextEdit::insertFromMimeData(const QMimeData *Source)
 {
+    if (!Source || Source->formats().isEmpty()) return;
     try {
         std::unique_ptr<TRichTextDocument> doc = ReadRichTextMimeData(Source, FDropping);
         if (!doc) return;
