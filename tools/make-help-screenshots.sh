@@ -110,6 +110,6 @@ go templates
 shot "$MAIN" templates.png
 
 # The rich-text editor needs a rich-text tooltip, which the examples open through the
-# inspector; its picture is the one taken for the README from the same studio.
+# inspector; its picture is the one taken for docs/studio.md from the same studio.
 "$GRAB" --from "$ROOT/docs/studio/rich-text-editor.png" --crop 1312x518+298+280 --width 900 "$OUT/rich-text-editor.png"
 echo "made $OUT/rich-text-editor.png (from docs/studio)"

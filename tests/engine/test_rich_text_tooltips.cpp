@@ -285,7 +285,7 @@ TEST_F(RichTextTooltips, AClickedLinkOpensOnlyForWebAndMailAddresses)
     PlatformServices::SetOpener(std::move(previous));
 }
 
-// Writes the README's picture of a rich-text balloon when VELTORA_SCREENSHOTS_DIR
+// Writes docs/tours.md's picture of a rich-text balloon when VELTORA_SCREENSHOTS_DIR
 // names a folder (run under Xvfb with a compositor, e.g. "xcompmgr -n").
 TEST(RichTextTooltipPictures, ABalloonWithAHeadingAListAndALink)
 {

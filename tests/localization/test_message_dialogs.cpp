@@ -193,7 +193,7 @@ QImage framed(const QString &Title, const QImage &Content)
 }
 } // namespace
 
-// Writes the README's picture of a dialog form and a message box switched to German when
+// Writes docs/studio.md's picture of a dialog form and a message box switched to German when
 // VELTORA_SCREENSHOTS_DIR names a folder.
 TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
 {
@@ -231,7 +231,7 @@ TEST_F(DialogTest, PictureOfAFormAndAMessageBoxInGerman)
     EXPECT_TRUE(picture.save(dir + "/translated-form-and-dialog.png"));
 }
 
-// Writes the README's picture of a shopping list refused as a translation file, and the
+// Writes docs/studio.md's picture of a shopping list refused as a translation file, and the
 // forms switching to German afterwards, when VELTORA_SCREENSHOTS_DIR names a folder.
 TEST_F(DialogTest, PictureOfARefusedFileAndTheFormsInGerman)
 {

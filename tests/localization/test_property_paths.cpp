@@ -309,7 +309,7 @@ TEST(ExtendedTranslations, EmptyTextsFallBackToTheDefaultLanguageOnlyWhenAsked)
     EXPECT_EQ(f.panel->Width, 150);
 }
 
-// Writes the README's picture of a label whose width and alignment follow the language
+// Writes docs/studio.md's picture of a label whose width and alignment follow the language
 // when VELTORA_SCREENSHOTS_DIR names a folder.
 TEST(ExtendedTranslations, PictureOfALabelsWidthAndAlignmentPerLanguage)
 {

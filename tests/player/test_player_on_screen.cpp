@@ -3,8 +3,8 @@
 // one, and the screen is read from this process. Outside its outline a tooltip's
 // window shows the backdrop; its buttons show their dark captions.
 //
-// With VELTORA_SCREENSHOT_DIR set, each grab is also saved there (the README's
-// pictures).
+// With VELTORA_SCREENSHOT_DIR set, each grab is also saved there (the pictures of
+// docs/tours.md).
 #include "PlayerRun.h"
 #include "TestSupport.h"
 #include "controls/Image.h"

@@ -79,7 +79,7 @@ TEST(DesignerMouse, FrameSnapsBackWhenTheWidthRowIsHidden)
     EXPECT_FALSE(d.Main->ProjectChanged());
 }
 
-// With VELTORA_DESIGN_SAMPLE set, writes a one-tooltip project there (for the README's pictures).
+// With VELTORA_DESIGN_SAMPLE set, writes a one-tooltip project there (for the pictures of docs/).
 TEST(DesignerMouse, WritesSampleProjectWhenAsked)
 {
     const QString target = qEnvironmentVariable("VELTORA_DESIGN_SAMPLE");

@@ -3,10 +3,10 @@
 #include "common/_VeltoraUtils.h"
 #include "platform/PlatformServices.h"
 
+#include "PageFiles.h"
 #include "PlatformFakes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -24,12 +24,6 @@ QList<TVL_HelpPageID> AllHelpPages()
     QList<TVL_HelpPageID> ids;
     for (int i = 0; i <= int(TVL_HelpPageID::RichTextEditor); ++i) ids.append(TVL_HelpPageID(i));
     return ids;
-}
-
-QString ReadText(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // The href and src values of a page, as written.
@@ -68,14 +62,6 @@ QStringList BrokenReferences(const QString &Folder, const QStringList &MayBeMiss
         }
     }
     return broken;
-}
-
-void WriteFile(const QString &Path, const QByteArray &Data)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Data);
 }
 
 } // namespace
