@@ -8,8 +8,7 @@ bool HasPastableText(const QMimeData *Source, bool RichText)
 {
     if (!Source || Source->formats().isEmpty()) return false;
     if (Source->hasText()) return true;
-    return RichText &&
-           (Source->hasHtml() || Source->hasFormat(QStringLiteral("application/vnd.qt.richtext.fragment")));
+    return RichText && (Source->hasHtml() || Source->hasFormat(QStringLiteral("application/vnd.qt.richtext.fragment")));
 }
 
 TStudioPlainTextEdit::TStudioPlainTextEdit(QWidget *Parent) : QPlainTextEdit(Parent) {}
