@@ -1,11 +1,23 @@
 #!/usr/bin/env python3
 # Writes the Help menu's two intro projects in the four languages into resources/.
-# Each is an ordinary project file: centred tooltips that close themselves.
+# Each is an ordinary project file: centred tooltips that close themselves. The
+# tooltips' buttons and countdown speak the project's language; the examples in
+# resources/Examples (written by hand) get the same button texts here.
+import glob
 import os
+import re
 from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "resources")
+
+# The Next button, the Cancel button and the Next button while the countdown runs
+# ("%d" the seconds), by language; English keeps the tooltips' own texts.
+BUTTONS = {
+ "DE": ("Weiter", "Abbrechen", "Weiter (%d)"),
+ "RU": ("Далее", "Отмена", "Далее (%d)"),
+ "ES": ("Siguiente", "Cancelar", "Siguiente (%d)"),
+}
 
 QUICK = {
  "MAC": [("Welcome to Veltora Studio", "This short tour shows how a guided tour is made. Press Next or wait for the countdown."),
@@ -52,7 +64,60 @@ TYPES = {
         ("Rectangular redondeado", "Un cuadro con esquinas redondeadas. Cada tipo existe también con texto enriquecido (RTF) en el encabezado y la descripción.")],
 }
 
-def project(name, tips):
+def node(name, cls, children=(), text=None):
+    return (name, cls, text, list(children))
+
+def write_controls(nodes, indent):
+    pad = " " * indent
+    out = []
+    for name, cls, text, children in nodes:
+        out.append('%s<%s Type="%s" NodeType="sub-control">' % (pad, name, cls))
+        if text is not None:
+            out += [pad + "  <Properties>", pad + "    <Text>%s</Text>" % escape(text), pad + "  </Properties>"]
+        if children:
+            out += [pad + "  <Controls>"] + write_controls(children, indent + 4) + [pad + "  </Controls>"]
+        out.append("%s</%s>" % (pad, name))
+    return out
+
+def button_texts(kind, lang, indent):
+    """The window's buttons with the texts of lang, as a project file stores the
+    window's controls (only these: the others keep their design values)."""
+    if lang not in BUTTONS:
+        return []
+    next_text, cancel_text, _ = BUTTONS[lang]
+    if "Rectangular" in kind:
+        # The rectangular kinds' bottom bar.
+        tree = [node("pathToolTip", "TPath", [node("RectangleBottom", "TPath", [
+            node("RRectButtonNext", "TRoundRect", [node("TextForNextButton", "TText", text=next_text)]),
+            node("RRectButtonCancel", "TRoundRect", [node("TextForCancelButton", "TText", text=cancel_text)])])])]
+    else:
+        # The chat and speech kinds' button row.
+        tree = [node("layoutManageTip", "TRectangle", [
+            node("RoundButtonNext", "TRoundRect", [node("NextButtonText", "TText", text=next_text)]),
+            node("RoundButtonCancel", "TRoundRect", [node("CancelButtonText", "TText", text=cancel_text)])])]
+    pad = " " * indent
+    return ([pad + '<TopLevelContainer Type="TLayout" Name="layoutToolTip">', pad + "  <Controls>"] +
+            write_controls(tree, indent + 4) + [pad + "  </Controls>", pad + "</TopLevelContainer>"])
+
+def countdown_text(lang):
+    return "        <NextOnTimerString>%s</NextOnTimerString>" % escape(BUTTONS[lang][2]) if lang in BUTTONS else None
+
+def localize_example(path, lang):
+    """Gives every tooltip of a hand-written example the buttons of its language."""
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"\n *<TopLevelContainer .*?</TopLevelContainer>", "", text, flags=re.S)
+    text = re.sub(r"\n *<NextOnTimerString>.*?</NextOnTimerString>", "", text)
+
+    def element(m):
+        lines = m.group(0).split("\n")
+        at = max(i for i, l in enumerate(lines) if l.strip() == "</Properties>")
+        out = lines[:at] + [countdown_text(lang)] + lines[at:at + 1] + button_texts(m.group(1), lang, 6) + lines[at + 1:]
+        return "\n".join(out)
+
+    text = re.sub(r'    <IntroElement Type="([^"]*)".*?\n    </IntroElement>', element, text, flags=re.S)
+    open(path, "w", encoding="utf-8").write(text)
+
+def project(name, tips, lang):
     out = ['<?xml version="1.0" encoding="utf-8"?>', "<Veltora_Project>",
            "  <Properties>", "    <ProjectName>%s</ProjectName>" % escape(name),
            "    <Version>1.1.0.0</Version>", "  </Properties>", "  <Elements>"]
@@ -64,8 +129,11 @@ def project(name, tips):
                 "        <Description>%s</Description>" % escape(text)]
         if kind in SIZES:
             out += ["        <Width>%d</Width>" % SIZES[kind][0], "        <Height>%d</Height>" % SIZES[kind][1]]
-        out += ["        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>true</ShowTimer>",
-                "        <ScreenCenter>true</ScreenCenter>", "      </Properties>", "    </IntroElement>"]
+        out += ["        <AutoCloseSecs>12</AutoCloseSecs>", "        <ShowTimer>true</ShowTimer>"]
+        if lang in BUTTONS:
+            out.append(countdown_text(lang))
+        out += ["        <ScreenCenter>true</ScreenCenter>", "      </Properties>"]
+        out += button_texts(kind, lang, 6) + ["    </IntroElement>"]
     out += ["  </Elements>", "</Veltora_Project>", ""]
     return "\n".join(out)
 
@@ -73,9 +141,13 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for lang in QUICK:
         tips = [("Rounded Rectangular", h, t) for h, t in QUICK[lang]]
-        open(os.path.join(OUT, "IntroForVeltora_%s.vlproj" % lang), "w", encoding="utf-8").write(project("Intro", tips))
+        open(os.path.join(OUT, "IntroForVeltora_%s.vlproj" % lang), "w", encoding="utf-8").write(project("Intro", tips, lang))
         tips = [(k, h, t) for k, (h, t) in zip(KINDS, TYPES[lang])]
-        open(os.path.join(OUT, "TypeOfTooltipsIntro_%s.vlproj" % lang), "w", encoding="utf-8").write(project("Tooltips", tips))
+        open(os.path.join(OUT, "TypeOfTooltipsIntro_%s.vlproj" % lang), "w", encoding="utf-8").write(project("Tooltips", tips, lang))
+    for path in sorted(glob.glob(os.path.join(OUT, "Examples", "*.vlproj"))):
+        lang = os.path.splitext(os.path.basename(path))[0].rsplit("_", 1)[-1]
+        if lang in BUTTONS:
+            localize_example(path, lang)
 
 if __name__ == "__main__":
     main()

@@ -1,5 +1,6 @@
 #include "app/GlyphsLayerManager.h"
 
+#include "app/StudioLook.h"
 #include "controls/PathData.h"
 
 #include <QPainter>
@@ -147,11 +148,32 @@ void TqvPathDisplay::SetData(const QString &Data)
     update();
 }
 
+namespace {
+// Paint draws the glyph; while Glyph is disabled (a disabled button or window holds it)
+// the drawing is shown the way the look shows a disabled icon.
+template <class TPaint>
+void paintGlyph(QWidget *Glyph, TPaint Paint)
+{
+    if (Glyph->isEnabled()) {
+        QPainter painter(Glyph);
+        Paint(painter);
+        return;
+    }
+    const qreal scale = Glyph->devicePixelRatioF();
+    QPixmap drawn(Glyph->size() * scale);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        Paint(painter);
+    }
+    QPainter(Glyph).drawPixmap(0, 0, StudioDisabledPixmap(drawn));
+}
+} // namespace
+
 void TqvPathDisplay::paintEvent(QPaintEvent *)
 {
     if (FPath.isEmpty()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal inset = qMax<qreal>(1, FStroke->Kind() == TBrushKind::None ? 0 : FStroke->Thickness());
     const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const QRectF b = FPath.boundingRect();
@@ -164,21 +186,25 @@ void TqvPathDisplay::paintEvent(QPaintEvent *)
     t.translate(-b.center().x(), -b.center().y());
     const QPainterPath shown = t.map(FPath);
     const QRectF r = shown.boundingRect();
-    painter.setBrush(FFill->ToQBrush(r));
-    painter.setPen(FStroke->ToQPen(r));
-    painter.drawPath(shown);
+    paintGlyph(this, [&](QPainter &Painter) {
+        Painter.setRenderHint(QPainter::Antialiasing);
+        Painter.setBrush(FFill->ToQBrush(r));
+        Painter.setPen(FStroke->ToQPen(r));
+        Painter.drawPath(shown);
+    });
 }
 
 void TqvImageDisplay::paintEvent(QPaintEvent *)
 {
     const QPixmap p = Current();
     if (p.isNull()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QSizeF size = QSizeF(p.size()) / p.devicePixelRatio();
     size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.drawPixmap(target, p, QRectF(p.rect()));
+    paintGlyph(this, [&](QPainter &Painter) {
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Painter.drawPixmap(target, p, QRectF(p.rect()));
+    });
 }
 
 // ---- icon ---------------------------------------------------------------------------

@@ -4,11 +4,8 @@
 #include "app/StudioLook.h"
 #include "controls/PathData.h"
 
-#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 
 namespace {
 // Each outline is closed; holes are drawn as inner sub-paths (even-odd filling).
@@ -172,12 +169,7 @@ public:
         const int side = qMax(1, qMin(Size.width(), Size.height()));
         QPixmap glyph = StudioIconPixmap(m_icon, side, ActiveStudioLook() == 1);
         glyph.setDevicePixelRatio(Scale);
-        if (Mode == QIcon::Disabled) {
-            QStyleOption option;
-            option.palette = QApplication::palette();
-            glyph = QApplication::style()->generatedIconPixmap(QIcon::Disabled, glyph, &option);
-        }
-        return glyph;
+        return Mode == QIcon::Disabled ? StudioDisabledPixmap(glyph) : glyph;
     }
 
     void paint(QPainter *Painter, const QRect &Rect, QIcon::Mode Mode, QIcon::State State) override

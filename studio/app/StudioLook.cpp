@@ -195,6 +195,13 @@ void ApplyStudioLook(int ThemeIndex)
 
 int ActiveStudioLook() { return activeLook < 0 ? 0 : activeLook; }
 
+QPixmap StudioDisabledPixmap(const QPixmap &Enabled)
+{
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    return QApplication::style()->generatedIconPixmap(QIcon::Disabled, Enabled, &option);
+}
+
 int DesktopStudioLook()
 {
     // The platform layer answers 0 unknown, 1 light, 2 dark.

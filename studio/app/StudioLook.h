@@ -3,6 +3,7 @@
 // per look. Every form and dialog follows the look applied to the application.
 
 class QPalette;
+class QPixmap;
 class QVariantAnimation;
 class QWidget;
 class TqvGlyphsLayerManager;
@@ -12,6 +13,9 @@ void ApplyStudioLook(int ThemeIndex);
 int ActiveStudioLook();
 // The palette a look gives the application (0 light, 1 dark).
 QPalette StudioLookPalette(int ThemeIndex);
+// Enabled as a disabled icon of the active look shows it (greyed on the light look,
+// faded into the window on the dark one).
+QPixmap StudioDisabledPixmap(const QPixmap &Enabled);
 // The look matching the desktop's appearance: 1 for a dark desktop, else 0.
 int DesktopStudioLook();
 

@@ -2,7 +2,8 @@
 // outline, at every pointer position their kind can take and as the designer first
 // shows them, also while the countdown runs on the Next button: every kind at its
 // default size with ordinary texts, and every tooltip of the projects shipped in
-// resources/ (the Help menu's intro tours and the examples, in every language).
+// resources/ (the Help menu's intro tours and the examples, in every language), whose
+// buttons and countdown speak the tour's language.
 #include "TestSupport.h"
 #include "controls/RichTextView.h"
 #include "project/_VeltoraDesignProject.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -244,6 +246,38 @@ TEST(ShippedProjects, EveryTooltipShowsItsTextsWholeInsideItsOutline)
             const QString where = QFileInfo(file).fileName() + " " + tip->TooltipID() + " ";
             // As the designer first shows it, then at every position a display may pick.
             for (const QString &f : faultsAtEveryPosition(tip)) faults << where + f;
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST(ShippedProjects, ButtonsAndCountdownSpeakTheLanguageOfTheirTour)
+{
+    // The language is the file name's suffix; MAC and EN are English.
+    const QHash<QString, QStringList> words{{"DE", {"Weiter", "Abbrechen", "Weiter (%d)"}},
+                                            {"RU", {"Далее", "Отмена", "Далее (%d)"}},
+                                            {"ES", {"Siguiente", "Cancelar", "Siguiente (%d)"}},
+                                            {"EN", {"Next", "Cancel", "Next (%d)"}},
+                                            {"MAC", {"Next", "Cancel", "Next (%d)"}}};
+    RegisterVeltoraEngineClasses();
+    QStringList faults;
+    for (const QString &file : shippedProjects()) {
+        const QString language = QFileInfo(file).completeBaseName().section('_', -1);
+        ASSERT_TRUE(words.contains(language)) << file.toStdString();
+        const QStringList &expected = words[language];
+        TVeltoraDesignProject project(nullptr);
+        ASSERT_TRUE(project.LoadFromXMLFile(file, false, false)) << file.toStdString();
+        for (int i = 0; i < project.GetTipsCount(); ++i) {
+            auto *tip = qobject_cast<TVeltoraToolTipCustomBalloon *>(project.GetTips(i));
+            ASSERT_TRUE(tip) << file.toStdString();
+            const QString where = QFileInfo(file).fileName() + " " + tip->TooltipID() + ": ";
+            const auto check = [&](const QList<TText *> &Texts, const QString &Wanted) {
+                for (const TText *t : Texts)
+                    if (shown(t) && t->Text() != Wanted) faults << where + t->Text() + " for " + Wanted;
+            };
+            check(tip->TooltipForm()->NextButtonTexts(), expected[0]);
+            check(tip->TooltipForm()->CancelButtonTexts(), expected[1]);
+            if (tip->NextOnTimerString() != expected[2]) faults << where + tip->NextOnTimerString();
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

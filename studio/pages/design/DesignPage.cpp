@@ -157,10 +157,12 @@ void DesignPage::applyStoredWidths()
 {
     const int stored = m_shell.appSettings()->ProjectListWidth();
     if (stored <= 0) return;
-    QList<int> sizes = m_panels->sizes();
-    sizes[1] += sizes[0] - qMax(stored, ListLeastWidth);
-    sizes[0] = qMax(stored, ListLeastWidth);
-    m_panels->setSizes(sizes);
+    // From the widths the page opens with, not from sizes(): the settings are read before
+    // the page is first laid out, when the panels have no widths yet, and the inspector
+    // would be left at its least width with its values out of sight.
+    const int list = qMax(stored, ListLeastWidth);
+    m_panels->setSizes(
+            {list, qMax(DesignerLeastWidth, DesignerDefaultWidth + ListDefaultWidth - list), InspectorDefaultWidth});
 }
 
 void DesignPage::storeWidths() const

@@ -1,7 +1,9 @@
 // The dark look: every palette role of every group is the look's own, the pairs a user
 // reads and the bevels a user sees stand apart (WCAG contrast ratio), the studio's
-// icons follow the look and fade when disabled, and rich texts keep a tooltip's black
-// text while the studio around them is dark.
+// icons follow the look and fade when disabled (the layered glyphs of the tool bars and
+// the side bar too, in both looks), and rich texts keep a tooltip's black text while
+// the studio around them is dark.
+#include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
 #include "app/StudioLook.h"
 #include "controls/RichTextView.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -45,6 +48,25 @@ QImage over(const QPixmap &Pixmap, const QColor &Background)
     QPainter p(&image);
     p.drawPixmap(0, 0, Pixmap);
     return image;
+}
+
+// How far apart two pictures of one glyph are where either shows it: the mean of the
+// channel differences over the pixels that stand out from Background.
+double meanDifference(const QImage &A, const QImage &B, const QColor &Background)
+{
+    const auto distance = [](const QColor &X, const QColor &Y) {
+        return std::abs(X.red() - Y.red()) + std::abs(X.green() - Y.green()) + std::abs(X.blue() - Y.blue());
+    };
+    double sum = 0;
+    int pixels = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const QColor a = A.pixelColor(x, y), b = B.pixelColor(x, y);
+            if (distance(a, Background) <= 24 && distance(b, Background) <= 24) continue;
+            sum += distance(a, b);
+            ++pixels;
+        }
+    return pixels ? sum / pixels : 0;
 }
 
 class DarkLook : public ::testing::Test
@@ -138,6 +160,46 @@ TEST_F(DarkLook, IconsFollowTheLookAndFadeWhenDisabled)
         EXPECT_LT(disabled * 1.5, enabled);
         EXPECT_GE(disabled, 1.4) << "a disabled icon is still seen";
     }
+}
+
+TEST(LookIcons, EveryLayeredIconIsDimmedOnADisabledButtonInBothLooks)
+{
+    // Each icon as the tool bars and the side bar hold it: a layered glyph on a button,
+    // in the bitmap layer ("Realistic") and the vector layer ("Simplified").
+    TqvImageList images;
+    TqvGlyphsLayerManager manager;
+    DefineStudioGlyphLayers(&manager, &images);
+    QToolButton button;
+    button.setAutoRaise(true);
+    button.setFixedSize(34, 34);
+    auto *glyph = new TqvMultiLayerGlyph(&button);
+    glyph->setFixedSize(26, 26);
+    glyph->move(4, 4);
+    glyph->SetLayerManager(&manager);
+    for (int look : {0, 1}) {
+        ApplyStudioLook(look);
+        FillStudioImageList(&images, look == 1);
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        for (int layer : {0, 1}) {
+            manager.SetActiveLayer(layer);
+            for (int i = 0; i < int(TStudioIcon::Count); ++i) {
+                SCOPED_TRACE(testing::Message() << "look " << look << " layer " << layer << " icon " << i);
+                glyph->SetImageIndex(i);
+                glyph->SetPathData(StudioIconPath(TStudioIcon(i)));
+                button.setEnabled(true);
+                const QImage on = over(button.grab(), window);
+                button.setEnabled(false);
+                const QImage off = over(button.grab(), window);
+                // Dimmer, plainly another picture, and still seen.
+                const double enabled = strongest(on, window), disabled = strongest(off, window);
+                const double apart = meanDifference(on, off, window);
+                EXPECT_LT(disabled * 1.25, enabled) << "enabled " << enabled << ", disabled " << disabled;
+                EXPECT_GE(apart, 48) << "enabled and disabled look alike";
+                EXPECT_GE(disabled, 1.2) << "a disabled icon is still seen";
+            }
+        }
+    }
+    ApplyStudioLook(0);
 }
 
 TEST_F(DarkLook, RichTextsKeepTheTooltipsBlackTextOnAPage)

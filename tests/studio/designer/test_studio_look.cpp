@@ -1,9 +1,10 @@
 // The looks and the smaller texts of the main window, offscreen: the side bar's bold
-// page and disabled menu items across changes of look, the pointer-position circles
-// on the dark look, a rich-text row's preview, the welcome heading, the template
-// tiles' two-part hints, and F1 when no program opens help pages.
+// page, disabled menu items and tool-bar buttons across changes of look, the
+// pointer-position circles on the dark look, a rich-text row's preview, the welcome
+// heading, the template tiles' two-part hints, and F1 when no program opens help pages.
 #include "DesignerFixture.h"
 #include "PlatformFakes.h"
+#include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
@@ -130,6 +131,43 @@ TEST(Look, DisabledMenuItemsAreDimmerThanEnabledOnesInBothLooks)
         EXPECT_GT(on, off + 90) << "enabled " << on << ", disabled " << off;
         EXPECT_GT(off, 60) << "a disabled item can still be read";
     }
+    chooseLook(f.Main.get(), 0);
+}
+
+TEST(Look, TheToolBarsDisabledButtonsLookDisabledInBothLooks)
+{
+    DesignerFixture f;
+    f.Main->resize(1200, 800);
+    f.Main->show();
+    // Nothing selected: delete, the order and the editors' buttons are disabled.
+    f.Main->SetSelectedElement(nullptr);
+    const char *const disabledButtons[] = {"btSelectedDelete", "btMoveUp", "btMoveDown", "btSelectAudioForTip",
+                                           "btEditTipAnimation"};
+    for (int look : {1, 0}) {
+        SCOPED_TRACE(look);
+        chooseLook(f.Main.get(), look);
+        for (int layer : {0, 1}) {
+            SCOPED_TRACE(layer);
+            f.Main->qvGlyphsLayerManager1->SetActiveLayer(layer);
+            for (const char *name : disabledButtons) {
+                auto *button = f.Main->findChild<QToolButton *>(QLatin1String(name));
+                ASSERT_TRUE(button) << name;
+                EXPECT_FALSE(button->isEnabled()) << name;
+                const auto seen = [button] {
+                    return strongest(button->grab().toImage(), button->rect().adjusted(4, 4, -4, -4),
+                                     button->palette().color(QPalette::Window));
+                };
+                const int off = seen();
+                // The same button as it shows once its command can run.
+                button->setEnabled(true);
+                const int on = seen();
+                button->setEnabled(false);
+                EXPECT_LT(off * 4, on * 3) << name << ": enabled " << on << ", disabled " << off;
+                EXPECT_GT(off, 30) << name << " is still seen";
+            }
+        }
+    }
+    f.Main->qvGlyphsLayerManager1->SetActiveLayer(0);
     chooseLook(f.Main.get(), 0);
 }
 

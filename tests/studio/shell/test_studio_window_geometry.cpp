@@ -3,6 +3,7 @@
 // editors over openings; a first start opens at a size that shows the welcome page
 // whole.
 #include "OpenboxSession.h"
+#include "TestSupport.h"
 #include "app/StudioHostWindow.h"
 #include "app/WindowPlacement.h"
 #include "app/_VeltoraClickEditor.h"
@@ -11,6 +12,9 @@
 #include "common/_VeltoraUtils.h"
 #include "editors/_VeltoraEditPointerPos.h"
 #include "editors/_VeltoraTextEditor.h"
+#include "inspector/PropertyInspector.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/TooltipList.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "richtext/_VeltoraRTFEditor.h"
@@ -19,14 +23,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -290,6 +298,84 @@ TEST_F(WindowGeometry, AFirstStartShowsTheWelcomePageWholeOnTwoThirdsOfTheScreen
     ASSERT_TRUE(examples);
     const QRect inView(examples->mapTo(scroll->viewport(), QPoint()), examples->size());
     EXPECT_LE(inView.right(), scroll->viewport()->width());
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(WindowGeometry, TheInspectorKeepsBothColumnsOverARestartALanguageAndAProjectChange)
+{
+    using Page = TfrmVeltoraStudioMain::Page;
+    const auto inspectorWidth = [](TfrmVeltoraStudioMain *W) {
+        return W->findChild<QWidget *>(QStringLiteral("panelProperties"))->width();
+    };
+    // The names from the left edge, and the values in sight beside them.
+    const auto expectBothColumns = [](TfrmVeltoraStudioMain *W, const char *When) {
+        QTest::qWait(100);
+        auto *tree = W->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->header()->sectionViewportPosition(0), 0) << When;
+        EXPECT_GE(tree->viewport()->width() - tree->header()->sectionViewportPosition(1), 60)
+                << When << ": the values are out of sight, names " << tree->header()->sectionSize(0) << " of "
+                << tree->viewport()->width();
+    };
+    // A first start notes the inspector's width; closing stores the panels' widths.
+    int opened = 0;
+    {
+        auto w = newMainWindow();
+        w->show();
+        ASSERT_TRUE(waitFramed(w.get()));
+        w->SwitchToTab(Page::Design, true);
+        QTest::qWait(100);
+        opened = inspectorWidth(w.get());
+        EXPECT_TRUE(w->close());
+    }
+    ASSERT_GT(opened, 300);
+
+    auto w = newMainWindow();
+    w->show();
+    ASSERT_TRUE(waitFramed(w.get()));
+    w->SwitchToTab(Page::Design, true);
+    QTest::qWait(100);
+    EXPECT_EQ(inspectorWidth(w.get()), opened) << "after a restart";
+    expectBothColumns(w.get(), "after a restart");
+
+    // The language chosen on the settings page, then the design page again.
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        w->SwitchToTab(Page::Settings, true);
+        w->findChild<QComboBox *>(QStringLiteral("ComboBoxAppSettingsLanguage"))->setCurrentIndex(language);
+        w->SwitchToTab(Page::Design, true);
+        QTest::qWait(100);
+        EXPECT_EQ(inspectorWidth(w.get()), opened) << "after a language switch";
+        expectBothColumns(w.get(), "after a language switch");
+    }
+
+    // An example opened, a new project and a new tooltip in it, listed in the inspector.
+    w->LoadProject(TestSupport::SourceDir() + QStringLiteral("/../resources/Examples/TooltipKinds_EN.vlproj"));
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 5);
+    w->action(TfrmVeltoraStudioMain::Command::FileNew)->trigger();
+    ASSERT_EQ(w->CurrentProject->GetTipsCount(), 0);
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Rectangular")));
+    ASSERT_TRUE(w->SelectedElement());
+    auto *tree = w->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(inspectorWidth(w.get()), opened) << "after a project change";
+    expectBothColumns(w.get(), "with a new tooltip");
+
+    // The handle before the inspector drags it wider.
+    auto *panels = w->findChild<QSplitter *>(QStringLiteral("SplitterDesignPanels"));
+    QSplitterHandle *handle = panels->handle(2);
+    QWindow *window = w->windowHandle();
+    const QPoint grip = handle->mapTo(w.get(), handle->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 8; ++step) QTest::mouseMove(window, grip - QPoint(10 * step, 0), 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip - QPoint(80, 0));
+    QTest::qWait(100);
+    EXPECT_NEAR(inspectorWidth(w.get()), opened + 80, 4) << "the handle did not drag";
+    expectBothColumns(w.get(), "dragged wider");
+
+    w->SetProjectChanged(false);
+    w->findChild<QComboBox *>(QStringLiteral("ComboBoxAppSettingsLanguage"))->setCurrentIndex(0);
     EXPECT_TRUE(w->close());
 }
 
