@@ -139,7 +139,12 @@ public:
     // ---- tooltip list
     TBaseToolTipObject *AddTip(const TBaseToolTipObjectClass &TipClass);
     TBaseToolTipObject *InsertTip(int Index, const TBaseToolTipObjectClass &TipClass);
+    // With Own the project becomes the tooltip's owner; a tooltip named like another
+    // component of the project is renamed first (FreeTipName).
     int AddExistingTip(TBaseToolTipObject *Tip, bool Own);
+    // A component name no other component of the project (nor of the tooltip's owner)
+    // has: the tooltip's name without its trailing digits, followed by the lowest free number.
+    QString FreeTipName(const TBaseToolTipObject *Tip) const;
     void ClearTips();
     // Delete, MoveTip and GetTips raise EListError for an index outside the list.
     void Delete(int Index);
