@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -184,6 +185,32 @@ TEST(ProjectSettings, VersionWarningOnlyForANewerWellFormedVersion)
         ASSERT_NO_THROW(form.ProjectToUI(&project)) << c.Version;
         EXPECT_EQ(!form.SpeedButtonVersionWarn->isHidden(), c.Warn) << c.Version;
         EXPECT_EQ(form.LabelProjectVersion->text(), QStringLiteral("Project Version: ") + project.Version());
+    }
+}
+
+TEST(SVGEditor, ShowsLineNumbersAsTheBoxSaysFromTheStartAndOneClickSwitchesThem)
+{
+    for (const bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        StudioAppSettings()->CodeEditorSettings()->SetDisplayLineNumbers(numbers);
+        QString data = QStringLiteral("M0,0 L10,0\nL10,10 Z");
+        DialogAnswer answer([&](QDialog *d) {
+            auto *form = qobject_cast<TfrmVLSVGPathEditor *>(d);
+            form->show();
+            QCoreApplication::processEvents();
+            TVLCodeMemo *memo = form->MemoProjectSource;
+            const auto shown = [memo] {
+                return memo->LineNumbers()->isVisible() && memo->LineNumbers()->width() > 0 &&
+                       memo->viewport()->geometry().left() >= memo->LineNumbers()->geometry().right();
+            };
+            EXPECT_EQ(form->ckbShowNumbers->isChecked(), numbers);
+            EXPECT_EQ(shown(), numbers);
+            form->ckbShowNumbers->click();
+            EXPECT_EQ(shown(), !numbers);
+            EXPECT_EQ(StudioAppSettings()->CodeEditorSettings()->DisplayLineNumbers(), !numbers);
+            return TfrmVLDialogTemplate::mrCancel;
+        });
+        ShowSVGEditor(QStringLiteral("Path"), data);
     }
 }
 
