@@ -164,15 +164,19 @@ QString TVeltoraDesignProject::FreeTipName(const TBaseToolTipObject *Tip) const
 int TVeltoraDesignProject::AddExistingTip(TBaseToolTipObject *Tip, bool Own)
 {
     if (!Tip) return -1;
-    if (Own) {
-        // Copies, pastes, templates and merged files bring the names of tooltips the
-        // project may already hold: the newcomer takes a free one, the rest stays.
-        const TComponent *other = Tip->Name().isEmpty() ? nullptr : FindComponent(Tip->Name());
-        if (other && other != Tip) Tip->SetName(FreeTipName(Tip));
-        InsertComponent(Tip);
-    }
+    if (Own) InsertComponent(Tip);
     attachTip(Tip, GetTipsCount());
     return GetTipsCount() - 1;
+}
+
+int TVeltoraDesignProject::AdoptTip(TBaseToolTipObject *Tip)
+{
+    if (!Tip) return -1;
+    // Copies, pastes, templates and merged files bring the names of tooltips the
+    // project may already hold: the newcomer takes a free one, the rest stays.
+    const TComponent *other = Tip->Name().isEmpty() ? nullptr : FindComponent(Tip->Name());
+    if (other && other != Tip) Tip->SetName(FreeTipName(Tip));
+    return AddExistingTip(Tip, true);
 }
 
 void TVeltoraDesignProject::ClearTips()

@@ -288,7 +288,7 @@ TEST_F(ProjectTest, ListOwnershipDecidesWhatIsFreed)
     EXPECT_EQ(p.GetTipsCount(), 0);
 }
 
-TEST_F(ProjectTest, AnOwnedTooltipNamedLikeAnotherTakesTheLowestFreeNumberOfItsStem)
+TEST_F(ProjectTest, AnAdoptedTooltipNamedLikeAnotherTakesTheLowestFreeNumberOfItsStem)
 {
     TVeltoraDesignProject p;
     for (const char *name : {"IntroTip1", "IntroTip2", "Welcome", "Step7"})
@@ -313,10 +313,15 @@ TEST_F(ProjectTest, AnOwnedTooltipNamedLikeAnotherTakesTheLowestFreeNumberOfItsS
         p.DeleteTip(listed.get());
         auto *owned = new TTestToolTip();
         owned->SetName(QString::fromLatin1(c.Name));
-        p.AddExistingTip(owned, true);
+        p.AdoptTip(owned);
         EXPECT_EQ(owned->Name(), c.Owned);
         EXPECT_EQ(owned->Owner(), &p);
     }
+    // The file readers' way in refuses a taken name.
+    auto taken = std::make_unique<TTestToolTip>();
+    taken->SetName(QStringLiteral("Welcome"));
+    EXPECT_THROW(p.AddExistingTip(taken.get(), true), EComponentError);
+    EXPECT_EQ(taken->Owner(), nullptr);
 }
 
 TEST_F(ProjectTest, ListOperations)
