@@ -143,12 +143,40 @@ TBaseToolTipObject *TVeltoraDesignProject::InsertTip(int Index, const TBaseToolT
     return tip;
 }
 
+QString TVeltoraDesignProject::FreeTipName(const TBaseToolTipObject *Tip) const
+{
+    // The stem with the lowest free number, as the class library names new components:
+    // a copy of "IntroTip1" among IntroTip1..IntroTip5 becomes "IntroTip6".
+    const QString name = Tip->Name();
+    qsizetype stem = name.size();
+    while (stem > 0 && name.at(stem - 1).isDigit()) --stem;
+    const QString base = name.left(stem);
+    const TComponent *owner = Tip->Owner();
+    const auto taken = [&](const QString &Candidate) {
+        const TComponent *here = FindComponent(Candidate);
+        const TComponent *there = owner ? owner->FindComponent(Candidate) : nullptr;
+        return (here && here != Tip) || (there && there != Tip);
+    };
+    for (qint64 n = 1;; ++n)
+        if (const QString candidate = base + QString::number(n); !taken(candidate)) return candidate;
+}
+
 int TVeltoraDesignProject::AddExistingTip(TBaseToolTipObject *Tip, bool Own)
 {
     if (!Tip) return -1;
     if (Own) InsertComponent(Tip);
     attachTip(Tip, GetTipsCount());
     return GetTipsCount() - 1;
+}
+
+int TVeltoraDesignProject::AdoptTip(TBaseToolTipObject *Tip)
+{
+    if (!Tip) return -1;
+    // Copies, pastes, templates and merged files bring the names of tooltips the
+    // project may already hold: the newcomer takes a free one, the rest stays.
+    const TComponent *other = Tip->Name().isEmpty() ? nullptr : FindComponent(Tip->Name());
+    if (other && other != Tip) Tip->SetName(FreeTipName(Tip));
+    return AddExistingTip(Tip, true);
 }
 
 void TVeltoraDesignProject::ClearTips()

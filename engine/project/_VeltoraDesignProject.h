@@ -139,7 +139,16 @@ public:
     // ---- tooltip list
     TBaseToolTipObject *AddTip(const TBaseToolTipObjectClass &TipClass);
     TBaseToolTipObject *InsertTip(int Index, const TBaseToolTipObjectClass &TipClass);
+    // With Own the project becomes the tooltip's owner (EComponentError when another of
+    // its components has the tooltip's name: the file readers refuse such files).
     int AddExistingTip(TBaseToolTipObject *Tip, bool Own);
+    // AddExistingTip with Own for a tooltip that the studio moves in (a copy, a paste, a
+    // template, a merged file, a deleted or undeleted one): a name another component of
+    // the project has is first replaced by FreeTipName.
+    int AdoptTip(TBaseToolTipObject *Tip);
+    // A component name no other component of the project (nor of the tooltip's owner)
+    // has: the tooltip's name without its trailing digits, followed by the lowest free number.
+    QString FreeTipName(const TBaseToolTipObject *Tip) const;
     void ClearTips();
     // Delete, MoveTip and GetTips raise EListError for an index outside the list.
     void Delete(int Index);

@@ -276,16 +276,19 @@ QByteArray readBoundedFile(QFile &File)
 
 QString fileSource(const QString &FileName) { return QStringLiteral("The file \"%1\"").arg(FileName); }
 
-// Reads Instance from the document element of Tree when it is named Root.
-bool readInstance(QObject *Instance, const TVeltoraXMLTree &Tree, const QString &Root)
+// Reads Instance from the document element of Tree, which must be named Root: a file
+// of another kind raises EFileError, so that the caller sets it aside instead of
+// writing its own over it.
+void readInstance(QObject *Instance, const TVeltoraXMLTree &Tree, const QString &Root, const QString &FileName)
 {
     const int root = Tree.DocumentElement();
-    if (Tree.TagName(root).compare(Root, Qt::CaseInsensitive) != 0) return false;
+    if (Tree.TagName(root).compare(Root, Qt::CaseInsensitive) != 0)
+        throw EFileError(QStringLiteral("%1 cannot be read: its root element is <%2>, not <%3>.")
+                                 .arg(fileSource(FileName), Tree.TagName(root), Root));
     // Reading never changes the tree; the serializer's interface is shared with writing.
     TqvVeltoraXMLSerializer serializer(const_cast<TVeltoraXMLTree &>(Tree));
     serializer.NoSkipProperties = true;
     serializer.ReadInstance(Instance, root);
-    return true;
 }
 } // namespace
 
@@ -317,7 +320,7 @@ bool TVeltoraAppSettings::readFile(const QString &FileName)
             throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
         tree = ParseXMLDocument(readBoundedFile(file), fileSource(FileName));
     }
-    if (!readInstance(this, *tree, RootElement)) return false;
+    readInstance(this, *tree, RootElement, FileName);
     const int properties = tree->FirstChildElement(tree->DocumentElement(), kProperties);
     TRecentlyUsedFiles *lists[] = {FRecentFiles, FFavorites};
     for (size_t i = 0; i < std::size(lists); ++i) {
@@ -369,7 +372,8 @@ bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QStr
 {
     QFile file(FileName);
     if (!openBoundedFile(file)) return false;
-    return readInstance(Instance, ParseXMLDocument(readBoundedFile(file), fileSource(FileName)), Root);
+    readInstance(Instance, ParseXMLDocument(readBoundedFile(file), fileSource(FileName)), Root, FileName);
+    return true;
 }
 
 void WritePublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root,

@@ -445,8 +445,9 @@ public:
     TWebSettings *WebSettings() const { return FWebSettings; }
     void SetWebSettings(TWebSettings *v) { AssignSame(v, FWebSettings); }
 
-    // Reads the settings file: nothing for a missing file or another root element;
-    // EVeltoraXMLDocError for a file that is not well-formed XML (nothing is read then).
+    // Reads the settings file: nothing for a missing file; EFileError for another root
+    // element and EVeltoraXMLDocError for a file that is not well-formed XML (nothing is
+    // read then).
     void ReadFromFile(const QString &FileName);
     // Writes the settings file atomically; EFileError when it cannot be written. Another
     // studio may share the file: the recent and favourite files it added or removed
@@ -456,7 +457,7 @@ public:
 private:
     void mergeListsOnDisk(const QString &FileName);
     void rememberListsOnDisk();
-    // Reads the file into this object; false for a missing file or another root.
+    // Reads the file into this object; false for a missing file (errors as ReadFromFile).
     bool readFile(const QString &FileName);
     // The recent and favourite files as the file held them when last read or written
     // (shared with the lists until they change), and that version of the file: while it
@@ -491,8 +492,8 @@ void SetStudioAppSettings(TVeltoraAppSettings *Settings);
 constexpr qint64 MaxPublishedXMLFileSize = 128LL * 1024 * 1024;
 
 // Reads an XML file whose document element is named Root (without regard to case) into
-// Instance through the serializer; false (nothing read) for a missing file or another
-// root, EFileError for a file beyond MaxPublishedXMLFileSize and EVeltoraXMLDocError for
+// Instance through the serializer; false (nothing read) for a missing file, EFileError
+// for another root or a file beyond MaxPublishedXMLFileSize and EVeltoraXMLDocError for
 // malformed XML or elements nested beyond TVeltoraXMLTree::MaxDepth, each naming the file.
 bool ReadPublishedXMLFile(QObject *Instance, const QString &FileName, const QString &Root);
 // Writes Instance under the document element Root, atomically; EFileError on failure.

@@ -88,8 +88,8 @@ public:
     TTooltipTemplateItems *Templates() const { return FTemplates; }
     void SetTemplates(TTooltipTemplateItems *v) { FTemplates->Assign(v); }
 
-    // Nothing for a missing file or another root; EVeltoraXMLDocError for malformed XML
-    // (the library is then unchanged).
+    // Nothing for a missing file; EFileError for another root and EVeltoraXMLDocError for
+    // malformed XML (the library is then unchanged).
     void LoadFromXMLFile(const QString &FileName);
     // Atomic; EFileError when the file cannot be written. Another studio may share the
     // file: templates it added to the file since this library last read or wrote it

@@ -109,6 +109,8 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
 
     connect(ComboBoxScreenPreset, qOverload<int>(&QComboBox::activated), this,
             &TfrmVeltoraProjectSettings::presetChosen);
+    for (QSpinBox *box : {NumberBoxScreenX, NumberBoxScreenY})
+        connect(box, &QSpinBox::valueChanged, this, [this] { showMatchingPreset(); });
     connect(cbFontsScale, qOverload<int>(&QComboBox::activated), this, [this] { scaleListClosed(); });
     connect(cbFontsScale, &QComboBox::currentTextChanged, this, [this] { updateOK(); });
     connect(CheckBoxEnableLogging, &QCheckBox::toggled, LayoutLogging, &QWidget::setEnabled);
@@ -154,21 +156,42 @@ TfrmVeltoraProjectSettings::TfrmVeltoraProjectSettings(QWidget *parent) : TfrmVL
 
 void TfrmVeltoraProjectSettings::presetChosen(int Index)
 {
+    const QSize size = presetSize(Index);
+    if (!size.isEmpty()) SetPresetScreenResolution(QRect(QPoint(0, 0), size));
+}
+
+QSize TfrmVeltoraProjectSettings::presetSize(int Index) const
+{
     if (Index == 0) {
         // The main display is the platform layer's first (primary) screen.
         const QList<TScreenInfo> screens = desktopScreens();
-        if (!screens.isEmpty()) SetPresetScreenResolution(screens.first().Geometry);
-        return;
+        return screens.isEmpty() ? QSize() : screens.first().Geometry.size();
     }
+    if (Index < 0) return QSize();
     static const QRegularExpression size(QStringLiteral("(\\d+) x (\\d+)$"));
     const QRegularExpressionMatch m = size.match(ComboBoxScreenPreset->itemText(Index));
-    if (m.hasMatch()) SetPresetScreenResolution(QRect(0, 0, m.captured(1).toInt(), m.captured(2).toInt()));
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+void TfrmVeltoraProjectSettings::showMatchingPreset()
+{
+    const QSize size(NumberBoxScreenX->value(), NumberBoxScreenY->value());
+    if (presetSize(ComboBoxScreenPreset->currentIndex()) == size) return;
+    int match = -1;
+    for (int i = 1; i < ComboBoxScreenPreset->count() && match < 0; ++i)
+        if (presetSize(i) == size) match = i;
+    ComboBoxScreenPreset->setCurrentIndex(match);
 }
 
 void TfrmVeltoraProjectSettings::SetPresetScreenResolution(const QRect &Rect)
 {
-    NumberBoxScreenX->setValue(Rect.width());
-    NumberBoxScreenY->setValue(Rect.height());
+    {
+        // Both values first: a size half set would match another item.
+        const QSignalBlocker x(NumberBoxScreenX), y(NumberBoxScreenY);
+        NumberBoxScreenX->setValue(Rect.width());
+        NumberBoxScreenY->setValue(Rect.height());
+    }
+    showMatchingPreset();
 }
 
 void TfrmVeltoraProjectSettings::scaleListClosed()
@@ -204,8 +227,8 @@ void TfrmVeltoraProjectSettings::updateOK()
 
 void TfrmVeltoraProjectSettings::ProjectToUI(const TVeltoraDesignProject *Project)
 {
-    NumberBoxScreenX->setValue(int(Project->OriginalScreenSize()->Width()));
-    NumberBoxScreenY->setValue(int(Project->OriginalScreenSize()->Height()));
+    SetPresetScreenResolution(
+            QRect(0, 0, int(Project->OriginalScreenSize()->Width()), int(Project->OriginalScreenSize()->Height())));
     const TLoggingSettings *log = Project->LogSettings();
     CheckBoxEnableLogging->setChecked(log->EnableLogging());
     LayoutLogging->setEnabled(log->EnableLogging());

@@ -20,6 +20,8 @@ class TfrmVeltoraProjectSettings final : public TfrmVLDialogTemplate
 public:
     explicit TfrmVeltoraProjectSettings(QWidget *parent = nullptr);
 
+    // The rectangle's width and height into the two boxes; the preset box shows the item
+    // of that size (none when no item has it).
     void SetPresetScreenResolution(const QRect &Rect);
     // The scale box := Value as a whole percentage (Value x 100 unless IsPercent), rounded.
     void SetCustomScale(float Value, bool IsPercent);
@@ -41,6 +43,12 @@ public:
 
 private:
     void presetChosen(int Index);
+    // The size item Index stands for (the main display's for "Current resolution");
+    // empty for no item.
+    QSize presetSize(int Index) const;
+    // Keeps the chosen item while it names the boxes' size, else selects the first that
+    // does (or none).
+    void showMatchingPreset();
     void scaleListClosed();
     void updateOK();
     QString FVersionFormat;

@@ -559,7 +559,8 @@ void TfrmVLTextEditor::CodeEditorSettingsToUI()
                        s->TextColor().Value ? s->TextColor()
                                             : TAlphaColor(MemoProjectSource->palette().color(QPalette::Text).rgba()));
         ckbShowNumbers->setChecked(s->DisplayLineNumbers());
-        MemoProjectSource->SetLineNumbersVisible(FDocked && s->DisplayLineNumbers());
+        // As the box says, in every role but the stand-alone text dialog, which has none.
+        MemoProjectSource->SetLineNumbersVisible(!FStandAlone && s->DisplayLineNumbers());
     }
     MemoProjectSource->setFont(f);
     // A generic family ("monospace") shows the installed family it resolves to; the memo keeps

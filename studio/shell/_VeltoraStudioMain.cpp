@@ -223,7 +223,7 @@ QImage TfrmVeltoraStudioMain::tooltipPreviewImage()
 
 void TfrmVeltoraStudioMain::addNewTip(TBaseToolTipObject *Tip)
 {
-    CurrentProject->AddExistingTip(Tip, true);
+    CurrentProject->AdoptTip(Tip);
     SelectProjectListItem(AddTipToProject(Tip));
     SetProjectChanged(true);
 }

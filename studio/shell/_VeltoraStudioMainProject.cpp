@@ -260,7 +260,7 @@ void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
         TBaseToolTipObject *tip = merged.GetTips(0);
         tip->setParent(nullptr);
         merged.Delete(0);
-        CurrentProject->AddExistingTip(tip, true);
+        CurrentProject->AdoptTip(tip);
         AddTipToProject(tip);
     }
 }

@@ -288,6 +288,42 @@ TEST_F(ProjectTest, ListOwnershipDecidesWhatIsFreed)
     EXPECT_EQ(p.GetTipsCount(), 0);
 }
 
+TEST_F(ProjectTest, AnAdoptedTooltipNamedLikeAnotherTakesTheLowestFreeNumberOfItsStem)
+{
+    TVeltoraDesignProject p;
+    for (const char *name : {"IntroTip1", "IntroTip2", "Welcome", "Step7"})
+        p.AddTip(TipClassOf<TTestToolTip>())->SetName(QString::fromLatin1(name));
+    struct Case
+    {
+        const char *Name, *Owned, *Listed; // Listed: the name after a borrowed listing
+    } cases[] = {
+            {"", "", ""},
+            {"Other", "Other", "Other"},
+            {"introtip1", "introtip3", "introtip1"},
+            {"IntroTip2", "IntroTip4", "IntroTip2"}, // IntroTip3 was taken just before
+            {"Welcome", "Welcome1", "Welcome"},
+            {"Step7", "Step1", "Step7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto listed = std::make_unique<TTestToolTip>();
+        listed->SetName(QString::fromLatin1(c.Name));
+        p.AddExistingTip(listed.get(), false);
+        EXPECT_EQ(listed->Name(), c.Listed);
+        p.DeleteTip(listed.get());
+        auto *owned = new TTestToolTip();
+        owned->SetName(QString::fromLatin1(c.Name));
+        p.AdoptTip(owned);
+        EXPECT_EQ(owned->Name(), c.Owned);
+        EXPECT_EQ(owned->Owner(), &p);
+    }
+    // The file readers' way in refuses a taken name.
+    auto taken = std::make_unique<TTestToolTip>();
+    taken->SetName(QStringLiteral("Welcome"));
+    EXPECT_THROW(p.AddExistingTip(taken.get(), true), EComponentError);
+    EXPECT_EQ(taken->Owner(), nullptr);
+}
+
 TEST_F(ProjectTest, ListOperations)
 {
     TVeltoraDesignProject p;

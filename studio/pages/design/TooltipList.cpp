@@ -535,7 +535,7 @@ void TooltipList::deleteTip(TBaseToolTipObject *Tip)
     if (selectedTip() == Tip) Q_EMIT selectRequested(nullptr);
     // Kept in the project of deleted tooltips for Undelete, newest first in its list.
     takeTip(project(), index);
-    deletedTips()->AddExistingTip(Tip, true);
+    deletedTips()->AdoptTip(Tip);
     m_shell.document()->notifyDeletedTipsChanged();
     addTipToListBox(Tip, m_listBoxUndelete);
     m_listBoxUndelete->insertItem(0, m_listBoxUndelete->takeItem(m_listBoxUndelete->count() - 1));
@@ -576,7 +576,7 @@ void TooltipList::undeleteTip(int Index)
     m_listBoxUndelete->clearSelection();
     takeTip(deletedTips(), Index);
     m_shell.document()->notifyDeletedTipsChanged();
-    project()->AddExistingTip(tip, true);
+    project()->AdoptTip(tip);
     addTip(tip);
     setChanged();
 }
@@ -593,7 +593,7 @@ void TooltipList::duplicateSelectedTip()
         throw Exception(QStringLiteral("The selected tooltip could not be copied."));
     TBaseToolTipObject *copy = takeTip(&temporary, 0);
     copy->SetTooltipName(copy->TooltipName() + text("IDS_28", "-Copy"));
-    project()->AddExistingTip(copy, true);
+    project()->AdoptTip(copy);
     selectProjectListItem(addTip(copy));
 }
 
@@ -633,7 +633,7 @@ void TooltipList::clipboardCommand(const char *Command)
             return;
         }
         TBaseToolTipObject *pasted = tip.release();
-        project()->AddExistingTip(pasted, true);
+        project()->AdoptTip(pasted);
         addTip(pasted);
         setChanged();
     }

@@ -270,11 +270,10 @@ TEST(SettingsFileLists, DamagedFilesReadAsTheParserAloneReadsThem)
         QStringList out;
         try {
             settings.ReadFromFile(file);
-            if (settings.RecentFiles()->Count() == 0 && settings.Favorites()->Count() == 0 &&
-                byParser(Text) == QStringList{"another root"})
-                return QStringList{"another root"};
             out << "RecentFiles" << namesOf(settings.RecentFiles()) << "Favorites" << namesOf(settings.Favorites());
         } catch (const Exception &E) {
+            // A file of another kind is refused, whatever its lists hold.
+            if (E.Message().contains("cannot be read: its root element is <")) return QStringList{"another root"};
             return QStringList{E.Message()};
         }
         return out;

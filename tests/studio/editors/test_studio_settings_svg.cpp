@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -93,6 +94,40 @@ TEST(ProjectSettings, PresetsScreensAndTheCurrentScale)
     EXPECT_FLOAT_EQ(form.GetCustomScale(), 1.25f);
 }
 
+TEST(ProjectSettings, ThePresetBoxShowsTheItemOfTheSizeInTheBoxes)
+{
+    KnownScreen screen;
+    const struct
+    {
+        int X, Y;
+        const char *Shown;
+    } cases[] = {{1366, 768, "1366 x 768"}, {1920, 1080, "1920 x 1080"}, {3840, 2160, "3840 x 2160"}, {1000, 700, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Shown);
+        TVeltoraDesignProject project;
+        project.OriginalScreenSize()->SetRect(QRectF(0, 0, c.X, c.Y));
+        DialogAnswer answer([&](QDialog *d) {
+            auto *form = qobject_cast<TfrmVeltoraProjectSettings *>(d);
+            QComboBox *preset = form->ComboBoxScreenPreset;
+            EXPECT_EQ(preset->currentText(), c.Shown);
+            // A size typed in the boxes shows its item, or none.
+            form->NumberBoxScreenX->setValue(c.X + 1);
+            EXPECT_EQ(preset->currentIndex(), -1);
+            form->NumberBoxScreenX->setValue(c.X);
+            EXPECT_EQ(preset->currentText(), c.Shown);
+            // "Current resolution" stays chosen although a listed size is the same.
+            preset->setCurrentIndex(0);
+            Q_EMIT preset->activated(0);
+            EXPECT_EQ(preset->currentText(), "Current resolution");
+            form->NumberBoxScreenY->setValue(768);
+            EXPECT_EQ(preset->currentText(), "");
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        EXPECT_TRUE(ConfigureProjectOptions(&project));
+        EXPECT_EQ(project.OriginalScreenSize()->Rect(), QRectF(0, 0, 1920, 768));
+    }
+}
+
 TEST(ProjectSettings, ScaleIsRoundedAndNeverStoredAsZero)
 {
     KnownScreen screen;
@@ -150,6 +185,32 @@ TEST(ProjectSettings, VersionWarningOnlyForANewerWellFormedVersion)
         ASSERT_NO_THROW(form.ProjectToUI(&project)) << c.Version;
         EXPECT_EQ(!form.SpeedButtonVersionWarn->isHidden(), c.Warn) << c.Version;
         EXPECT_EQ(form.LabelProjectVersion->text(), QStringLiteral("Project Version: ") + project.Version());
+    }
+}
+
+TEST(SVGEditor, ShowsLineNumbersAsTheBoxSaysFromTheStartAndOneClickSwitchesThem)
+{
+    for (const bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        StudioAppSettings()->CodeEditorSettings()->SetDisplayLineNumbers(numbers);
+        QString data = QStringLiteral("M0,0 L10,0\nL10,10 Z");
+        DialogAnswer answer([&](QDialog *d) {
+            auto *form = qobject_cast<TfrmVLSVGPathEditor *>(d);
+            form->show();
+            QCoreApplication::processEvents();
+            TVLCodeMemo *memo = form->MemoProjectSource;
+            const auto shown = [memo] {
+                return memo->LineNumbers()->isVisible() && memo->LineNumbers()->width() > 0 &&
+                       memo->viewport()->geometry().left() >= memo->LineNumbers()->geometry().right();
+            };
+            EXPECT_EQ(form->ckbShowNumbers->isChecked(), numbers);
+            EXPECT_EQ(shown(), numbers);
+            form->ckbShowNumbers->click();
+            EXPECT_EQ(shown(), !numbers);
+            EXPECT_EQ(StudioAppSettings()->CodeEditorSettings()->DisplayLineNumbers(), !numbers);
+            return TfrmVLDialogTemplate::mrCancel;
+        });
+        ShowSVGEditor(QStringLiteral("Path"), data);
     }
 }
 

@@ -135,6 +135,14 @@ private:
     bool FHold;
 };
 
+// Writes Content as the whole file, grown to Size (sparse) when Size is not 0.
+bool writeWhole(const QString &File, const QByteArray &Content, qint64 Size = 0)
+{
+    QFile f(File);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Content) == Content.size() &&
+           (Size == 0 || f.resize(Size));
+}
+
 std::unique_ptr<TfrmVeltoraStudioMain> newMainWindow()
 {
     RegisterVeltoraEngineClasses();
@@ -404,12 +412,7 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Says.toStdString());
-        {
-            QFile f(c.File);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(c.Content);
-            if (c.Size) ASSERT_TRUE(f.resize(c.Size));
-        }
+        ASSERT_TRUE(writeWhole(c.File, c.Content, c.Size));
         MessageAnswers answers({1});
         auto w = newMainWindow();
         EXPECT_EQ(answers.Captions, QStringList{"Warning"});
@@ -419,6 +422,55 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
         EXPECT_FALSE(QFile::exists(c.File));
         EXPECT_TRUE(QFile::exists(c.File + ".bad"));
         EXPECT_EQ(w->AppSettings->PropertyInspectorRowHeight(), 21);
+        QFile::remove(c.File + ".bad");
+    }
+}
+
+TEST_F(MainWindow, AFileOfAnotherKindIsSetAsideWholeAndNotReplacedAtTheQuit)
+{
+    // Three templates under another root, and settings under another root.
+    QByteArray templates;
+    {
+        const QString written = TestSupport::NewTempDir() + "/three.templates";
+        TTooltipTemplatesManager three;
+        for (const char *name : {"One", "Two", "Three"}) three.Templates()->Add()->SetTemplateName(name);
+        three.SaveToXMLFile(written);
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        templates = f.readAll().replace("VeltoraTemplates", "Other");
+    }
+    struct Case
+    {
+        QString File;
+        QByteArray Content;
+        QString Root;
+    } cases[] = {
+            {GetTemplatesFileName(), templates, "VeltoraTemplates"},
+            {GetAppSettingsFileName(),
+             "<?xml version=\"1.0\"?>\n<OtherSettings><Properties><LastProject>/p/x.vlproj</LastProject>"
+             "</Properties></OtherSettings>\n",
+             "VeltoraStudioAppSettings"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Root.toStdString());
+        ASSERT_TRUE(writeWhole(c.File, c.Content));
+        const QString found = QString::fromUtf8(c.Content).section('<', 2, 2).section('>', 0, 0);
+        {
+            MessageAnswers answers({mrOk});
+            auto w = newMainWindow();
+            EXPECT_EQ(answers.Captions, QStringList{"Warning"});
+            ASSERT_EQ(answers.Texts.size(), 1);
+            EXPECT_TRUE(answers.Texts[0].contains("The file \"" + c.File + "\" cannot be read: its root element is <" +
+                                                  found + ">, not <" + c.Root + ">."))
+                    << answers.Texts[0].toStdString();
+            w->show();
+            EXPECT_TRUE(w->close());
+        }
+        QFile bad(c.File + ".bad"), written(c.File);
+        ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bad.readAll(), c.Content);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("<" + c.Root.toUtf8() + ">"));
         QFile::remove(c.File + ".bad");
     }
 }
