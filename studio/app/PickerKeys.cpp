@@ -5,8 +5,7 @@
 
 TPickerKeys::TPickerKeys(std::function<void()> OnEscape, QObject *Parent)
     : QObject(Parent), FOnEscape(std::move(OnEscape))
-{
-}
+{}
 
 TPickerKeys::~TPickerKeys() { Stop(); }
 
@@ -38,9 +37,7 @@ bool TPickerKeys::eventFilter(QObject *Watched, QEvent *Event)
             onEscape();
         }
         return true;
-    case QEvent::KeyRelease:
-        return true;
-    default:
-        return QObject::eventFilter(Watched, Event);
+    case QEvent::KeyRelease: return true;
+    default: return QObject::eventFilter(Watched, Event);
     }
 }

@@ -60,8 +60,7 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb") ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "needs an X display and xdotool";
-        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1.5)
-            GTEST_SKIP() << "needs QT_SCALE_FACTOR=1.5";
+        if (QGuiApplication::primaryScreen()->devicePixelRatio() != 1.5) GTEST_SKIP() << "needs QT_SCALE_FACTOR=1.5";
     }
 };
 
@@ -102,9 +101,7 @@ TEST_F(ScaledPickers, TheClickPickerTakesThePointThatHoldsThePressedPixel)
     } table[] = {{{301, 201}, {200, 134}}, {{302, 202}, {201, 134}}, {{300, 200}, {200, 133}}};
     for (const auto &row : table) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(row.Physical.x()).arg(row.Physical.y()).toStdString());
-        WhenShown click(
-                [] { return ShownClickPicker() != nullptr; },
-                clickAt(row.Physical));
+        WhenShown click([] { return ShownClickPicker() != nullptr; }, clickAt(row.Physical));
         QPointF point(40, 50);
         ASSERT_TRUE(ShowScreenClickEditor(GetMainDisplayBounds(), point));
         EXPECT_TRUE(click.Sent);
