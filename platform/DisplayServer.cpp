@@ -7,3 +7,5 @@ QString IDisplayServer::ProcessExecutable(qint64 Pid)
     if (Pid <= 0) return QString();
     return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(Pid));
 }
+
+std::optional<QPoint> IDisplayServer::PointerPosition() { return std::nullopt; }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -45,4 +46,6 @@ public:
     // Every screen as the desktop shows it, composed at the screens' positions.
     // Throws EOSError when the server gives no image.
     virtual QImage CaptureDesktop() = 0;
+    // The pixel the pointer is on; nullopt when the server cannot tell.
+    virtual std::optional<QPoint> PointerPosition();
 };

@@ -32,6 +32,15 @@ IDesktopAppearance &Appearance() { return appearance.Get(); }
 IDesktopOpener &Opener() { return opener.Get(); }
 TWindowList WindowList() { return TWindowList(DisplayServer(), ScreenMetrics()); }
 
+std::optional<QPoint> PointerPixelAt(const QPointF &Reported)
+{
+    const std::optional<QPoint> pixel = DisplayServer().PointerPosition();
+    if (!pixel) return std::nullopt;
+    const QRectF logical = PhysicalToLogical(QRect(*pixel, QSize(1, 1)), ScreenMetrics().Screens());
+    if (!logical.adjusted(-1, -1, 1, 1).contains(Reported)) return std::nullopt;
+    return pixel;
+}
+
 std::unique_ptr<IDisplayServer> SetDisplayServer(std::unique_ptr<IDisplayServer> Service)
 {
     return displayServer.Set(std::move(Service));

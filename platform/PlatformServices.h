@@ -17,6 +17,11 @@ IDesktopAppearance &Appearance();
 IDesktopOpener &Opener();
 // The window list over the current display server and screens.
 TWindowList WindowList();
+// The physical pixel the pointer is on, when the display server tells it and it lies
+// within a logical pixel of Reported: the logical position Qt gave a mouse event,
+// which it rounds, so that at a fractional scale it may name the pixel next to the
+// pressed one. Nullopt without a server or once the pointer has moved on.
+std::optional<QPoint> PointerPixelAt(const QPointF &Reported);
 
 // Each setter installs a service and returns the one it replaces; null goes back
 // to the real service.

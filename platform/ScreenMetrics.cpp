@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 QList<TScreenInfo> TQtScreenMetrics::Screens()
 {
     QList<TScreenInfo> result;
@@ -38,6 +40,18 @@ QPointF toLogical(const QPointF &p, const TScreenInfo &s)
     return origin + (p - origin) / s.DevicePixelRatio;
 }
 } // namespace
+
+QPoint PhysicalPointToLogical(const QPoint &Physical, const QList<TScreenInfo> &Screens)
+{
+    const TScreenInfo *s = screenFor(QPointF(Physical) + QPointF(0.5, 0.5), Screens);
+    if (!s || s->DevicePixelRatio <= 0) return Physical;
+    // The small allowance keeps a pixel on a logical edge there despite the ratio's
+    // rounding (pixel 11 at 1.1 is point 10, not 9.999...).
+    const auto axis = [s](int p, int origin) {
+        return origin + int(std::floor((p - origin) / s->DevicePixelRatio + 1e-9));
+    };
+    return {axis(Physical.x(), s->Geometry.left()), axis(Physical.y(), s->Geometry.top())};
+}
 
 QRectF PhysicalToLogical(const QRect &Physical, const QList<TScreenInfo> &Screens)
 {

@@ -33,3 +33,7 @@ public:
 // as Qt maps its own windows; a rectangle belongs to the screen holding its
 // centre, else to the first (primary) screen. Without screens nothing changes.
 QRectF PhysicalToLogical(const QRect &Physical, const QList<TScreenInfo> &Screens);
+// The whole logical point of one physical pixel, by the same rule: the logical pixel
+// that holds it, so both axes truncate as the programs' integer positions do (at 1.5,
+// pixel 301 is point 200 and pixel 201 point 134).
+QPoint PhysicalPointToLogical(const QPoint &Physical, const QList<TScreenInfo> &Screens);

@@ -351,6 +351,14 @@ std::optional<TPlatformWindow> TX11DisplayServer::Window(TWindowNumber Number)
 
 bool TX11DisplayServer::WindowManagerActive() { return d->screen && d->windowManagerAlive(); }
 
+std::optional<QPoint> TX11DisplayServer::PointerPosition()
+{
+    if (!d->screen) return std::nullopt;
+    auto r = fetch(d->conn, xcb_query_pointer_reply, xcb_query_pointer(d->conn, d->root()));
+    if (!r || !r->same_screen) return std::nullopt;
+    return QPoint(r->root_x, r->root_y);
+}
+
 bool TX11DisplayServer::CompositorActive()
 {
     if (!d->screen || d->NET_WM_CM == XCB_NONE) return false;

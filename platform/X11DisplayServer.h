@@ -18,6 +18,7 @@ public:
     std::optional<TPlatformWindow> Window(TWindowNumber Number) override;
     bool CompositorActive() override;
     QImage CaptureDesktop() override;
+    std::optional<QPoint> PointerPosition() override;
     // True when a live window manager announces itself (_NET_SUPPORTING_WM_CHECK).
     bool WindowManagerActive();
 

@@ -14,11 +14,41 @@ QString bareText(const QString &Prefix, const QString &Suffix, QString Text)
     return Text.trimmed();
 }
 
-// The typed number, or nothing when Text is no number in the box's locale.
+// The typed number, or nothing when Text is no number in the box's locale. A sign
+// alone is the start of one.
 std::optional<qlonglong> typedInteger(const QSpinBox *Box, const QString &Text)
 {
+    const QString bare = bareText(Box->prefix(), Box->suffix(), Text);
+    if (bare == QLatin1String("-") || bare == QLatin1String("+")) return 0;
     bool ok = false;
-    const qlonglong v = Box->locale().toLongLong(bareText(Box->prefix(), Box->suffix(), Text), &ok);
+    const qlonglong v = Box->locale().toLongLong(bare, &ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// Where the first "." or "," is; -1 without one.
+qsizetype decimalMark(const QString &Bare)
+{
+    for (qsizetype i = 0; i < Bare.size(); ++i)
+        if (Bare.at(i) == QLatin1Char('.') || Bare.at(i) == QLatin1Char(',')) return i;
+    return -1;
+}
+
+// In a whole-number box "." and "," are decimal marks whatever the locale, never group
+// separators: "30.7" and "30,7" keep their whole part, 30 (towards zero, as the
+// program's whole numbers are truncated), instead of becoming 307. Nothing when Text
+// has no mark, or more than digits after it ("3.x", "3.4.5").
+std::optional<qlonglong> wholePartOfDecimal(const QSpinBox *Box, const QString &Text)
+{
+    const QString bare = bareText(Box->prefix(), Box->suffix(), Text);
+    const qsizetype mark = decimalMark(bare);
+    if (mark < 0) return std::nullopt;
+    for (const QChar c : bare.mid(mark + 1))
+        if (!c.isDigit()) return std::nullopt;
+    const QString whole = bare.left(mark);
+    if (whole.isEmpty() || whole == QLatin1String("-") || whole == QLatin1String("+")) return 0;
+    bool ok = false;
+    const qlonglong v = Box->locale().toLongLong(whole, &ok);
     if (!ok) return std::nullopt;
     return v;
 }
@@ -43,6 +73,9 @@ TStudioSpinBox::TStudioSpinBox(QWidget *Parent) : QSpinBox(Parent)
 
 QValidator::State TStudioSpinBox::validate(QString &Text, int &Pos) const
 {
+    // Read here, before QSpinBox would take the mark for a group separator.
+    if (decimalMark(bareText(prefix(), suffix(), Text)) >= 0)
+        return wholePartOfDecimal(this, Text) ? QValidator::Intermediate : QValidator::Invalid;
     const QValidator::State state = QSpinBox::validate(Text, Pos);
     if (state != QValidator::Invalid) return state;
     // A number past the range is taken for now and clamped once the box is left.
@@ -51,7 +84,9 @@ QValidator::State TStudioSpinBox::validate(QString &Text, int &Pos) const
 
 void TStudioSpinBox::fixup(QString &Text) const
 {
-    if (const auto v = typedInteger(this, Text)) {
+    std::optional<qlonglong> v = wholePartOfDecimal(this, Text);
+    if (!v) v = typedInteger(this, Text);
+    if (v) {
         Text = prefix() + textFromValue(int(qBound(qlonglong(minimum()), *v, qlonglong(maximum())))) + suffix();
         return;
     }

@@ -2,7 +2,8 @@
 // Number boxes that let the user type past their range: "90" in a box that ends at 72
 // is kept while typing and becomes 72 when the box loses the focus or on Enter,
 // instead of the second keystroke being refused. Text that is no number at all is
-// still refused.
+// still refused. A whole-number box given a decimal ("30.7" or "30,7", in any locale)
+// keeps its whole part, 30.
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>

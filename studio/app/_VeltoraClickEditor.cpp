@@ -1,6 +1,7 @@
 #include "app/_VeltoraClickEditor.h"
 
 #include "app/FormBuilding.h"
+#include "app/PickerKeys.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioHostWindow.h"
 #include "app/StudioText.h"
@@ -8,15 +9,16 @@
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
 #include "common/xscreenshot.h"
+#include "platform/PlatformServices.h"
 #include "qvLngLnk.h"
 #include "rtl/Graphics.h"
 #include "tooltips/_VeltoraTargetWinHelper.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
@@ -106,6 +108,10 @@ TfrmClickCoordinates::TfrmClickCoordinates(QWidget *parent) : QWidget(parent)
         placeCircle();
     });
 
+    // Escape cancels whatever modifier keys are held, and whichever studio window Qt
+    // hands it to.
+    FKeys = new TPickerKeys([this] { finish(mrCancel); }, this);
+
     Lang = new TVerbalixLinked(this);
     Lang->SetName(QStringLiteral("Verbalix_frmClickCoordinates"));
     LoadStudioFormTranslations(this, Lang);
@@ -155,21 +161,17 @@ void TfrmClickCoordinates::finish(int Result)
 bool TfrmClickCoordinates::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == panelFullScreen && Event->type() == QEvent::MouseButtonPress) {
-        const QPointF at = static_cast<QMouseEvent *>(Event)->position();
+        const auto *press = static_cast<QMouseEvent *>(Event);
+        QPointF at = press->position();
+        // Qt rounds the pressed pixel to logical units; the pixel itself maps to the
+        // point that holds it, truncated like the stored positions.
+        if (const auto pixel = PlatformServices::PointerPixelAt(press->globalPosition()))
+            at = PhysicalPointToLogical(*pixel, PlatformServices::ScreenMetrics().Screens()) -
+                 panelFullScreen->mapToGlobal(QPoint(0, 0));
         panelFullScreenMouseDown(at.x(), at.y());
         return true;
     }
     return QWidget::eventFilter(Watched, Event);
-}
-
-void TfrmClickCoordinates::keyPressEvent(QKeyEvent *Event)
-{
-    // Escape cancels whatever modifier keys are held.
-    if (Event->key() == Qt::Key_Escape) {
-        finish(mrCancel);
-        return;
-    }
-    Event->ignore();
 }
 
 void TfrmClickCoordinates::paintEvent(QPaintEvent *)
@@ -188,6 +190,7 @@ void TfrmClickCoordinates::paintEvent(QPaintEvent *)
 void TfrmClickCoordinates::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
+    FKeys->Start();
     raise();
     activateWindow();
     grabKeyboardWhenMapped(50);
@@ -204,6 +207,7 @@ void TfrmClickCoordinates::grabKeyboardWhenMapped(int Attempts)
 void TfrmClickCoordinates::hideEvent(QHideEvent *Event)
 {
     if (windowHandle()) windowHandle()->setKeyboardGrabEnabled(false);
+    FKeys->Stop();
     FPulse->stop();
     QWidget::hideEvent(Event);
     Q_EMIT Finished();

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class TPickerKeys;
 class QVariantAnimation;
 class TVerbalixLinked;
 class TVeltoraIntroTargetWindowInfo;
@@ -52,7 +53,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
-    void keyPressEvent(QKeyEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -61,6 +61,7 @@ private:
     void placeCircle();
     void grabKeyboardWhenMapped(int Attempts);
     QVariantAnimation *FPulse;
+    TPickerKeys *FKeys;
     int FPulseValue = 0;
 };
 

@@ -309,6 +309,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     tcColorSelection->setObjectName(QStringLiteral("tcColorSelection"));
     auto *tabGrid = new QWidget;
     gridPaletteColors = new TPaletteGrid(tabGrid);
+    gridPaletteColors->setObjectName(QStringLiteral("gridPaletteColors"));
     auto *tabGridBox = new QVBoxLayout(tabGrid);
     tabGridBox->setContentsMargins(2, 2, 2, 2);
     tabGridBox->addWidget(gridPaletteColors);
@@ -430,12 +431,17 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
 
     gridPaletteColors->OnSelect = [this](int C, int R) { SelectPaletteCell(C, R); };
     for (QSpinBox *s : {edColorGridR, edColorGridG, edColorGridB})
-        connect(s, &QSpinBox::valueChanged, this, [this] { colorGridRGBChange(); });
+        connect(s, &QSpinBox::valueChanged, this, [this] {
+            if (FUpdatingControls) return;
+            seenWhenClear();
+            colorGridRGBChange();
+        });
     connect(ColorPanel, &TColorPlane::Changed, this, [this] {
         if (FUpdatingControls) return;
         const TAlphaColor c = ColorPanel->Color();
         FUpdatingControls = true;
         setRGBBoxes(c);
+        seenWhenClear();
         FUpdatingControls = false;
         colorGridRGBChange();
     });
@@ -492,6 +498,18 @@ void TFMXColorSelection::SetSelectedColor(TAlphaColor Color)
     ColorPanel->SetColor(opaque(Color));
     FUpdatingControls = false;
     colorGridRGBChange();
+}
+
+void TFMXColorSelection::seenWhenClear()
+{
+    // A colour chosen for a button without one (fully transparent) is a colour to see:
+    // palette cells, the plane and the boxes give opaque colours; only the opacity row
+    // makes one translucent.
+    if (tbColorGridAlpha->value() != 0) return;
+    const bool was = FUpdatingControls;
+    FUpdatingControls = true;
+    tbColorGridAlpha->setValue(255);
+    FUpdatingControls = was;
 }
 
 void TFMXColorSelection::setRGBBoxes(TAlphaColor Color)
@@ -568,6 +586,7 @@ void TFMXColorSelection::SelectPaletteCell(int Column, int Row)
     const TAlphaColor c = kPalette[Row * PaletteColumns + Column];
     FUpdatingControls = true;
     setRGBBoxes(c);
+    seenWhenClear();
     gridPaletteColors->Selected = QPoint(Column, Row);
     gridPaletteColors->update();
     FUpdatingControls = false;

@@ -150,6 +150,7 @@ protected:
 private:
     void colorGridRGBChange();
     void setRGBBoxes(TAlphaColor Color);
+    void seenWhenClear();
     void hexChanged();
     void rebuildCustomButtons();
     void pickFromForm(const QPoint &GlobalPos);

@@ -1,18 +1,19 @@
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 
 #include "app/FormBuilding.h"
+#include "app/PickerKeys.h"
 #include "app/StudioText.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "common/xscreenshot.h"
 #include "editors/ColorSelection.h"
+#include "platform/PlatformServices.h"
 #include "qvLngLnk.h"
 #include "rtl/Graphics.h"
 #include "rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,6 +109,7 @@ TFrameScreenColorPicker::TFrameScreenColorPicker(QWidget *parent) : QWidget(pare
     sbColorPicker->setFixedSize(30, 30);
     HBox(this, {sbColorPicker}, 0, 0);
     connect(sbColorPicker, &QToolButton::clicked, this, [this] { sbColorPickerClick(); });
+    FKeys = new TPickerKeys([this] { cancel(); }, this);
 }
 
 TFrameScreenColorPicker::~TFrameScreenColorPicker()
@@ -150,7 +152,7 @@ bool TFrameScreenColorPicker::sbColorPickerClick()
     FClickForm->grabKeyboard();
     // Keys pressed while the studio still has the keyboard must not reach the dialog
     // under the layer (Escape would close it and leave the layer up).
-    qApp->installEventFilter(this);
+    FKeys->Start();
     FGrabTries = 0;
     grabInput();
     sbColorPicker->unsetCursor();
@@ -174,22 +176,17 @@ void TFrameScreenColorPicker::grabInput()
     QTimer::singleShot(30, this, &TFrameScreenColorPicker::grabInput);
 }
 
-bool TFrameScreenColorPicker::eventFilter(QObject *Watched, QEvent *Event)
-{
-    if (IsPicking() && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride ||
-                        Event->type() == QEvent::KeyRelease)) {
-        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) cancel();
-        return true;
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
-
 TAlphaColor TFrameScreenColorPicker::GetClickedColor(const QPointF &GlobalPos) const
 {
     const QScreen *screen = QGuiApplication::screenAt(GlobalPos.toPoint());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen || FScreenshot.isNull()) return TAlphaColors::Black;
-    const QPoint pixel = DesktopDevicePixel(GlobalPos, screen->geometry(), screen->devicePixelRatio(), FDesktopTopLeft);
+    // The pixel under the pointer when it is the one at GlobalPos: Qt's rounded logical
+    // position may name its neighbour at a fractional scale.
+    const std::optional<QPoint> pointer = PlatformServices::PointerPixelAt(GlobalPos);
+    const QPoint pixel =
+            pointer ? *pointer - FDesktopTopLeft
+                    : DesktopDevicePixel(GlobalPos, screen->geometry(), screen->devicePixelRatio(), FDesktopTopLeft);
     if (!FScreenshot.rect().contains(pixel)) return TAlphaColors::Black;
     return FScreenshot.pixel(pixel) | 0xFF000000u;
 }
@@ -197,7 +194,7 @@ TAlphaColor TFrameScreenColorPicker::GetClickedColor(const QPointF &GlobalPos) c
 void TFrameScreenColorPicker::ClosePickerForm()
 {
     if (!FClickForm) return;
-    qApp->removeEventFilter(this);
+    FKeys->Stop();
     if (QWindow *window = FClickForm->windowHandle()) {
         window->setKeyboardGrabEnabled(false);
         window->setMouseGrabEnabled(false);

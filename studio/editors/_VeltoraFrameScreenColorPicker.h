@@ -13,6 +13,7 @@
 #include <functional>
 
 class QToolButton;
+class TPickerKeys;
 class TScreenColorPickerForm;
 
 // The pixel of a desktop screenshot (composed in device pixels from the desktop's
@@ -39,8 +40,8 @@ public:
     // when the desktop cannot be captured.
     bool sbColorPickerClick();
     bool IsPicking() const;
-    // The screenshot's colour under the logical global position, opaque black when
-    // the point lies outside it.
+    // The screenshot's colour under the logical global position (the pixel under the
+    // pointer when the pointer is there), opaque black when the point lies outside it.
     TAlphaColor GetClickedColor(const QPointF &GlobalPos) const;
     // The full-screen window while picking (null before the first use).
     QWidget *ClickForm() const;
@@ -48,10 +49,6 @@ public:
 Q_SIGNALS:
     void ColorPicked(TAlphaColor Color);
     void PickCancelled();
-
-protected:
-    // While picking, every key goes to the picker: Escape cancels, the rest is dropped.
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     friend class TScreenColorPickerForm;
@@ -61,6 +58,8 @@ private:
     void cancel();
     void ClosePickerForm();
     TScreenColorPickerForm *FClickForm = nullptr;
+    // While picking, every key is the picker's: Escape cancels, the rest is dropped.
+    TPickerKeys *FKeys;
     QImage FScreenshot;
     QPoint FDesktopTopLeft;
 };

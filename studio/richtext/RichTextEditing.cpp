@@ -103,7 +103,8 @@ void SetListLevel(QTextListFormat &Format, const TListLevel &Level)
     Format.setNumberPrefix(RichTextLayout::IsNumberedStyle(Level.Type) ? parts.Prefix : QString());
     Format.setNumberSuffix(RichTextLayout::IsNumberedStyle(Level.Type) ? parts.Suffix : QString());
     Format.setProperty(RichTextProperty::ListMarkerFormat, Level.FormatString);
-    if (Level.StartFrom != 1)
+    // The start number is used only above 1: a list that starts from 0 or 1 counts from 1.
+    if (Level.StartFrom > 1)
         Format.setProperty(RichTextProperty::ListStartFrom, Level.StartFrom);
     else
         Format.clearProperty(RichTextProperty::ListStartFrom);

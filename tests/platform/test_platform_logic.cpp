@@ -41,6 +41,45 @@ TEST_F(WindowList, WindowAtPointIsTheFrontMostNormalWindowWithHalfOpenEdges)
     EXPECT_EQ(list.WindowAt(QPointF(450, 450)), 0u); // only the overlay is there
 }
 
+TEST_F(WindowList, APhysicalPixelIsTheLogicalPointThatHoldsItOnBothAxes)
+{
+    const QList<TScreenInfo> scaled = {TScreenInfo{QRect(0, 0, 1280, 720), 1.5, true},
+                                       TScreenInfo{QRect(1920, 0, 1000, 800), 1.25, false}};
+    const QList<TScreenInfo> tenth = {TScreenInfo{QRect(0, 0, 1000, 1000), 1.1, true}};
+    const struct
+    {
+        const QList<TScreenInfo> &Screens;
+        QPoint Physical, Logical;
+    } table[] = {
+            {scaled, {301, 201}, {200, 134}},
+            {scaled, {300, 200}, {200, 133}},
+            {scaled, {302, 202}, {201, 134}},
+            {scaled, {0, 0}, {0, 0}},
+            {scaled, {1919, 1079}, {1279, 719}},
+            // Right of the primary screen: its corner stays, the rest scales by 1.25.
+            {scaled, {1920 + 5, 4}, {1920 + 4, 3}},
+            // A pixel on a logical edge stays there despite the ratio's rounding.
+            {tenth, {11, 22}, {10, 20}},
+            {tenth, {10, 21}, {9, 19}},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(PhysicalPointToLogical(row.Physical, row.Screens), row.Logical)
+                << row.Physical.x() << "," << row.Physical.y();
+    EXPECT_EQ(PhysicalPointToLogical(QPoint(7, 9), {}), QPoint(7, 9));
+}
+
+TEST_F(WindowList, ThePointerPixelIsTakenOnlyWhereQtReportedTheEvent)
+{
+    Screens->List = {TScreenInfo{QRect(0, 0, 1280, 720), 1.5, true}};
+    EXPECT_EQ(PlatformServices::PointerPixelAt(QPointF(201, 134)), std::nullopt); // no pointer known
+    Display->Pointer = QPoint(301, 201);
+    // Qt rounds 200.67 up to 201: the pixel is still the pressed one.
+    EXPECT_EQ(PlatformServices::PointerPixelAt(QPointF(201, 134)), QPoint(301, 201));
+    EXPECT_EQ(PlatformServices::PointerPixelAt(QPointF(200, 134)), QPoint(301, 201));
+    // The pointer has moved on since the event.
+    EXPECT_EQ(PlatformServices::PointerPixelAt(QPointF(240, 134)), std::nullopt);
+}
+
 // ---- target windows -----------------------------------------------------------------
 
 TEST(TargetWindowEntries, IsEntryEqual)

@@ -19,12 +19,14 @@ public:
     QHash<qint64, QString> Executables;   // by process id
     bool Compositor = false;
     QImage Desktop; // a null image makes CaptureDesktop fail
+    std::optional<QPoint> Pointer;
 
     QList<TPlatformWindow> Windows() override { return Entries; }
     std::optional<TPlatformWindow> Window(TWindowNumber Number) override;
     QString ProcessExecutable(qint64 Pid) override { return Executables.value(Pid); }
     bool CompositorActive() override { return Compositor; }
     QImage CaptureDesktop() override;
+    std::optional<QPoint> PointerPosition() override { return Pointer; }
 };
 
 class TFakeScreenMetrics : public IScreenMetrics

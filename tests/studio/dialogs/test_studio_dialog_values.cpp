@@ -8,6 +8,7 @@
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
+#include "app/StudioFormRegistry.h"
 #include "app/StudioSpinBox.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -331,6 +333,71 @@ TEST(NumberBoxes, TheRichTextDialogsAndThePagesClampTooOnEnter)
         QTest::keyClick(b, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(value(b), c.Value);
     }
+}
+
+TEST(NumberBoxes, ADecimalTypedIntoAWholeNumberBoxKeepsItsWholePart)
+{
+    TfrmVLRTFEditor rtf;
+    TfrmVeltoraEditListStyle list;
+    QSpinBox *shift = rtf.findChild<QSpinBox *>(QStringLiteral("SpinVShift"));       // -100 .. 100
+    QSpinBox *indent = list.findChild<QSpinBox *>(QStringLiteral("spinLeftIndent")); // 0 .. 200
+    ASSERT_TRUE(shift && indent);
+    // Typed as the user types them, then Enter; "." and "," are decimal marks in either
+    // locale, and a letter is refused as it is typed.
+    const struct
+    {
+        QSpinBox *Box;
+        const char *Typed;
+        int Value;
+    } table[] = {
+            {shift, "30.7", 30},   {shift, "30,7", 30},     {shift, "-5.9", -5}, {shift, "-0.9", 0},
+            {shift, ".5", 0},      {shift, "7.", 7},        {shift, "1e3", 13},  {shift, "1,000", 1},
+            {shift, "250.5", 100}, {shift, "-250,5", -100}, {shift, "12", 12},   {indent, "-5.9", 0},
+            {indent, "30,7", 30},  {indent, "3.4.5", 3},
+    };
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+        for (const auto &row : table) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + row.Box->objectName().toStdString() + " " + row.Typed);
+            row.Box->setLocale(locale);
+            row.Box->setValue(row.Box->minimum() == 0 ? 100 : 50);
+            row.Box->findChild<QLineEdit *>()->selectAll();
+            QTest::keyClicks(row.Box, QLatin1String(row.Typed));
+            QTest::keyClick(row.Box, Qt::Key_Return);
+            EXPECT_EQ(row.Box->value(), row.Value);
+        }
+
+    // Every whole-number box of the studio reads them so (the days with a custom interval,
+    // where they are offered).
+    auto main = NewStudioWindow();
+    main->findChild<QCheckBox *>(QStringLiteral("CheckBoxAutoUpdatesCheck"))->setChecked(true);
+    main->findChild<QComboBox *>(QStringLiteral("comboUpdatesInterval"))->setCurrentIndex(4);
+    std::vector<std::unique_ptr<QWidget>> forms;
+    for (const TStudioFormEntry &e : StudioFormEntries()) {
+        // The main window is the started one above (built as the designer builds it, it
+        // has no settings to write to).
+        if (e.ClassName == QLatin1String(TfrmVeltoraStudioMain::staticMetaObject.className())) continue;
+        TqvCustomLang *lang = nullptr;
+        forms.push_back(e.Create(lang));
+    }
+    int boxes = 0;
+    for (QWidget *form : [&] {
+             QList<QWidget *> all{main.get()};
+             for (const auto &f : forms) all.append(f.get());
+             return all;
+         }())
+        for (QSpinBox *box : form->findChildren<QSpinBox *>()) {
+            SCOPED_TRACE(std::string(form->metaObject()->className()) + " " + box->objectName().toStdString());
+            EXPECT_TRUE(qobject_cast<TStudioSpinBox *>(box)) << "a plain QSpinBox";
+            box->setEnabled(true);
+            for (const char *typed : {"30.7", "30,7"}) {
+                box->findChild<QLineEdit *>()->selectAll();
+                QTest::keyClicks(box, QLatin1String(typed));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_EQ(box->value(), qBound(box->minimum(), 30, box->maximum())) << typed;
+            }
+            ++boxes;
+        }
+    EXPECT_GT(boxes, 20);
 }
 
 TEST(UpdateDialog, AReplyWithoutACalendarDateShowsOneStatus)

@@ -20,7 +20,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +180,64 @@ TEST(ColorPopup, PickingWritesTheButtonAtOnceAndClosingDeletesThePopup)
     EXPECT_EQ(DisplayColorButtonColorPopup(&plain, true), nullptr);
     EXPECT_EQ(DisplayColorButtonColorPopup(nullptr, true), nullptr);
     EXPECT_FALSE(ColorButtonDropdown(&plain, true));
+}
+
+TEST(ColorPopup, AColourChosenForAButtonWithoutOneIsOpaqueATranslucentOneKeepsItsOpacity)
+{
+    QWidget form;
+    auto *button = new TColorButton(&form);
+    // Each gesture as the user makes it: a click on the yellow cell, a click on the
+    // plane, 200 typed into the red box.
+    const struct
+    {
+        const char *Gesture;
+        std::function<void(TFMXColorSelection *)> Do;
+    } gestures[] = {
+            {"palette cell",
+             [](TFMXColorSelection *P) {
+                 QTest::mouseClick(P->findChild<QWidget *>(QStringLiteral("gridPaletteColors")), Qt::LeftButton, {},
+                                   QPoint(2 + 9 * 18 + 9, 2 + 5 * 18 + 9));
+             }},
+            {"plane",
+             [](TFMXColorSelection *P) { QTest::mouseClick(P->ColorPanel, Qt::LeftButton, {}, QPoint(30, 20)); }},
+            {"red box",
+             [](TFMXColorSelection *P) {
+                 P->edColorGridR->selectAll();
+                 QTest::keyClicks(P->edColorGridR, QStringLiteral("200"));
+                 QTest::keyClick(P->edColorGridR, Qt::Key_Return);
+             }},
+    };
+    const struct
+    {
+        quint32 Start, Alpha;
+    } starts[] = {{0u, 0xFF}, {0x00FFFFFFu, 0xFF}, {0x80123456u, 0x80}, {0x01123456u, 0x01}};
+    for (const auto &g : gestures)
+        for (const auto &start : starts) {
+            SCOPED_TRACE(std::string(g.Gesture) + " from " + QString::number(start.Start, 16).toStdString());
+            button->SetColor(start.Start);
+            QPointer<TFMXColorSelection> popup = DisplayColorButtonColorPopup(button, true);
+            ASSERT_TRUE(popup);
+            popup->tcColorSelection->setCurrentIndex(QLatin1String(g.Gesture) == QLatin1String("plane") ? 1 : 0);
+            g.Do(popup);
+            EXPECT_EQ(button->Color().Value >> 24, start.Alpha);
+            EXPECT_EQ(popup->edColorGridAlpha->text(), AlphaPercentText(int(start.Alpha)));
+            if (QLatin1String(g.Gesture) == QLatin1String("palette cell")) {
+                EXPECT_EQ(button->Color().Value & 0xFFFFFFu, 0xF9FE01u);
+                EXPECT_EQ(popup->edColorGridHex->text(),
+                          start.Alpha == 0xFF
+                                  ? QStringLiteral("#F9FE01")
+                                  : QStringLiteral("#F9FE01%1").arg(start.Alpha, 2, 16, QLatin1Char('0')).toUpper());
+            }
+            popup->btnColorOK->click();
+            deleteClosed();
+        }
+    // Opening on a colour without one shows it as it is: no colour, opacity 0%.
+    button->SetColor(0u);
+    QPointer<TFMXColorSelection> popup = DisplayColorButtonColorPopup(button, true);
+    EXPECT_EQ(popup->edColorGridAlpha->text(), "0%");
+    EXPECT_EQ(button->Color().Value, 0u);
+    popup->close();
+    deleteClosed();
 }
 
 TEST(ColorDialog, TextNamesAndCancel)

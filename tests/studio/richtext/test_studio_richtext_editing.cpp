@@ -228,6 +228,34 @@ TEST(RTFEditor, TheToolBarFollowsTheCaretAfterEveryEditUndoAndRedo)
     EXPECT_EQ(e->rve->viewport()->palette().color(e->rve->viewport()->backgroundRole()), QColor(0x20, 0x30, 0x40));
 }
 
+TEST(RTFEditor, AYellowFromThePaletteHighlightsTextAndParagraphsThatHadNoColour)
+{
+    auto e = editorWith({QStringLiteral("highlighted words")});
+    e->resize(900, 400);
+    e->show();
+    e->SetSelectionStart(0);
+    e->SetSelectionLength(11);
+    for (TColorButton *button : {e->ColorButtonTextBG, e->ColorButtonParaColor}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_EQ(button->Color().Value, 0u);
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *popup = e->findChild<TFMXColorSelection *>();
+        ASSERT_TRUE(popup);
+        popup->tcColorSelection->setCurrentIndex(0);
+        QTest::mouseClick(popup->findChild<QWidget *>(QStringLiteral("gridPaletteColors")), Qt::LeftButton, {},
+                          QPoint(2 + 9 * 18 + 9, 2 + 5 * 18 + 9));
+        EXPECT_EQ(popup->edColorGridHex->text(), "#F9FE01");
+        EXPECT_EQ(popup->edColorGridAlpha->text(), "100%");
+        popup->btnColorOK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(button->Color().Value, 0xFFF9FE01u);
+    }
+    QTextCursor c(e->rve->document());
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().background().color(), QColor(0xF9, 0xFE, 0x01));
+    EXPECT_EQ(c.blockFormat().background().color(), QColor(0xF9, 0xFE, 0x01));
+}
+
 TEST(RTFEditor, TheFindDialogStepsAsideWhileAReplacementIsAsked)
 {
     auto e = editorWith({QStringLiteral("one one")});
@@ -306,6 +334,35 @@ TEST(RTFEditor, AListShowsWhatItsDialogSetOnScreen)
             << "the first number, and nothing of Qt's own marker";
     EXPECT_LT(inkDistance(shown, second, QStringLiteral("(6)")), inkDistance(shown, second, QStringLiteral("(2)")) / 4);
     e->hide();
+}
+
+TEST(ListStyleDialog, AListStartingFromZeroOrOneCountsFromOne)
+{
+    const struct
+    {
+        const char *Typed, *First, *Second;
+    } table[] = {{"0", "1.", "2."}, {"1", "1.", "2."}, {"2", "2.", "3."}, {"5", "5.", "6."}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.Typed);
+        auto e = editorWith({QStringLiteral("first"), QStringLiteral("second")});
+        e->rve->selectAll();
+        e->acRTFListNumbers->trigger();
+        Dialogs d([&row](QDialog *Dlg) {
+            auto *form = qobject_cast<TfrmVeltoraEditListStyle *>(Dlg);
+            form->spinStartFrom->findChild<QLineEdit *>()->selectAll();
+            QTest::keyClicks(form->spinStartFrom, QLatin1String(row.Typed));
+            const QTextBlock item = form->rvPreview->document()->begin();
+            EXPECT_EQ(RichTextLayout::ListMarkerOf(item).Text, QLatin1String(row.First));
+            EXPECT_EQ(RichTextLayout::ListMarkerOf(item.next()).Text, QLatin1String(row.Second));
+            EXPECT_EQ(form->lbMarkerSample->text(), QLatin1String(row.First) + "   " + QLatin1String(row.Second));
+            return TfrmVLDialogTemplate::mrOK;
+        });
+        e->SetSelectionStart(0);
+        e->acRTFListEditStyle->trigger();
+        const QTextBlock first = e->rve->document()->begin();
+        EXPECT_EQ(RichTextLayout::ListMarkerOf(first).Text, QLatin1String(row.First));
+        EXPECT_EQ(RichTextLayout::ListMarkerOf(first.next()).Text, QLatin1String(row.Second));
+    }
 }
 
 TEST(ListStyleDialog, APercentSignWithoutItsNumberShowsAsItIs)

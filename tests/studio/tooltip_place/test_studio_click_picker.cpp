@@ -1,5 +1,6 @@
 // The click picker on the real display: xdotool moves the pointer and clicks or
 // presses keys while the picker waits in its own event loop.
+#include "PickerTestSupport.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraClickEditor.h"
 #include "common/_VeltoraUtils.h"
@@ -17,15 +18,6 @@
 #include <QWindow>
 
 namespace {
-TfrmClickCoordinates *shownPicker()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<TfrmClickCoordinates *>(w);
-            p && p->isVisible() && p->windowHandle() && p->windowHandle()->isExposed())
-            return p;
-    return nullptr;
-}
-
 // Once the picker is on screen (and has the keyboard), runs Then and xdotool with Args.
 class WhenPickerShows : public QObject
 {
@@ -46,7 +38,7 @@ public:
 private:
     void poll()
     {
-        TfrmClickCoordinates *picker = shownPicker();
+        TfrmClickCoordinates *picker = ShownClickPicker();
         if (!picker || ++FTicks < 10) return; // a moment for the keyboard grab
         FTimer.stop();
         if (FThen) FThen(picker);
@@ -95,7 +87,7 @@ TEST_F(ClickPicker, AnswersTheClickedPointInDesktopCoordinates)
     EXPECT_EQ(point, QPointF(300, 200));
     EXPECT_NEAR(centre.x(), 40 - desktop.left(), 1.0);
     EXPECT_NEAR(centre.y(), 50 - desktop.top(), 1.0);
-    EXPECT_EQ(shownPicker(), nullptr);
+    EXPECT_EQ(ShownClickPicker(), nullptr);
 }
 
 TEST_F(ClickPicker, EscapeWithShiftCancelsAndLeavesThePoint)
