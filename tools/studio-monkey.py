@@ -384,8 +384,8 @@ class Monkey:
                "gdb", "-q", "-nx", "-batch", "-iex", "set debuginfod enabled off", "-ex", "set pagination off",
                "-ex", "set confirm off", "-ex", "handle SIGPIPE nostop noprint pass",
                "-ex", "handle SIGUSR1 SIGUSR2 nostop noprint pass", "-ex", "run",
-               "-ex", "echo \\n=== the studio stopped ===\\n", "-ex", "info program",
-               "-ex", "thread apply all bt 60", "--args", self.studio]
+               "-ex", "echo \\n=== the studio stopped ===\\n", "-ex", "info program", "-ex", "bt 60",
+               "-ex", "echo \\n=== every thread ===\\n", "-ex", "thread apply all bt 60", "--args", self.studio]
         if self.project:
             cmd.append(self.project)
         self.gdb = subprocess.Popen(cmd, env=self.env, cwd=self.work, stdin=subprocess.DEVNULL,
@@ -623,7 +623,10 @@ class Monkey:
             if self.gdb.poll() is not None or not os.path.exists("/proc/%d" % self.pid):
                 with open(self.gdb_log, errors="replace") as f:
                     text = f.read()
-                if "Program received signal" in text or "Program terminated with signal" in text:
+                # "It stopped with signal" is gdb's "info program" after a signal stopped it;
+                # an exit status other than 0 is a failure too.
+                if "It stopped with signal" in text or "terminated with signal" in text or \
+                        "exited with code" in text:
                     crashes += 1
                     self.report_stop("CRASH at step %d (seed %d)" % (self.step, args.seed))
                     if not args.keep_going:
@@ -724,6 +727,8 @@ def main():
     if os.geteuid() != 0:
         sys.exit("run as root: the studio is started as the user nobody")
     monkey = Monkey(args)
+    # A plain kill ends the run through its clean-up (the display, openbox, the studio).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(4))
     try:
         code = monkey.run()
     finally:
