@@ -214,10 +214,10 @@ class X:
         a = self.attributes(win)
         return bool(a) and a.map_state == IsViewable
 
-    def ping(self, win, timeout):
-        """True when the program owning win answers a _NET_WM_PING within timeout seconds:
-        Qt answers it from the main thread's event processing, so a blocked main thread
-        does not."""
+    def ping(self, win, timeout, alive=lambda: True):
+        """True when the program owning win answers a _NET_WM_PING within timeout seconds
+        (or stops being alive()): Qt answers it from the main thread's event processing,
+        so a blocked main thread does not."""
         self.token += 1
         token = (int(time.time()) & 0xFFFFFF) * 256 + (self.token & 0xFF)
         ev = XEvent()
@@ -241,6 +241,8 @@ class X:
                         c.l[0] == self.atom("_NET_WM_PING") and c.l[1] == token):
                     return True
             left = end - time.time()
+            if not alive():
+                return True  # an end, not a hang: the caller sees it
             if left <= 0:
                 return False
             select.select([fd], [], [], min(left, 0.2))
@@ -571,8 +573,11 @@ class Monkey:
 
     # -- crash, hang, strays, tours --
 
+    def ended(self):
+        return self.gdb.poll() is not None or not os.path.exists("/proc/%d" % self.pid)
+
     def answers(self):
-        return self.x.ping(self.main, self.args.hang_seconds)
+        return self.x.ping(self.main, self.args.hang_seconds, lambda: not self.ended())
 
     def report_stop(self, why):
         try:
@@ -619,8 +624,22 @@ class Monkey:
             self.log("#%d %s" % (self.step, what))
             time.sleep(rng.uniform(0.05, 0.35))
             self.x.drain()
+            now = time.time()
+            if now - last_ping > 2 and not self.ended():
+                last_ping = now
+                if not self.answers() and not self.ended():
+                    self.log("HANG at step %d (seed %d): no answer to _NET_WM_PING for %d s" %
+                             (self.step, args.seed, args.hang_seconds))
+                    self.shot("hang-%d.png" % self.step)
+                    os.kill(self.pid, signal.SIGINT)  # gdb stops it and writes every thread's stack
+                    self.report_stop("HANG")
+                    return 2
             # The studio ended: a crash (a signal) or an exit (File > Exit), then a restart.
-            if self.gdb.poll() is not None or not os.path.exists("/proc/%d" % self.pid):
+            if self.ended():
+                try:
+                    self.gdb.wait(timeout=120)  # its report is complete once it ends
+                except subprocess.TimeoutExpired:
+                    self.gdb.kill()
                 with open(self.gdb_log, errors="replace") as f:
                     text = f.read()
                 # "It stopped with signal" is gdb's "info program" after a signal stopped it;
@@ -639,16 +658,6 @@ class Monkey:
                     return 3
                 self.prelude()
                 continue
-            now = time.time()
-            if now - last_ping > 2:
-                last_ping = now
-                if not self.answers():
-                    self.log("HANG at step %d (seed %d): no answer to _NET_WM_PING for %d s" %
-                             (self.step, args.seed, args.hang_seconds))
-                    self.shot("hang-%d.png" % self.step)
-                    os.kill(self.pid, signal.SIGINT)  # gdb stops it and writes every thread's stack
-                    self.report_stop("HANG")
-                    return 2
             if now - last_shot > 60:
                 last_shot = now
                 self.shot("step-%05d.png" % self.step)
