@@ -5,8 +5,9 @@ Starts build/bin/VeltoraStudio under gdb on its own Xvfb display (1920x1080) wit
 openbox, as the user "nobody" with a fresh private HOME (the XDG folders inside it) and a
 throw-away working folder, and sends random clicks, double, right and middle clicks
 (primary paste), drags, wheel turns, keys, shortcuts, menu accelerators and typed text
-to whichever studio window is on top (the topmost mapped window whose _NET_WM_PID is the
-studio's: a dialog, a menu, a tour window). Now and then a program takes the clipboard
+to whichever studio window is on top (the topmost mapped window whose _NET_WM_PID is
+the studio's: a dialog, a menu, a tour window), and now and then clicks the main
+window's menu bar and tool bar. Now and then a program takes the clipboard
 and the primary selection and quits, so that pastes find no owner. Every action is
 logged with the time and its step number; step N's choices come from "seed:N" alone, so
 the same seed replays the same choices (positions are fractions of the window on top:
@@ -40,7 +41,7 @@ PATH that log what they were asked to open, and $BROWSER is "true"; any other pr
 the studio starts (found by a marker in its environment) is killed; the compile service
 is our own, on a private loopback port; a tour or preview that plays for 20 s (a
 frameless studio window on top, or the main window hidden) gets Escape; a dialog that
-keeps the input for 60 steps gets Escape, at 90 steps Alt+F4; the update check is off.
+keeps the input for 30 steps gets Escape, at 45 steps Alt+F4; the update check is off.
 Needs root (to start the studio as nobody), python3 (standard library only), Xvfb,
 openbox, xdotool, gdb, libX11 and tkinter (the clipboard owner that quits).
 """
@@ -522,9 +523,17 @@ class Monkey:
             self.xdo("type", "--delay", 8, "--", text)
             return "type %r in %s" % (text, where)
         if kind < 0.91:
-            letter = ALT_KEYS[int(pick * len(ALT_KEYS))]
-            self.xdo("key", "alt+" + letter, *(["Down"] * count), "Return")
-            return "menu alt+%s, Down x%d, Return in %s" % (letter, count, where)
+            if pick < 0.5:
+                letter = ALT_KEYS[int(pick * 2 * len(ALT_KEYS))]
+                self.xdo("key", "alt+" + letter, *(["Down"] * count), "Return")
+                return "menu alt+%s, Down x%d, Return in %s" % (letter, count, where)
+            # The main window's menu bar (its items lie in the first 300 pixels).
+            m = self.x.geometry(self.main)
+            at = (m[0] + int(fx * 300), m[1] + 20)
+            self.xdo("mousemove", *at, "click", 1)
+            time.sleep(0.3)
+            self.xdo("key", *(["Down"] * count), "Return")
+            return "menu bar click %d,%d, Down x%d, Return" % (at + (count,))
         if kind < 0.93:
             self.drop_clipboard(text if pick < 0.5 else None)
             return "clipboard: a program took it%s and quit" % (" with %r" % text if pick < 0.5 else "")
@@ -532,6 +541,11 @@ class Monkey:
             self.xdo("mousemove", *p, "click", 1)
             self.xdo("key", "ctrl+a", "ctrl+v")
             return "click %d,%d, Ctrl+A, Ctrl+V in %s" % (p + (where,))
+        if kind < 0.98 and client == self.main:
+            # The design page's tool bar, whose small buttons open most editors.
+            at = (geo[0] + 165 + int(fx * 530), geo[1] + 40)
+            self.xdo("mousemove", *at, "click", 1)
+            return "tool bar click %d,%d in %s" % (at + (where,))
         time.sleep(0.3 + pick)
         return "wait %.1f s" % (0.3 + pick)
 
@@ -672,8 +686,8 @@ class Monkey:
             top = self.top_window()
             if top and top[0] != self.main and top[0] == same_top:
                 same_steps += 1
-                if same_steps in (60, 90):
-                    keys = ["Escape"] if same_steps == 60 else ["alt+F4"]
+                if same_steps in (30, 45):
+                    keys = ["Escape"] if same_steps == 30 else ["alt+F4"]
                     self.xdo("windowactivate", "--sync", top[0])
                     self.xdo("key", *keys)
                     self.log("0x%x has been on top for %d steps: %s" % (top[0], same_steps, keys[0]))
