@@ -92,7 +92,7 @@ settings() {
     mkdir -p "$dir"
     cat >"$dir/VeltoraStudio.config" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
-<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckForUpdates>False</AutoCheckForUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
+<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
 XML
 }
 
