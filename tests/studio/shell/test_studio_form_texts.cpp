@@ -10,6 +10,7 @@
 #include "app/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraRegistration.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -350,6 +352,13 @@ TEST(FormTexts, NoTextOfAFormIsCutInAnyLanguage)
             // The window rows show for a dimmed area on a window.
             if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(form.get()))
                 dimmed->rbWindow->setChecked(true);
+            // Rows of a 100 x 100 and a 1024 x 1024 image (scale "x 10.240").
+            if (auto *images = qobject_cast<TfrmVeltoraEditMultiResBmp *>(form.get()))
+                for (int side : {100, 1024}) {
+                    QImage image(side, side, QImage::Format_ARGB32);
+                    image.fill(Qt::darkCyan);
+                    ASSERT_TRUE(images->AddBitmapFromImage(image));
+                }
             layOut(form.get());
             expectNothingCut(form.get(), where);
             form->hide();
