@@ -1,12 +1,15 @@
 #include "app/StudioDialogs.h"
 
 #include "app/DeferredRequests.h"
+#include "app/StudioHostWindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 TStudioDialogRunner &dialogRunner()
@@ -29,12 +32,38 @@ TDeferredRequests &afterNestedWaits()
     static TDeferredRequests requests;
     return requests;
 }
+
+// The window Dialog is opened from, or null when none is shown.
+QWidget *openingWindow(const QWidget *Dialog)
+{
+    QWidget *parent = Dialog->parentWidget() ? Dialog->parentWidget()->window() : nullptr;
+    for (QWidget *w : {QApplication::activeWindow(), QApplication::activeModalWidget(), parent, StudioMainWindow()})
+        if (w && w != Dialog && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            return w;
+    return nullptr;
+}
+
+// Qt takes a dialog's transient parent from its parent widget, which is not always the
+// window the user works in: the find dialog belongs to no editor, the inspector's editors
+// to no window, and a window stacked below its owner would hide whatever it shows.
+void keepAboveOpeningWindow(QWidget *Dialog)
+{
+    QWidget *owner = openingWindow(Dialog);
+    if (!owner) return;
+    Dialog->winId();
+    owner->winId();
+    QWindow *dialog = Dialog->windowHandle();
+    for (const QWindow *w = owner->windowHandle(); w; w = w->transientParent())
+        if (w == dialog) return; // the opener stays above this dialog already
+    dialog->setTransientParent(owner->windowHandle());
+}
 } // namespace
 
 int ExecuteStudioDialog(QDialog *Dialog)
 {
     const TNestedWait wait;
     if (dialogRunner()) return dialogRunner()(Dialog);
+    keepAboveOpeningWindow(Dialog);
     return Dialog->exec();
 }
 
@@ -52,6 +81,7 @@ int RunModelessStudioDialog(QDialog *Dialog)
     QObject::connect(Dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     QObject::connect(Dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     Dialog->setModal(false);
+    keepAboveOpeningWindow(Dialog);
     Dialog->show();
     Dialog->raise();
     Dialog->activateWindow();
@@ -89,6 +119,7 @@ QString RunFileDialog(const TFileDialogRequest &Request)
     const QStringList filters = dialog.nameFilters();
     if (Request.FilterIndex > 0 && Request.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(Request.FilterIndex - 1));
+    keepAboveOpeningWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     if (Request.ChosenFilterIndex) *Request.ChosenFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().constFirst();

@@ -12,6 +12,10 @@ class QDialog;
 class QObject;
 class QWidget;
 
+// Every dialog shown here, file choosers too, is kept above the window it is opened from
+// (the active one, else the topmost modal one, else its parent, else the main window):
+// that window becomes its transient parent, WM_TRANSIENT_FOR under X11.
+
 // Runs Dialog modally and returns its result; the installed runner when there is one.
 int ExecuteStudioDialog(QDialog *Dialog);
 

@@ -239,10 +239,13 @@ void TfrmVeltoraFindDialog::RunStep(int Kind)
 TfrmVeltoraFindDialog *FindInCodeDialog(bool Create)
 {
     if (!findDialog() && Create) {
-        // Freed with the main window when there is one.
-        QWidget *main = nullptr;
-        if (TVerbalixDispatcher *d = StudioDispatcher()) main = qobject_cast<QWidget *>(d->parent());
-        findDialog() = new TfrmVeltoraFindDialog(main);
+        // No parent widget: a child of the main window would be disabled with it while
+        // an editor runs its own session. It is freed with the main window when there
+        // is one, and kept above whichever editor opens it.
+        findDialog() = new TfrmVeltoraFindDialog();
+        if (TVerbalixDispatcher *d = StudioDispatcher())
+            if (QObject *main = d->parent())
+                QObject::connect(main, &QObject::destroyed, [] { FreeFindInCodeDialog(); });
     }
     return findDialog();
 }

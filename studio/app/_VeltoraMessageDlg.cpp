@@ -16,6 +16,10 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 const int ButtonModalResults[12] = {6, 7, 1, 2, 3, 4, 5, 12, 13, 14, 9, 8};
 
@@ -25,9 +29,13 @@ const char *const CaptionKeys[12] = {"strsYes",    "strsNo",  "strsOK",      "st
 const char *const CaptionTexts[12] = {"Yes",    "No",  "OK",        "Cancel",     "Abort", "Retry",
                                       "Ignore", "All", "No to All", "Yes to All", "Help",  "Close"};
 // Every button at least this size; the row of them is centred in a strip as high as
-// ButtonStrip at the bottom of a box of ClientSize.
+// ButtonStrip at the bottom of a box of at least ClientSize.
 constexpr int ButtonWidth = 93, ButtonHeight = 25, ButtonStrip = 34;
 constexpr QSize ClientSize(488, 136);
+// Around the text: the margin, and the icon with the gap beside it.
+constexpr int Margin = 16, IconSize = 48, IconGap = 16;
+// Room kept free around the box on its screen, for the frame and the desktop's edges.
+constexpr int ScreenRoom = 64;
 } // namespace
 
 TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
@@ -43,7 +51,7 @@ TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
     qvGlyphsLayerManager1->SetActiveLayer(0);
 
     GlyphMsgType = NewNamed<TqvMultiLayerGlyph>(this, "GlyphMsgType");
-    GlyphMsgType->setFixedSize(48, 48);
+    GlyphMsgType->setFixedSize(IconSize, IconSize);
     GlyphMsgType->SetLayerManager(qvGlyphsLayerManager1);
     PathWarning = NewNamed<TqvPathDisplay>(this, "PathWarning");
     PathError = NewNamed<TqvPathDisplay>(this, "PathError");
@@ -72,12 +80,12 @@ TFormOurMessageDlg::TFormOurMessageDlg(QWidget *parent) : QDialog(parent)
     const int above = (ButtonStrip - ButtonHeight) / 2;
     HBox(strip, {nullptr, LayoutButtons, nullptr}, 0)
             ->setContentsMargins(0, above, 0, ButtonStrip - ButtonHeight - above);
-    QBoxLayout *page =
-            VBox(this,
-                 {HBox(nullptr, {VBox(nullptr, {GlyphMsgType, nullptr}), LabelMessageText}, 0, 16), LayoutInput, strip},
-                 16, 8);
-    page->setContentsMargins(16, 16, 16, 0);
-    resize(ClientSize);
+    QBoxLayout *page = VBox(
+            this,
+            {HBox(nullptr, {VBox(nullptr, {GlyphMsgType, nullptr}), LabelMessageText}, 0, IconGap), LayoutInput, strip},
+            Margin, 8);
+    page->setContentsMargins(Margin, Margin, Margin, 0);
+    fitToMessage();
     connect(edInputValue, &QLineEdit::textChanged, this, &TFormOurMessageDlg::inputChanged);
 
     Lang = new TVerbalixLinked(this);
@@ -104,6 +112,31 @@ void TFormOurMessageDlg::SetTextMessage(const QString &Text)
 {
     FMessage = Text;
     LabelMessageText->setText(Text);
+}
+
+void TFormOurMessageDlg::fitToMessage()
+{
+    // The fonts of the look, as the box will be shown.
+    ensurePolished();
+    LabelMessageText->ensurePolished();
+    // Every layout of the box again: a nested one keeps what it learnt of the label
+    // before it had a text to wrap.
+    layout()->invalidate();
+    layout()->activate();
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    const QSize most = available.isValid() ? available.size().shrunkBy({ScreenRoom, ScreenRoom, ScreenRoom, ScreenRoom})
+                                           : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int beside = 2 * Margin + IconSize + IconGap;
+    // Wide enough for the buttons and for the widest word (a file path), never wider
+    // than the screen; then wider while the wrapped text is taller than the screen.
+    int widest = 0;
+    for (const QString &word : FMessage.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = qMax(widest, LabelMessageText->fontMetrics().horizontalAdvance(word));
+    const int maxWidth = qMax(ClientSize.width(), most.width());
+    int width = qMin(maxWidth, std::max({ClientSize.width(), minimumSizeHint().width(), beside + widest + 1}));
+    while (heightForWidth(width) > most.height() && width < maxWidth) width = qMin(maxWidth, width + width / 8);
+    const int height = qBound(ClientSize.height(), heightForWidth(width), qMax(ClientSize.height(), most.height()));
+    setFixedSize(width, height);
 }
 
 void TFormOurMessageDlg::SetMsgType(TMsgDlgType Type)
@@ -182,6 +215,13 @@ void TFormOurMessageDlg::inputChanged()
     else if (FOnlyFloat)
         QLocale().toDouble(text, &ok);
     FOKBtn->setEnabled(ok);
+}
+
+void TFormOurMessageDlg::setVisible(bool Visible)
+{
+    // Sized before it is placed, with the text, buttons and rows it shows.
+    if (Visible && !isVisible()) fitToMessage();
+    QDialog::setVisible(Visible);
 }
 
 void TFormOurMessageDlg::keyPressEvent(QKeyEvent *Event)

@@ -45,6 +45,7 @@ public:
     int ModalResult() const { return FModalResult; }
     // Ends the box with a modal result; a rejection (the close box) answers 2.
     void done(int Result) override;
+    void setVisible(bool Visible) override;
 
     TqvGlyphsLayerManager *qvGlyphsLayerManager1;
     TqvImageList *ImageListMsgIcons;
@@ -61,6 +62,9 @@ protected:
 
 private:
     void inputChanged();
+    // The box at least at its design size, grown (within its screen) until the message
+    // and the buttons show whole.
+    void fitToMessage();
     QString FMessage;
     TMsgDlgType FMsgType = TMsgDlgType::mtCustom;
     TMsgDlgButtons FButtons;

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 
 #include <map>
@@ -404,7 +405,24 @@ void TfrmVeltoraEditMultiResBmp::UpdateListItemByBitmapItem(QListWidgetItem *Lis
     if (TFrameMultiResBitmapItem *row = frameOf(ListItem)) {
         row->Item = Item;
         row->UpdateUIByBitmap(Item, FFileNames.value(Item));
+        keepRowsWhole();
     }
+}
+
+void TfrmVeltoraEditMultiResBmp::keepRowsWhole()
+{
+    // The list is never narrower than its widest row needs (a long size, a translated
+    // label): the splitter and the dialog make room instead of cutting the row's texts.
+    int widest = 0;
+    for (int i = 0; i < ListBoxBitmapsList->count(); ++i)
+        if (TFrameMultiResBitmapItem *row = frameOf(ListBoxBitmapsList->item(i))) {
+            row->ensurePolished();
+            widest = qMax(widest, row->minimumSizeHint().width());
+        }
+    const int scrollBar =
+            ListBoxBitmapsList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBoxBitmapsList);
+    ListBoxBitmapsList->setMinimumWidth(
+            qMax(ListBoxBitmapsList->minimumWidth(), widest + 2 * ListBoxBitmapsList->frameWidth() + scrollBar));
 }
 
 void TfrmVeltoraEditMultiResBmp::UpdatePreview()

@@ -92,6 +92,7 @@ private:
     void listContextMenu(const QPoint &Pos);
     void applyHints();
     void reportScaleCollision(const TFixedBitmapItem *Item);
+    void keepRowsWhole();
 
     TFixedMultiResBitmap *FEditBitmap;
     QHash<const TFixedBitmapItem *, QString> FFileNames;

@@ -1,23 +1,35 @@
 // The screen colour picker and child dialogs as users reach them: each dialog runs
 // modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
-// clicks and types on the real display.
+// clicks and types on the real display. Child dialogs stay above the window they are
+// opened from, as the window manager stacks them.
 #include "../list_and_play/StudioTestSupport.h"
 #include "OpenboxSession.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraDialogTemplate.h"
+#include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraSettings.h"
 #include "common/xscreenshot.h"
 #include "controls/Brush.h"
 #include "editors/ColorSelection.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraColorEditor.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraFrameScreenColorPicker.h"
 #include "editors/_VeltoraSVGPathDataEditor.h"
+#include "editors/_VeltoraTextEditor.h"
+#include "inspector/PropertyInspector.h"
+#include "pages/design/DesignPage.h"
+#include "pages/design/DesignerPanel.h"
+#include "pages/design/TooltipList.h"
 #include "platform/X11DisplayServer.h"
+#include "richtext/_VeltoraRTFEditor.h"
 #include "rtl/Graphics.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -52,6 +65,13 @@ void stop(QProcess &P)
     }
 }
 
+// Closes every dialog still shown, modal or not, so that a failed script ends its test.
+void rejectShownDialogs()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) d->reject();
+}
+
 // Openbox on the test display for the whole run, unless a window manager runs already.
 const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new OpenboxSession);
 
@@ -71,8 +91,8 @@ public:
             if (FClock.elapsed() > 20000) {
                 ADD_FAILURE() << "step not done in time: " << FSteps[FNext].first;
                 FTimer.stop();
-                // Let the test end: close whatever modal dialog is open.
-                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+                // Let the test end: close whatever dialog is open.
+                rejectShownDialogs();
                 return;
             }
             if (FSteps[FNext].second()) {
@@ -86,7 +106,7 @@ public:
         QObject::connect(&FWatchdog, &QTimer::timeout, [this] {
             if (FWatchdog.interval() > 1000) ADD_FAILURE() << "dialogs still open at the end";
             FWatchdog.setInterval(1000);
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+            rejectShownDialogs();
         });
         FWatchdog.start(60000);
     }
@@ -159,6 +179,94 @@ std::function<bool()> run(const QStringList &Args)
         return true;
     };
 }
+
+using Steps = std::vector<std::pair<const char *, std::function<bool()>>>;
+
+// Windows stacked bottom to top in this order by the window manager; otherwise the
+// titles as it stacks them, front to back.
+::testing::AssertionResult stackedInOrder(const QList<QWidget *> &BottomToTop)
+{
+    const QList<TPlatformWindow> frontToBack = TX11DisplayServer().Windows();
+    const auto indexOf = [&](const QWidget *W) {
+        for (int i = 0; i < frontToBack.size(); ++i)
+            if (W && frontToBack.at(i).Number == TWindowNumber(W->winId())) return i;
+        return -1;
+    };
+    int below = int(frontToBack.size());
+    bool inOrder = true;
+    for (const QWidget *w : BottomToTop) {
+        const int at = indexOf(w);
+        inOrder = inOrder && at >= 0 && at < below;
+        below = at;
+    }
+    if (inOrder) return ::testing::AssertionSuccess();
+    QStringList titles;
+    for (const TPlatformWindow &w : frontToBack) titles << w.Title;
+    QStringList wanted;
+    for (auto it = BottomToTop.crbegin(); it != BottomToTop.crend(); ++it) wanted << (*it)->windowTitle();
+    return ::testing::AssertionFailure() << "stacked front to back: " << titles.join(" | ").toStdString()
+                                         << "; wanted: " << wanted.join(" | ").toStdString();
+}
+
+// Expects the windows in this order once the window manager has restacked them.
+void expectStacked(const QList<QWidget *> &BottomToTop)
+{
+    if (QTest::qWaitFor([&] { return bool(stackedInOrder(BottomToTop)); }, 3000)) return;
+    EXPECT_TRUE(stackedInOrder(BottomToTop));
+}
+
+TfrmVeltoraFindDialog *shownFindDialog()
+{
+    TfrmVeltoraFindDialog *find = FindInCodeDialog(false);
+    return exposed(find) && find->isActiveWindow() ? find : nullptr;
+}
+
+// Once Windows() are up (bottom to top, the last one active): Ctrl+F opens Find above
+// them, a text that is not there brings the not-found box above Find, and closing each
+// leaves the one below it on top.
+Steps findOver(std::function<QList<QWidget *>()> Windows)
+{
+    auto below = std::make_shared<QList<QWidget *>>();
+    const auto with = [below](std::initializer_list<QWidget *> Above) { return *below + QList<QWidget *>(Above); };
+    return {
+            {"the window to search is active",
+             [Windows, below] {
+                 *below = Windows();
+                 return !below->contains(nullptr) && exposed(below->last()) && below->last()->isActiveWindow();
+             }},
+            {"Ctrl+F", run({"sleep", "0.3", "key", "ctrl+f"})},
+            {"Find above the window it searches",
+             [with] {
+                 if (!shownFindDialog()) return false;
+                 expectStacked(with({shownFindDialog()}));
+                 return true;
+             }},
+            {"a text that is not there", run({"type", "no such text"})},
+            {"Find Next", run({"key", "Return"})},
+            {"the not-found box above Find",
+             [with] {
+                 auto *box = modal<TFormOurMessageDlg>();
+                 if (!box || !box->isActiveWindow()) return false;
+                 expectStacked(with({FindInCodeDialog(false), box}));
+                 return true;
+             }},
+            {"OK", run({"key", "Return"})},
+            {"Find again above the window it searches",
+             [with] {
+                 if (modal<TFormOurMessageDlg>() || !shownFindDialog()) return false;
+                 expectStacked(with({shownFindDialog()}));
+                 return true;
+             }},
+            {"Escape", run({"key", "Escape"})},
+            {"Find closed, the searched window on top",
+             [with] {
+                 if (exposed(FindInCodeDialog(false))) return false;
+                 expectStacked(with({}));
+                 return true;
+             }},
+    };
+}
+
 // In the brush editor shown modally: the gradient page's first point, its colour dialog,
 // a pick at X, Y on the screen, then OK in both dialogs.
 std::vector<std::pair<const char *, std::function<bool()>>> pickGradientPoint(const char *X, const char *Y)
@@ -351,4 +459,104 @@ TEST(ChildDialogs, TheSVGEditorStaysAboveTheStayOnTopDialogThatOpensIt)
     EXPECT_TRUE(ShowSVGEditor(QStringLiteral("Edit SVG data"), text, &host));
     EXPECT_TRUE(script.Done());
     host.hide();
+}
+
+// Find, and the message it shows, stay above the editor they search: the text and
+// rich-text editors the inspector opens, the SVG editor the stay-on-top dimmed
+// background editor opens, and the code page.
+TEST(ChildDialogs, FindStaysAboveTheEditorItSearches)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    auto w = NewStudioWindow();
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(exposed(w.get()) && w->isActiveWindow(), 10000);
+    QWidget *main = w.get();
+    TPropertyInspector *inspector = w->designPage()->designer()->inspector();
+    const auto newTip = [&](const char *Kind) {
+        w->designPage()->tooltipList()->addNewTipClassToProject(
+                GlobalRegisteredIntroClasses().ClassByName(QLatin1String(Kind)));
+    };
+    // A new tooltip of Kind, then the "..." of its row Path: the row's editor opens (the
+    // call returns once it is closed).
+    const auto editRow = [&](const char *Kind, const char *Path) {
+        return [&, Kind, Path] {
+            newTip(Kind);
+            inspector->setCurrentItem(inspector->GetOITreeItemByPropPath(QLatin1String(Path), true));
+            ASSERT_TRUE(inspector->InPlaceEditor()) << Path;
+            auto *more =
+                    inspector->InPlaceEditor()->findChild<QToolButton *>(QStringLiteral("IntBuiltInEditorEditBtn"));
+            ASSERT_TRUE(more && more->isEnabled()) << Path;
+            more->click();
+        };
+    };
+    const auto dimmedEditor = []() -> QDialog * {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TformVeltoraDimmedBGSettings *>(t); form && exposed(form)) return form;
+        return nullptr;
+    };
+    const std::pair<const char *, std::function<bool()>> closeEditor{"the editor closed", [] {
+                                                                         auto *d = modal<QDialog>();
+                                                                         if (d) d->reject();
+                                                                         return d != nullptr;
+                                                                     }};
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Open;
+        std::function<QList<QWidget *>()> Windows; // bottom to top, once they are up
+        Steps Before, After;
+    } cases[] = {
+            {"text editor",
+             editRow("Chat Balloon", "x.Description"),
+             [main] {
+                 return QList<QWidget *>{main, modal<TfrmVLTextEditor>()};
+             },
+             {},
+             {closeEditor}},
+            {"rich-text editor",
+             editRow("RTF Chat Balloon", "x.DescriptionRTF"),
+             [main] {
+                 return QList<QWidget *>{main, modal<TfrmVLRTFEditor>()};
+             },
+             {},
+             {closeEditor}},
+            {"SVG editor over the dimmed background editor",
+             [&] {
+                 newTip("Chat Balloon");
+                 Trigger(*w, TfrmVeltoraStudioMain::Command::EditDimming);
+             },
+             [main, dimmedEditor] {
+                 return QList<QWidget *>{main, dimmedEditor(), modal<TfrmVLSVGPathEditor>()};
+             },
+             {{"the dimmed background editor, a custom shape",
+               [dimmedEditor] {
+                   auto *form = static_cast<TformVeltoraDimmedBGSettings *>(dimmedEditor());
+                   if (!form || !form->isActiveWindow()) return false;
+                   form->ckbDimmingActive->setChecked(true);
+                   form->cbWindowShape->setCurrentIndex(form->cbWindowShape->count() - 1);
+                   QTimer::singleShot(0, form->btEditPath, &QToolButton::click);
+                   return true;
+               }}},
+             {closeEditor,
+              {"the dimmed background editor closed",
+               [dimmedEditor] {
+                   if (QDialog *form = dimmedEditor()) form->reject();
+                   return true;
+               }}}},
+            {"code page",
+             [&] { w->SwitchToTab(TfrmVeltoraStudioMain::Page::Code, true); },
+             [main] { return QList<QWidget *>{main}; },
+             {},
+             {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Steps steps = c.Before;
+        for (auto &step : findOver(c.Windows)) steps.push_back(step);
+        Script script(steps, c.After);
+        c.Open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 60000));
+    }
+    w->SetProjectChanged(false);
+    w->close();
 }

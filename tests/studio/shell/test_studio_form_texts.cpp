@@ -5,10 +5,12 @@
 
 #include "app/StudioDialogs.h"
 #include "app/StudioFormRegistry.h"
+#include "app/StudioText.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
 #include "project/_VeltoraRegistration.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -40,6 +43,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // Sizes in failure messages as "W x H".
 void PrintTo(const QSize &Size, std::ostream *Out) { *Out << Size.width() << " x " << Size.height(); }
@@ -105,10 +110,22 @@ void checkLabel(const QLabel *L, QList<CutText> &Cut)
     // A text shortened on purpose (a long file path) keeps its whole text in a hint.
     if (text.contains(QChar(0x2026)) && !hasHint(L)) Cut.append({nameOf(L), text, 0, room.width()});
     if (L->wordWrap()) {
-        // Every word on a line of its own at most, and all the lines in the height.
-        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (L->fontMetrics().horizontalAdvance(word) > room.width())
-                Cut.append({nameOf(L), word, L->fontMetrics().horizontalAdvance(word), room.width()});
+        // No line wider than the label (a word is broken only where the text allows it,
+        // as after "/" in a path), and all the lines in the height.
+        for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, L->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                if (line.naturalTextWidth() > room.width())
+                    Cut.append({nameOf(L), paragraph.mid(line.textStart(), line.textLength()),
+                                int(std::ceil(line.naturalTextWidth())), room.width()});
+            }
+            layout.endLayout();
+        }
         if (L->heightForWidth(L->width()) > L->height())
             Cut.append({nameOf(L) + QStringLiteral(" (height)"), text, L->heightForWidth(L->width()), L->height()});
         return;
@@ -273,33 +290,77 @@ void expectNothingCut(QWidget *Form, const QString &Where)
 {
     for (const CutText &c : cutTexts(Form)) ADD_FAILURE() << Where.toStdString() << ": " << c;
 }
+
+const TStudioFormEntry &entryOf(const char *ClassName)
+{
+    const auto entry = std::find_if(StudioFormEntries().cbegin(), StudioFormEntries().cend(),
+                                    [&](const TStudioFormEntry &e) { return e.ClassName == ClassName; });
+    EXPECT_NE(entry, StudioFormEntries().cend()) << ClassName;
+    return *entry;
+}
+
+// The longest messages of the studio, as the main window makes them in Language: the
+// settings and templates files set aside at start and the two files that cannot be
+// written at close (under a long home folder), and a project of a newer version.
+QStringList longestMessages(TqvCustomLang *MainLang, int Language)
+{
+    MainLang->SetActLang(Language);
+    const QString folder = QStringLiteral("/home/maria-fernanda.rodriguez-castillo/.config/Ornavel/VeltoraStudio/");
+    const QString settings = folder + QStringLiteral("VeltoraStudio.config"),
+                  templates = folder + QStringLiteral("VeltoraStudio.templates");
+    return {StudioText(MainLang, QStringLiteral("IDS_SettingsNotLoaded"),
+                       QStringLiteral("Some settings could not be read and were set aside; the defaults are used.")) +
+                    QStringLiteral("\n\nThe file \"%1\" is not a valid XML document (line 1, column 38): Premature end "
+                                   "of document.\nThe file \"%2\" cannot be read: its elements nest deeper than 256 "
+                                   "levels")
+                            .arg(settings, templates),
+            QStringLiteral("Cannot create file \"%1\". Permission denied\nCannot create file \"%2\". Permission denied")
+                    .arg(templates, settings),
+            QStringLiteral("The project version is newer than the currently supported project version! Some features "
+                           "of the project could be lost. Please use the respective application version to edit this "
+                           "project!")};
+}
 } // namespace
 
 // The dialogs (and every other form but the main window) in each language.
 TEST(FormTexts, NoTextOfAFormIsCutInAnyLanguage)
 {
     RegisterVeltoraEngineClasses();
+    // The main window's texts of the messages (the window itself is the next test's).
+    TqvCustomLang *mainLang = nullptr;
+    const std::unique_ptr<QWidget> main = entryOf("TfrmVeltoraStudioMain").Create(mainLang);
     for (const TStudioFormEntry &e : StudioFormEntries()) {
         if (e.ClassName == QLatin1String("TfrmVeltoraStudioMain")) continue;
         for (int language = 1; language <= 4; ++language) {
             TqvCustomLang *lang = nullptr;
             std::unique_ptr<QWidget> form = e.Create(lang);
             lang->SetActLang(language);
+            const QString where = e.ClassName + QLatin1Char(' ') + QLatin1String(LanguageNames[language]);
             if (auto *box = qobject_cast<TFormOurMessageDlg *>(form.get())) {
-                // One of the longest messages, and the buttons with the longest captions.
+                // The longest messages, with the buttons of the longest captions.
                 box->SetMsgType(TMsgDlgType::mtWarning);
-                box->SetTextMessage(QStringLiteral(
-                        "The project version is newer than the currently supported project version! Some features "
-                        "of the project could be lost. Please use the respective application version to edit this "
-                        "project!"));
                 box->SetButtons(
                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbCancel});
+                for (const QString &message : longestMessages(mainLang, language)) {
+                    box->SetTextMessage(message);
+                    layOut(box);
+                    expectNothingCut(box, where + QStringLiteral(", ") + message.left(40));
+                    box->hide();
+                }
+                continue;
             }
             // The window rows show for a dimmed area on a window.
             if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(form.get()))
                 dimmed->rbWindow->setChecked(true);
+            // Rows of a 100 x 100 and a 1024 x 1024 image (scale "x 10.240").
+            if (auto *images = qobject_cast<TfrmVeltoraEditMultiResBmp *>(form.get()))
+                for (int side : {100, 1024}) {
+                    QImage image(side, side, QImage::Format_ARGB32);
+                    image.fill(Qt::darkCyan);
+                    ASSERT_TRUE(images->AddBitmapFromImage(image));
+                }
             layOut(form.get());
-            expectNothingCut(form.get(), e.ClassName + QLatin1Char(' ') + QLatin1String(LanguageNames[language]));
+            expectNothingCut(form.get(), where);
             form->hide();
         }
     }
@@ -364,13 +425,11 @@ TEST(FormSizes, DialogsOpenAtTheirDesignSizes)
                 {"TfrmVeltoraProjectSettings", 508, 292}, {"TfrmVeltoraAnimationSettings", 392, 468},
                 {"TfrmVeltoraEditPointerPos", 272, 440}};
     for (const auto &r : rows) {
-        const auto entry = std::find_if(StudioFormEntries().cbegin(), StudioFormEntries().cend(),
-                                        [&](const TStudioFormEntry &e) { return e.ClassName == r.Form; });
-        ASSERT_NE(entry, StudioFormEntries().cend()) << r.Form;
+        const TStudioFormEntry &entry = entryOf(r.Form);
         for (int language = 1; language <= 4; ++language) {
             SCOPED_TRACE(std::string(r.Form) + " " + LanguageNames[language]);
             TqvCustomLang *lang = nullptr;
-            std::unique_ptr<QWidget> form = entry->Create(lang);
+            std::unique_ptr<QWidget> form = entry.Create(lang);
             lang->SetActLang(language);
             auto *box = qobject_cast<TFormOurMessageDlg *>(form.get());
             if (box) {
