@@ -31,20 +31,41 @@ public:
 
     void Stop()
     {
+        // Stopped while speaking, it reports the stop from its own thread, late on a busy machine.
+        FStopReportDue = Engine->state() == QTextToSpeech::Speaking;
         Engine->stop();
         FStopped.start();
     }
-    // After a stop the synthesizer still reports the end of what it was given, for
-    // up to this long; meanwhile its reports are stale and it is handed nothing new.
+    // After a stop the synthesizer still reports the end of what it was given: until it
+    // has reported the stop (for StopReportWaitMs at most), and for SettleAfterStopMs in
+    // any case; meanwhile its reports are stale and it is handed nothing new.
     int SettlingMs() const
     {
-        return FStopped.isValid() ? int(qMax<qint64>(0, SettleAfterStopMs - FStopped.elapsed())) : 0;
+        if (!FStopped.isValid()) return 0;
+        qint64 left = SettleAfterStopMs - FStopped.elapsed();
+        if (stopReportDue() && Engine->state() == QTextToSpeech::Speaking) left = qMax<qint64>(left, StopReportPollMs);
+        return int(qMax<qint64>(0, left));
     }
+    // Whether the report being delivered belongs to a stopped text.
+    bool ReportStale() const { return FReportStale; }
 
 private:
     static constexpr qint64 SettleAfterStopMs = 300;
+    static constexpr qint64 StopReportWaitMs = 2000;
+    static constexpr qint64 StopReportPollMs = 20;
     static constexpr qint64 ShutdownWaitMs = 2000;
-    explicit TSharedSynthesizer(QTextToSpeech *AEngine) : Engine(AEngine) {}
+    explicit TSharedSynthesizer(QTextToSpeech *AEngine) : Engine(AEngine)
+    {
+        // Connected before any engine, so every report is judged before an engine sees it.
+        QObject::connect(Engine, &QTextToSpeech::stateChanged, Engine, [this](QTextToSpeech::State State) {
+            // The synthesizer's state is already the reported one: the stop's report is
+            // known by the flag alone.
+            FReportStale = SettlingMs() > 0 || (stopReportDue() && State != QTextToSpeech::Speaking);
+            if (State != QTextToSpeech::Speaking) FStopReportDue = false;
+        });
+    }
+
+    bool stopReportDue() const { return FStopReportDue && FStopped.elapsed() < StopReportWaitMs; }
 
     static TSharedSynthesizer *create()
     {
@@ -78,6 +99,8 @@ private:
     }
 
     QElapsedTimer FStopped;
+    bool FStopReportDue = false;
+    bool FReportStale = false;
 };
 } // namespace
 
@@ -169,7 +192,7 @@ TgoTextToSpeechImplementation::TgoTextToSpeechImplementation()
             [this] { QTimer::singleShot(PhraseGapMs, this, [this] { FDelegate->SayNextPhrase(); }); });
     // With this object as context the delegate always runs on this object's thread.
     connect(FSpeechSynthesizer, &QTextToSpeech::stateChanged, this, [this, shared](QTextToSpeech::State State) {
-        if (ownsSynthesizer()) FDelegate->StateChanged(State, shared->SettlingMs() > 0);
+        if (ownsSynthesizer()) FDelegate->StateChanged(State, shared->ReportStale());
     });
     FAvailable = true;
     DoAvailable();

@@ -22,6 +22,8 @@ void TVeltoraXMLWriter::grow(qsizetype Chars)
 
 void TVeltoraXMLWriter::put(QStringView Text)
 {
+    // An empty text may have no data, and the output none yet: memcpy takes no null pointer.
+    if (Text.isEmpty()) return;
     reserveFor(Text.size());
     memcpy(FCursor, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
     FCursor += Text.size();

@@ -8,7 +8,6 @@
 #include "tooltips/_ToolTipLayout.h"
 #include "tooltips/_ToolTipOutlines.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
@@ -883,8 +882,13 @@ TTipClosedReason TVeltoraToolTipCustomBalloon::DisplayIntroTip()
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
     FDisplayLoop = &loop;
-    QCoreApplication::processEvents();
-    if (self && window && ClosedReason == TTipClosedReason::None && window->Visible()) loop.exec();
+    // The first events are handled inside the loop too: a quit asked for before exec()
+    // would be lost, and an object freed with deleteLater() from an event handled
+    // outside the loop would stay until the display ends.
+    QTimer::singleShot(0, &loop, [&] {
+        if (!self || !window || ClosedReason != TTipClosedReason::None || !window->Visible()) loop.quit();
+    });
+    loop.exec();
     if (!self) return TTipClosedReason::ClickedCancel;
     FDisplayLoop = nullptr;
     if (ClosedReason == TTipClosedReason::None) ClosedReason = TTipClosedReason::ClickedCancel;

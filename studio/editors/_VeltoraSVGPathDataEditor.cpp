@@ -67,7 +67,8 @@ TfrmVLSVGPathEditor::TfrmVLSVGPathEditor(QWidget *parent) : TfrmVLTextEditor(par
     resize(968, height());
     PanelTextSettings->hide();
     SplitterPreview = NewNamed<QSplitter>(LayoutClient, "SplitterPreview", Qt::Horizontal);
-    LayoutClient->layout()->replaceWidget(LayoutMainTextEditor, SplitterPreview);
+    // The layout hands back the editor's item; it is ours to delete.
+    delete LayoutClient->layout()->replaceWidget(LayoutMainTextEditor, SplitterPreview);
     SplitterPreview->addWidget(LayoutMainTextEditor);
     gbSVGPreview = NewNamed<QGroupBox>(SplitterPreview, "gbSVGPreview", QStringLiteral("Preview:"));
     gbSVGPreview->setMinimumWidth(120);

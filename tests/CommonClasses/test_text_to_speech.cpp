@@ -254,6 +254,25 @@ TEST(TextToSpeechDevice, ASecondEngineTakesTheSynthesizerOver)
     EXPECT_EQ(secondLog.Events, QStringList({"started", "finished"}));
 }
 
+TEST(TextToSpeechDevice, ATextStartedBeforeTheLastStopIsReportedIsSpokenWhole)
+{
+    IgoTextToSpeechRef engine = RealEngineOrNull();
+    if (!engine) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
+    EventLog log(*engine);
+    Turn();
+    log.Events.clear();
+
+    ASSERT_TRUE(engine->Speak("This sentence is long enough to be stopped well before its end."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() == 1; }, 10000));
+    engine->Stop();
+    // A busy main thread (the next tooltip being laid out): the synthesizer's report of
+    // the stop waits in the queue until after the next text was asked for.
+    QThread::msleep(500);
+    ASSERT_TRUE(engine->Speak("Hello from Veltora."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.count("finished") == 2; }, 20000));
+    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished"}));
+}
+
 TEST(TextToSpeechDevice, VolumeRoundTripsEveryPercent)
 {
     IgoTextToSpeechRef engine = TgoTextToSpeech::Create();

@@ -604,12 +604,22 @@ TEST_F(BalloonTooltips, ADisplayEndsItsAudioAndDimmedLayerOnEveryPath)
 
 TEST_F(BalloonTooltips, ATooltipFreedDuringItsDisplayEndsItAsCancel)
 {
-    auto tip = newTip(Kind::Chat);
-    TVeltoraToolTipCustomBalloon *raw = tip.release();
-    QPointer<TVeltoraToolTipCustomBalloon> guard(raw);
-    QTimer::singleShot(50, raw, [raw] { raw->deleteLater(); });
-    EXPECT_EQ(raw->DisplayIntroTip(), TTipClosedReason::ClickedCancel);
-    EXPECT_TRUE(guard.isNull());
+    // At once: the free is asked for by the first events the display handles.
+    for (const int delayMs : {0, 50}) {
+        SCOPED_TRACE(delayMs);
+        TVeltoraToolTipCustomBalloon *raw = newTip(Kind::Chat).release();
+        QPointer<TVeltoraToolTipCustomBalloon> guard(raw);
+        QTimer::singleShot(delayMs, raw, [raw] { raw->deleteLater(); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [guard] {
+            if (guard) guard->HideIntroTip(); // the tooltip was not freed: end the wait
+        });
+        watchdog.start(10000);
+        EXPECT_EQ(raw->DisplayIntroTip(), TTipClosedReason::ClickedCancel);
+        EXPECT_TRUE(guard.isNull());
+        delete guard.data();
+    }
 }
 
 // ---- the show animation --------------------------------------------------------------------------

@@ -112,7 +112,9 @@ TEST(ServiceFront, BodiesOverTheCapAreRefusedBeforeTheyAreRead)
         EXPECT_LT(sent, k400MB);
         EXPECT_TRUE(c.answer().startsWith("HTTP/1.1 413 ")) << "chunked body";
     }
+#ifndef VELTORA_SANITIZED // the sanitizer's allocator keeps freed blocks and copies on every realloc
     EXPECT_LT(service.PeakMemory(), 100LL * 1024 * 1024);
+#endif
     EXPECT_GT(service.PeakMemory(), 0);
 }
 

@@ -140,7 +140,9 @@ TEST_F(ServiceLoad, AScenarioBeyond64MiBCompilesWithinTwiceItsSize)
     RawConnection c(service.Port());
     ASSERT_TRUE(c.send(request));
     EXPECT_EQ(checkReply(c.answer(60000), text, key), "");
+#ifndef VELTORA_SANITIZED // the sanitizer's allocator keeps freed blocks and copies on every realloc
     EXPECT_LT(service.PeakMemory() - idle, 2 * text.size()) << "peak " << service.PeakMemory() << ", idle " << idle;
+#endif
 }
 
 TEST_F(ServiceLoad, TextThatIsNoScenarioProjectIsRefusedWithItsReason)

@@ -48,9 +48,9 @@ void select(TfrmVLRTFEditor *E, int Start, int Length)
 
 QTextBlock block(TfrmVLRTFEditor *E, int N) { return E->rve->document()->findBlockByNumber(N); }
 
-void setOptions(std::initializer_list<O> Options)
+void setOptions(TFindInCodeOptions Options)
 {
-    StudioAppSettings()->FindInCodeSettings()->SetFindInCodeOptions(TFindInCodeOptions(Options));
+    StudioAppSettings()->FindInCodeSettings()->SetFindInCodeOptions(Options);
 }
 } // namespace
 
@@ -632,7 +632,7 @@ TEST(RTFEditor, PiecesOfTheTextReadAsThePlainText)
 
 TEST(RTFEditor, FindNextFindsWhatASearchOfTheWholeTextFinds)
 {
-    const QList<std::initializer_list<O>> optionSets{
+    const QList<TFindInCodeOptions> optionSets{
             {},
             {O::CaseSensitive},
             {O::WholeWord},
@@ -646,14 +646,13 @@ TEST(RTFEditor, FindNextFindsWhatASearchOfTheWholeTextFinds)
         auto e = editorWith({});
         fillWithEveryBreak(e->rve->document());
         setOptions(set);
-        const TFindInCodeOptions options(set);
         const QString plain = e->rve->toPlainText();
-        int start = set.size() && *set.begin() == O::Backward ? int(plain.size()) : 0;
+        int start = set.Contains(O::Backward) ? int(plain.size()) : 0;
         e->SetSelectionStart(start);
         TTextSelection selection{start, 0};
         // Up to the twentieth Find Next: every step finds where the whole text's search does.
         for (int step = 0; step < 20; ++step) {
-            const int expected = SearchTextInCode(plain, selection, QStringLiteral("cat"), options);
+            const int expected = SearchTextInCode(plain, selection, QStringLiteral("cat"), set);
             const bool found = e->DoFindInCode(QStringLiteral("cat"), QString(), false, false);
             ASSERT_EQ(found, expected >= 0) << step;
             if (!found) break;
