@@ -53,15 +53,28 @@ std::optional<qlonglong> wholePartOfDecimal(const QSpinBox *Box, const QString &
     return v;
 }
 
+// The typed number of a decimal box, or nothing. "." and "," are both the decimal mark,
+// whatever the locale, never group separators: "2.5" on a German desktop and "2,5" on
+// an English one are 2.5, not 25. One mark at most, and no more decimals than the box
+// shows.
 std::optional<double> typedDouble(const QDoubleSpinBox *Box, const QString &Text)
 {
-    const QString bare = bareText(Box->prefix(), Box->suffix(), Text);
+    QString bare = bareText(Box->prefix(), Box->suffix(), Text);
+    const qsizetype mark = decimalMark(bare);
+    if (mark >= 0) {
+        if (decimalMark(bare.mid(mark + 1)) >= 0 || bare.size() - mark - 1 > Box->decimals()) return std::nullopt;
+        bare[mark] = QLatin1Char('.');
+    }
+    for (qsizetype i = 0; i < bare.size(); ++i)
+        if (!bare.at(i).isDigit() && i != mark &&
+            !(i == 0 && (bare.at(0) == QLatin1Char('-') || bare.at(0) == QLatin1Char('+'))))
+            return std::nullopt;
+    if (bare.isEmpty() || bare == QLatin1String("-") || bare == QLatin1String("+") || bare == QLatin1String(".") ||
+        bare == QLatin1String("-.") || bare == QLatin1String("+."))
+        return 0.0;
     bool ok = false;
-    const double v = Box->locale().toDouble(bare, &ok);
+    const double v = QLocale::c().toDouble(bare, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
-    // No more decimals than the box shows.
-    const qsizetype point = bare.indexOf(Box->locale().decimalPoint());
-    if (point >= 0 && bare.size() - point - 1 > Box->decimals()) return std::nullopt;
     return v;
 }
 } // namespace
@@ -98,11 +111,20 @@ TStudioDoubleSpinBox::TStudioDoubleSpinBox(QWidget *Parent) : QDoubleSpinBox(Par
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
-QValidator::State TStudioDoubleSpinBox::validate(QString &Text, int &Pos) const
+QValidator::State TStudioDoubleSpinBox::validate(QString &Text, int &) const
 {
-    const QValidator::State state = QDoubleSpinBox::validate(Text, Pos);
-    if (state != QValidator::Invalid) return state;
-    return typedDouble(this, Text) ? QValidator::Intermediate : QValidator::Invalid;
+    // Read here, before QDoubleSpinBox would take one of the marks for a group separator.
+    const std::optional<double> v = typedDouble(this, Text);
+    if (!v) return QValidator::Invalid;
+    const QString bare = bareText(prefix(), suffix(), Text);
+    const bool complete = !bare.isEmpty() && bare.back().isDigit();
+    return complete && *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+double TStudioDoubleSpinBox::valueFromText(const QString &Text) const
+{
+    const std::optional<double> v = typedDouble(this, Text);
+    return v ? *v : QDoubleSpinBox::valueFromText(Text);
 }
 
 void TStudioDoubleSpinBox::fixup(QString &Text) const

@@ -3,7 +3,7 @@
 // is kept while typing and becomes 72 when the box loses the focus or on Enter,
 // instead of the second keystroke being refused. Text that is no number at all is
 // still refused. A whole-number box given a decimal ("30.7" or "30,7", in any locale)
-// keeps its whole part, 30.
+// keeps its whole part, 30; a decimal box reads "2.5" and "2,5" alike, as 2.5.
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
@@ -26,6 +26,7 @@ public:
     explicit TStudioDoubleSpinBox(QWidget *Parent = nullptr);
     QValidator::State validate(QString &Text, int &Pos) const override;
     void fixup(QString &Text) const override;
+    double valueFromText(const QString &Text) const override;
 };
 
 } // namespace StudioSpinBoxes

@@ -400,6 +400,37 @@ TEST(NumberBoxes, ADecimalTypedIntoAWholeNumberBoxKeepsItsWholePart)
     EXPECT_GT(boxes, 20);
 }
 
+TEST(NumberBoxes, ADecimalBoxReadsPointAndCommaAlikeInAnyLocale)
+{
+    TfrmVeltoraAnimationSettings animation;
+    TBrushDesigner brush;
+    QDoubleSpinBox *duration = animation.SpinBoxAnimationDuration;                                // 0 .. 10, 1 decimal
+    auto *thickness = brush.findChild<QDoubleSpinBox *>(QStringLiteral("editThicknessSettings")); // 0 .. 100
+    ASSERT_TRUE(thickness);
+    // Typed as the user types them, then Enter: neither mark is ever a group separator
+    // (Qt's own box makes "2.5" 25 on a German desktop and "2,5" 25 on an English one).
+    const struct
+    {
+        QDoubleSpinBox *Box;
+        const char *Typed;
+        double Value;
+    } table[] = {
+            {duration, "2.5", 2.5},    {duration, "2,5", 2.5},    {duration, ".5", 0.5},    {duration, "3.", 3.0},
+            {duration, "2.55", 2.5},   {duration, "12.5", 10},    {duration, "1.2.3", 1.2}, {duration, "-1,5", 0},
+            {thickness, "12,5", 12.5}, {thickness, "1.000", 1.0}, {thickness, "7", 7},
+    };
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+        for (const auto &row : table) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + row.Box->objectName().toStdString() + " " + row.Typed);
+            row.Box->setLocale(locale);
+            row.Box->setValue(5);
+            row.Box->findChild<QLineEdit *>()->selectAll();
+            QTest::keyClicks(row.Box, QLatin1String(row.Typed));
+            QTest::keyClick(row.Box, Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(row.Box->value(), row.Value);
+        }
+}
+
 TEST(UpdateDialog, AReplyWithoutACalendarDateShowsOneStatus)
 {
     FakeHttpServer server(ServiceTest::HttpReply(200, "CurrentVersion=99.2.1\r\nCurrentVersionDay=31\r\n"
