@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev
-  qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin
+  qt6-multimedia-dev flite1-dev libicu-dev
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio

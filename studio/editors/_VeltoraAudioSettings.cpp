@@ -454,6 +454,8 @@ void TfrmVeltoraAudioSettings::speechStarted()
 
 void TfrmVeltoraAudioSettings::speechFinished()
 {
+    // A text stopped before it was heard never started: there is no time to show.
+    if (!TimerText2Speech->isActive()) return;
     TimerText2Speech->stop();
     showElapsedSpeech();
 }

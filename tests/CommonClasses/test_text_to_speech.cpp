@@ -2,7 +2,9 @@
 // started and one finished per utterance; and the real engine under a sound server.
 #include "FakeTextToSpeech.h"
 
-#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Qt.h"
+#include "SoundRecorder.h"
+
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Flite.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <QMediaDevices>
 #include <QTest>
 #include <QThread>
+#include <iostream>
 
 namespace {
 // Records the events of an engine in the order they reach their handlers.
@@ -110,64 +113,48 @@ TEST(TextToSpeechEvents, RaisedOnAnotherThreadReachTheMainThread)
     EXPECT_TRUE(log.OnMainThread);
 }
 
-TEST(TextToSpeechDelegate, TextsAreSplitIntoPhrases)
+TEST(TextToSpeechText, PiecesAndSpeakableText)
 {
-    using TDelegate = TgoTextToSpeechImplementation::TDelegate;
-    const std::pair<QString, QStringList> cases[] = {
-            {"Welcome to the tour. Press Next to go on.", {"Welcome to the tour.", "Press Next to go on."}},
-            {"Hello, world; step two: go!", {"Hello,", "world;", "step two:", "go!"}},
-            {"Line one\r\nLine two\r\n", {"Line one", "Line two"}},
-            {"Version 1.5 costs $3,50", {"Version 1.5 costs $3,50"}},
-            {"Wait...   what?", {"Wait...", "what?"}},
-            {" ... -- !!! \r\n", {}},
-            {"", {}},
+    struct Case
+    {
+        QString Text;
+        int Limit;
+        QStringList Pieces;
     };
-    for (const auto &[text, phrases] : cases)
-        EXPECT_EQ(TDelegate::SplitIntoPhrases(text), phrases) << text.toStdString();
+    const Case cases[] = {
+            {"Welcome to the tour. Press Next to go on.", 400, {"Welcome to the tour. Press Next to go on."}},
+            {"Line one\r\nLine two\r\n", 400, {"Line one Line two"}},
+            {" ... -- !!! \r\n", 400, {}},
+            {"", 400, {}},
+            // Past the limit: cut after a sentence, or at the last blank of a long run.
+            {"One two three. Four five six.", 16, {"One two three.", "Four five six."}},
+            {"alpha beta gamma delta", 14, {"alpha beta", "gamma delta"}},
+            {"abcdefghijklmnopq", 14, {"abcdefghijklmn", "opq"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFliteSynthesizer::SplitIntoChunks(c.Text, c.Limit), c.Pieces) << c.Text.toStdString();
+
+    // The voice reads ASCII only: other scripts are spelt in Latin letters, and what has
+    // no spelling becomes a blank, never bytes read aloud.
+    const std::pair<QString, QString> speakable[] = {
+            {"Привет, мир.", "Privet, mir."},
+            {"Él está aquí; ça va très bien.", "El esta aqui; ca va tres bien."},
+            {"Grüße", "Grusse"},
+            {"Tab\there", "Tab here"},
+    };
+    for (const auto &[text, expected] : speakable)
+        EXPECT_EQ(TFliteSynthesizer::SpeakableText(text), expected) << text.toStdString();
 }
 
-TEST(TextToSpeechDelegate, PhrasesOneAfterAnotherWithOneStartedAndOneFinishedPerText)
+TEST(TextToSpeechText, EveryTextOfWordsMakesSound)
 {
-    using S = QTextToSpeech::State;
-    TFakeTextToSpeech engine;
-    EventLog log(engine);
-    Turn();
-    log.Events.clear();
-    QStringList said;
-    int scheduled = 0;
-    TgoTextToSpeechImplementation::TDelegate delegate(
-            engine, [&](const QString &Phrase) { said << Phrase; }, [&] { ++scheduled; });
-
-    ASSERT_TRUE(delegate.Start("First phrase, second one.\nThird"));
-    EXPECT_TRUE(delegate.Busy());
-    EXPECT_EQ(said, QStringList{"First phrase,"});
-    delegate.SayNextPhrase(); // too early: the first phrase goes on
-    EXPECT_EQ(said.size(), 1);
-    // A short phrase passes through the error state; the Ready after it ends nothing more.
-    for (S s : {S::Speaking, S::Speaking, S::Error, S::Ready}) delegate.StateChanged(s);
-    EXPECT_EQ(scheduled, 1);
-    delegate.SayNextPhrase();
-    EXPECT_EQ(said.last(), "second one.");
-    for (S s : {S::Speaking, S::Paused, S::Speaking, S::Ready}) delegate.StateChanged(s);
-    delegate.SayNextPhrase();
-    EXPECT_EQ(said.last(), "Third");
-    for (S s : {S::Speaking, S::Ready}) delegate.StateChanged(s);
-    EXPECT_FALSE(delegate.Busy());
-    EXPECT_EQ(scheduled, 2);
-
-    // Reports of a stopped synthesizer are stale; a cancelled text says nothing more.
-    ASSERT_TRUE(delegate.Start("One. Two."));
-    delegate.StateChanged(S::Ready, true);
-    EXPECT_TRUE(delegate.Busy());
-    delegate.StateChanged(S::Speaking);
-    delegate.Cancel();
-    EXPECT_FALSE(delegate.Busy());
-    delegate.SayNextPhrase();
-    delegate.StateChanged(S::Ready);
-    EXPECT_EQ(said.last(), "One.");
-    EXPECT_FALSE(delegate.Start(" ... "));
-    Turn();
-    EXPECT_EQ(log.Events, QStringList({"started", "finished", "started", "finished"}));
+    if (!TFliteSynthesizer::Available()) GTEST_SKIP() << "the speech voice is not installed (flite1-dev)";
+    for (const QString &text : {QStringLiteral("Hello there."), QStringLiteral("Добро пожаловать."),
+                                QStringLiteral("Übung macht den Meister."), QStringLiteral("42")}) {
+        const QByteArray samples = TFliteSynthesizer::Synthesize(text);
+        EXPECT_GT(TSoundRecorder::SecondsOfSound(samples), 0.3) << text.toStdString();
+    }
+    EXPECT_TRUE(TFliteSynthesizer::Synthesize(QStringLiteral(" ... \r\n")).isEmpty());
 }
 
 // ---- the real engine ---------------------------------------------------------------------
@@ -198,7 +185,7 @@ TEST(TextToSpeechDevice, SpeaksWholeTextsAndStopsThem)
     EXPECT_FALSE(engine->IsSpeaking());
     EXPECT_EQ(log.Events, QStringList({"started", "finished"}));
 
-    // Several phrases are all spoken: well over two seconds of speech.
+    // Several sentences are all spoken: well over two seconds of speech.
     QElapsedTimer clock;
     ASSERT_TRUE(engine->Speak("Welcome to the guided tour, which shows the main window.\r\nPress Next to go on."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 3; }, 10000));
@@ -218,11 +205,6 @@ TEST(TextToSpeechDevice, SpeaksWholeTextsAndStopsThem)
 
 TEST(TextToSpeechDevice, EnginesFreedWhileSpeakingLeaveNothingBehind)
 {
-#ifdef VELTORA_SANITIZED
-    // Qt 6.4's flite plugin frees its audio sink on its own thread while that thread
-    // still uses it when speech stops mid-text; AddressSanitizer stops the process there.
-    GTEST_SKIP() << "the flite plugin's own use after free stops a sanitized process";
-#endif
     if (!RealEngineOrNull()) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -283,4 +265,109 @@ TEST(TextToSpeechDevice, VolumeRoundTripsEveryPercent)
     }
     engine->SetVolume(250);
     EXPECT_EQ(engine->GetVolume(), 100);
+}
+
+// ---- what is heard ------------------------------------------------------------------------
+
+namespace {
+// Seconds of sound in the text spoken as one piece, straight from the synthesizer.
+double SoundOfWholeText(const QString &Text)
+{
+    return TSoundRecorder::SecondsOfSound(TFliteSynthesizer::Synthesize(Text));
+}
+
+const QString LongSentence = QStringLiteral("This longer sentence goes on for a while, and it keeps the voice busy for "
+                                            "some seconds. ");
+} // namespace
+
+TEST(TextToSpeechSound, EveryTextIsHeardWholeBetweenOneStartedAndOneFinished)
+{
+    const QString why = TSoundRecorder::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    IgoTextToSpeechRef engine = RealEngineOrNull();
+    if (!engine) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
+
+    const std::pair<const char *, QString> texts[] = {
+            {"one sentence", "Hello from Veltora, the maker of guided tours."},
+            {"two sentences",
+             "This is the first sentence of the text. And this is the second sentence of the same text."},
+            {"a short first sentence", "Hello there. This is a short test of the speech engine today."},
+            {"line breaks", "Welcome to the tour.\r\nPress Next to go on.\nOr Cancel to stop."},
+            {"commas and semicolons", "First, open the file; then, check the list: every item, one by one."},
+            {"Cyrillic", "Добро пожаловать. Нажмите «Далее», чтобы продолжить."},
+            {"accented Latin", "Willkommen in der Übersicht. Él está aquí; ça va très bien."},
+            {"about 75 seconds", LongSentence.repeated(12)},
+    };
+    for (const auto &[name, text] : texts) {
+        SCOPED_TRACE(name);
+        const double expected = SoundOfWholeText(text);
+        ASSERT_GT(expected, 1.0); // the words make sound at all
+
+        TSoundRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        EventLog log(*engine);
+        Turn();
+        log.Events.clear();
+        ASSERT_TRUE(engine->Speak(text));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.Events.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.Events.size() >= 2; }, int(expected * 2000) + 20000));
+        const double finishedAt = recorder.Recorded() / 2.0 / TSoundRecorder::Rate;
+        EXPECT_FALSE(engine->IsSpeaking());
+        QTest::qWait(500); // whatever still played would be heard now
+        const QByteArray heard = recorder.Stop();
+
+        EXPECT_EQ(log.Events, QStringList({"started", "finished"}));
+        std::cout << name << ": heard " << TSoundRecorder::SecondsOfSound(heard) << " s of sound, the whole text makes "
+                  << expected << " s\n";
+        EXPECT_NEAR(TSoundRecorder::SecondsOfSound(heard), expected, expected * 0.25);
+        // Finished once the last of it was heard, not before.
+        EXPECT_LE(TSoundRecorder::EndOfSound(heard), finishedAt + 0.15);
+    }
+}
+
+TEST(TextToSpeechSound, WhatEndsATextEndsItOnceAndTheNextIsHeardWhole)
+{
+    const QString why = TSoundRecorder::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    IgoTextToSpeechRef first = RealEngineOrNull();
+    if (!first) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
+    IgoTextToSpeechRef second = TgoTextToSpeech::Create();
+    const QString next = QStringLiteral("Hello there. This is the text that follows.");
+    const double expected = SoundOfWholeText(next);
+
+    enum class Way
+    {
+        StopThenSpeak,
+        SpeakOver,
+        SecondEngine
+    };
+    for (const Way way : {Way::StopThenSpeak, Way::SpeakOver, Way::SecondEngine}) {
+        SCOPED_TRACE(int(way));
+        TSoundRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        EventLog firstLog(*first), secondLog(*second);
+        Turn();
+        firstLog.Events.clear();
+        secondLog.Events.clear();
+
+        ASSERT_TRUE(first->Speak(LongSentence.repeated(3)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstLog.Events.size() == 1; }, 10000));
+        QTest::qWait(1000); // about a second of the first text is heard
+        if (way == Way::StopThenSpeak) first->Stop();
+        IgoTextToSpeechRef speaker = way == Way::SecondEngine ? second : first;
+        EventLog &speakerLog = way == Way::SecondEngine ? secondLog : firstLog;
+        ASSERT_TRUE(speaker->Speak(next));
+        EXPECT_EQ(first->IsSpeaking(), way != Way::SecondEngine);
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return speakerLog.Events.count("finished") == (way == Way::SecondEngine ? 1 : 2); }, 20000));
+        QTest::qWait(500);
+        const double heard = TSoundRecorder::SecondsOfSound(recorder.Stop());
+
+        const QStringList once{"started", "finished"};
+        EXPECT_EQ(firstLog.Events, way == Way::SecondEngine ? once : once + once);
+        EXPECT_EQ(secondLog.Events, way == Way::SecondEngine ? once : QStringList());
+        // The second of the first text and the whole of the next one, nothing more.
+        EXPECT_GT(heard, expected * 0.75 + 0.5);
+        EXPECT_LT(heard, expected * 1.25 + 1.6);
+    }
 }

@@ -5,6 +5,7 @@
 // window's content from a form text.
 #include "FakeMediaPlayer.h"
 #include "PlatformFakes.h"
+#include "SoundRecorder.h"
 #include "TestSupport.h"
 #include "ToolTipDisplay.h"
 #include "controls/FormWidget.h"
@@ -18,6 +19,7 @@
 #include "tooltips/_IntroPlayerToolTipRectangleNew.h"
 #include "tooltips/_IntroPlayerToolTipRoundedRectangle.h"
 #include "tooltips/_IntroPlayerToolTipSpeechBalloon.h"
+#include "tooltips/_ToolTipAudio.h"
 #include "tooltips/_ToolTipOutlines.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +602,58 @@ TEST_F(BalloonTooltips, ADisplayEndsItsAudioAndDimmedLayerOnEveryPath)
         tip->AudioContent()->SetMediaPlayer(nullptr);
     }
     qunsetenv("TMPDIR");
+}
+
+// Next, Cancel and the countdown end the tooltip's speech with its display; nothing of
+// that speech is heard afterwards and nothing brings the tooltip back.
+TEST_F(BalloonTooltips, ASpeakingTooltipEndsItsSpeechWithItsDisplay)
+{
+    const QString why = TSoundRecorder::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const struct
+    {
+        const char *Way;
+        int Countdown;
+        std::function<void(TformChatBalloonToolTip *)> End;
+        TTipClosedReason Expected;
+    } rows[] = {
+            {"Next", 0, [](TformChatBalloonToolTip *f) { click(f, f->RoundButtonNext); },
+             TTipClosedReason::ClickedNext},
+            {"Cancel", 0, [](TformChatBalloonToolTip *f) { key(f, Qt::Key_Escape); }, TTipClosedReason::ClickedCancel},
+            {"countdown", 2, [](TformChatBalloonToolTip *) {}, TTipClosedReason::TimerExpired},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Way);
+        auto tip = newTip(Kind::Chat);
+        tip->SetAutoCloseSecs(row.Countdown);
+        tip->AudioContent()->SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
+        tip->AudioContent()->TextToSpeechContent()->SetText(
+                "This text is long enough to outlast the tooltip. It goes on and on, sentence after sentence, "
+                "well past the moment the tooltip ends.");
+        IgoTextToSpeechRef engine = tip->AudioContent()->TextToSpeech();
+        if (!engine->Available()) GTEST_SKIP() << "the speech voice is not installed";
+        QObject receiver;
+        QStringList events;
+        engine->SetOnSpeechStarted({&receiver, [&](IgoTextToSpeech *) { events << "started"; }});
+        engine->SetOnSpeechFinished({&receiver, [&](IgoTextToSpeech *) { events << "finished"; }});
+
+        TSoundRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        const TTipClosedReason reason = display(tip.get(), [&](TformChatBalloonToolTip *f) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return events.contains("started"); }, 10000));
+            QTest::qWait(800); // heard for a while
+            row.End(f);
+        });
+        const double endedAt = recorder.Recorded() / 2.0 / TSoundRecorder::Rate;
+        EXPECT_EQ(reason, row.Expected);
+        EXPECT_FALSE(engine->IsSpeaking());
+        QTest::qWait(1500); // a late report would show up now
+        const QByteArray heard = recorder.Stop();
+        EXPECT_FALSE(tip->TooltipForm()->Visible());
+        EXPECT_EQ(events, QStringList({"started", "finished"}));
+        EXPECT_GT(TSoundRecorder::SecondsOfSound(heard), 0.4);
+        EXPECT_LE(TSoundRecorder::EndOfSound(heard), endedAt + 0.25); // silent once the tooltip has gone
+    }
 }
 
 TEST_F(BalloonTooltips, ATooltipFreedDuringItsDisplayEndsItAsCancel)

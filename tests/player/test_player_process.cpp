@@ -1,10 +1,13 @@
 // The VeltoraPlayer program end to end: which file it takes, when it quits and with
 // what status, and a playable file played through.
 #include "PlayerRun.h"
+#include "SoundRecorder.h"
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "tooltips/_IntroPlayerBaseToolTip.h"
+#include "tooltips/_ToolTipAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +244,46 @@ TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
     QFile log(dir + "/tour.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(":ClickedNext"));
+}
+
+// What a user hears: a tooltip speaks its text whole, sentence after sentence, until the
+// tooltip ends; a countdown that ends it first ends the speech with it, and nothing is
+// heard once the player has quit.
+TEST_F(PlayerProcess, ATooltipSpeaksItsSentencesUntilItEnds)
+{
+    const QString why = TSoundRecorder::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString twoSentences =
+            QStringLiteral("This is the first sentence of the text. And this is the second sentence of the same text.");
+    struct Case
+    {
+        int Countdown;
+        QString Text;
+        double MinSeconds, MaxSeconds; // of sound heard
+    };
+    const Case cases[] = {
+            {9, twoSentences, 3.0, 5.0},             // both sentences, whole
+            {2, twoSentences.repeated(4), 0.8, 2.3}, // cut by the countdown after 2 s
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Countdown);
+        const QString dir = TestSupport::NewTempDir();
+        TVeltoraDesignProject project;
+        TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
+        ASSERT_TRUE(tip);
+        tip->SetAutoCloseSecs(c.Countdown);
+        tip->AudioContent()->SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
+        tip->AudioContent()->TextToSpeechContent()->SetText(c.Text);
+        const QString path = writePlayable(dir, "-!-" + projectText(project) + "-!-");
+
+        TSoundRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        const RunResult r = runPlayer({"-play", path});
+        QThread::msleep(700); // a speech that outlived the player would be heard now
+        const double heard = TSoundRecorder::SecondsOfSound(recorder.Stop());
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
+        EXPECT_GE(r.elapsedMs, c.Countdown * 1000 - 100); // the countdown ran as before
+        EXPECT_GE(heard, c.MinSeconds);
+        EXPECT_LE(heard, c.MaxSeconds);
+    }
 }

@@ -3,9 +3,11 @@
 // sound server test.sh starts is there.
 #include "FakeMediaPlayer.h"
 #include "FakeTextToSpeech.h"
+#include "SoundRecorder.h"
 #include "TestSupport.h"
 #include "TestToolTip.h"
 
+#include "CommonClasses/TextToSpeech/VL.TextToSpeech.Flite.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -328,6 +330,10 @@ TEST(AudioSettings, SpeechPreviewSpeaksAtTheVolumeAndShowsTheElapsedTime)
         auto *dialog = dialogAs<TfrmVeltoraAudioSettings>(d);
         EXPECT_FALSE(dialog->buttonPlayText->isEnabled()); // availability is announced later
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->buttonPlayText->isEnabled(); }, 2000));
+        // A text stopped before it was heard ends without having started: nothing to time.
+        engines.Speech->DoSpeechFinished();
+        QTest::qWait(50);
+        EXPECT_EQ(dialog->labText2SpeechDuration->text(), "Duration: 00:00");
         dialog->buttonPlayText->click();
         EXPECT_EQ(engines.Speech->Spoken, QStringList{QStringLiteral("Welcome")});
         EXPECT_EQ(engines.Speech->GetVolume(), 42);
@@ -342,35 +348,51 @@ TEST(AudioSettings, SpeechPreviewSpeaksAtTheVolumeAndShowsTheElapsedTime)
     ConfigureAudioSettings(&audio);
 }
 
-TEST(AudioSettingsDevice, ASpokenTextPlaysThroughTheSynthesizer)
+// Play, and Play again while it speaks: the first run ends, the second is heard whole
+// and "Duration" counts all of it.
+TEST(AudioSettingsDevice, PlayedTwiceATextOfTwoSentencesIsHeardWholeAndTimed)
 {
-#ifdef VELTORA_SANITIZED
-    GTEST_SKIP() << "the flite plugin's own use after free stops a sanitized process";
-#endif
+    const QString why = TSoundRecorder::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output device (start a sound server)";
     const TAudioDialogEngines previous =
             SetAudioDialogEngines({[] { return std::unique_ptr<IMediaPlayer>(new TFakeMediaPlayer); }, nullptr});
     const auto restore = qScopeGuard([&] { SetAudioDialogEngines(previous); });
+    const QString text =
+            QStringLiteral("This is the first sentence of the text. And this is the second sentence of the same text.");
     TToolTipAudio audio;
     audio.SetUsedAudioType(TUsedAudioType::UseTextToSpeech);
-    audio.TextToSpeechContent()->SetText(QStringLiteral("One two three."));
-    bool available = false, started = false, finished = false;
+    audio.TextToSpeechContent()->SetText(text);
+    bool available = false, restarted = false, finished = false;
     QString label;
+    QByteArray heard;
     Answers answers([&](QDialog *d) {
         auto *dialog = dialogAs<TfrmVeltoraAudioSettings>(d);
         available = QTest::qWaitFor([&] { return dialog->buttonPlayText->isEnabled(); }, 5000);
         if (!available) return TfrmVLDialogTemplate::mrCancel;
+        TSoundRecorder recorder;
+        if (!recorder.Start()) return TfrmVLDialogTemplate::mrCancel;
         dialog->buttonPlayText->click();
-        started = QTest::qWaitFor([&] { return dialog->TimerText2Speech->isActive(); }, 10000);
-        finished = started && QTest::qWaitFor([&] { return !dialog->TimerText2Speech->isActive(); }, 30000);
+        if (QTest::qWaitFor([&] { return dialog->TimerText2Speech->isActive(); }, 10000)) QTest::qWait(1000);
+        dialog->buttonPlayText->click();
+        // The second run counts from 00:00: past 00:03 only once it has gone on that long.
+        restarted = QTest::qWaitFor([&] { return dialog->labText2SpeechDuration->text().endsWith("00:03"); }, 15000);
+        finished = restarted && QTest::qWaitFor([&] { return !dialog->TimerText2Speech->isActive(); }, 15000);
         label = dialog->labText2SpeechDuration->text();
+        QTest::qWait(300);
+        heard = recorder.Stop();
         return TfrmVLDialogTemplate::mrCancel;
     });
     ConfigureAudioSettings(&audio);
     if (!available) GTEST_SKIP() << "no speech synthesizer or no audio output device (start a sound server)";
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(restarted);
     EXPECT_TRUE(finished);
-    EXPECT_TRUE(label.startsWith(QLatin1String("Duration: 00:0"))) << label.toStdString();
+    EXPECT_GE(label, QStringLiteral("Duration: 00:04"));
+    EXPECT_LE(label, QStringLiteral("Duration: 00:07"));
+    // About a second of the first run and the whole second run.
+    const double whole = TSoundRecorder::SecondsOfSound(TFliteSynthesizer::Synthesize(text));
+    EXPECT_GE(TSoundRecorder::SecondsOfSound(heard), whole * 0.75 + 0.4);
+    EXPECT_LE(TSoundRecorder::SecondsOfSound(heard), whole * 1.25 + 1.5);
 }
 
 // ---- animation -------------------------------------------------------------------------
