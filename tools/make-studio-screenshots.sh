@@ -12,16 +12,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/studio}
-STUDIO=$BUILD/bin/VeltoraStudio
-GRAB=$BUILD/bin/veltora-screen-grab
 EXAMPLES=$BUILD/share/veltora/Examples
-DISP=${SHOT_DISPLAY:-:58}
-for tool in "$STUDIO" "$GRAB"; do [ -x "$tool" ] || { echo "no $tool (build first)" >&2; exit 1; }; done
-mkdir -p "$OUT"
-
-WORK=$(mktemp -d)
-PIDS=()
-STUDIO_PID=""
+. "$ROOT/tools/screenshot-session.sh"
 cleanup() {
     [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -46,21 +38,6 @@ sleep 1
 settle() { sleep "${1:-1.0}"; }
 # The id of the newest visible window whose title matches $1.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# The top-level window that holds client $1: the frame openbox put around it.
-frame() {
-    local id=$1 line
-    while line=$(xwininfo -children -id "$id" 2>/dev/null | grep 'Parent window id') &&
-        ! echo "$line" | grep -q '(the root window)'; do
-        id=$(echo "$line" | awk '{print $4}')
-    done
-    echo "$id"
-}
-# Where window $1 lies on the screen: "x y width height".
-geometry() {
-    xwininfo -id "$1" 2>/dev/null | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
-}
 # Takes window $1 with its title bar into $OUT/$2, at most $3 pixels wide.
 shot() {
     local x y w h

@@ -1,5 +1,6 @@
 #include "frames/_VeltoraFrameFileItem.h"
 
+#include "app/ElidedLabel.h"
 #include "app/FormBuilding.h"
 #include "app/ListFrameBackground.h"
 #include "app/StudioIcons.h"
@@ -11,18 +12,23 @@
 
 TFrameFileItem::TFrameFileItem(QWidget *Parent) : QFrame(Parent)
 {
-    setFixedSize(FrameWidth, FrameHeight);
+    resize(FrameWidth, FrameHeight);
+    setFixedHeight(FrameHeight);
+    setMinimumWidth(MinimumFrameWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     RectangleBackground = NewFrameBackground(this, ImageDarkBG, ImageLightBG, ShadowEffect);
 
     GlyphFileIcon = NewNamed<QLabel>(RectangleBackground, "GlyphFileIcon");
     GlyphFileIcon->setFixedSize(32, 32);
-    LabelFileName = NewNamed<QLabel>(RectangleBackground, "LabelFileName");
+    LabelFileName = NewNamed<TElidedLabel>(RectangleBackground, "LabelFileName");
     QFont bold = LabelFileName->font();
     bold.setBold(true);
     LabelFileName->setFont(bold);
-    LabelFilePath = NewNamed<QLabel>(RectangleBackground, "LabelFilePath");
+    // A long path keeps its start and its file name.
+    LabelFilePath = NewNamed<TElidedLabel>(RectangleBackground, "LabelFilePath", Qt::ElideMiddle);
     LabelFilePath->setEnabled(false);
-    for (QLabel *l : {GlyphFileIcon, LabelFileName, LabelFilePath}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel *l : {GlyphFileIcon, static_cast<QLabel *>(LabelFileName), static_cast<QLabel *>(LabelFilePath)})
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
     SpeedButtonFrameAction = NewNamed<QToolButton>(RectangleBackground, "SpeedButtonFrameAction");
     SpeedButtonFrameAction->setAutoRaise(true);
     SpeedButtonFrameAction->setIconSize(QSize(20, 20));
@@ -51,13 +57,24 @@ void TFrameFileItem::SetIcons(TStudioIcon FileIcon, TStudioIcon ActionIcon)
 void TFrameFileItem::SetFileName(const QString &FileName)
 {
     FFileName = FileName;
-    LabelFileName->setText(QFileInfo(FileName).fileName());
-    // Long paths are shortened in the middle; the hint shows the whole name.
-    LabelFilePath->setText(
-            LabelFilePath->fontMetrics().elidedText(FileName, Qt::ElideMiddle, FrameWidth - 8 - 32 - 30 - 40));
+    LabelFileName->SetFullText(QFileInfo(FileName).fileName());
+    LabelFilePath->SetFullText(FileName);
+    // The hint shows the whole name of a shortened entry.
     setToolTip(FileName);
     RectangleBackground->setToolTip(FileName);
     RectangleBackground->setProperty("TagString", FileName);
+}
+
+void TFrameFileItem::resizeEvent(QResizeEvent *Event)
+{
+    QFrame::resizeEvent(Event);
+    // The background and its textures follow the width the list gives.
+    const QRect inner = rect().adjusted(4, 4, -4, -4);
+    if (inner.size() == RectangleBackground->size()) return;
+    RectangleBackground->setGeometry(inner);
+    ImageDarkBG->setPixmap(FrameBackgroundTexture(true, inner.size()));
+    ImageLightBG->setPixmap(FrameBackgroundTexture(false, inner.size()));
+    Adapt2AppSettings();
 }
 
 void TFrameFileItem::Adapt2AppSettings()

@@ -2,7 +2,8 @@
 // One project file in a list of the welcome page: its name above its full path on a
 // background that casts a shadow under the pointer, and one action button at the
 // right. Clicking the background opens the file; the derived frames give the button
-// its job (add to or remove from the favourites).
+// its job (add to or remove from the favourites). The frame takes the list's width:
+// a name or path that does not fit ends in an ellipsis, the whole name in the hint.
 
 #include <QFrame>
 #include <functional>
@@ -10,6 +11,7 @@
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QToolButton;
+class TElidedLabel;
 class TLibraryItemBackground;
 class TqvMultiLayerGlyph;
 enum class TStudioIcon;
@@ -18,7 +20,8 @@ class TFrameFileItem : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int FrameWidth = 368, FrameHeight = 72;
+    // The design width (the drop-down's) and the least width a list gives a frame.
+    static constexpr int FrameWidth = 368, FrameHeight = 72, MinimumFrameWidth = 200;
 
     explicit TFrameFileItem(QWidget *Parent = nullptr);
     // Takes the background bitmap of the studio's theme (dark or light).
@@ -34,13 +37,16 @@ public:
 
     TLibraryItemBackground *RectangleBackground;
     QLabel *GlyphFileIcon;
-    QLabel *LabelFileName, *LabelFilePath;
+    TElidedLabel *LabelFileName, *LabelFilePath;
     QToolButton *SpeedButtonFrameAction;
     QLabel *ImageDarkBG, *ImageLightBG;
     QGraphicsDropShadowEffect *ShadowEffect;
 
     // The icon beside the name and the glyph of the action button.
     void SetIcons(TStudioIcon FileIcon, TStudioIcon ActionIcon);
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     QString FFileName;

@@ -11,6 +11,7 @@
 #include "pages/welcome/WelcomePage.h"
 #include "rtl/DateUtils.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QVariantAnimation>
 
@@ -26,11 +27,23 @@ UpdateCheckGlyphs::UpdateCheckGlyphs(StudioShell &Shell, QFrame *Tile, TqvGlyphs
     for (int i = 0; i < 3; ++i) {
         // In the tile's top right corner, above its layout.
         TqvMultiLayerGlyph *g = WelcomePage::newGlyph(Tile, QLatin1String(glyphs[i].second), icons[i], 22, Glyphs);
-        g->move(Tile->width() - 28, 6);
         g->hide();
         *glyphs[i].first = g;
     }
+    placeGlyphs();
+    Tile->installEventFilter(this);
     m_progressAnimation = NewPulseAnimation(m_progress, 1200);
+}
+
+void UpdateCheckGlyphs::placeGlyphs()
+{
+    for (TqvMultiLayerGlyph *g : {m_progress, m_error, m_newVersion}) g->move(m_tile->width() - 28, 6);
+}
+
+bool UpdateCheckGlyphs::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_tile && Event->type() == QEvent::Resize) placeGlyphs();
+    return QObject::eventFilter(Watched, Event);
 }
 
 void UpdateCheckGlyphs::startCheck()

@@ -26,7 +26,12 @@ public:
     // Starts the check in the background; the outcome shows on the tile.
     void startCheck();
 
+protected:
+    // Keeps the glyphs in the corner of a tile that the page narrows.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    void placeGlyphs();
     void checkFinished(const TUpdateCheckOutcome &Outcome);
 
     StudioShell &m_shell;

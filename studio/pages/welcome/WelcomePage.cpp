@@ -13,14 +13,15 @@
 #include "frames/_VeltoraFrameFavoriteItem.h"
 #include "frames/_VeltoraFrameRecentFileItemOnWelcome.h"
 #include "pages/welcome/UpdateCheckGlyphs.h"
+#include "pages/welcome/WelcomeLayout.h"
 
 #include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,10 @@
 namespace Veltora::Studio {
 
 namespace {
+// The least width of the lists beside the tiles: a list frame then shows the shipped
+// examples' names whole.
+constexpr int ListsLeastWidth = 330;
+
 // The frames of a list's scroll box, in their order.
 QList<TFrameFileItem *> listFrames(QScrollArea *Box)
 {
@@ -44,7 +49,8 @@ QScrollArea *newListBox(QWidget *Parent, const char *Name)
     box->setWidgetResizable(true);
     box->setFrameShape(QFrame::NoFrame);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setFixedWidth(TFrameFileItem::FrameWidth + 20);
+    // The frames take the list's width; a list leaves room for its scroll bar.
+    box->setMinimumWidth(TFrameFileItem::MinimumFrameWidth + box->verticalScrollBar()->sizeHint().width());
     auto *content = new QWidget(box);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -102,19 +108,23 @@ WelcomePage::WelcomePage(StudioShell &Shell, TqvGlyphsLayerManager *Glyphs, QWid
     scroll->setWidget(page);
     auto *title = NewNamed<QLabel>(page, "LabelWelcomeTitle", QStringLiteral("Welcome to the Veltora® Studio!"));
     title->setProperty("pageTitle", true);
+    // A narrow window breaks the welcome line rather than widening the page.
+    title->setWordWrap(true);
     title->setCursor(Qt::PointingHandCursor);
     // The welcome line opens the about box.
     title->setProperty("clickable", true);
     setCommandOf(title, Command::HelpAbout);
     title->installEventFilter(this);
-    QWidget *tiles = buildTiles(page);
+    // The tiles wrap and narrow before the page would scroll sideways; the lists take the
+    // width the tiles leave (see WelcomeLayout).
+    auto *body = new WelcomeLayout(nullptr, {QSize(150, 120), 128, 14, 24, ListsLeastWidth});
+    buildTiles(page, body);
     auto *lists = NewNamed<QWidget>(page, "LayoutWelcomeLists");
     buildLists(lists);
+    body->setLists(lists);
     // The lists take the page's height below the title, so that the examples show as many
-    // rows as the window has room for; the page itself scrolls only when the window is
-    // smaller than the tiles.
-    QBoxLayout *column =
-            VBox(page, {title, HBox(nullptr, {VBox(nullptr, {tiles, nullptr}, 0), lists, nullptr}, 0, 24)}, 24, 16);
+    // rows as the window has room for.
+    QBoxLayout *column = VBox(page, {title, body}, 24, 16);
     column->setStretch(1, 1);
     VBox(this, {scroll}, 0, 0);
     buildReopenDropDown();
@@ -138,7 +148,7 @@ TqvMultiLayerGlyph *WelcomePage::newGlyph(QWidget *Parent, const QString &Name, 
     return g;
 }
 
-QWidget *WelcomePage::buildTiles(QWidget *Page)
+void WelcomePage::buildTiles(QWidget *Page, WelcomeLayout *Layout)
 {
     struct TTile
     {
@@ -158,18 +168,13 @@ QWidget *WelcomePage::buildTiles(QWidget *Page)
             {"RectangleUpdates", "LabelTileUpdates", "Check for updates", Command::HelpCheckUpdates,
              TStudioIcon::Updates},
     };
-    auto *grid = new QWidget(Page);
-    auto *cells = new QGridLayout(grid);
-    cells->setSpacing(14);
-    cells->setContentsMargins(0, 0, 0, 0);
-    int n = 0;
     QFrame *updates = nullptr;
     for (const TTile &t : tiles) {
-        QFrame *tile = new QFrame(grid);
+        QFrame *tile = new QFrame(Page);
         tile->setObjectName(QLatin1String(t.Name));
         tile->setProperty("tile", true);
         setCommandOf(tile, t.Action);
-        tile->setFixedSize(150, 120);
+        tile->setFixedHeight(120);
         tile->setCursor(Qt::PointingHandCursor);
         tile->installEventFilter(this);
         QWidget *g = newGlyph(tile, QLatin1String(t.Name) + QStringLiteral("Glyph"), t.Icon, 48, m_glyphs);
@@ -178,12 +183,10 @@ QWidget *WelcomePage::buildTiles(QWidget *Page)
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         VBox(tile, {HBox(nullptr, {nullptr, g, nullptr}, 0), label}, 10, 6);
-        cells->addWidget(tile, n / 4, n % 4);
+        Layout->addTile(tile);
         if (t.Action == Command::HelpCheckUpdates) updates = tile;
-        ++n;
     }
     m_updateCheck = new UpdateCheckGlyphs(m_shell, updates, m_glyphs);
-    return grid;
 }
 
 void WelcomePage::buildLists(QWidget *Lists)

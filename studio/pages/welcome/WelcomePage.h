@@ -21,6 +21,7 @@ namespace Veltora::Studio {
 
 class StudioShell;
 class UpdateCheckGlyphs;
+class WelcomeLayout;
 
 class WelcomePage final : public QWidget
 {
@@ -58,8 +59,8 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    // The tiles' grid, built on Page.
-    QWidget *buildTiles(QWidget *Page);
+    // The tiles, built on Page and laid out by Layout.
+    void buildTiles(QWidget *Page, WelcomeLayout *Layout);
     void buildLists(QWidget *Lists);
     void buildReopenDropDown();
     void wireCommands();

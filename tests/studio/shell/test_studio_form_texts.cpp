@@ -8,11 +8,14 @@
 #include "app/StudioText.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
+#include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraBrushEditor.h"
 #include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraMultiResBitmapEditor.h"
+#include "frames/_VeltoraFrameFileItem.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
+#include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvComp.h"
 #include "qvVerbalixDispatcher.h"
@@ -34,6 +37,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -48,6 +53,8 @@
 
 // Sizes in failure messages as "W x H".
 void PrintTo(const QSize &Size, std::ostream *Out) { *Out << Size.width() << " x " << Size.height(); }
+
+using Veltora::Studio::Command;
 
 namespace {
 const char *const LanguageNames[] = {"", "English", "German", "Russian", "Spanish"};
@@ -406,6 +413,78 @@ TEST(FormTexts, NoTextOfTheMainWindowIsCutInAnyLanguage)
             layOut(w.get());
             expectNothingCut(w.get(), QStringLiteral("main window, %1 page, %2")
                                               .arg(QLatin1String(name), QLatin1String(LanguageNames[language])));
+        }
+    }
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
+
+// The welcome page at the least window size and at the first start's sizes on screens of
+// 1366 x 768 and 1600 x 1000 (and 1920 x 1080), in every language, with long names in
+// the recent list and the favourites: the page never scrolls sideways, every tile and
+// every list entry with its button lies inside it, and a name that does not fit is
+// shortened with its whole path in the hint.
+TEST(FormTexts, TheWelcomePageFitsTheWindowFromTheLeastSizeUpInEveryLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    const QString longName = QStringLiteral("/home/user/Documents/Guided tours for the accounting department/"
+                                            "Quarterly closing with the new ledger and the approval workflow.vlproj");
+    for (int i = 0; i < 9; ++i)
+        w->AppSettings->RecentFiles()->Add(QStringLiteral("/tmp/tours/recent%1.vlproj").arg(i), true);
+    w->AppSettings->RecentFiles()->Add(longName, true);
+    w->AppSettings->Favorites()->Add(QStringLiteral("/tmp/tours/favourite.vlproj"), true);
+    w->AppSettings->Favorites()->Add(longName, true);
+    layOut(w.get());
+    const QSize sizes[] = {{648, 540}, {911, 540}, {1067, 667}, {1280, 720}};
+    const Command lists[] = {Command::WelcomePageExpandRecentFiles, Command::WelcomePageExpandFavorites};
+    auto *page = w->findChild<QScrollArea *>(QStringLiteral("ScrollBoxWelcome"));
+    ASSERT_TRUE(page);
+    for (int language = 1; language <= 4; ++language) {
+        w->VerbalixDispatcher1->SetActiveLanguage(language);
+        for (const QSize &size : sizes) {
+            for (const Command list : lists) {
+                const bool recent = list == lists[0];
+                if (!(recent ? w->welcomePage()->isRecentFilesExpanded() : w->welcomePage()->isFavoritesExpanded()))
+                    w->action(list)->trigger();
+                w->resize(size);
+                layOut(w.get());
+                const QString where =
+                        QStringLiteral("welcome page at %1 x %2, %3, %4 unfolded")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(QLatin1String(LanguageNames[language]))
+                                .arg(recent ? QStringLiteral("recent files") : QStringLiteral("favourites"));
+                SCOPED_TRACE(where.toStdString());
+                ASSERT_EQ(w->size(), size);
+                EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+                EXPECT_LE(page->widget()->width(), page->viewport()->width());
+                // The tiles, the lists' frames and their buttons lie inside the page's width.
+                const auto inPage = [&](const QWidget *W) {
+                    const QRect r(W->mapTo(page->viewport(), QPoint()), W->size());
+                    return r.left() >= 0 && r.right() < page->viewport()->width();
+                };
+                for (QFrame *tile : page->findChildren<QFrame *>())
+                    if (tile->property("tile").toBool()) EXPECT_TRUE(inPage(tile)) << tile->objectName().toStdString();
+                for (const char *name : {"ScrollRecentFiles", "VertScrollBoxFavorites", "ScrollExamples"}) {
+                    auto *box = w->findChild<QScrollArea *>(QLatin1String(name));
+                    ASSERT_TRUE(box) << name;
+                    if (!box->isVisibleTo(w.get())) continue;
+                    EXPECT_TRUE(inPage(box)) << name;
+                    for (TFrameFileItem *frame : box->findChildren<TFrameFileItem *>()) {
+                        if (!frame->isVisibleTo(w.get())) continue;
+                        EXPECT_LE(frame->mapTo(box->viewport(), QPoint(frame->width(), 0)).x(),
+                                  box->viewport()->width())
+                                << name;
+                        EXPECT_EQ(frame->toolTip(), frame->FileName());
+                        QWidget *button = frame->SpeedButtonFrameAction;
+                        if (button->isVisibleTo(frame))
+                            EXPECT_TRUE(frame->rect().contains(QRect(button->mapTo(frame, QPoint()), button->size())))
+                                    << name;
+                    }
+                }
+                expectNothingCut(w.get(), where);
+            }
         }
     }
     w->VerbalixDispatcher1->SetActiveLanguage(1);

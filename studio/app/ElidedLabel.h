@@ -1,0 +1,28 @@
+#pragma once
+// A one-line label that gives way: narrower than its text, it shows the text shortened
+// with an ellipsis (the whole text stays in FullText for the caller's hint).
+
+#include <QLabel>
+
+class TElidedLabel final : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TElidedLabel(QWidget *Parent = nullptr) : TElidedLabel(Qt::ElideRight, Parent) {}
+    TElidedLabel(Qt::TextElideMode Mode, QWidget *Parent);
+    void SetFullText(const QString &Text);
+    QString FullText() const { return FFullText; }
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+
+private:
+    void Elide();
+
+    QString FFullText;
+    Qt::TextElideMode FMode;
+};

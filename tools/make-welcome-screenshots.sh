@@ -1,0 +1,99 @@
+#!/bin/bash
+# Pictures of the studio's welcome page at its first start for docs/studio: the real
+# VeltoraStudio under openbox on a private Xvfb display of 1366 x 768 (first window
+# 911 x 540), 1600 x 1000 (1067 x 667) and 800 x 600 (the least window size, 648 x 540),
+# in English and German, with a fresh HOME whose settings name only the language, no
+# update check, and recent files and favourites (long names among them, their files
+# present); no window bounds are stored, so the studio takes its first-start size.
+#   tools/make-welcome-screenshots.sh [build-dir] [out-dir]
+# SHOT_LANGS (default "en de") narrows the languages; SHOT_DISPLAY picks the display
+# (default :58).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+OUT=${2:-$ROOT/docs/studio}
+EXAMPLE=$BUILD/share/veltora/Examples/TooltipKinds_EN.vlproj
+. "$ROOT/tools/screenshot-session.sh"
+stop_display() {
+    [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
+    STUDIO_PID=""
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    PIDS=()
+}
+trap 'stop_display; rm -rf "$WORK"' EXIT
+
+# A list of the settings file: one entry per file name.
+entries() {
+    local n=0 f
+    for f in "$@"; do
+        echo "<o_$n><Properties><FileName>$f</FileName></Properties></o_$n>"
+        n=$((n + 1))
+    done
+}
+
+for screen in 1366x768 1600x1000 800x600; do
+    Xvfb "$DISP" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+    PIDS+=($!)
+    export DISPLAY=$DISP
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    PIDS+=($!)
+    sleep 1
+    for lang in ${SHOT_LANGS:-en de}; do
+        case $lang in en) index=1 ;; de) index=2 ;; ru) index=3 ;; es) index=4 ;; esac
+        for list in recent favourites; do
+            # The favourites once, at the size of the most common laptop screen.
+            [ "$list" = favourites ] && [ "$screen" != 1366x768 ] && continue
+            export HOME=$WORK/home-$screen-$lang-$list QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+            unset XDG_CONFIG_HOME
+            tours="$HOME/Documents/Guided tours for the accounting department"
+            recent=("$tours/Quarterly closing with the new ledger and the approval workflow.vlproj"
+                "$tours/Invoice entry.vlproj" "$HOME/Documents/Onboarding for new colleagues.vlproj"
+                "$HOME/Desktop/Quick start.vlproj")
+            favourites=("$tours/Invoice entry.vlproj"
+                "$tours/Quarterly closing with the new ledger and the approval workflow.vlproj")
+            mkdir -p "$tours" "$HOME/Desktop" "$HOME/.config/Ornavel/VeltoraStudio"
+            for f in "${recent[@]}"; do cp "$EXAMPLE" "$f"; done
+            unfold_recent=1 unfold_favourites=0
+            [ "$list" = favourites ] && unfold_recent=0 unfold_favourites=1
+            cat >"$HOME/.config/Ornavel/VeltoraStudio/VeltoraStudio.config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<VeltoraStudioAppSettings><Properties><AppThemeIndex>0</AppThemeIndex><AppLanguageIndex>$index</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings>
+<RecentFiles Type="TRecentlyUsedFiles">$(entries "${recent[@]}")</RecentFiles>
+<Favorites Type="TRecentlyUsedFiles">$(entries "${favourites[@]}")</Favorites>
+<WelcomePageRecentExpanded>$unfold_recent</WelcomePageRecentExpanded><WelcomePageFavoritesExpanded>$unfold_favourites</WelcomePageFavoritesExpanded></Properties></VeltoraStudioAppSettings>
+XML
+            "$STUDIO" >"$WORK/studio-$screen-$lang.log" 2>&1 &
+            STUDIO_PID=$!
+            main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Veltora Studio" | tail -1)
+            # The pointer off the window, so that no tile shows its hover frame.
+            xdotool mousemove 0 0
+            sleep 3
+            read -r x y w h < <(geometry "$(frame "$main")")
+            read -r _ _ cw ch < <(geometry "$main")
+            tag=""
+            [ "$lang" = en ] || tag="-$lang"
+            [ "$list" = favourites ] && tag="$tag-favourites"
+            name="welcome-first-start-$screen$tag.png"
+            "$GRAB" --crop "${w}x${h}+${x}+${y}" "$OUT/$name"
+            echo "made $OUT/$name (window ${cw}x${ch})"
+            if [ "$screen" = 800x600 ]; then
+                # The lists below the tiles: the page scrolled down by clicks below the
+                # handle of its scroll bar, at the window's right edge.
+                read -r cx cy _ _ < <(geometry "$main")
+                xdotool mousemove $((cx + cw - 5)) $((cy + ch - 40))
+                for _ in 1 2 3 4; do xdotool click 1; sleep 0.3; done
+                xdotool mousemove 0 0
+                sleep 1
+                name="welcome-first-start-$screen$tag-scrolled.png"
+                "$GRAB" --crop "${w}x${h}+${x}+${y}" "$OUT/$name"
+                echo "made $OUT/$name"
+            fi
+            kill "$STUDIO_PID" 2>/dev/null || true
+            wait "$STUDIO_PID" 2>/dev/null || true
+            STUDIO_PID=""
+        done
+    done
+    stop_display
+done
