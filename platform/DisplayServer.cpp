@@ -9,3 +9,5 @@ QString IDisplayServer::ProcessExecutable(qint64 Pid)
 }
 
 std::optional<QPoint> IDisplayServer::PointerPosition() { return std::nullopt; }
+
+bool IDisplayServer::ShowsWindow(TWindowNumber) { return false; }

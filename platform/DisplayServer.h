@@ -48,4 +48,8 @@ public:
     virtual QImage CaptureDesktop() = 0;
     // The pixel the pointer is on; nullopt when the server cannot tell.
     virtual std::optional<QPoint> PointerPosition();
+    // True while the server shows the window, or the window manager's frame around it
+    // still stands after the window was unmapped (the window manager takes it away in
+    // its own time). False for a window the server does not know.
+    virtual bool ShowsWindow(TWindowNumber Number);
 };

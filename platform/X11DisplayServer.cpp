@@ -359,6 +359,23 @@ std::optional<QPoint> TX11DisplayServer::PointerPosition()
     return QPoint(r->root_x, r->root_y);
 }
 
+bool TX11DisplayServer::ShowsWindow(TWindowNumber Number)
+{
+    if (!d->screen || Number == 0 || Number == d->root()) return false;
+    // Viewable means mapped with every ancestor; an unmapped window still inside a
+    // mapped frame is covered by that frame.
+    xcb_window_t w = Number;
+    for (int depth = 0; depth < 32; ++depth) {
+        auto a = fetch(d->conn, xcb_get_window_attributes_reply, xcb_get_window_attributes(d->conn, w));
+        if (!a) return false;
+        if (a->map_state == XCB_MAP_STATE_VIEWABLE) return true;
+        auto tree = fetch(d->conn, xcb_query_tree_reply, xcb_query_tree(d->conn, w));
+        if (!tree || tree->parent == d->root() || tree->parent == XCB_NONE) return false;
+        w = tree->parent;
+    }
+    return false;
+}
+
 bool TX11DisplayServer::CompositorActive()
 {
     if (!d->screen || d->NET_WM_CM == XCB_NONE) return false;

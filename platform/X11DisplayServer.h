@@ -19,6 +19,7 @@ public:
     bool CompositorActive() override;
     QImage CaptureDesktop() override;
     std::optional<QPoint> PointerPosition() override;
+    bool ShowsWindow(TWindowNumber Number) override;
     // True when a live window manager announces itself (_NET_SUPPORTING_WM_CHECK).
     bool WindowManagerActive();
 

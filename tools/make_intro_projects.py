@@ -46,21 +46,21 @@ KINDS = ["Chat Balloon", "Speech Balloon", "Rectangular", "Rounded Rectangular"]
 # the texts of every language; test_tooltip_fit checks that each text fits.
 SIZES = {"Speech Balloon": (400, 240), "Rounded Rectangular": (460, 300)}
 TYPES = {
- "MAC": [("Chat balloon", "A rounded balloon with a pointer at one corner, for short remarks."),
-         ("Speech balloon", "An oval balloon with a curved tail, as in a comic."),
-         ("Rectangular", "A plain box with a pointer, for longer explanations."),
+ "MAC": [("Chat balloon", "An oval balloon with a curved tail, as in a comic."),
+         ("Speech balloon", "A thought cloud whose small puffs trail to the place it points at."),
+         ("Rectangular", "A box with a small pointer and a picture in its corner, for longer explanations."),
          ("Rounded rectangular", "A box with rounded corners. Every kind also exists with rich text (RTF) in its header and description.")],
- "DE": [("Chat-Sprechblase", "Eine abgerundete Blase mit einem Zeiger an einer Ecke, für kurze Hinweise."),
-        ("Sprechblase", "Eine ovale Blase mit geschwungenem Schwanz wie im Comic."),
-        ("Rechteckig", "Ein schlichtes Feld mit Zeiger, für längere Erklärungen."),
+ "DE": [("Chat-Sprechblase", "Eine ovale Blase mit geschwungenem Schwanz wie im Comic."),
+        ("Sprechblase", "Eine Gedankenwolke, deren kleine Wölkchen zu der Stelle führen, auf die sie zeigt."),
+        ("Rechteckig", "Ein Feld mit kleinem Zeiger und einem Bild in der Ecke, für längere Erklärungen."),
         ("Abgerundet rechteckig", "Ein Feld mit runden Ecken. Jede Art gibt es auch mit formatiertem Text (RTF) in Kopf und Beschreibung.")],
- "RU": [("Чат-выноска", "Скруглённая выноска с указателем в углу для коротких замечаний."),
-        ("Речевая выноска", "Овальная выноска с изогнутым хвостом, как в комиксе."),
-        ("Прямоугольная", "Простое поле с указателем для более длинных пояснений."),
+ "RU": [("Чат-выноска", "Овальная выноска с изогнутым хвостом, как в комиксе."),
+        ("Речевая выноска", "Облако мыслей: маленькие облачка ведут к месту, на которое оно указывает."),
+        ("Прямоугольная", "Поле с маленьким указателем и картинкой в углу для более длинных пояснений."),
         ("Скруглённая прямоугольная", "Поле со скруглёнными углами. Каждый вид есть и с форматированным текстом (RTF) в заголовке и описании.")],
- "ES": [("Globo de chat", "Un globo redondeado con un puntero en una esquina, para comentarios breves."),
-        ("Bocadillo", "Un globo ovalado con una cola curva, como en un cómic."),
-        ("Rectangular", "Un cuadro sencillo con puntero, para explicaciones más largas."),
+ "ES": [("Globo de chat", "Un globo ovalado con una cola curva, como en un cómic."),
+        ("Bocadillo", "Una nube de pensamiento cuyas nubecitas llevan al lugar que señala."),
+        ("Rectangular", "Un cuadro con un pequeño puntero y una imagen en la esquina, para explicaciones más largas."),
         ("Rectangular redondeado", "Un cuadro con esquinas redondeadas. Cada tipo existe también con texto enriquecido (RTF) en el encabezado y la descripción.")],
 }
 

@@ -3,13 +3,66 @@
 #include "common/qvPlatformExtensions.h"
 #include "platform/PlatformServices.h"
 #include "rtl/Graphics.h"
+#include "rtl/LogCategories.h"
 #include "rtl/SysUtils.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QImageWriter>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtDebug>
+
+namespace {
+// How long a window manager may take to remove the frames of windows we hid.
+constexpr int FramesGoneTimeoutMs = 1000;
+
+// Waits, handling every event but the user's, until no window of ours that is hidden
+// still stands on the screen: a window manager removes a hidden window's frame in its
+// own time, and until then the frame shows what the window last drew.
+void waitForHiddenWindowsToLeave(IDisplayServer &Server)
+{
+    QList<WId> hidden;
+    for (const QWindow *w : QGuiApplication::allWindows())
+        if (!w->parent() && !w->isVisible() && w->handle()) hidden << w->winId();
+    const auto anyShown = [&] {
+        for (const WId id : hidden)
+            if (Server.ShowsWindow(TWindowNumber(id))) return true;
+        return false;
+    };
+    if (!anyShown()) return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!anyShown()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(FramesGoneTimeoutMs, &loop, [&] {
+        qCInfo(lcPlatform) << "Hidden windows still on the screen after" << FramesGoneTimeoutMs << "ms";
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Our windows that stay repaint what the hidden ones uncovered now: without a
+// compositor the server keeps the old pixels there until the window draws, and the
+// capture below would wait for no event. The capture asks the server after these
+// drawing requests, so it sees their pixels.
+void repaintShownWindows()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->repaint();
+}
+} // namespace
 
 void TakeScreenshot(TBitmap *Bitmap)
 {
-    QImage image = PlatformServices::DisplayServer().CaptureDesktop();
+    IDisplayServer &server = PlatformServices::DisplayServer();
+    waitForHiddenWindowsToLeave(server);
+    repaintShownWindows();
+    QImage image = server.CaptureDesktop();
     if (image.isNull()) throw EOSError(QStringLiteral("Screen capture failed"));
     image.setDevicePixelRatio(TPlatformExtensions::GetCurrentScreenScale());
     if (Bitmap) Bitmap->SetImage(image);

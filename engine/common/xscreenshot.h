@@ -9,8 +9,10 @@ class TBitmap;
 
 // Replaces Bitmap's content with an image of the whole desktop, every screen at
 // its desktop position, in physical pixels; the image's device pixel ratio is the
-// primary screen's, so it paints at the desktop's logical size. EOSError when the
-// display gives no image; Bitmap is then unchanged.
+// primary screen's, so it paints at the desktop's logical size. The image is taken
+// once the windows of ours that were hidden have left the screen (waiting for the
+// window manager up to a second) and ours that show have repainted what they
+// uncovered. EOSError when the display gives no image; Bitmap is then unchanged.
 void TakeScreenshot(TBitmap *Bitmap);
 
 // Encodes Image into Stream in the format a uniform type identifier names:

@@ -798,6 +798,24 @@ private:
 QPoint centreOf(const QRect &R) { return QPoint(R.x() + R.width() / 2, R.y() + R.height() / 2); }
 } // namespace
 
+QPoint TVeltoraToolTipCustomBalloon::AnchorPoint(QRect *TargetRect)
+{
+    TVeltoraIntroTargetWindowInfo *target = TargetWindowInfo();
+    if (PositionAnchor() == TTipPositionAnchor::PointOfWindow) {
+        if (!target->CenterOnWindow()) return target->GetDisplayPoint();
+        const QRect r = target->GetOurWindowRect();
+        if (TargetRect) *TargetRect = r;
+        const TformChatBalloonToolTip *form = FTooltipForm;
+        return centreOf(r) - (form ? QPoint(form->Width() / 2, form->Height() / 2) : QPoint());
+    }
+    if (ScreenCenter() || PointToScreenCenter()) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->geometry().size() : QSize();
+        return QPoint(truncInt(size.width() / 2.0), truncInt(size.height() / 2.0));
+    }
+    return QPoint(TipPointerLeft(), TipPointerTop());
+}
+
 TTipClosedReason TVeltoraToolTipCustomBalloon::DisplayIntroTip()
 {
     TformChatBalloonToolTip *form = FTooltipForm;
@@ -810,20 +828,8 @@ TTipClosedReason TVeltoraToolTipCustomBalloon::DisplayIntroTip()
     const bool centerOnWindow = ofWindow && target->CenterOnWindow();
 
     // 1. The anchor point.
-    QPoint anchor;
     QRect targetRect;
-    if (centerOnWindow) {
-        targetRect = target->GetOurWindowRect();
-        anchor = centreOf(targetRect) - QPoint(W / 2, H / 2);
-    } else if (ofWindow) {
-        anchor = target->GetDisplayPoint();
-    } else if (ScreenCenter() || PointToScreenCenter()) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize size = screen ? screen->geometry().size() : QSize();
-        anchor = QPoint(truncInt(size.width() / 2.0), truncInt(size.height() / 2.0));
-    } else {
-        anchor = QPoint(TipPointerLeft(), TipPointerTop());
-    }
+    const QPoint anchor = AnchorPoint(&targetRect);
 
     // 2. The pointer position that fits, and the outline for it.
     CalculatedTipPointerPosition = GetPossiblePointerPosition(anchor);

@@ -205,6 +205,10 @@ public:
     void EndDisplayWait();
     // While DisplayIntroTip waits.
     bool IsDisplaying() const { return FDisplayLoop != nullptr; }
+    // The desktop point a display places the window by: the place pointed at on the
+    // screen or in the target window; centred on a target window, the window's
+    // top-left corner. TargetRect receives the target window's rectangle then.
+    QPoint AnchorPoint(QRect *TargetRect = nullptr);
 
     // ---- the tooltip operations
     void AdjustControlsByPointerPosition() override;

@@ -3,7 +3,8 @@
 // shows them, also while the countdown runs on the Next button: every kind at its
 // default size with ordinary texts, and every tooltip of the projects shipped in
 // resources/ (the Help menu's intro tours and the examples, in every language), whose
-// buttons and countdown speak the tour's language.
+// buttons and countdown speak the tour's language and whose stored numbers lie in
+// their properties' ranges.
 #include "TestSupport.h"
 #include "controls/RichTextView.h"
 #include "project/_VeltoraDesignProject.h"
@@ -14,7 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
@@ -25,16 +27,6 @@
 
 namespace {
 using P = TTipPointerPosition;
-
-QStringList shippedProjects()
-{
-    QStringList files;
-    for (const char *folder : {"/../resources", "/../resources/Examples"}) {
-        const QDir dir(TestSupport::SourceDir() + QString::fromLatin1(folder));
-        for (const QString &name : dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name)) files << dir.filePath(name);
-    }
-    return files;
-}
 
 bool shown(const TControl *C)
 {
@@ -233,7 +225,7 @@ TEST(TooltipFit, AHugeWindowFromAFileIsLaidOutOnABoundedGrid)
 TEST(ShippedProjects, EveryTooltipShowsItsTextsWholeInsideItsOutline)
 {
     RegisterVeltoraEngineClasses();
-    const QStringList files = shippedProjects();
+    const QStringList files = TestSupport::ShippedProjects();
     ASSERT_GE(files.size(), 16);
     QStringList faults;
     for (const QString &file : files) {
@@ -261,7 +253,7 @@ TEST(ShippedProjects, ButtonsAndCountdownSpeakTheLanguageOfTheirTour)
                                             {"MAC", {"Next", "Cancel", "Next (%d)"}}};
     RegisterVeltoraEngineClasses();
     QStringList faults;
-    for (const QString &file : shippedProjects()) {
+    for (const QString &file : TestSupport::ShippedProjects()) {
         const QString language = QFileInfo(file).completeBaseName().section('_', -1);
         ASSERT_TRUE(words.contains(language)) << file.toStdString();
         const QStringList &expected = words[language];
@@ -278,6 +270,51 @@ TEST(ShippedProjects, ButtonsAndCountdownSpeakTheLanguageOfTheirTour)
             check(tip->TooltipForm()->NextButtonTexts(), expected[0]);
             check(tip->TooltipForm()->CancelButtonTexts(), expected[1]);
             if (tip->NextOnTimerString() != expected[2]) faults << where + tip->NextOnTimerString();
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST(ShippedProjects, EveryStoredNumberLiesInItsPropertysRange)
+{
+    // Numbers that mean something only inside a range, the one their editor offers: a
+    // file may hold more, which the property clamps (a volume of 80 plays as 1).
+    const struct
+    {
+        const char *Class, *Property;
+        double Low, High;
+    } ranges[] = {{"TToolTipAudio", "Volume", 0, 1},
+                  {"TDimmedDesktopBackground", "Opacity", 0, 1},
+                  {"TToolTipAnimation", "Duration", 0, 10},
+                  {"TToolTipAnimation", "StartValue", 0, 1},
+                  {"TToolTipAnimation", "StopValue", 0, 1}};
+    QStringList faults;
+    for (const QString &file : TestSupport::ShippedProjects()) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(&f)) << file.toStdString();
+        // An object's properties stand in "Properties" under its element, which names
+        // its class in "Type".
+        const QDomNodeList lists = doc.elementsByTagName(QStringLiteral("Properties"));
+        for (int i = 0; i < lists.size(); ++i) {
+            const QDomElement owner = lists.at(i).parentNode().toElement();
+            for (const auto &r : ranges) {
+                if (owner.attribute(QStringLiteral("Type")) != QLatin1String(r.Class)) continue;
+                const QDomElement value = lists.at(i).firstChildElement(QLatin1String(r.Property));
+                if (value.isNull()) continue;
+                bool number = false;
+                const double v = value.text().toDouble(&number);
+                if (number && v >= r.Low && v <= r.High) continue;
+                QString where = owner.tagName();
+                for (QDomElement up = owner.parentNode().toElement(); !up.isNull(); up = up.parentNode().toElement())
+                    if (up.hasAttribute(QStringLiteral("Name")))
+                        where = up.attribute(QStringLiteral("Name")) + "." + where;
+                faults << QStringLiteral("%1 %2.%3 = %4, not in %5..%6")
+                                  .arg(QFileInfo(file).fileName(), where, QLatin1String(r.Property), value.text())
+                                  .arg(r.Low)
+                                  .arg(r.High);
+            }
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

@@ -21,7 +21,10 @@
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
+#include <cstdlib>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 using T = TVeltoraIntroTargetWindowInfo;
 
@@ -210,6 +213,50 @@ TEST(RealWindows, CaptureShowsTheWindowsColourAtItsPlace)
     }));
     const QScreen *screen = QGuiApplication::primaryScreen();
     EXPECT_EQ(bitmap.Image().size(), screen->virtualSize() * screen->devicePixelRatio());
+}
+
+TEST(RealWindows, AnUnmappedWindowShowsUntilTheFrameAroundItGoes)
+{
+    // Windows of a connection of our own, as a window manager frames a client: a frame
+    // that no window manager takes over, with a window inside it.
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto newWindow = [&](xcb_window_t Parent, int X) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, Parent, int16_t(X), 100, 200, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        return w;
+    };
+    // The server has done everything asked on this connection.
+    const auto sync = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+    const xcb_window_t frame = newWindow(screen->root, 300), client = newWindow(frame, 0),
+                       alone = newWindow(screen->root, 600);
+    xcb_map_window(c, client);
+    xcb_map_window(c, frame);
+    xcb_map_window(c, alone);
+    sync();
+    IDisplayServer &display = PlatformServices::DisplayServer();
+    EXPECT_TRUE(display.ShowsWindow(client));
+    EXPECT_TRUE(display.ShowsWindow(alone));
+
+    xcb_unmap_window(c, client);
+    xcb_unmap_window(c, alone);
+    sync();
+    EXPECT_TRUE(display.ShowsWindow(client)) << "the frame still stands where it was";
+    EXPECT_FALSE(display.ShowsWindow(alone));
+
+    xcb_unmap_window(c, frame);
+    sync();
+    EXPECT_FALSE(display.ShowsWindow(client));
+    xcb_map_window(c, frame);
+    xcb_destroy_window(c, client);
+    sync();
+    EXPECT_FALSE(display.ShowsWindow(client)) << "a window the server no longer knows";
+    xcb_disconnect(c);
 }
 
 TEST(RealWindows, CompositorIsDetected)

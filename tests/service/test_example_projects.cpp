@@ -1,16 +1,23 @@
 // The example projects shipped in the resources folder: each loads, saves back to the
 // same XML, and plays to its end on the real screen with its countdowns shortened;
-// one goes through the compile service on loopback and plays in the player.
+// one goes through the compile service on loopback and plays in the player. Every
+// shipped project's dimmed desktop, played on the real screen, lights what its
+// tooltip points at.
 #include "PublishFixture.h"
 #include "TestSupport.h"
 #include "project/_IntroPlayer.h"
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
+#include "tooltips/_IntroPlayerToolTipChatBalloon.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 
 namespace {
 QStringList examples()
@@ -53,6 +60,12 @@ void expectPlayedToTheEnd(const TVeltoraDesignProject &Project, const QString &L
     for (int i = 0; i < Project.GetTipsCount(); ++i) expected << Project.GetTips(i)->TooltipID() + ":TimerExpired";
     EXPECT_EQ(results, expected);
 }
+
+QString placeText(const QRectF &R)
+{
+    if (R.isEmpty()) return QStringLiteral("(none)");
+    return QStringLiteral("%1 x %2 at %3, %4").arg(R.width()).arg(R.height()).arg(R.x()).arg(R.y());
+}
 } // namespace
 
 TEST(ExampleProjects, EachLoadsSavesBackTheSameAndPlaysToItsEnd)
@@ -92,4 +105,44 @@ TEST_F(PublishAndPlayTest, APublishedExamplePlaysInThePlayer)
     const QString failure = ServiceTest::PublishAndPlay(project, Player, dir, 120000);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     expectPlayedToTheEnd(project, dir + "/play.log");
+}
+
+TEST(ShippedProjects, EveryDimmedHoleLightsWhatItsTooltipPointsAt)
+{
+    RegisterVeltoraEngineClasses();
+    QStringList faults;
+    int holes = 0;
+    for (const QString &file : TestSupport::ShippedProjects()) {
+        TVeltoraDesignProject project;
+        ASSERT_TRUE(project.LoadFromXMLFile(file, false, false)) << file.toStdString();
+        // Each tooltip is looked at once it shows and waits, then closed.
+        std::function<void()> look = [&] {
+            auto *tip = qobject_cast<TVeltoraToolTipCustomBalloon *>(CurrentPlayingTip.data());
+            if (!tip) return;
+            if (!tip->IsDisplaying()) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            TDimmedDesktopBackground *bg = tip->DimmedBG();
+            if (bg->Active() && bg->WindowType() != TDimWindowType::dwtNone) {
+                ++holes;
+                const QPainterPath hole = bg->Layer()->HolePath.translated(bg->LayerToDesktop(QPointF()));
+                const QPoint anchor = tip->AnchorPoint();
+                const QRect window = tip->TooltipForm()->Widget()->geometry();
+                if (!hole.contains(QPointF(anchor)) && !hole.contains(QRectF(window)))
+                    faults << QStringLiteral("%1 %2: the hole %3 holds neither the point %4, %5 nor the window %6")
+                                      .arg(QFileInfo(file).fileName(), tip->TooltipID(), placeText(hole.boundingRect()))
+                                      .arg(anchor.x())
+                                      .arg(anchor.y())
+                                      .arg(placeText(window));
+            }
+            tip->SetClosedReason(TTipClosedReason::ClickedNext);
+        };
+        // Silent: a text stopped as soon as it starts can crash the speech plugin.
+        for (int i = 0; i < project.GetTipsCount(); ++i)
+            project.GetTips(i)->AudioContent()->SetUsedAudioType(TUsedAudioType::UseNothing);
+        TIntroPlayer::PlayProjectProj(&project, [&](int, int, bool &) { QTimer::singleShot(0, look); });
+    }
+    EXPECT_GE(holes, 4) << "the spotlight example in each language";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -26,6 +26,16 @@ QString TestSupport::NewTempDir()
     return path;
 }
 
+QStringList TestSupport::ShippedProjects()
+{
+    QStringList files;
+    for (const char *folder : {"/../resources", "/../resources/Examples"}) {
+        const QDir dir(SourceDir() + QString::fromLatin1(folder));
+        for (const QString &name : dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name)) files << dir.filePath(name);
+    }
+    return files;
+}
+
 void TestSupport::WithFileSizeLimit(long long Bytes, const std::function<void()> &Do)
 {
     rlimit saved{};

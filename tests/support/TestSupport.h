@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace TestSupport {
@@ -10,6 +11,8 @@ namespace TestSupport {
 QString SourceDir();
 // A fresh folder below the test's private HOME.
 QString NewTempDir();
+// The projects the program ships: the Help menu's intro tours, then the examples.
+QStringList ShippedProjects();
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
 // Head, then Piece repeated to Size bytes, then Tail, compressed quickly (zlib

@@ -399,11 +399,7 @@ TEST(Designer, DrawsTheTooltipAsItsDisplayLaysItOut)
     }
 
     // Every tooltip of the projects shipped with the program.
-    QStringList files;
-    for (const char *folder : {"/../resources", "/../resources/Examples"}) {
-        const QDir dir(TestSupport::SourceDir() + QString::fromLatin1(folder));
-        for (const QString &name : dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name)) files << dir.filePath(name);
-    }
+    const QStringList files = TestSupport::ShippedProjects();
     ASSERT_GE(files.size(), 16);
     for (const QString &file : files) {
         f.Main->SetProjectChanged(false);
