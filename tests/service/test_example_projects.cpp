@@ -138,7 +138,7 @@ TEST(ShippedProjects, EveryDimmedHoleLightsWhatItsTooltipPointsAt)
             }
             tip->SetClosedReason(TTipClosedReason::ClickedNext);
         };
-        // Silent: a text stopped as soon as it starts can crash the speech plugin.
+        // Silent: only the hole is looked at, and the sound would reach the tests that listen.
         for (int i = 0; i < project.GetTipsCount(); ++i)
             project.GetTips(i)->AudioContent()->SetUsedAudioType(TUsedAudioType::UseNothing);
         TIntroPlayer::PlayProjectProj(&project, [&](int, int, bool &) { QTimer::singleShot(0, look); });
