@@ -235,6 +235,11 @@ void TColorButton::SetColor(TAlphaColor Color)
     if (Color == FColor) return;
     FColor = Color;
     updateSwatch();
+    ChooseColor(Color);
+}
+
+void TColorButton::ChooseColor(TAlphaColor Color)
+{
     Q_EMIT ColorChanged(Color);
 }
 
@@ -450,9 +455,10 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
         if (!FUpdatingControls) UpdateSelectedColor(tbColorGridAlpha);
     });
     connect(edColorGridHex, &QLineEdit::textChanged, this, [this] { hexChanged(); });
+    connect(edColorGridHex, &QLineEdit::returnPressed, this, &TFMXColorSelection::ConfirmColor);
     connect(btnCustomColorAdd, &QToolButton::clicked, this,
             [this] { AddCustomColor(SelectedColor(), int(FCustomColors.size())); });
-    connect(btnColorOK, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnColorOK, &QToolButton::clicked, this, &TFMXColorSelection::ConfirmColor);
 
     for (const quint32 c : kDefaultCustomColors) AddCustomColor(c, int(FCustomColors.size()));
     SetSelectedColor(TAlphaColors::White);
@@ -474,6 +480,7 @@ void TFMXColorSelection::ColorDropdown(QWidget *Control, TAlphaColor Color, bool
     LayoutAlpha->setVisible(AllowAlpha);
     SetSelectedColor(Color);
     FOnColorChange = std::move(OnColorChange);
+    FDelivered.reset();
     lbColorPopupHeader->setText(Title);
     rectColorPopupHeader->setVisible(!Title.isEmpty());
     adjustSize();
@@ -558,12 +565,29 @@ void TFMXColorSelection::UpdateSelectedColor(QObject *Sender)
         ColorPanel->SetColor(opaque(c));
         FUpdatingControls = was;
     }
-    if (FOnColorChange) FOnColorChange(c);
+    // A hex text is taken as typed only when the user confirms it: the values between
+    // two keystrokes are no choice.
+    if (Sender != edColorGridHex) deliver(c);
     if (!FUpdatingControls && Sender != edColorGridHex) {
         FUpdatingControls = true;
         edColorGridHex->setText(AlphaColorToHex(c));
         FUpdatingControls = false;
     }
+}
+
+void TFMXColorSelection::deliver(TAlphaColor Color)
+{
+    if (!FOnColorChange || FDelivered == Color) return;
+    FDelivered = Color;
+    FOnColorChange(Color);
+}
+
+void TFMXColorSelection::ConfirmColor()
+{
+    // The colour shown is the one chosen, also when it is the one the popup opened with
+    // or a hex text not yet taken.
+    deliver(SelectedColor());
+    close();
 }
 
 void TFMXColorSelection::hexChanged()
@@ -826,7 +850,7 @@ TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlph
     popup->tcColorSelection->setCurrentIndex(tab >= 0 && tab < popup->tcColorSelection->count() ? tab : 0);
     QPointer<TColorButton> target(button);
     popup->ColorDropdown(button, button->Color(), AllowAlpha, [target](TAlphaColor C) {
-        if (target) target->SetColor(C);
+        if (target) target->ChooseColor(C);
     });
     return popup;
 }

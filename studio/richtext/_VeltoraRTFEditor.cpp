@@ -896,15 +896,16 @@ void TfrmVLRTFEditor::EditParaStyle()
         activateWindow();
     });
     QTextBlockFormat style = rve->textCursor().blockFormat();
-    if (!EditRTFParaStyle(style, this)) return;
-    // The dialog wrote only what the user changed; those values go to every selected paragraph.
-    const QTextBlockFormat caret = rve->textCursor().blockFormat();
+    QList<int> written;
+    if (!EditRTFParaStyle(style, this, &written)) return;
+    // What the user set goes to every selected paragraph, also a value the caret's
+    // paragraph had already; the rest of each paragraph's style stays.
     ChangeParagraphs(rve->textCursor(), [&](QTextBlockFormat &F) {
-        const QMap<int, QVariant> all = style.properties();
-        for (auto it = all.cbegin(); it != all.cend(); ++it)
-            if (caret.property(it.key()) != it.value()) F.setProperty(it.key(), it.value());
-        for (int p : caret.properties().keys())
-            if (!style.hasProperty(p)) F.clearProperty(p);
+        for (int p : written)
+            if (style.hasProperty(p))
+                F.setProperty(p, style.property(p));
+            else
+                F.clearProperty(p);
     });
     rve->setFocus();
     ParaStyleToUI();
@@ -917,7 +918,15 @@ void TfrmVLRTFEditor::TextStyleToUI()
 {
     FIgnoreChanges = true;
     const auto unblock = qScopeGuard([this] { FIgnoreChanges = false; });
-    const QTextCharFormat f = rve->currentCharFormat();
+    QTextCharFormat f = rve->currentCharFormat();
+    // The caret of a selection made right to left stands before its first character:
+    // the tools show that character's style, not the one of the text before the
+    // selection (a selection made the other way shows its last character's).
+    if (const QTextCursor c = rve->textCursor(); c.hasSelection() && c.position() < c.anchor()) {
+        QTextCursor first(c);
+        first.setPosition(c.position() + 1);
+        f = first.charFormat();
+    }
     const QString family = f.fontFamilies().toStringList().value(0, f.font().family());
     const int index = ComboBoxEditorFontName->findText(family, Qt::MatchExactly);
     if (index >= 0)
