@@ -1,5 +1,6 @@
 #include "editors/ColorSelection.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
@@ -228,26 +229,23 @@ TColorButton::TColorButton(QWidget *parent) : QToolButton(parent)
 {
     setIconSize(QSize(32, 14));
     updateSwatch();
+    ShowShortHint(this);
 }
 
 void TColorButton::SetColor(TAlphaColor Color)
 {
     if (Color == FColor) return;
-    FColor = Color;
-    updateSwatch();
     ChooseColor(Color);
 }
 
 void TColorButton::ChooseColor(TAlphaColor Color)
 {
+    FColor = Color;
+    updateSwatch();
     Q_EMIT ColorChanged(Color);
 }
 
-void TColorButton::updateSwatch()
-{
-    setIcon(swatchIcon(FColor, iconSize()));
-    setToolTip(::AlphaColorToHex(FColor, true));
-}
+void TColorButton::updateSwatch() { setIcon(swatchIcon(FColor, iconSize())); }
 
 // ---- palette grid -----------------------------------------------------------------
 
@@ -369,6 +367,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     btnColorOK = new QToolButton(panel);
     btnColorOK->setObjectName(QStringLiteral("btnColorOK"));
     btnColorOK->setText(QStringLiteral("OK"));
+    btnColorOK->setToolTip(QStringLiteral("OK|Take the color shown and close"));
     btnColorOK->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *side = new QVBoxLayout;
     side->addWidget(btnColorOK);
@@ -413,6 +412,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     btnCustomColorAdd = new QToolButton(gridCustomColors);
     btnCustomColorAdd->setObjectName(QStringLiteral("btnCustomColorAdd"));
     btnCustomColorAdd->setText(QStringLiteral("+"));
+    btnCustomColorAdd->setToolTip(QStringLiteral("Add custom color|Add the color shown to the custom colors"));
     btnCustomColorAdd->setFixedSize(19, 19);
     QFont bold = btnCustomColorAdd->font();
     bold.setBold(true);

@@ -63,9 +63,9 @@ private:
 // The picker's cross-hair image.
 QIcon ColorPickerIcon(int Size);
 
-// A button that shows a colour. SetColor announces a change through ColorChanged;
-// ChooseColor, the user's choice, announces it also when the colour stays the same (a
-// selection of several colours takes it whole).
+// A button that shows a colour; its tooltip is its hint, not the colour. SetColor
+// announces a change through ColorChanged; ChooseColor, the user's choice, announces
+// it also when the colour stays the same (a selection of several colours takes it whole).
 class TColorButton : public QToolButton
 {
     Q_OBJECT

@@ -55,18 +55,24 @@ TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDial
     gs->addWidget(spinSpaceAfter, 2, 1);
 
     auto *groupOther = NewNamed<QGroupBox>(LayoutClient, "GroupOther", QStringLiteral("Other:"));
-    const auto alignButton = [groupOther](const char *Name, const char *Text) {
+    const auto alignButton = [groupOther](const char *Name, const char *Text, const char *Hint) {
         auto *b = NewNamed<QToolButton>(groupOther, Name);
         b->setText(QString::fromUtf8(Text));
+        b->setToolTip(QString::fromUtf8(Hint));
         b->setCheckable(true);
         b->setProperty("GroupName", QStringLiteral("Align"));
         return b;
     };
-    sbAlignLeft = alignButton("sbAlignLeft", "Left");
-    sbAlignCenter = alignButton("sbAlignCenter", "Center");
-    sbAlignRight = alignButton("sbAlignRight", "Right");
-    sbAlignJustify = alignButton("sbAlignJustify", "Justify");
+    // The hints of the rich-text editor's alignment commands.
+    sbAlignLeft = alignButton("sbAlignLeft", "Left", "Left|Align text on left side");
+    sbAlignCenter = alignButton("sbAlignCenter", "Center", "Center|Align text on center");
+    sbAlignRight = alignButton("sbAlignRight", "Right", "Right|Align text on right side");
+    sbAlignJustify = alignButton(
+            "sbAlignJustify", "Justify",
+            "Justify|Align text to both left and right margin, adding extra space between words as necessary");
     ColorButtonParagraph = NewNamed<TColorButton>(groupOther, "ColorButtonParagraph");
+    ColorButtonParagraph->setToolTip(
+            QStringLiteral("Paragraph background color|Change the background color of the selected paragraphs"));
     edTabs = NewNamed<QLineEdit>(groupOther, "edTabs");
     auto *go = new QGridLayout(groupOther);
     go->addWidget(NewNamed<QLabel>(groupOther, "LabelAlign", QStringLiteral("Align:")), 0, 0);

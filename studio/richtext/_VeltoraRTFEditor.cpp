@@ -157,6 +157,7 @@ TColorButton *replaceColorButton(QToolButton *&Old)
     QWidget *parent = Old->parentWidget();
     TColorButton *b = newColorButton(parent, "");
     b->setObjectName(Old->objectName());
+    b->setToolTip(Old->toolTip());
     if (parent->layout()) delete parent->layout()->replaceWidget(Old, b);
     delete Old;
     Old = b;
@@ -191,6 +192,7 @@ void TfrmVLRTFEditor::build()
                        static_cast<QObject *>(QApplication::clipboard())})
         disconnect(o, nullptr, this, nullptr);
     auto *textColor = replaceColorButton(ColorButtonEditorText);
+    textColor->setToolTip(QStringLiteral("Font color|Change the color of the selected text"));
     auto *bgColor = replaceColorButton(ColorButtonEditorBG);
     ComboBoxEditorFontName->setEditable(true);
     ComboBoxEditorFontName->setInsertPolicy(QComboBox::NoInsert);
@@ -257,6 +259,7 @@ void TfrmVLRTFEditor::build()
             QStringLiteral("Text highlight color|Make text look like as it was marked with a highlighter pen."));
     sbVShiftPopup = NewNamed<QToolButton>(groupChar, "sbVShiftPopup");
     sbVShiftPopup->setText(QStringLiteral("\u2195"));
+    sbVShiftPopup->setToolTip(QStringLiteral("Vertical shift|Change the vertical shift for the selected object"));
     PopupVShift = NewNamed<QMenu>(sbVShiftPopup, "PopupVShift");
     auto *vshiftHost = NewNamed<QWidget>(PopupVShift, "LayoutVShift");
     auto *vshiftLabel = NewNamed<QLabel>(vshiftHost, "LabelVShift", QStringLiteral("Vertical shift, %:"));
@@ -294,6 +297,7 @@ void TfrmVLRTFEditor::build()
     sbListStyleQuick = NewActionButton(groupInsert, "sbListStyleQuick", acRTFListQuckAction);
     sbListStyleDropDown = NewNamed<QToolButton>(groupInsert, "sbListStyleDropDown");
     sbListStyleDropDown->setArrowType(Qt::DownArrow);
+    sbListStyleDropDown->setToolTip(QStringLiteral("Change list style|Change the list style for the current text"));
     PopupListStyle = NewNamed<QMenu>(sbListStyleDropDown, "PopupListStyle", QStringLiteral("List Style:"));
     PopupListStyle->addActions({acRTFListNone, acRTFListBullets, acRTFListNumbers, acRTFListSmallLetters,
                                 acRTFListCapsLetters, acRTFListSmallRoman, acRTFListCapsRoman});
