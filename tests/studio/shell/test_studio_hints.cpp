@@ -2,6 +2,7 @@
 // each language (the short part of its action's hint, a colour button its own hint and
 // not its colour); a pointer resting on a button or a menu item shows the short part,
 // and the main window's status bar the long one.
+#include "StudioFormWalk.h"
 #include "TestSupport.h"
 
 #include "app/ActionHints.h"
@@ -55,22 +56,15 @@ QString toolTipAfterRest(QWidget *W, const QPoint &Pos)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-const char *const Languages[] = {"", "English", "German", "Russian", "Spanish"};
 } // namespace
 
 TEST(Hints, EveryVisibleToolButtonOfEveryFormShowsOneInEachLanguage)
 {
     RegisterVeltoraEngineClasses();
-    for (const TStudioFormEntry &e : StudioFormEntries()) {
-        if (e.ClassName == QLatin1String("TfrmVeltoraStudioMain")) continue;
-        for (int language = 1; language <= 4; ++language) {
-            TqvCustomLang *lang = nullptr;
-            std::unique_ptr<QWidget> form = e.Create(lang);
-            lang->SetActLang(language);
-            form->show();
-            expectHintsShown(form.get(), e.ClassName + QLatin1Char(' ') + QLatin1String(Languages[language]));
-        }
-    }
+    StudioFormWalk::ForEachFormInEachLanguage([](QWidget *Form, int, const QString &Where) {
+        Form->show();
+        expectHintsShown(Form, Where);
+    });
     auto w = std::make_unique<TfrmVeltoraStudioMain>();
     w->FormCreate();
     w->show();
@@ -79,9 +73,9 @@ TEST(Hints, EveryVisibleToolButtonOfEveryFormShowsOneInEachLanguage)
         w->VerbalixDispatcher1->SetActiveLanguage(language);
         for (const Page page : {Page::Welcome, Page::Design, Page::Code, Page::Settings, Page::Templates}) {
             w->SwitchToTab(page, true);
-            expectHintsShown(
-                    w.get(),
-                    QStringLiteral("main window, page %1, %2").arg(int(page)).arg(QLatin1String(Languages[language])));
+            expectHintsShown(w.get(), QStringLiteral("main window, page %1, %2")
+                                              .arg(int(page))
+                                              .arg(QLatin1String(StudioFormWalk::LanguageNames[language])));
         }
     }
     w->VerbalixDispatcher1->SetActiveLanguage(1);
@@ -106,7 +100,7 @@ TEST(Hints, TheRichTextEditorShowsTheShortPartOfItsActionsHintsInTheLanguageChos
             {4, "Deshacer (Ctrl+Z)", "Izquierda", "Color de resaltado", "Color de fondo del párrafo", "Deshacer"},
     };
     for (const auto &r : rows) {
-        SCOPED_TRACE(Languages[r.Language]);
+        SCOPED_TRACE(StudioFormWalk::LanguageNames[r.Language]);
         e.Lang->SetActLang(r.Language);
         EXPECT_EQ(toolTipAfterRest(undo, QPoint(4, 4)), QString::fromUtf8(r.Undo));
         EXPECT_EQ(toolTipAfterRest(left, QPoint(4, 4)), QString::fromUtf8(r.Left));
