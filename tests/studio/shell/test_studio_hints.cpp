@@ -146,5 +146,13 @@ TEST(Hints, TheMainWindowsStatusBarShowsTheLongPartForButtonsAndMenuItems)
     const QRect item = w->miMainFile->actionGeometry(w->action(TfrmVeltoraStudioMain::Command::FileOpen));
     EXPECT_EQ(toolTipAfterRest(w->miMainFile, item.center()), "Öffnen");
     w->miMainFile->close();
+
+    // The tooltip list's context menu, opened over the window.
+    auto *context = w->findChild<QMenu *>(QStringLiteral("PopupProjectList"));
+    ASSERT_TRUE(context);
+    context->popup(w->mapToGlobal(QPoint(200, 200)));
+    context->setActiveAction(w->action(TfrmVeltoraStudioMain::Command::AddNewTip));
+    EXPECT_EQ(status->text(), "Dem aktuellen Projekt einen neuen Tooltip hinzufügen");
+    context->close();
     w->VerbalixDispatcher1->SetActiveLanguage(1);
 }
