@@ -208,12 +208,15 @@ void DefineStudioGlyphLayers(TqvGlyphsLayerManager *Manager, TqvImageList *List)
 {
     TGlyphsLayerInfos *infos = Manager->GlyphLayerInfos();
     infos->AddLayer(TGlyphLayerType::gltGlyph)->SetLayerImages(List);
-    // Layer 1 is drawn with the user's brushes; layer 2 keeps the defaults for a reset.
+    // Layer 1 is drawn with the user's brushes and starts from a radial fill; layer 2 is
+    // the same outline under a top-to-bottom fill and keeps the defaults for a reset.
     for (int layer = 1; layer <= 2; ++layer) {
         TGlyphLayerInfo *vector = infos->AddLayer(TGlyphLayerType::gltSVGPath);
         TBrush fill(TBrushKind::Gradient, TAlphaColors::White);
-        fill.Gradient()->SetStyle(TGradientStyle::Radial);
+        fill.Gradient()->SetStyle(layer == 1 ? TGradientStyle::Radial : TGradientStyle::Linear);
         fill.Gradient()->SetColors(TAlphaColor(0xFF81D6FBu), TAlphaColors::White);
+        fill.Gradient()->StartPosition()->SetPoint(QPointF(0.5, 0));
+        fill.Gradient()->StopPosition()->SetPoint(QPointF(0.5, 1));
         vector->SetSVGFill(&fill);
         TStrokeBrush stroke(TBrushKind::Solid, TAlphaColor(0xFF256EFDu));
         stroke.SetThickness(0.7f);

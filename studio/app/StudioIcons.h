@@ -72,5 +72,6 @@ QIcon StudioIcon(TStudioIcon Icon);
 void FillStudioImageList(TqvImageList *List, bool Dark);
 // The main window's three layers: bitmap glyphs from List ("Realistic"); vector paths
 // with a radial gradient fill ("Simplified", drawn with the user's brushes); and the
-// same vector layer once more, which keeps the default brushes.
+// same outlines with a vertical linear gradient fill, whose brushes are the defaults a
+// reset brings back.
 void DefineStudioGlyphLayers(TqvGlyphsLayerManager *Manager, TqvImageList *List);

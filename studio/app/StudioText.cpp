@@ -1,13 +1,11 @@
 #include "app/StudioText.h"
 
+#include "app/ActionHints.h"
 #include "qvFormTranslations.h"
 #include "qvLngLnk.h"
 #include "qvVerbalixDispatcher.h"
 
-#include <QApplication>
-#include <QHelpEvent>
 #include <QPointer>
-#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -35,36 +33,6 @@ void LoadStudioFormTranslations(QObject *Form, TqvCustomLang *Lang)
     Lang->SetLangNames(&names);
     qvLoadFormTranslations(Form, Lang);
     if (dispatcher) Lang->SetLangDispatcher(dispatcher);
-}
-
-namespace {
-// Shows the two parts of the hint of the widgets it watches.
-class TBothHintParts final : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() != QEvent::ToolTip) return QObject::eventFilter(Watched, Event);
-        auto *w = qobject_cast<QWidget *>(Watched);
-        if (!w || w->toolTip().isEmpty()) return QObject::eventFilter(Watched, Event);
-        QToolTip::showText(static_cast<QHelpEvent *>(Event)->globalPos(), BothHintParts(w->toolTip()), w);
-        return true;
-    }
-};
-} // namespace
-
-QString BothHintParts(const QString &Hint)
-{
-    const QString shortPart = Hint.section(QLatin1Char('|'), 0, 0);
-    const QString longPart = Hint.section(QLatin1Char('|'), 1);
-    return longPart.isEmpty() || longPart == shortPart ? shortPart : shortPart + QLatin1Char('\n') + longPart;
-}
-
-void ShowBothHintParts(QWidget *Widget)
-{
-    if (!Widget) return;
-    static QPointer<TBothHintParts> filter;
-    if (!filter) filter = new TBothHintParts(qApp);
-    Widget->installEventFilter(filter);
+    // Hints in two parts, and those of actions, show in whatever language is chosen.
+    if (auto *widget = qobject_cast<QWidget *>(Form)) ShowHintsOf(widget);
 }

@@ -25,12 +25,7 @@ void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher);
 void LinkToStudioMainLang(TVerbalixLinked *Lang);
 
 // The last step of a form's constructor: loads the data of the form's class and its
-// ancestors, then joins the studio's dispatcher when there is one.
+// ancestors, then joins the studio's dispatcher when there is one; the form's menus,
+// the buttons of default actions and buttons with two-part hints show their hints as
+// app/ActionHints.h says.
 void LoadStudioFormTranslations(QObject *Form, TqvCustomLang *Lang);
-
-class QWidget;
-// Widget's hint is "Short|Long" (the long part may be missing): its tooltip shows the
-// short part above the long one, whatever language set the hint.
-void ShowBothHintParts(QWidget *Widget);
-// The tooltip text of a "Short|Long" hint.
-QString BothHintParts(const QString &Hint);

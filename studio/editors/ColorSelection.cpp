@@ -1,5 +1,6 @@
 #include "editors/ColorSelection.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
@@ -228,21 +229,23 @@ TColorButton::TColorButton(QWidget *parent) : QToolButton(parent)
 {
     setIconSize(QSize(32, 14));
     updateSwatch();
+    ShowShortHint(this);
 }
 
 void TColorButton::SetColor(TAlphaColor Color)
 {
     if (Color == FColor) return;
+    ChooseColor(Color);
+}
+
+void TColorButton::ChooseColor(TAlphaColor Color)
+{
     FColor = Color;
     updateSwatch();
     Q_EMIT ColorChanged(Color);
 }
 
-void TColorButton::updateSwatch()
-{
-    setIcon(swatchIcon(FColor, iconSize()));
-    setToolTip(::AlphaColorToHex(FColor, true));
-}
+void TColorButton::updateSwatch() { setIcon(swatchIcon(FColor, iconSize())); }
 
 // ---- palette grid -----------------------------------------------------------------
 
@@ -364,6 +367,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     btnColorOK = new QToolButton(panel);
     btnColorOK->setObjectName(QStringLiteral("btnColorOK"));
     btnColorOK->setText(QStringLiteral("OK"));
+    btnColorOK->setToolTip(QStringLiteral("OK|Take the color shown and close"));
     btnColorOK->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *side = new QVBoxLayout;
     side->addWidget(btnColorOK);
@@ -408,6 +412,7 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
     btnCustomColorAdd = new QToolButton(gridCustomColors);
     btnCustomColorAdd->setObjectName(QStringLiteral("btnCustomColorAdd"));
     btnCustomColorAdd->setText(QStringLiteral("+"));
+    btnCustomColorAdd->setToolTip(QStringLiteral("Add custom color|Add the color shown to the custom colors"));
     btnCustomColorAdd->setFixedSize(19, 19);
     QFont bold = btnCustomColorAdd->font();
     bold.setBold(true);
@@ -450,9 +455,10 @@ TFMXColorSelection::TFMXColorSelection(QWidget *Owner) : QFrame(Owner, Qt::Popup
         if (!FUpdatingControls) UpdateSelectedColor(tbColorGridAlpha);
     });
     connect(edColorGridHex, &QLineEdit::textChanged, this, [this] { hexChanged(); });
+    connect(edColorGridHex, &QLineEdit::returnPressed, this, &TFMXColorSelection::ConfirmColor);
     connect(btnCustomColorAdd, &QToolButton::clicked, this,
             [this] { AddCustomColor(SelectedColor(), int(FCustomColors.size())); });
-    connect(btnColorOK, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnColorOK, &QToolButton::clicked, this, &TFMXColorSelection::ConfirmColor);
 
     for (const quint32 c : kDefaultCustomColors) AddCustomColor(c, int(FCustomColors.size()));
     SetSelectedColor(TAlphaColors::White);
@@ -474,6 +480,7 @@ void TFMXColorSelection::ColorDropdown(QWidget *Control, TAlphaColor Color, bool
     LayoutAlpha->setVisible(AllowAlpha);
     SetSelectedColor(Color);
     FOnColorChange = std::move(OnColorChange);
+    FDelivered.reset();
     lbColorPopupHeader->setText(Title);
     rectColorPopupHeader->setVisible(!Title.isEmpty());
     adjustSize();
@@ -558,12 +565,29 @@ void TFMXColorSelection::UpdateSelectedColor(QObject *Sender)
         ColorPanel->SetColor(opaque(c));
         FUpdatingControls = was;
     }
-    if (FOnColorChange) FOnColorChange(c);
+    // A hex text is taken as typed only when the user confirms it: the values between
+    // two keystrokes are no choice.
+    if (Sender != edColorGridHex) deliver(c);
     if (!FUpdatingControls && Sender != edColorGridHex) {
         FUpdatingControls = true;
         edColorGridHex->setText(AlphaColorToHex(c));
         FUpdatingControls = false;
     }
+}
+
+void TFMXColorSelection::deliver(TAlphaColor Color)
+{
+    if (!FOnColorChange || FDelivered == Color) return;
+    FDelivered = Color;
+    FOnColorChange(Color);
+}
+
+void TFMXColorSelection::ConfirmColor()
+{
+    // The colour shown is the one chosen, also when it is the one the popup opened with
+    // or a hex text not yet taken.
+    deliver(SelectedColor());
+    close();
 }
 
 void TFMXColorSelection::hexChanged()
@@ -826,7 +850,7 @@ TFMXColorSelection *DisplayColorButtonColorPopup(QObject *Sender, bool AllowAlph
     popup->tcColorSelection->setCurrentIndex(tab >= 0 && tab < popup->tcColorSelection->count() ? tab : 0);
     QPointer<TColorButton> target(button);
     popup->ColorDropdown(button, button->Color(), AllowAlpha, [target](TAlphaColor C) {
-        if (target) target->SetColor(C);
+        if (target) target->ChooseColor(C);
     });
     return popup;
 }

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -62,7 +63,9 @@ private:
 // The picker's cross-hair image.
 QIcon ColorPickerIcon(int Size);
 
-// A button that shows a colour; SetColor announces a change through ColorChanged.
+// A button that shows a colour; its tooltip is its hint, not the colour. SetColor
+// announces a change through ColorChanged; ChooseColor, the user's choice, announces
+// it also when the colour stays the same (a selection of several colours takes it whole).
 class TColorButton : public QToolButton
 {
     Q_OBJECT
@@ -70,6 +73,7 @@ public:
     explicit TColorButton(QWidget *parent = nullptr);
     TAlphaColor Color() const { return FColor; }
     void SetColor(TAlphaColor Color);
+    void ChooseColor(TAlphaColor Color);
 
 Q_SIGNALS:
     void ColorChanged(TAlphaColor Color);
@@ -101,6 +105,8 @@ public:
     void SetSelectedGridColor(TAlphaColor Color);
     void UpdateSelectedColor(QObject *Sender = nullptr);
     TAlphaColor SelectedColor() const;
+    // OK, and Enter in the hex text: the colour shown is chosen, and the popup closes.
+    void ConfirmColor();
 
     // Custom colours: each is kept once; when full, the last one makes room.
     void AddCustomColor(TAlphaColor Color, int Index);
@@ -152,6 +158,8 @@ private:
     void setRGBBoxes(TAlphaColor Color);
     void seenWhenClear();
     void hexChanged();
+    // Tells FOnColorChange of a colour unless it was the last one told.
+    void deliver(TAlphaColor Color);
     void rebuildCustomButtons();
     void pickFromForm(const QPoint &GlobalPos);
     bool customColorEvent(QToolButton *Button, QEvent *Event);
@@ -161,14 +169,16 @@ private:
     bool FUpdatingControls = false;
     bool FClosed = false;
     TColorChangeRef FOnColorChange;
+    std::optional<TAlphaColor> FDelivered;
     QWidget *FLastActiveForm = nullptr;
     QList<TAlphaColor> FCustomColors;
     TPopupCloseupProcedure FCloseupProcedure;
     QGridLayout *FCustomLayout;
 };
 
-// Opens the colour popup of a TColorButton with its colour; every change is written
-// back to the button at once. False (and nothing opens) for anything else.
+// Opens the colour popup of a TColorButton with its colour; every choice is written
+// back to the button at once (ChooseColor), a typed hex text and the colour shown when
+// the user confirms. False (and nothing opens) for anything else.
 bool ColorButtonDropdown(QObject *Sender, bool AllowAlpha);
 // A new popup for the colour button Sender, on the page last used; it is deleted
 // when it closes. Returns it (null for no sender or not a colour button).

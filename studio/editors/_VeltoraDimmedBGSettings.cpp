@@ -90,6 +90,7 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     Q_UNUSED(values);
 
     btBGColor = NewNamed<TColorButton>(pnValues, "btBGColor");
+    btBGColor->setToolTip(QStringLiteral("Dimming color|Change the color that dims the desktop"));
     addRow("lbBGColor", "Color:", btBGColor, RowHeight);
     auto *opacity = NewNamed<QWidget>(pnValues, "layoutOpacity");
     sbOpacity = newBar(opacity, "sbOpacity", 0, 100);
@@ -162,6 +163,8 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
     btStroke = NewNamed<QToolButton>(pnValues, "btStroke");
     btFill = NewNamed<QToolButton>(pnValues, "btFill");
     for (QToolButton *b : {btStroke, btFill}) b->setIconSize(QSize(48, 16));
+    btStroke->setToolTip(QStringLiteral("Stroke|Edit the outline of the dimmed area"));
+    btFill->setToolTip(QStringLiteral("Fill|Edit how the dimmed area is filled"));
     addRow("lbStroke", "Stroke:", btStroke, RowHeight);
     addRow("lbFill", "Fill:", btFill, RowHeight);
 

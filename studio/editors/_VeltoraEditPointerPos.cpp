@@ -163,8 +163,13 @@ QWidget *TfrmVeltoraEditPointerPos::buildCorners(QWidget *Page, const char *Pref
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(2, 2, 2, 2);
     const char *names[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+    const char *hints[] = {"Top left|Measure the position from the top left corner",
+                           "Top right|Measure the position from the top right corner",
+                           "Bottom left|Measure the position from the bottom left corner",
+                           "Bottom right|Measure the position from the bottom right corner"};
     for (int i = 0; i < 4; ++i) {
         QToolButton *b = NewNamed<QToolButton>(frame, QByteArray("bt" + p + names[i]).constData());
+        b->setToolTip(QString::fromUtf8(hints[i]));
         b->setCheckable(true);
         b->setFixedSize(22, 22);
         grid->addWidget(b, i / 2, i % 2,

@@ -273,7 +273,6 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     FillRepoImages();
     UpdateActions();
     LoadDialogTranslations(false);
-    applyHints();
 }
 
 TfrmVeltoraEditMultiResBmp::~TfrmVeltoraEditMultiResBmp()
@@ -291,13 +290,6 @@ bool TfrmVeltoraEditMultiResBmp::ask(const char *Key, const char *English)
 {
     return OurMessageDialog(text(Key, English), TMsgDlgType::mtWarning,
                             TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo) == mrYes;
-}
-
-void TfrmVeltoraEditMultiResBmp::applyHints()
-{
-    // Buttons show the long part of their action's hint.
-    for (QToolButton *b : findChildren<QToolButton *>())
-        if (QAction *a = b->defaultAction()) b->setToolTip(a->toolTip().section(QLatin1Char('|'), -1));
 }
 
 void TfrmVeltoraEditMultiResBmp::FormCreate()

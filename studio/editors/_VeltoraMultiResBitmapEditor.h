@@ -90,7 +90,6 @@ private:
     TFrameMultiResBitmapItem *frameOf(QListWidgetItem *ListItem) const;
     QListWidgetItem *listItemOf(TFrameMultiResBitmapItem *Row) const;
     void listContextMenu(const QPoint &Pos);
-    void applyHints();
     void reportScaleCollision(const TFixedBitmapItem *Item);
     void keepRowsWhole();
 

@@ -1,5 +1,6 @@
 #include "editors/_VeltoraTextEditor.h"
 
+#include "app/ActionHints.h"
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
@@ -145,6 +146,7 @@ QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action)
         b->setEnabled(Action->isEnabled());
         b->setChecked(Action->isChecked());
     });
+    ShowActionHint(b, Action);
     return b;
 }
 
@@ -206,6 +208,7 @@ void TfrmVLTextEditor::build()
     SpinBoxFontSize->setRange(6, 72);
     SpinBoxFontSize->setValue(12);
     ColorButtonEditorText = NewNamed<TColorButton>(groupFont, "ColorButtonEditorText");
+    ColorButtonEditorText->setToolTip(QStringLiteral("Text color|Change the color of the editor's text"));
     HBox(groupFont, {ComboBoxEditorFontName, SpinBoxFontSize, ColorButtonEditorText}, 6, 4);
 
     auto *groupClipboard = NewNamed<QGroupBox>(LayoutTools, "GroupClipboard", QStringLiteral("Clipboard"));
@@ -219,6 +222,7 @@ void TfrmVLTextEditor::build()
     auto *groupEditor = NewNamed<QGroupBox>(LayoutTools, "GroupEditor", QStringLiteral("Editor"));
     auto *labelBG = NewNamed<QLabel>(groupEditor, "LabelEditorBG", QStringLiteral("Background:"));
     ColorButtonEditorBG = NewNamed<TColorButton>(groupEditor, "ColorButtonEditorBG");
+    ColorButtonEditorBG->setToolTip(QStringLiteral("Background color|Change the background color of the editor"));
     LayoutShowNumbers = NewNamed<QWidget>(groupEditor, "LayoutShowNumbers");
     ckbShowNumbers = NewNamed<QCheckBox>(LayoutShowNumbers, "ckbShowNumbers", QStringLiteral("Line numbers"));
     ckbShowNumbers->setChecked(true);
@@ -233,6 +237,7 @@ void TfrmVLTextEditor::build()
     btFindDropdown->setMenu(popup);
     btFindDropdown->setPopupMode(QToolButton::InstantPopup);
     btFindDropdown->setArrowType(Qt::DownArrow);
+    btFindDropdown->setToolTip(QStringLiteral("Search|Find, find the next match or replace"));
     HBox(LayoutFindCode, {btFindDropdown}, 0);
     HBox(groupSearch,
          {NewActionButton(groupSearch, "btCodeFind", ActionCodeEditorFind),

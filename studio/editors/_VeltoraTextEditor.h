@@ -173,7 +173,7 @@ private:
 };
 
 // A tool button for Action with its own (translated) text, following the action's
-// enabled and checked states.
+// enabled and checked states and showing its hint.
 QToolButton *NewActionButton(QWidget *Parent, const char *Name, QAction *Action);
 
 // Edits Text in a modal dialog (with TextSettings when given); true on OK.

@@ -1,5 +1,6 @@
 #include "frames/_VeltoraFrameTemplateItem.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/ListFrameBackground.h"
 #include "app/StudioIcons.h"

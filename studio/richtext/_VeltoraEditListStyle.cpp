@@ -60,6 +60,7 @@ TfrmVeltoraEditListStyle::TfrmVeltoraEditListStyle(QWidget *parent) : TfrmVLDial
     popFontName = NewNamed<QComboBox>(groupFont, "popFontName");
     spinFontSize = NewRangeSpin(groupFont, "spinFontSize", 1, 200);
     ColorButtonFontColor = NewNamed<TColorButton>(groupFont, "ColorButtonFontColor");
+    ColorButtonFontColor->setToolTip(QStringLiteral("Marker color|Change the color of the list markers"));
     auto *styles = NewNamed<QWidget>(groupFont, "LayoutFontStyle");
     ckbFontBold = NewNamed<QCheckBox>(styles, "ckbFontBold", QStringLiteral("B"));
     ckbFontItalic = NewNamed<QCheckBox>(styles, "ckbFontItalic", QStringLiteral("I"));

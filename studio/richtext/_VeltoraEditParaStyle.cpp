@@ -55,18 +55,24 @@ TfrmVeltoraEditParaStyle::TfrmVeltoraEditParaStyle(QWidget *parent) : TfrmVLDial
     gs->addWidget(spinSpaceAfter, 2, 1);
 
     auto *groupOther = NewNamed<QGroupBox>(LayoutClient, "GroupOther", QStringLiteral("Other:"));
-    const auto alignButton = [groupOther](const char *Name, const char *Text) {
+    const auto alignButton = [groupOther](const char *Name, const char *Text, const char *Hint) {
         auto *b = NewNamed<QToolButton>(groupOther, Name);
         b->setText(QString::fromUtf8(Text));
+        b->setToolTip(QString::fromUtf8(Hint));
         b->setCheckable(true);
         b->setProperty("GroupName", QStringLiteral("Align"));
         return b;
     };
-    sbAlignLeft = alignButton("sbAlignLeft", "Left");
-    sbAlignCenter = alignButton("sbAlignCenter", "Center");
-    sbAlignRight = alignButton("sbAlignRight", "Right");
-    sbAlignJustify = alignButton("sbAlignJustify", "Justify");
+    // The hints of the rich-text editor's alignment commands.
+    sbAlignLeft = alignButton("sbAlignLeft", "Left", "Left|Align text on left side");
+    sbAlignCenter = alignButton("sbAlignCenter", "Center", "Center|Align text on center");
+    sbAlignRight = alignButton("sbAlignRight", "Right", "Right|Align text on right side");
+    sbAlignJustify = alignButton(
+            "sbAlignJustify", "Justify",
+            "Justify|Align text to both left and right margin, adding extra space between words as necessary");
     ColorButtonParagraph = NewNamed<TColorButton>(groupOther, "ColorButtonParagraph");
+    ColorButtonParagraph->setToolTip(
+            QStringLiteral("Paragraph background color|Change the background color of the selected paragraphs"));
     edTabs = NewNamed<QLineEdit>(groupOther, "edTabs");
     auto *go = new QGridLayout(groupOther);
     go->addWidget(NewNamed<QLabel>(groupOther, "LabelAlign", QStringLiteral("Align:")), 0, 0);
@@ -143,29 +149,34 @@ void TfrmVeltoraEditParaStyle::ParaInfoToUI(const QTextBlockFormat &ParaInfo)
     edTabs->setText(RichTextEditing::TabsToString(ParaInfo.tabPositions()));
 }
 
-void TfrmVeltoraEditParaStyle::UIToParaInfo(QTextBlockFormat &ParaInfo) const
+void TfrmVeltoraEditParaStyle::UIToParaInfo(QTextBlockFormat &ParaInfo, QList<int> *Written) const
 {
-    const auto changed = [this](QWidget *W) { return FChanged.contains(W); };
-    if (changed(spinLeftIndent)) ParaInfo.setLeftMargin(spinLeftIndent->value());
-    if (changed(spinFirstIndent)) ParaInfo.setTextIndent(spinFirstIndent->value());
-    if (changed(SpinRightIndent)) ParaInfo.setRightMargin(SpinRightIndent->value());
-    if (changed(spinLineSpacing)) {
+    // Each control the user changed, with the properties it writes.
+    const auto changed = [this, Written](QWidget *W, std::initializer_list<int> Properties) {
+        if (!FChanged.contains(W)) return false;
+        if (Written) Written->append(Properties);
+        return true;
+    };
+    if (changed(spinLeftIndent, {QTextFormat::BlockLeftMargin})) ParaInfo.setLeftMargin(spinLeftIndent->value());
+    if (changed(spinFirstIndent, {QTextFormat::TextIndent})) ParaInfo.setTextIndent(spinFirstIndent->value());
+    if (changed(SpinRightIndent, {QTextFormat::BlockRightMargin})) ParaInfo.setRightMargin(SpinRightIndent->value());
+    if (changed(spinLineSpacing, {QTextFormat::LineHeight, QTextFormat::LineHeightType})) {
         const int type = ParaInfo.lineHeightType() == QTextBlockFormat::SingleHeight
                                  ? QTextBlockFormat::ProportionalHeight
                                  : ParaInfo.lineHeightType();
         ParaInfo.setLineHeight(spinLineSpacing->value(), type);
     }
-    if (changed(spinSpaceBefore)) ParaInfo.setTopMargin(spinSpaceBefore->value());
-    if (changed(spinSpaceAfter)) ParaInfo.setBottomMargin(spinSpaceAfter->value());
-    if (changed(sbAlignLeft)) ParaInfo.setAlignment(ButtonsToAlignment());
-    if (changed(ColorButtonParagraph)) {
+    if (changed(spinSpaceBefore, {QTextFormat::BlockTopMargin})) ParaInfo.setTopMargin(spinSpaceBefore->value());
+    if (changed(spinSpaceAfter, {QTextFormat::BlockBottomMargin})) ParaInfo.setBottomMargin(spinSpaceAfter->value());
+    if (changed(sbAlignLeft, {QTextFormat::BlockAlignment})) ParaInfo.setAlignment(ButtonsToAlignment());
+    if (changed(ColorButtonParagraph, {QTextFormat::BackgroundBrush})) {
         const TAlphaColor c = ColorButtonParagraph->Color();
         if (c.Value >> 24)
             ParaInfo.setBackground(ToQColor(c));
         else
             ParaInfo.clearBackground();
     }
-    if (changed(edTabs)) {
+    if (changed(edTabs, {QTextFormat::TabPositions})) {
         QList<QTextOption::Tab> tabs = ParaInfo.tabPositions();
         RichTextEditing::StringToTabs(edTabs->text(), tabs);
         ParaInfo.setTabPositions(tabs);
@@ -199,12 +210,12 @@ void TfrmVeltoraEditParaStyle::UpdatePreview()
     c.setBlockFormat(f);
 }
 
-bool EditRTFParaStyle(QTextBlockFormat &ParaInfo, QWidget *Parent)
+bool EditRTFParaStyle(QTextBlockFormat &ParaInfo, QWidget *Parent, QList<int> *Written)
 {
     TfrmVeltoraEditParaStyle form(Parent);
     form.ParaInfoToUI(ParaInfo);
     form.UpdatePreview();
     if (ExecuteStudioDialog(&form) != TfrmVLDialogTemplate::mrOK) return false;
-    form.UIToParaInfo(ParaInfo);
+    form.UIToParaInfo(ParaInfo, Written);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/_VeltoraDialogTemplate.h"
 
+#include <QList>
 #include <QSet>
 #include <QTextBlockFormat>
 
@@ -23,8 +24,9 @@ public:
     explicit TfrmVeltoraEditParaStyle(QWidget *parent = nullptr);
 
     void ParaInfoToUI(const QTextBlockFormat &ParaInfo);
-    // Writes the values the user changed into ParaInfo.
-    void UIToParaInfo(QTextBlockFormat &ParaInfo) const;
+    // Writes the values the user changed into ParaInfo; Written, when given, receives
+    // the properties written (set or cleared), also those set to the value they had.
+    void UIToParaInfo(QTextBlockFormat &ParaInfo, QList<int> *Written = nullptr) const;
     Qt::Alignment ButtonsToAlignment() const;
     void PressButtonInGroup(QToolButton *Button);
     void UpdatePreview();
@@ -43,5 +45,6 @@ private:
     bool BlockPreview = false;
 };
 
-// Shows the dialog for ParaInfo; on OK writes the changed values into it and answers true.
-bool EditRTFParaStyle(QTextBlockFormat &ParaInfo, QWidget *Parent = nullptr);
+// Shows the dialog for ParaInfo; on OK writes the changed values into it (and their
+// properties into Written) and answers true.
+bool EditRTFParaStyle(QTextBlockFormat &ParaInfo, QWidget *Parent = nullptr, QList<int> *Written = nullptr);

@@ -157,6 +157,7 @@ TColorButton *replaceColorButton(QToolButton *&Old)
     QWidget *parent = Old->parentWidget();
     TColorButton *b = newColorButton(parent, "");
     b->setObjectName(Old->objectName());
+    b->setToolTip(Old->toolTip());
     if (parent->layout()) delete parent->layout()->replaceWidget(Old, b);
     delete Old;
     Old = b;
@@ -191,6 +192,7 @@ void TfrmVLRTFEditor::build()
                        static_cast<QObject *>(QApplication::clipboard())})
         disconnect(o, nullptr, this, nullptr);
     auto *textColor = replaceColorButton(ColorButtonEditorText);
+    textColor->setToolTip(QStringLiteral("Font color|Change the color of the selected text"));
     auto *bgColor = replaceColorButton(ColorButtonEditorBG);
     ComboBoxEditorFontName->setEditable(true);
     ComboBoxEditorFontName->setInsertPolicy(QComboBox::NoInsert);
@@ -257,6 +259,7 @@ void TfrmVLRTFEditor::build()
             QStringLiteral("Text highlight color|Make text look like as it was marked with a highlighter pen."));
     sbVShiftPopup = NewNamed<QToolButton>(groupChar, "sbVShiftPopup");
     sbVShiftPopup->setText(QStringLiteral("\u2195"));
+    sbVShiftPopup->setToolTip(QStringLiteral("Vertical shift|Change the vertical shift for the selected object"));
     PopupVShift = NewNamed<QMenu>(sbVShiftPopup, "PopupVShift");
     auto *vshiftHost = NewNamed<QWidget>(PopupVShift, "LayoutVShift");
     auto *vshiftLabel = NewNamed<QLabel>(vshiftHost, "LabelVShift", QStringLiteral("Vertical shift, %:"));
@@ -294,6 +297,7 @@ void TfrmVLRTFEditor::build()
     sbListStyleQuick = NewActionButton(groupInsert, "sbListStyleQuick", acRTFListQuckAction);
     sbListStyleDropDown = NewNamed<QToolButton>(groupInsert, "sbListStyleDropDown");
     sbListStyleDropDown->setArrowType(Qt::DownArrow);
+    sbListStyleDropDown->setToolTip(QStringLiteral("Change list style|Change the list style for the current text"));
     PopupListStyle = NewNamed<QMenu>(sbListStyleDropDown, "PopupListStyle", QStringLiteral("List Style:"));
     PopupListStyle->addActions({acRTFListNone, acRTFListBullets, acRTFListNumbers, acRTFListSmallLetters,
                                 acRTFListCapsLetters, acRTFListSmallRoman, acRTFListCapsRoman});
@@ -896,15 +900,16 @@ void TfrmVLRTFEditor::EditParaStyle()
         activateWindow();
     });
     QTextBlockFormat style = rve->textCursor().blockFormat();
-    if (!EditRTFParaStyle(style, this)) return;
-    // The dialog wrote only what the user changed; those values go to every selected paragraph.
-    const QTextBlockFormat caret = rve->textCursor().blockFormat();
+    QList<int> written;
+    if (!EditRTFParaStyle(style, this, &written)) return;
+    // What the user set goes to every selected paragraph, also a value the caret's
+    // paragraph had already; the rest of each paragraph's style stays.
     ChangeParagraphs(rve->textCursor(), [&](QTextBlockFormat &F) {
-        const QMap<int, QVariant> all = style.properties();
-        for (auto it = all.cbegin(); it != all.cend(); ++it)
-            if (caret.property(it.key()) != it.value()) F.setProperty(it.key(), it.value());
-        for (int p : caret.properties().keys())
-            if (!style.hasProperty(p)) F.clearProperty(p);
+        for (int p : written)
+            if (style.hasProperty(p))
+                F.setProperty(p, style.property(p));
+            else
+                F.clearProperty(p);
     });
     rve->setFocus();
     ParaStyleToUI();
@@ -917,7 +922,15 @@ void TfrmVLRTFEditor::TextStyleToUI()
 {
     FIgnoreChanges = true;
     const auto unblock = qScopeGuard([this] { FIgnoreChanges = false; });
-    const QTextCharFormat f = rve->currentCharFormat();
+    QTextCharFormat f = rve->currentCharFormat();
+    // The caret of a selection made right to left stands before its first character:
+    // the tools show that character's style, not the one of the text before the
+    // selection (a selection made the other way shows its last character's).
+    if (const QTextCursor c = rve->textCursor(); c.hasSelection() && c.position() < c.anchor()) {
+        QTextCursor first(c);
+        first.setPosition(c.position() + 1);
+        f = first.charFormat();
+    }
     const QString family = f.fontFamilies().toStringList().value(0, f.font().family());
     const int index = ComboBoxEditorFontName->findText(family, Qt::MatchExactly);
     if (index >= 0)

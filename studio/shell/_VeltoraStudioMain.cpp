@@ -10,6 +10,7 @@
 #include "pages/welcome/WelcomePage.h"
 #include "shell/SideBar.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioCompileService.h"
@@ -43,6 +44,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -240,17 +242,8 @@ void TfrmVeltoraStudioMain::UpdateStrings()
 void TfrmVeltoraStudioMain::Private::applyHints()
 {
     // Tool buttons show the short part of their action's hint; the status bar the long one.
-    for (QToolButton *b : q.findChildren<QToolButton *>()) {
-        const QAction *a = q.commandActionOf(b);
-        if (!a) continue;
-        const QStringList parts = a->toolTip().split(QLatin1Char('|'));
-        QString tip = parts.value(0);
-        if (!a->shortcut().isEmpty())
-            tip += QStringLiteral(" (%1)").arg(a->shortcut().toString(QKeySequence::NativeText));
-        b->setToolTip(tip);
-        b->setStatusTip(parts.value(1));
-    }
-    for (QAction *a : m_commandActions) a->setStatusTip(a->toolTip().section(QLatin1Char('|'), 1));
+    for (QToolButton *b : q.findChildren<QToolButton *>())
+        if (QAction *a = q.commandActionOf(b)) ShowActionHint(b, a);
 }
 
 void TfrmVeltoraStudioMain::UpdateShortcutLabels(QObject *Component)
@@ -361,6 +354,17 @@ void TfrmVeltoraStudioMain::showEvent(QShowEvent *Event)
     }
     if (NeedToCheckForUpdates(AppSettings->UpdatesCheckSettings(), QDate::currentDate()))
         d->m_welcomePage->startUpdateCheck();
+}
+
+bool TfrmVeltoraStudioMain::event(QEvent *Event)
+{
+    // Status tips of the window's buttons and menu items: the design page's status bar
+    // is the window's one.
+    if (Event->type() == QEvent::StatusTip && d->m_designPage) {
+        d->m_designPage->showLongHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    return QMainWindow::event(Event);
 }
 
 void TfrmVeltoraStudioMain::closeEvent(QCloseEvent *Event)

@@ -121,6 +121,7 @@ public:
     void addNewTip(TBaseToolTipObject *Tip) override;
 
 protected:
+    bool event(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void showEvent(QShowEvent *Event) override;

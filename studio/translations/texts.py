@@ -6,6 +6,9 @@
 import re, subprocess, sys, os
 
 T = {
+ "Recent files|Show or hide the list of recent files": ("Zuletzt verwendet|Die Liste der zuletzt verwendeten Dateien ein- oder ausblenden", "Последние файлы|Показать или скрыть список последних файлов", "Archivos recientes|Mostrar u ocultar la lista de archivos recientes"),
+ "Favorites|Show or hide the list of favorite files": ("Favoriten|Die Liste der Favoriten ein- oder ausblenden", "Избранное|Показать или скрыть список избранных файлов", "Favoritos|Mostrar u ocultar la lista de archivos favoritos"),
+ "Reopen|Open one of the recent files": ("Erneut öffnen|Eine der zuletzt verwendeten Dateien öffnen", "Открыть снова|Открыть один из последних файлов", "Volver a abrir|Abrir uno de los archivos recientes"),
  "Please wait...": ("Bitte warten...", "Пожалуйста, подождите...", "Por favor, espere..."),
  "Veltora Studio": ("Veltora Studio", "Veltora Studio", "Veltora Studio"),
  "&Abort": ("&Abbrechen", "П&рервать", "&Anular"), "&All": ("&Alle", "&Все", "&Todo"),

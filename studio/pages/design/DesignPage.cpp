@@ -2,6 +2,7 @@
 // enabled state of the commands it shows.
 #include "pages/design/DesignPage.h"
 
+#include "app/ActionHints.h"
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
@@ -107,21 +108,11 @@ QWidget *DesignPage::toolButton(QWidget *Parent, Command Id, TStudioIcon Icon)
     connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
     button->setEnabled(a->isEnabled());
     setCommandOf(button, Id);
-    button->installEventFilter(this);
+    ShowActionHint(button, a);
     return button;
 }
 
-bool DesignPage::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The status bar shows the long hint of the tool button under the pointer.
-    if (Event->type() == QEvent::Enter) {
-        if (auto *w = qobject_cast<QWidget *>(Watched); w && !w->statusTip().isEmpty())
-            m_labelLongHint->setText(w->statusTip());
-    } else if (Event->type() == QEvent::Leave) {
-        m_labelLongHint->clear();
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
+void DesignPage::showLongHint(const QString &Hint) { m_labelLongHint->setText(Hint); }
 
 void DesignPage::start()
 {

@@ -47,9 +47,8 @@ public:
     // The widths of the list and the inspector kept in the settings.
     void applyStoredWidths();
     void storeWidths() const;
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // The status bar's text: the long part of the hint under the pointer.
+    void showLongHint(const QString &Hint);
 
 private:
     QWidget *buildToolBar();

@@ -7,6 +7,7 @@
 #include "app/StudioShell.h"
 #include "document/StudioDocument.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/StudioIcons.h"
 #include "app/StudioTooltipIcons.h"
@@ -262,7 +263,7 @@ void TooltipList::buildListAndLibrary()
         b->setIconSize(QSize(20, 20));
         b->setPopupMode(QToolButton::InstantPopup);
         b->setMenu(Menu);
-        b->setToolTip(m_shell.action(Action)->toolTip().section(QLatin1Char('|'), 0, 0));
+        ShowActionHint(b, m_shell.action(Action));
         return b;
     };
     m_sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, m_popupPasteDropDown, Command::Paste);

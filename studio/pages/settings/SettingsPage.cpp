@@ -1,5 +1,6 @@
 #include "pages/settings/SettingsPage.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
@@ -37,6 +38,7 @@ QPushButton *actionButton(QWidget *Parent, const char *Name, QAction *Action)
 {
     auto *b = NewNamed<QPushButton>(Parent, Name, Action->text());
     QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
+    ShowActionHint(b, Action);
     return b;
 }
 

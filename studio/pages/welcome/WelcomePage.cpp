@@ -3,6 +3,7 @@
 // reopen drop-down beside the design page's Open button.
 #include "pages/welcome/WelcomePage.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
@@ -239,6 +240,7 @@ void WelcomePage::buildReopenDropDown()
     m_reopenButton = NewNamed<QToolButton>(this, "btDropDownReopen");
     m_reopenButton->setAutoRaise(true);
     m_reopenButton->setArrowType(Qt::DownArrow);
+    m_reopenButton->setToolTip(QStringLiteral("Reopen|Open one of the recent files"));
     m_reopenButton->setFixedSize(16, 34);
     m_reopenButton->hide();
     connect(m_reopenButton, &QToolButton::clicked, this, [this] { toggleReopenDropDown(); });
@@ -274,6 +276,8 @@ void WelcomePage::wireCommands()
             &QAction::trigger);
     connect(m_expandFavorites, &QToolButton::clicked, m_shell.action(Command::WelcomePageExpandFavorites),
             &QAction::trigger);
+    ShowActionHint(m_expandRecent, m_shell.action(Command::WelcomePageExpandRecentFiles));
+    ShowActionHint(m_expandFavorites, m_shell.action(Command::WelcomePageExpandFavorites));
 }
 
 bool WelcomePage::eventFilter(QObject *Watched, QEvent *Event)

@@ -1,5 +1,7 @@
 # The colour dialog, the colour popup, the screen colour picker and the brush designer.
 T = {
+ "OK|Take the color shown and close": ("OK|Die angezeigte Farbe übernehmen und schließen", "ОК|Применить показанный цвет и закрыть", "Aceptar|Aplicar el color mostrado y cerrar"),
+ "Add custom color|Add the color shown to the custom colors": ("Eigene Farbe hinzufügen|Die angezeigte Farbe zu den eigenen Farben hinzufügen", "Добавить свой цвет|Добавить показанный цвет к своим цветам", "Añadir color personalizado|Añadir el color mostrado a los colores personalizados"),
  "Select color": ("Farbe auswählen", "Выбор цвета", "Seleccionar color"),
  "Predefined colors:": ("Vordefinierte Farben:", "Стандартные цвета:", "Colores predefinidos:"),
  "Color:": ("Farbe:", "Цвет:", "Color:"),

@@ -1,6 +1,9 @@
 # The dialog base, the plain-text and code editor, the find dialog, the project
 # settings, the set-property and the SVG path editors.
 T = {
+ "Search|Find, find the next match or replace": ("Suchen|Suchen, weitersuchen oder ersetzen", "Поиск|Найти, найти далее или заменить", "Buscar|Buscar, buscar el siguiente o reemplazar"),
+ "Text color|Change the color of the editor's text": ("Textfarbe|Die Farbe des Textes im Editor ändern", "Цвет текста|Изменить цвет текста в редакторе", "Color del texto|Cambiar el color del texto del editor"),
+ "Background color|Change the background color of the editor": ("Hintergrundfarbe|Die Hintergrundfarbe des Editors ändern", "Цвет фона|Изменить цвет фона редактора", "Color de fondo|Cambiar el color de fondo del editor"),
  "Font": ("Schrift", "Шрифт", "Fuente"), "Clipboard": ("Zwischenablage", "Буфер обмена", "Portapapeles"),
  "Editor": ("Editor", "Редактор", "Editor"), "Search": ("Suchen", "Поиск", "Buscar"),
  "Background:": ("Hintergrund:", "Фон:", "Fondo:"), "Line numbers": ("Zeilennummern", "Номера строк", "Números de línea"),

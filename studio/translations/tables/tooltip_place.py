@@ -1,5 +1,12 @@
 # The click picker, the pointer position editor and the dimmed background editor.
 T = {
+ "Top left|Measure the position from the top left corner": ("Oben links|Die Position von der oberen linken Ecke aus messen", "Слева сверху|Отсчитывать положение от левого верхнего угла", "Arriba a la izquierda|Medir la posición desde la esquina superior izquierda"),
+ "Top right|Measure the position from the top right corner": ("Oben rechts|Die Position von der oberen rechten Ecke aus messen", "Справа сверху|Отсчитывать положение от правого верхнего угла", "Arriba a la derecha|Medir la posición desde la esquina superior derecha"),
+ "Bottom left|Measure the position from the bottom left corner": ("Unten links|Die Position von der unteren linken Ecke aus messen", "Слева снизу|Отсчитывать положение от левого нижнего угла", "Abajo a la izquierda|Medir la posición desde la esquina inferior izquierda"),
+ "Bottom right|Measure the position from the bottom right corner": ("Unten rechts|Die Position von der unteren rechten Ecke aus messen", "Справа снизу|Отсчитывать положение от правого нижнего угла", "Abajo a la derecha|Medir la posición desde la esquina inferior derecha"),
+ "Stroke|Edit the outline of the dimmed area": ("Kontur|Die Kontur des abgedunkelten Bereichs bearbeiten", "Контур|Изменить контур затемнённой области", "Contorno|Editar el contorno del área oscurecida"),
+ "Fill|Edit how the dimmed area is filled": ("Füllung|Die Füllung des abgedunkelten Bereichs bearbeiten", "Заливка|Изменить заливку затемнённой области", "Relleno|Editar el relleno del área oscurecida"),
+ "Dimming color|Change the color that dims the desktop": ("Abdunkelungsfarbe|Die Farbe ändern, mit der der Desktop abgedunkelt wird", "Цвет затемнения|Изменить цвет, которым затемняется рабочий стол", "Color de oscurecimiento|Cambiar el color que oscurece el escritorio"),
  "Click": ("Klicken", "Щелчок", "Clic"),
  "Click anywhere on the desktop to use those coordinates. Press ESC on the keyboard to cancel the selection.": (
    "Klicken Sie auf eine beliebige Stelle des Bildschirms, um diese Koordinaten zu übernehmen. Drücken Sie ESC, um die Auswahl abzubrechen.",

@@ -4,6 +4,7 @@
 // heading, the template tiles' two-part hints, and F1 when no program opens help pages.
 #include "DesignerFixture.h"
 #include "PlatformFakes.h"
+#include "app/ActionHints.h"
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioLook.h"

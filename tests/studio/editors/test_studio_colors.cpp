@@ -131,7 +131,7 @@ TEST(ColorPopup, OpacityRowShowsPercent)
     EXPECT_EQ(popup.SelectedColor().Value >> 24, 128u);
 }
 
-TEST(ColorPopup, PickingWritesTheButtonAtOnceAndClosingDeletesThePopup)
+TEST(ColorPopup, PickingWritesTheButtonAtOnceATypedHexWhenConfirmedAndClosingDeletesThePopup)
 {
     QWidget form;
     auto *button = new TColorButton(&form);
@@ -147,8 +147,11 @@ TEST(ColorPopup, PickingWritesTheButtonAtOnceAndClosingDeletesThePopup)
     EXPECT_EQ(button->Color().Value, 0xFFFF0000u);
     EXPECT_EQ(popup->edColorGridHex->text(), "#FF0000");
 
-    popup->edColorGridHex->setText(QStringLiteral("#00FF0080"));
-    EXPECT_EQ(button->Color().Value, 0x8000FF00u);
+    // A hex text shows in the boxes as it is typed and reaches the button only when it
+    // is confirmed, as typed.
+    popup->edColorGridHex->selectAll();
+    QTest::keyClicks(popup->edColorGridHex, QStringLiteral("#00FF0080"));
+    EXPECT_EQ(button->Color().Value, 0xFFFF0000u);
     EXPECT_EQ(popup->edColorGridR->value(), 0);
     EXPECT_EQ(popup->edColorGridG->value(), 255);
     EXPECT_EQ(popup->tbColorGridAlpha->value(), 128);
@@ -157,7 +160,16 @@ TEST(ColorPopup, PickingWritesTheButtonAtOnceAndClosingDeletesThePopup)
     popup->edColorGridB->setValue(16);
     EXPECT_EQ(button->Color().Value, 0x8000FF10u);
     EXPECT_EQ(popup->edColorGridHex->text(), "#00FF1080");
-    EXPECT_GE(changed.count(), 3);
+    popup->edColorGridHex->selectAll();
+    QTest::keyClicks(popup->edColorGridHex, QStringLiteral("#00FF0080"));
+    const int beforeEnter = int(changed.count());
+    QTest::keyClick(popup->edColorGridHex, Qt::Key_Return);
+    EXPECT_EQ(button->Color().Value, 0x8000FF00u);
+    EXPECT_EQ(changed.count(), beforeEnter + 1);
+    deleteClosed();
+    EXPECT_FALSE(popup); // Enter confirms like OK
+    popup = DisplayColorButtonColorPopup(button, true);
+    ASSERT_TRUE(popup);
 
     // The page in use is the one the next popup opens on.
     popup->tcColorSelection->setCurrentIndex(1);
@@ -169,7 +181,7 @@ TEST(ColorPopup, PickingWritesTheButtonAtOnceAndClosingDeletesThePopup)
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->tcColorSelection->currentIndex(), 1);
     EXPECT_FALSE(popup->LayoutAlpha->isVisible());
-    EXPECT_EQ(popup->edColorGridHex->text(), "#00FF10"); // no alpha pair without the opacity row
+    EXPECT_EQ(popup->edColorGridHex->text(), "#00FF00"); // no alpha pair without the opacity row
     popup->tcColorSelection->setCurrentIndex(0);
     popup->close();
     deleteClosed();

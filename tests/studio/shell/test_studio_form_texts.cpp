@@ -1,6 +1,7 @@
 // Every studio form in each of its four languages, laid out at its default size: no label,
 // button, check box, group title, tab or list item may be cut, and the dialogs open at the
 // sizes they are designed for.
+#include "StudioFormWalk.h"
 #include "TestSupport.h"
 
 #include "app/StudioDialogs.h"
@@ -57,7 +58,7 @@ void PrintTo(const QSize &Size, std::ostream *Out) { *Out << Size.width() << " x
 using Veltora::Studio::Command;
 
 namespace {
-const char *const LanguageNames[] = {"", "English", "German", "Russian", "Spanish"};
+using StudioFormWalk::LanguageNames;
 
 // One text that does not get the room it needs.
 struct CutText
@@ -336,41 +337,32 @@ TEST(FormTexts, NoTextOfAFormIsCutInAnyLanguage)
     // The main window's texts of the messages (the window itself is the next test's).
     TqvCustomLang *mainLang = nullptr;
     const std::unique_ptr<QWidget> main = entryOf("TfrmVeltoraStudioMain").Create(mainLang);
-    for (const TStudioFormEntry &e : StudioFormEntries()) {
-        if (e.ClassName == QLatin1String("TfrmVeltoraStudioMain")) continue;
-        for (int language = 1; language <= 4; ++language) {
-            TqvCustomLang *lang = nullptr;
-            std::unique_ptr<QWidget> form = e.Create(lang);
-            lang->SetActLang(language);
-            const QString where = e.ClassName + QLatin1Char(' ') + QLatin1String(LanguageNames[language]);
-            if (auto *box = qobject_cast<TFormOurMessageDlg *>(form.get())) {
-                // The longest messages, with the buttons of the longest captions.
-                box->SetMsgType(TMsgDlgType::mtWarning);
-                box->SetButtons(
-                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbCancel});
-                for (const QString &message : longestMessages(mainLang, language)) {
-                    box->SetTextMessage(message);
-                    layOut(box);
-                    expectNothingCut(box, where + QStringLiteral(", ") + message.left(40));
-                    box->hide();
-                }
-                continue;
+    StudioFormWalk::ForEachFormInEachLanguage([&](QWidget *Form, int Language, const QString &Where) {
+        if (auto *box = qobject_cast<TFormOurMessageDlg *>(Form)) {
+            // The longest messages, with the buttons of the longest captions.
+            box->SetMsgType(TMsgDlgType::mtWarning);
+            box->SetButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbCancel});
+            for (const QString &message : longestMessages(mainLang, Language)) {
+                box->SetTextMessage(message);
+                layOut(box);
+                expectNothingCut(box, Where + QStringLiteral(", ") + message.left(40));
+                box->hide();
             }
-            // The window rows show for a dimmed area on a window.
-            if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(form.get()))
-                dimmed->rbWindow->setChecked(true);
-            // Rows of a 100 x 100 and a 1024 x 1024 image (scale "x 10.240").
-            if (auto *images = qobject_cast<TfrmVeltoraEditMultiResBmp *>(form.get()))
-                for (int side : {100, 1024}) {
-                    QImage image(side, side, QImage::Format_ARGB32);
-                    image.fill(Qt::darkCyan);
-                    ASSERT_TRUE(images->AddBitmapFromImage(image));
-                }
-            layOut(form.get());
-            expectNothingCut(form.get(), where);
-            form->hide();
+            return;
         }
-    }
+        // The window rows show for a dimmed area on a window.
+        if (auto *dimmed = qobject_cast<TformVeltoraDimmedBGSettings *>(Form)) dimmed->rbWindow->setChecked(true);
+        // Rows of a 100 x 100 and a 1024 x 1024 image (scale "x 10.240").
+        if (auto *images = qobject_cast<TfrmVeltoraEditMultiResBmp *>(Form))
+            for (int side : {100, 1024}) {
+                QImage image(side, side, QImage::Format_ARGB32);
+                image.fill(Qt::darkCyan);
+                ASSERT_TRUE(images->AddBitmapFromImage(image));
+            }
+        layOut(Form);
+        expectNothingCut(Form, Where);
+        Form->hide();
+    });
 }
 
 // The main window at its first-start size on a 1920 x 1080 screen, every page, with a

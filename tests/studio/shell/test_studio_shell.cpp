@@ -6,6 +6,7 @@
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioFormRegistry.h"
+#include "app/StudioIcons.h"
 #include "app/StudioUpdateCheck.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -1023,6 +1024,36 @@ TEST(Glyphs, BrushesAreCopiedLayersFollowTheManagerAndAFreedManagerIsDropped)
     icon->SetActiveLayer(0); // no manager to reach
     icon->SetName("Glyph2");
     EXPECT_EQ(icon->DisplayControl(0)->objectName(), "Glyph2_Layer_0_DisplayControl");
+}
+
+// The simplified icons as drawn: layer 1 fills from the centre outwards, layer 2 (the
+// icons' second style) from top to bottom, each row in one colour.
+TEST(Glyphs, TheSecondStyleFillsTopToBottomTheFirstFromTheCentre)
+{
+    TqvImageList images;
+    TqvGlyphsLayerManager manager;
+    DefineStudioGlyphLayers(&manager, &images);
+    QWidget form;
+    auto *icon = new TqvMultiLayerGlyph(&form);
+    icon->setObjectName("Square");
+    icon->setFixedSize(64, 64);
+    icon->SetPathData(QStringLiteral("M0,0 L32,0 L32,32 L0,32 Z"));
+    icon->SetLayerManager(&manager);
+    form.resize(64, 64);
+    form.show();
+    const auto drawn = [&](int Layer) {
+        manager.SetActiveLayer(Layer);
+        return form.grab().toImage();
+    };
+    const auto blueOf = [](QRgb C) { return 255 - qRed(C); }; // 0 for white, 126 for $81D6FB
+    const QImage linear = drawn(2);
+    EXPECT_GT(blueOf(linear.pixel(32, 6)), 100);
+    EXPECT_LT(blueOf(linear.pixel(32, 58)), 25);
+    EXPECT_GT(blueOf(linear.pixel(32, 20)), blueOf(linear.pixel(32, 44)));
+    for (const int y : {10, 32, 54}) EXPECT_NEAR(blueOf(linear.pixel(6, y)), blueOf(linear.pixel(32, y)), 3) << y;
+    const QImage radial = drawn(1);
+    EXPECT_GT(blueOf(radial.pixel(32, 32)), blueOf(radial.pixel(32, 6)) + 40);
+    EXPECT_NEAR(blueOf(radial.pixel(32, 6)), blueOf(radial.pixel(32, 58)), 6);
 }
 
 TEST_F(MainWindow, CloseWritesTheSettingsEvenWhenTheTemplatesFail)

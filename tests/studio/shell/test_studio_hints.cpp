@@ -1,0 +1,158 @@
+// Hints as the user meets them: every visible tool button of every form shows one in
+// each language (the short part of its action's hint, a colour button its own hint and
+// not its colour); a pointer resting on a button or a menu item shows the short part,
+// and the main window's status bar the long one.
+#include "StudioFormWalk.h"
+#include "TestSupport.h"
+
+#include "app/ActionHints.h"
+#include "app/StudioFormRegistry.h"
+#include "editors/ColorSelection.h"
+#include "project/_VeltoraRegistration.h"
+#include "qvVerbalixDispatcher.h"
+#include "richtext/_VeltoraRTFEditor.h"
+#include "shell/_VeltoraStudioMain.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+QString nameOf(const QWidget *W)
+{
+    QStringList path;
+    for (const QWidget *p = W; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty()) path.prepend(p->objectName());
+    return path.join(QLatin1Char('/'));
+}
+
+// The hint each visible tool button of Form shows; failures name Where.
+void expectHintsShown(QWidget *Form, const QString &Where)
+{
+    for (QToolButton *b : Form->findChildren<QToolButton *>()) {
+        if (!b->isVisibleTo(Form)) continue;
+        const QString hint = ShownHint(b);
+        const std::string at = Where.toStdString() + ": " + nameOf(b).toStdString();
+        EXPECT_FALSE(hint.trimmed().isEmpty()) << at;
+        EXPECT_FALSE(hint.contains(QLatin1Char('|'))) << at << " shows \"" << hint.toStdString() << "\"";
+        if (qobject_cast<TColorButton *>(b))
+            EXPECT_FALSE(hint.startsWith(QLatin1Char('#')))
+                    << at << " shows its colour \"" << hint.toStdString() << "\"";
+    }
+}
+
+// What QToolTip shows after the pointer rested on W at Pos.
+QString toolTipAfterRest(QWidget *W, const QPoint &Pos)
+{
+    QToolTip::hideText();
+    QHelpEvent rest(QEvent::ToolTip, Pos, W->mapToGlobal(Pos));
+    QCoreApplication::sendEvent(W, &rest);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+TEST(Hints, EveryVisibleToolButtonOfEveryFormShowsOneInEachLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    StudioFormWalk::ForEachFormInEachLanguage([](QWidget *Form, int, const QString &Where) {
+        Form->show();
+        expectHintsShown(Form, Where);
+    });
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    w->show();
+    using Page = TfrmVeltoraStudioMain::Page;
+    for (int language = 1; language <= 4; ++language) {
+        w->VerbalixDispatcher1->SetActiveLanguage(language);
+        for (const Page page : {Page::Welcome, Page::Design, Page::Code, Page::Settings, Page::Templates}) {
+            w->SwitchToTab(page, true);
+            expectHintsShown(w.get(), QStringLiteral("main window, page %1, %2")
+                                              .arg(int(page))
+                                              .arg(QLatin1String(StudioFormWalk::LanguageNames[language])));
+        }
+    }
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
+
+TEST(Hints, TheRichTextEditorShowsTheShortPartOfItsActionsHintsInTheLanguageChosen)
+{
+    TfrmVLRTFEditor e;
+    e.resize(1000, 500);
+    e.show();
+    auto *undo = e.findChild<QToolButton *>(QStringLiteral("sbUndo"));
+    auto *left = e.findChild<QToolButton *>(QStringLiteral("sbAlignLeft"));
+    ASSERT_TRUE(undo && left);
+    const struct
+    {
+        int Language;
+        const char *Undo, *Left, *Highlight, *Paragraph, *MenuUndo;
+    } rows[] = {
+            {1, "Undo (Ctrl+Z)", "Left", "Text highlight color", "Paragraph background color", "Undo"},
+            {2, "Rückgängig (Ctrl+Z)", "Links", "Textmarkerfarbe", "Absatzhintergrund", "Rückgängig"},
+            {3, "Отменить (Ctrl+Z)", "Влево", "Цвет выделения текста", "Цвет фона абзаца", "Отменить"},
+            {4, "Deshacer (Ctrl+Z)", "Izquierda", "Color de resaltado", "Color de fondo del párrafo", "Deshacer"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(StudioFormWalk::LanguageNames[r.Language]);
+        e.Lang->SetActLang(r.Language);
+        EXPECT_EQ(toolTipAfterRest(undo, QPoint(4, 4)), QString::fromUtf8(r.Undo));
+        EXPECT_EQ(toolTipAfterRest(left, QPoint(4, 4)), QString::fromUtf8(r.Left));
+        // The colour buttons show their hints, whatever colour they hold.
+        e.ColorButtonTextBG->SetColor(0u);
+        EXPECT_EQ(toolTipAfterRest(e.ColorButtonTextBG, QPoint(4, 4)), QString::fromUtf8(r.Highlight));
+        e.ColorButtonParaColor->SetColor(0xFF123456u);
+        EXPECT_EQ(toolTipAfterRest(e.ColorButtonParaColor, QPoint(4, 4)), QString::fromUtf8(r.Paragraph));
+        // The context menu's items show the short part too.
+        e.pmRTFEditor->popup(e.mapToGlobal(QPoint(20, 20)));
+        const QRect item = e.pmRTFEditor->actionGeometry(e.acUndo);
+        EXPECT_EQ(toolTipAfterRest(e.pmRTFEditor, item.center()), QString::fromUtf8(r.MenuUndo));
+        e.pmRTFEditor->close();
+    }
+    e.Lang->SetActLang(1);
+}
+
+TEST(Hints, TheMainWindowsStatusBarShowsTheLongPartForButtonsAndMenuItems)
+{
+    RegisterVeltoraEngineClasses();
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    w->show();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    auto *status = w->findChild<QLabel *>(QStringLiteral("LabelLongHint"));
+    auto *newButton = w->findChild<QToolButton *>(QStringLiteral("btFileNew"));
+    ASSERT_TRUE(status && newButton);
+
+    EXPECT_EQ(toolTipAfterRest(newButton, QPoint(4, 4)), "New project (Ctrl+N)");
+    QEnterEvent enter(QPointF(4, 4), newButton->mapToGlobal(QPointF(4, 4)), newButton->mapToGlobal(QPointF(4, 4)));
+    QCoreApplication::sendEvent(newButton, &enter);
+    EXPECT_EQ(status->text(), "Create new project");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(newButton, &leave);
+    EXPECT_EQ(status->text(), "");
+
+    // A menu opened from the menu bar: the item under the pointer.
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    w->menuBar()->setActiveAction(w->miMainFile->menuAction());
+    ASSERT_TRUE(w->miMainFile->isVisible());
+    w->miMainFile->setActiveAction(w->action(TfrmVeltoraStudioMain::Command::FileOpen));
+    EXPECT_EQ(status->text(), "Projekt aus einer Datei öffnen");
+    const QRect item = w->miMainFile->actionGeometry(w->action(TfrmVeltoraStudioMain::Command::FileOpen));
+    EXPECT_EQ(toolTipAfterRest(w->miMainFile, item.center()), "Öffnen");
+    w->miMainFile->close();
+
+    // The tooltip list's context menu, opened over the window.
+    auto *context = w->findChild<QMenu *>(QStringLiteral("PopupProjectList"));
+    ASSERT_TRUE(context);
+    context->popup(w->mapToGlobal(QPoint(200, 200)));
+    context->setActiveAction(w->action(TfrmVeltoraStudioMain::Command::AddNewTip));
+    EXPECT_EQ(status->text(), "Dem aktuellen Projekt einen neuen Tooltip hinzufügen");
+    context->close();
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
