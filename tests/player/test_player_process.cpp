@@ -282,7 +282,7 @@ TEST_F(PlayerProcess, ATooltipSpeaksItsSentencesUntilItEnds)
         QThread::msleep(700); // a speech that outlived the player would be heard now
         const double heard = TSoundRecorder::SecondsOfSound(recorder.Stop());
         EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
-        EXPECT_GE(r.elapsedMs, c.Countdown * 1000 - 100); // the countdown ran as before
+        EXPECT_GE(r.elapsedMs, c.Countdown * 1000 - 100) << r.stderrText.constData(); // the countdown ran
         EXPECT_GE(heard, c.MinSeconds);
         EXPECT_LE(heard, c.MaxSeconds);
     }
