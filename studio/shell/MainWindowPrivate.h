@@ -30,6 +30,8 @@ public:
     void setupLanguages();
     void languageChanged();
     void loadSettingsAndTemplates();
+    // Sets a file that failed to load aside; Failure with the name the file now has.
+    QString setAsideReport(const QString &FileName, const QString &Failure);
     void takeOverLegacyWebSettings();
     void saveSettingsAndTemplates();
     void applyStoredBounds();

@@ -36,16 +36,6 @@
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
 
-namespace {
-// Puts a file that failed to load aside as "<name>.bad" (replacing an older one).
-void moveAside(const QString &FileName)
-{
-    const QString bad = FileName + QStringLiteral(".bad");
-    QFile::remove(bad);
-    if (!QFile::rename(FileName, bad)) qCWarning(lcStudioSettings) << "Cannot rename" << FileName << "to" << bad;
-}
-} // namespace
-
 void TfrmVeltoraStudioMain::FormCreate()
 {
     frmVeltoraStudioMain = this;
@@ -148,8 +138,7 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
         delete q.AppSettings;
         q.AppSettings = new TVeltoraAppSettings();
         SetStudioAppSettings(q.AppSettings);
-        moveAside(settingsFile);
-        failed.append(e.Message());
+        failed.append(setAsideReport(settingsFile, e.Message()));
         q.LoadAppSettingsEx();
     }
     takeOverLegacyWebSettings();
@@ -159,8 +148,7 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
         q.TemplatesManager->LoadFromXMLFile(templatesFile);
     } catch (const Exception &e) {
         qCWarning(lcStudioSettings).noquote() << e.Message();
-        moveAside(templatesFile);
-        failed.append(e.Message());
+        failed.append(setAsideReport(templatesFile, e.Message()));
     }
     const QString lastCategory = q.AppSettings->LastSelectedTemplatesCategory();
     m_templatesPage->fillCategories();
@@ -168,8 +156,16 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
     if (!failed.isEmpty())
         OurMessageDialog(q.Text("IDS_SettingsNotLoaded",
                                 "Some settings could not be read and were set aside; the defaults are used.") +
-                                 QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
+                                 QStringLiteral("\n\n") + failed.join(QStringLiteral("\n\n")),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+}
+
+QString TfrmVeltoraStudioMain::Private::setAsideReport(const QString &FileName, const QString &Failure)
+{
+    const QString aside = Veltora::Studio::setFileAside(FileName);
+    if (aside.isEmpty()) return Failure;
+    return Failure + QLatin1Char('\n') +
+           q.Text("IDS_SetAsideAs", "The file was kept as \"%s\".").replace(QStringLiteral("%s"), aside);
 }
 
 void TfrmVeltoraStudioMain::Private::takeOverLegacyWebSettings()
