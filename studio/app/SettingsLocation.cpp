@@ -30,6 +30,26 @@ QString legacyStorageFolder()
     return QDir(QDir::homePath()).filePath(QStringLiteral(".config/Ornavel/VeltoraStudio"));
 }
 
+QString setFileAside(const QString &FileName)
+{
+    // A rename never replaces a file that exists, so a name taken meanwhile (another
+    // studio setting its file aside) only moves this one on to the next name.
+    constexpr int MostCopies = 1000;
+    for (int n = 0; n < MostCopies; ++n) {
+        const QString aside = FileName + (n == 0 ? QStringLiteral(".bad") : QStringLiteral(".bad.%1").arg(n));
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        QFile file(FileName);
+        if (file.rename(aside)) return aside;
+        if (!QFileInfo::exists(aside)) {
+            qCWarning(lcSettingsLocation).noquote()
+                    << QStringLiteral("Cannot rename \"%1\" to \"%2\". %3").arg(FileName, aside, file.errorString());
+            return QString();
+        }
+    }
+    qCWarning(lcSettingsLocation).noquote() << QStringLiteral("\"%1\" was set aside too often.").arg(FileName);
+    return QString();
+}
+
 QStringList moveLegacyStorageOnce()
 {
     const QString oldFolder = legacyStorageFolder();

@@ -28,6 +28,11 @@ bool readLegacyWebSettings(TVeltoraAppSettings *Settings);
 // Removes the web addresses from the earlier store (its file goes once it is empty).
 void removeLegacyWebSettings();
 
+// Moves a file that failed to load out of the way, to "<name>.bad", or where that is
+// taken to "<name>.bad.1", "<name>.bad.2", ...: every file set aside earlier stays as
+// it was. Returns the name it now has, "" when it could not be moved.
+QString setFileAside(const QString &FileName);
+
 // Hands the web addresses and timeout of Settings to the web requests.
 void applyWebSettings(const TVeltoraAppSettings *Settings);
 

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 
@@ -94,24 +96,112 @@ QString QtFileFilter(const QString &Filter)
     const QStringList parts = Filter.split(QLatin1Char('|'));
     QStringList result;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        // "Description (*.ext)" already names its patterns; otherwise add them.
-        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(parts.at(i).contains(QLatin1Char('(')) ? parts.at(i)
-                                                             : QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+        // Qt reads the patterns between the last parentheses, apart by blanks: a
+        // description that names them apart by ";" ("(*.htm; *.html)") would make Qt
+        // look for "*.htm;", so they are written as Qt reads them.
+        const QString patterns =
+                parts.at(i + 1).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts).join(u' ');
+        const int open = parts.at(i).lastIndexOf(QLatin1Char('('));
+        const QString description = (open < 0 ? parts.at(i) : parts.at(i).left(open)).trimmed();
+        result.append(QStringLiteral("%1 (%2)").arg(description, patterns));
     }
     return result.join(QStringLiteral(";;"));
 }
+
+namespace {
+bool hasWildcard(const QString &Text)
+{
+    return Text.contains(QLatin1Char('*')) || Text.contains(QLatin1Char('?')) || Text.contains(QLatin1Char('['));
+}
+
+// The one extension a file type names ("... (*.vlproj)" gives "vlproj", "... (*.htm
+// *.html)" "htm"); "" for one that names none ("All Files (*.*)").
+QString filterSuffix(const QString &NameFilter)
+{
+    const int open = NameFilter.lastIndexOf(QLatin1Char('('));
+    const QString first = NameFilter.mid(open + 1).section(QLatin1Char(')'), 0, 0).simplified().section(u' ', 0, 0);
+    if (!first.startsWith(QLatin1String("*."))) return QString();
+    const QString suffix = first.mid(2);
+    return hasWildcard(suffix) ? QString() : suffix;
+}
+
+// Name with its extension, or Suffix in place of one that is missing, empty or a
+// pattern ("Proj.*").
+QString withUsableSuffix(const QString &Name, const QString &Suffix)
+{
+    const int dot = Name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : Name.mid(dot + 1);
+    if (!extension.isEmpty() && !hasWildcard(extension)) return Name;
+    const QString base = dot < 0 ? Name : Name.left(dot);
+    return Suffix.isEmpty() ? base : base + QLatin1Char('.') + Suffix;
+}
+
+// The save dialog. Choosing a file type makes Qt's dialog give the name that type's
+// first pattern as its extension, so "All Files (*.*)" turns "Proj.vlproj" into
+// "Proj.*": here a name keeps the extension of the last type that names one (the
+// request's default at first), and the dialog never ends on a name with a pattern in it.
+class TSaveFileDialog final : public QFileDialog
+{
+public:
+    explicit TSaveFileDialog(const TFileDialogRequest &Request)
+        : QFileDialog(Request.Parent, Request.Title, Request.InitialFolder, QtFileFilter(Request.Filter)),
+          m_suffix(Request.DefaultSuffix)
+    {
+        setAcceptMode(AcceptSave);
+        setFileMode(AnyFile);
+        setDefaultSuffix(m_suffix);
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString &Filter) {
+            if (const QString suffix = filterSuffix(Filter); !suffix.isEmpty()) m_suffix = suffix;
+            setDefaultSuffix(m_suffix);
+            if (const QString usable = usableChoice(); !usable.isEmpty()) setChoice(usable);
+        });
+    }
+
+    void accept() override
+    {
+        const QString usable = usableChoice();
+        // A pattern names no file: the dialog stays open for another name.
+        if (hasWildcard(QFileInfo(usable.isEmpty() ? selectedFiles().value(0) : usable).fileName())) return;
+        if (!usable.isEmpty()) setChoice(usable);
+        QFileDialog::accept(); // asks before replacing a file of the name it ends with
+    }
+
+private:
+    // The file the name field names, with a usable extension; "" when it names a
+    // folder or nothing, or already has one.
+    QString usableChoice() const
+    {
+        const QFileInfo chosen(selectedFiles().value(0));
+        if (chosen.fileName().isEmpty() || chosen.isDir()) return QString();
+        const QString usable = withUsableSuffix(chosen.fileName(), m_suffix);
+        return usable == chosen.fileName() ? QString() : chosen.dir().filePath(usable);
+    }
+
+    void setChoice(const QString &File)
+    {
+        // Qt leaves the name field as it is while the field has the focus.
+        QWidget *focused = focusWidget();
+        if (focused) focused->clearFocus();
+        selectFile(File);
+        if (focused) focused->setFocus();
+    }
+
+    QString m_suffix;
+};
+} // namespace
 
 QString RunFileDialog(const TFileDialogRequest &Request)
 {
     const TNestedWait wait;
     if (fileRunner()) return fileRunner()(Request);
-    QFileDialog dialog(Request.Parent, Request.Title, Request.InitialFolder, QtFileFilter(Request.Filter));
-    if (Request.Kind == TFileDialogRequest::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(Request.DefaultSuffix);
-    } else {
+    std::unique_ptr<QFileDialog> owned;
+    if (Request.Kind == TFileDialogRequest::Save)
+        owned = std::make_unique<TSaveFileDialog>(Request);
+    else
+        owned = std::make_unique<QFileDialog>(Request.Parent, Request.Title, Request.InitialFolder,
+                                              QtFileFilter(Request.Filter));
+    QFileDialog &dialog = *owned;
+    if (Request.Kind != TFileDialogRequest::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }

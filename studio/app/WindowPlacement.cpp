@@ -1,6 +1,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVariant>
@@ -139,6 +140,45 @@ QRect NormalFrameBounds(const QWidget *Window)
     const QRect normal = Window->normalGeometry();
     const QMargins frame = GuessedFrameMargins(Window);
     return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
+}
+
+TNormalBoundsKeeper::TNormalBoundsKeeper(QWidget *Window) : QObject(Window), m_window(Window)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(300);
+    connect(&m_settle, &QTimer::timeout, this, &TNormalBoundsKeeper::noteSettled);
+    Window->installEventFilter(this);
+}
+
+void TNormalBoundsKeeper::setGiven(const QRect &Bounds) { m_kept = Bounds; }
+
+bool TNormalBoundsKeeper::inNormalState() const
+{
+    return !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+QRect TNormalBoundsKeeper::bounds() const
+{
+    if (inNormalState() && m_window->isVisible()) return WindowFrameBounds(m_window);
+    return m_kept.isValid() ? m_kept : NormalFrameBounds(m_window);
+}
+
+bool TNormalBoundsKeeper::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_window) switch (Event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowStateChange: m_settle.start(); break;
+        default: break;
+        }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TNormalBoundsKeeper::noteSettled()
+{
+    QMargins frame;
+    if (inNormalState() && knownFrame(m_window, frame)) m_kept = WindowFrameBounds(m_window);
 }
 
 } // namespace Veltora::Studio

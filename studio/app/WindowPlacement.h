@@ -5,9 +5,11 @@
 // at its remembered bounds does not move by its frame at every start.
 
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 
@@ -44,5 +46,32 @@ QSize MinimumWithin(const QSize &Minimum, const QRect &Available, const QMargins
 // The bounds Window takes in its normal state: those it has when it is in that state,
 // else its normal geometry with the frame it has now.
 QRect NormalFrameBounds(const QWidget *Window);
+
+// The bounds (frame position, client size) a window has in its normal state, for when
+// it is maximised, minimised or full screen: the window manager frames those states
+// differently (openbox drops the border of a maximised window), so the normal bounds
+// cannot be worked out from them. Until the window is seen settled in its normal state,
+// they are the bounds it was given.
+class TNormalBoundsKeeper final : public QObject
+{
+public:
+    explicit TNormalBoundsKeeper(QWidget *Window);
+    void setGiven(const QRect &Bounds);
+    // The window's own bounds while it is in its normal state, else those kept.
+    QRect bounds() const;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    bool inNormalState() const;
+    void noteSettled();
+
+    QWidget *m_window;
+    QRect m_kept;
+    // A move or resize is taken once the window has kept still a moment: the window
+    // manager tells a maximised window's new size before its new state.
+    QTimer m_settle;
+};
 
 } // namespace Veltora::Studio

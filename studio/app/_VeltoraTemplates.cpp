@@ -192,11 +192,13 @@ void TTooltipTemplatesManager::ListCategories(TStrings *Strings) const
 
 bool TTooltipTemplatesManager::IsTemplateNameUsed(const QString &Name, const TTooltipTemplateItem *Except) const
 {
+    // As a tile shows the names: blanks at either end are not seen ("Dup" and "Dup ").
+    const QString shown = Name.trimmed();
     const QString file = SafeTemplateFileName(Name);
     for (int i = 0; i < FTemplates->Count(); ++i) {
         const TTooltipTemplateItem *item = FTemplates->Items(i);
         if (item == Except) continue;
-        if (item->TemplateName().compare(Name, Qt::CaseInsensitive) == 0 ||
+        if (item->TemplateName().trimmed().compare(shown, Qt::CaseInsensitive) == 0 ||
             SafeTemplateFileName(item->TemplateName()).compare(file, Qt::CaseInsensitive) == 0)
             return true;
     }

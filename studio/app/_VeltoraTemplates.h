@@ -108,7 +108,8 @@ public:
     // The distinct category display names, in the order they first occur.
     void ListCategories(TStrings *Strings) const;
     // Some template other than Except has this name, or one whose preview file name
-    // would be the same (both compared without regard to case).
+    // would be the same (both compared without regard to case, the names also without
+    // the blanks at their ends).
     bool IsTemplateNameUsed(const QString &Name, const TTooltipTemplateItem *Except = nullptr) const;
     TTooltipTemplateItem *GetSimilarTemplate(const TTooltipTemplateItem *Item) const;
 

@@ -62,7 +62,14 @@ TPropertyInspector::TPropertyInspector(QWidget *Parent) : QTreeWidget(Parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
-    header()->resizeSection(0, 130);
+    resizeNameColumn(130);
+    // Only a drag of the column's edge is the user's choice; the inspector's own sizing
+    // and the layout are not.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int Section, int, int Width) {
+        if (Section != 0 || FSizingNames) return;
+        FChosenNameWidth = Width;
+        Q_EMIT NameWidthChosen(Width);
+    });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *Current) { tvOIChange(Current); });
     // While the tree scrolls the editor stays on its row (item widgets move with it).
 }
@@ -71,6 +78,19 @@ void TPropertyInspector::SetRowHeight(int Height)
 {
     FRowHeight = qBound(16, Height, 48);
     doItemsLayout();
+}
+
+void TPropertyInspector::SetChosenNameWidth(int Width)
+{
+    FChosenNameWidth = qMax(0, Width);
+    fitNameColumn();
+}
+
+void TPropertyInspector::resizeNameColumn(int Width)
+{
+    FSizingNames = true;
+    header()->resizeSection(0, Width);
+    FSizingNames = false;
 }
 
 void TPropertyInspector::freeEditor()
@@ -123,7 +143,7 @@ void TPropertyInspector::fitNameColumn()
         for (int i = 0; i < Row->childCount(); ++i) measure(Row->child(i), Depth + 1);
     };
     for (int i = 0; i < topLevelItemCount(); ++i) measure(topLevelItem(i), 0);
-    header()->resizeSection(0, qMax(LeastNameWidth, widest));
+    resizeNameColumn(qMax(qMax(LeastNameWidth, FChosenNameWidth), widest));
 }
 
 QTreeWidgetItem *TPropertyInspector::GetCategoryTreeItemByPropName(const QString &Name)

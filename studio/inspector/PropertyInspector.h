@@ -26,6 +26,9 @@ public:
     void SetCategorized(bool On) { FCategorized = On; }
     int RowHeight() const { return FRowHeight; }
     void SetRowHeight(int Height);
+    // The name column's width the user chose by dragging its edge (0: none): every list
+    // of rows keeps the column at least that wide (wider where a name needs it).
+    void SetChosenNameWidth(int Width);
     // The texts the inspector shows of its own ("(Unspecified)", the text dialog's caption).
     QString UnspecifiedCategoryText = QStringLiteral("(Unspecified)");
     QString TextDialogCaption = QStringLiteral("Edit value for \"%s\"");
@@ -59,6 +62,8 @@ Q_SIGNALS:
     void PropertyChanged(const QString &Path);
     // The right mouse button asks for the inspector's options.
     void OptionsRequested(const QPoint &GlobalPos);
+    // The user dragged the name column's edge to Width.
+    void NameWidthChosen(int Width);
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
@@ -69,6 +74,7 @@ private:
     void tvOIChange(QTreeWidgetItem *Current);
     void freeEditor();
     void fitNameColumn();
+    void resizeNameColumn(int Width);
     QTreeWidgetItem *newRow(QTreeWidgetItem *Parent, const QString &Name);
     bool written(QTreeWidgetItem *Row, const QString &Path);
     QPointer<TBaseToolTipObject> FTooltip;
@@ -78,4 +84,6 @@ private:
     QList<QTreeWidgetItem *> *FPendingTop = nullptr; // while rows are built detached
     bool FCategorized = true;
     int FRowHeight = 21;
+    int FChosenNameWidth = 0;
+    bool FSizingNames = false; // while the inspector sizes the name column itself
 };

@@ -11,6 +11,7 @@ namespace Veltora::Studio {
 class CodePage;
 class SettingsPage;
 class SideBar;
+class TNormalBoundsKeeper;
 } // namespace Veltora::Studio
 
 class TfrmVeltoraStudioMain::Private
@@ -29,6 +30,8 @@ public:
     void setupLanguages();
     void languageChanged();
     void loadSettingsAndTemplates();
+    // Sets a file that failed to load aside; Failure with the name the file now has.
+    QString setAsideReport(const QString &FileName, const QString &Failure);
     void takeOverLegacyWebSettings();
     void saveSettingsAndTemplates();
     void applyStoredBounds();
@@ -62,6 +65,8 @@ public:
     Veltora::Studio::WelcomePage *m_welcomePage = nullptr;
     Veltora::Studio::SettingsPage *m_settingsPage = nullptr;
     Veltora::Studio::TemplatesPage *m_templatesPage = nullptr;
+    // The bounds the settings keep, also when the window is closed maximised.
+    Veltora::Studio::TNormalBoundsKeeper *m_normalBounds = nullptr;
     std::array<QAction *, Veltora::Studio::CommandCount> m_commandActions{};
     QWidget *LayoutMain = nullptr;
     QTimer *TimerLoadDelayed = nullptr;

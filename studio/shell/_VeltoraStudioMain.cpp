@@ -1,5 +1,7 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
 #include "shell/MainWindowPrivate.h"
+
+#include "app/WindowPlacement.h"
 #include "shell/PlayCommands.h"
 
 #include "document/StudioDocument.h"
@@ -21,6 +23,7 @@
 #include "app/StudioText.h"
 #include "app/StudioUpdateCheck.h"
 #include "app/StudioWindowShowing.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
@@ -90,6 +93,7 @@ TfrmVeltoraStudioMain::TfrmVeltoraStudioMain(QWidget *parent) : QMainWindow(pare
     HBox(d->LayoutMain, {d->m_sideBar->frame(), pages}, 0, 0);
     d->m_welcomePage->placeReopenButton(d->m_designPage);
 
+    d->m_normalBounds = new Veltora::Studio::TNormalBoundsKeeper(this);
     d->TimerLoadDelayed = NewNamed<QTimer>(this, "TimerLoadDelayed");
     // Named timers the form has always had; only the delayed load is used.
     auto *timerDeleteFrame = NewNamed<QTimer>(this, "TimerDeleteFrame");

@@ -36,16 +36,6 @@
 
 Q_LOGGING_CATEGORY(lcStudioSettings, "veltora.studio.settings")
 
-namespace {
-// Puts a file that failed to load aside as "<name>.bad" (replacing an older one).
-void moveAside(const QString &FileName)
-{
-    const QString bad = FileName + QStringLiteral(".bad");
-    QFile::remove(bad);
-    if (!QFile::rename(FileName, bad)) qCWarning(lcStudioSettings) << "Cannot rename" << FileName << "to" << bad;
-}
-} // namespace
-
 void TfrmVeltoraStudioMain::FormCreate()
 {
     frmVeltoraStudioMain = this;
@@ -148,8 +138,7 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
         delete q.AppSettings;
         q.AppSettings = new TVeltoraAppSettings();
         SetStudioAppSettings(q.AppSettings);
-        moveAside(settingsFile);
-        failed.append(e.Message());
+        failed.append(setAsideReport(settingsFile, e.Message()));
         q.LoadAppSettingsEx();
     }
     takeOverLegacyWebSettings();
@@ -159,8 +148,7 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
         q.TemplatesManager->LoadFromXMLFile(templatesFile);
     } catch (const Exception &e) {
         qCWarning(lcStudioSettings).noquote() << e.Message();
-        moveAside(templatesFile);
-        failed.append(e.Message());
+        failed.append(setAsideReport(templatesFile, e.Message()));
     }
     const QString lastCategory = q.AppSettings->LastSelectedTemplatesCategory();
     m_templatesPage->fillCategories();
@@ -168,8 +156,16 @@ void TfrmVeltoraStudioMain::Private::loadSettingsAndTemplates()
     if (!failed.isEmpty())
         OurMessageDialog(q.Text("IDS_SettingsNotLoaded",
                                 "Some settings could not be read and were set aside; the defaults are used.") +
-                                 QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
+                                 QStringLiteral("\n\n") + failed.join(QStringLiteral("\n\n")),
                          TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+}
+
+QString TfrmVeltoraStudioMain::Private::setAsideReport(const QString &FileName, const QString &Failure)
+{
+    const QString aside = Veltora::Studio::setFileAside(FileName);
+    if (aside.isEmpty()) return Failure;
+    return Failure + QLatin1Char('\n') +
+           q.Text("IDS_SetAsideAs", "The file was kept as \"%s\".").replace(QStringLiteral("%s"), aside);
 }
 
 void TfrmVeltoraStudioMain::Private::takeOverLegacyWebSettings()
@@ -220,6 +216,7 @@ void TfrmVeltoraStudioMain::Private::applyStoredBounds()
     const QRect outer = QRect(stored.topLeft(), stored.size().expandedTo(q.minimumSize()).grownBy(frame));
     const QRect placed = ClampRectToScreens(outer, AvailableScreenRects());
     Veltora::Studio::PlaceWindowFrame(&q, placed.topLeft(), placed.size().shrunkBy(frame));
+    m_normalBounds->setGiven(QRect(placed.topLeft(), placed.size().shrunkBy(frame)));
 }
 
 void TfrmVeltoraStudioMain::Private::applyFirstStartBounds()
@@ -230,6 +227,7 @@ void TfrmVeltoraStudioMain::Private::applyFirstStartBounds()
     const QMargins frame = Veltora::Studio::GuessedFrameMargins(&q);
     const QRect bounds = Veltora::Studio::FirstStartBounds(available, q.minimumSize(), frame);
     Veltora::Studio::PlaceWindowFrame(&q, bounds.topLeft(), bounds.size());
+    m_normalBounds->setGiven(bounds);
     // Centred again with the frame the window manager gives it.
     Veltora::Studio::PlaceOnceFramed(&q, [this, available](const QMargins &Frame) {
         return Veltora::Studio::FirstStartBounds(available, q.minimumSize(), Frame);
@@ -245,7 +243,6 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
                                             : nullptr;
     if (QFileInfo(file).isFile()) {
         AppSettings->ReadFromFile(file);
-        d->m_designPage->applyStoredWidths();
         if (vector) {
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGFill(AppSettings->IconsFill());
             qvGlyphsLayerManager1->GlyphLayerInfos()->Items(1)->SetSVGStroke(AppSettings->IconsStroke());
@@ -271,6 +268,7 @@ void TfrmVeltoraStudioMain::LoadAppSettingsEx()
             AppSettings->SetIconsStroke(vector->SVGStroke());
         }
     }
+    d->m_designPage->applyStoredWidths();
     // "Realistic" or "Simplified"; the third layer keeps the default brushes and is kept
     // too. Only a value naming no layer at all falls back to the first.
     if (AppSettings->IconsType() < 0 || AppSettings->IconsType() >= qvGlyphsLayerManager1->GlyphLayerInfos()->Count())
@@ -296,17 +294,19 @@ void TfrmVeltoraStudioMain::SaveAppSettingsEx()
                                                     : TWindowState::wsNormal);
     AppSettings->SetMainWindowFullScreen(fullScreen);
     if (!fullScreen) {
-        // The frame's position with the client area's size, as applyStoredBounds takes them.
-        const QRect g = Veltora::Studio::NormalFrameBounds(this);
+        // The frame's position with the client area's size, as applyStoredBounds takes
+        // them; those of the normal window when it is maximised.
+        const QRect g = d->m_normalBounds->bounds();
         TBounds *b = AppSettings->MainWindowBounds();
         b->SetLeft(float(g.left()));
         b->SetTop(float(g.top()));
         b->SetRight(float(g.width()));
         b->SetBottom(float(g.height()));
     }
-    d->m_designPage->storeWidths();
+    // The widths of the design page's panels are in the settings already (the page
+    // writes them when the user drags them); the templates page's category list has a
+    // width the user cannot change, so its setting stays as it was read.
     AppSettings->SetLastProject(CurrentProjectName() == NonameProject ? QString() : CurrentProjectName());
     QDir().mkpath(QFileInfo(GetAppSettingsFileName()).absolutePath());
-    AppSettings->SetTemplatesCategoriesWidth(float(d->m_templatesPage->categoriesWidth()));
     AppSettings->SaveToFile(GetAppSettingsFileName());
 }

@@ -11,6 +11,7 @@
 #include "app/StudioShell.h"
 #include "app/_VeltoraSettings.h"
 #include "document/StudioDocument.h"
+#include "inspector/PropertyInspector.h"
 #include "pages/design/BitmapRowEditor.h"
 #include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipEditCommands.h"
@@ -60,6 +61,13 @@ DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m
     connect(m_list, &TooltipList::selectRequested, this, &DesignPage::selectTip);
     connect(m_list, &TooltipList::stateChanged, this, &DesignPage::updateActions);
     connect(m_designer, &DesignerPanel::infoUpdated, m_list, &TooltipList::refreshCurrentRow);
+    // What the user sets by hand is kept; the first handle is the list's own edge.
+    connect(m_panels, &QSplitter::splitterMoved, this, [this](int, int Handle) {
+        if (Handle == 1 && m_shell.appSettings()) m_shell.appSettings()->SetProjectListWidth(m_list->width());
+    });
+    connect(m_designer->inspector(), &TPropertyInspector::NameWidthChosen, this, [this](int Width) {
+        if (m_shell.appSettings()) m_shell.appSettings()->SetPropEditorCol0Width(Width);
+    });
 }
 
 QWidget *DesignPage::buildToolBar()
@@ -146,7 +154,9 @@ void DesignPage::updateTexts()
 
 void DesignPage::applyStoredWidths()
 {
-    const int stored = m_shell.appSettings()->ProjectListWidth();
+    const TVeltoraAppSettings *settings = m_shell.appSettings();
+    m_designer->inspector()->SetChosenNameWidth(settings->PropEditorCol0Width());
+    const int stored = settings->ProjectListWidth();
     if (stored <= 0) return;
     // From the widths the page opens with, not from sizes(): the settings are read before
     // the page is first laid out, when the panels have no widths yet, and the inspector
@@ -154,14 +164,6 @@ void DesignPage::applyStoredWidths()
     const int list = qMax(stored, ListLeastWidth);
     m_panels->setSizes(
             {list, qMax(DesignerLeastWidth, DesignerDefaultWidth + ListDefaultWidth - list), InspectorDefaultWidth});
-}
-
-void DesignPage::storeWidths() const
-{
-    TVeltoraAppSettings *settings = m_shell.appSettings();
-    settings->SetProjectListWidth(m_list->width());
-    settings->SetPropertiesPanelHeight(m_designer->inspectorWidget()->height());
-    settings->SetPropEditorCol0Width(m_designer->inspectorHeader()->width());
 }
 
 void DesignPage::updateActions()

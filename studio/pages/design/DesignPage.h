@@ -44,9 +44,10 @@ public:
     void updateActions();
     // The texts looked up by key, again (after a language switch).
     void updateTexts();
-    // The widths of the list and the inspector kept in the settings.
+    // The widths kept in the settings: the list's and the inspector's name column. The
+    // settings take a width only when the user drags it (a splitter handle, the column's
+    // edge), never from a layout the window forced (a page never shown, the least size).
     void applyStoredWidths();
-    void storeWidths() const;
     // The status bar's text: the long part of the hint under the pointer.
     void showLongHint(const QString &Hint);
 

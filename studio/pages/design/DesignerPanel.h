@@ -39,7 +39,6 @@ public:
 
     QFrame *designerWidget() const { return m_designer; }
     QWidget *inspectorWidget() const { return m_panelProperties; }
-    QLabel *inspectorHeader() const { return m_labelHeaderProperties; }
     TDesignerSurface *surface() const { return m_surface; }
     TPropertyInspector *inspector() const { return m_tvOI; }
 

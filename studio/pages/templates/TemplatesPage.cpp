@@ -134,8 +134,6 @@ void TemplatesPage::applyTheme()
     for (TFrameTemplateItem *tile : tiles()) tile->Adapt2AppSettings();
 }
 
-int TemplatesPage::categoriesWidth() const { return m_categoriesPanel->width(); }
-
 void TemplatesPage::setCategoriesWidth(int Width) { m_categoriesPanel->setFixedWidth(Width); }
 
 void TemplatesPage::releaseTile(TFrameTemplateItem *Tile)

@@ -36,8 +36,7 @@ public:
     QList<TFrameTemplateItem *> tiles() const;
     // The tiles take the background of the studio's theme.
     void applyTheme();
-    // The width of the category list (kept in the settings).
-    int categoriesWidth() const;
+    // The width of the category list, as the settings give it.
     void setCategoriesWidth(int Width);
 
     // Adds a tooltip made from Item to the project; nothing when its data holds none.

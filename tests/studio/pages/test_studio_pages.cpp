@@ -253,12 +253,21 @@ TEST_F(Pages, PropertiesDialogRefusesBlankAndUsedNames)
     m.AddTemplateItem(nullptr, "Beta", "", "", "", picture(Qt::red));
     TfrmVL_TemplateProperties d;
     d.SetLibrary(&m, a);
-    for (const auto &[name, ok] : {std::pair{"   ", false}, {"beta", false}, {"ALPHA", true}, {"Gamma", true}}) {
+    // Names are compared as the tiles show them, without the blanks at their ends.
+    for (const auto &[name, ok] : {std::pair{"   ", false},
+                                   {"beta", false},
+                                   {"Beta ", false},
+                                   {"  beta", false},
+                                   {"ALPHA", true},
+                                   {"Alpha ", true},
+                                   {"Gamma", true}}) {
         d.edTemplateName->setText(QString::fromUtf8(name));
         d.updateOK();
         EXPECT_EQ(d.buttonOK->isEnabled(), ok) << name;
         EXPECT_EQ(d.LabelNameInUse->isVisibleTo(&d), !ok && QString(name).trimmed().size() > 0) << name;
     }
+    EXPECT_THROW(m.AddTemplateItem(nullptr, "Beta ", "", "", "", picture(Qt::red)), ETemplateError);
+    EXPECT_EQ(m.Templates()->Count(), 2);
 }
 
 // ---- the templates page -------------------------------------------------------------------

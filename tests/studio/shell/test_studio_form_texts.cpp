@@ -316,12 +316,17 @@ QStringList longestMessages(TqvCustomLang *MainLang, int Language)
     const QString folder = QStringLiteral("/home/maria-fernanda.rodriguez-castillo/.config/Ornavel/VeltoraStudio/");
     const QString settings = folder + QStringLiteral("VeltoraStudio.config"),
                   templates = folder + QStringLiteral("VeltoraStudio.templates");
+    const auto keptAs = [&](const QString &Aside) {
+        return StudioText(MainLang, QStringLiteral("IDS_SetAsideAs"), QStringLiteral("The file was kept as \"%s\"."))
+                .replace(QStringLiteral("%s"), Aside);
+    };
     return {StudioText(MainLang, QStringLiteral("IDS_SettingsNotLoaded"),
                        QStringLiteral("Some settings could not be read and were set aside; the defaults are used.")) +
                     QStringLiteral("\n\nThe file \"%1\" is not a valid XML document (line 1, column 38): Premature end "
-                                   "of document.\nThe file \"%2\" cannot be read: its elements nest deeper than 256 "
-                                   "levels")
-                            .arg(settings, templates),
+                                   "of document.\n%2\n\nThe file \"%3\" cannot be read: its elements nest deeper than "
+                                   "256 levels\n%4")
+                            .arg(settings, keptAs(settings + QStringLiteral(".bad.12")), templates,
+                                 keptAs(templates + QStringLiteral(".bad.12"))),
             QStringLiteral("Cannot create file \"%1\". Permission denied\nCannot create file \"%2\". Permission denied")
                     .arg(templates, settings),
             QStringLiteral("The project version is newer than the currently supported project version! Some features "

@@ -427,6 +427,31 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
     }
 }
 
+TEST_F(MainWindow, EveryFileSetAsideIsKeptAndTheWarningNamesItsNewName)
+{
+    // Three failures in a row for each file: every earlier copy stays byte for byte, and
+    // each warning names the copy it made.
+    for (const QString &file : {GetTemplatesFileName(), GetAppSettingsFileName()}) {
+        SCOPED_TRACE(file.toStdString());
+        const QStringList names{file + ".bad", file + ".bad.1", file + ".bad.2"};
+        for (int failure = 0; failure < names.size(); ++failure) {
+            const QByteArray broken = "<broken " + QByteArray::number(failure);
+            ASSERT_TRUE(writeWhole(file, broken));
+            MessageAnswers answers({mrOk});
+            auto w = newMainWindow();
+            ASSERT_EQ(answers.Texts.size(), 1);
+            EXPECT_TRUE(answers.Texts[0].contains("The file was kept as \"" + names[failure] + "\"."))
+                    << answers.Texts[0].toStdString();
+            for (int earlier = 0; earlier <= failure; ++earlier) {
+                QFile aside(names[earlier]);
+                ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << names[earlier].toStdString();
+                EXPECT_EQ(aside.readAll(), "<broken " + QByteArray::number(earlier));
+            }
+        }
+        for (const QString &name : names) QFile::remove(name);
+    }
+}
+
 TEST_F(MainWindow, AFileOfAnotherKindIsSetAsideWholeAndNotReplacedAtTheQuit)
 {
     // Three templates under another root, and settings under another root.

@@ -379,6 +379,31 @@ TEST_F(WindowGeometry, TheInspectorKeepsBothColumnsOverARestartALanguageAndAProj
     EXPECT_TRUE(w->close());
 }
 
+TEST_F(WindowGeometry, TheListWidthAndTheNameColumnOfTheSettingsAreAppliedAtStart)
+{
+    {
+        TVeltoraAppSettings s;
+        s.MainWindowBounds()->SetRect(QRectF(100, 100, 1600, 900));
+        s.SetProjectListWidth(300);
+        s.SetPropEditorCol0Width(333);
+        s.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newMainWindow();
+    w->show();
+    ASSERT_TRUE(waitFramed(w.get()));
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Design, true);
+    w->designPage()->tooltipList()->addNewTipClassToProject(
+            GlobalRegisteredIntroClasses().ClassByName(QStringLiteral("Chat Balloon")));
+    ASSERT_TRUE(w->SelectedElement());
+    QTest::qWait(100);
+    EXPECT_EQ(w->designPage()->tooltipList()->width(), 300);
+    auto *tree = w->findChild<TPropertyInspector *>(QStringLiteral("tvOI"));
+    ASSERT_TRUE(tree && tree->topLevelItemCount() > 0);
+    EXPECT_EQ(tree->header()->sectionSize(0), 333);
+    w->SetProjectChanged(false);
+    EXPECT_TRUE(w->close());
+}
+
 TEST(WindowBounds, FirstStartAndMinimumStayWithinTheScreen)
 {
     using Veltora::Studio::FirstStartBounds;
