@@ -70,12 +70,10 @@ bool TFliteSynthesizer::Available()
     return voice() != nullptr;
 }
 
-int TFliteSynthesizer::SampleRate() { return 16000; }
-
 QString TFliteSynthesizer::SpeakableText(const QString &Text)
 {
     QString latin = Text;
-    bool ascii = std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
         if (const icu::Transliterator *t = toLatin()) {
             icu::UnicodeString u(reinterpret_cast<const UChar *>(Text.utf16()), int32_t(Text.size()));
@@ -131,8 +129,9 @@ QStringList TFliteSynthesizer::SplitIntoChunks(const QString &Text, int MaxChars
 
 QByteArray TFliteSynthesizer::Synthesize(const QString &Text)
 {
-    const QByteArray text = SpeakableText(Text).toLatin1();
-    if (!HasWords(QString::fromLatin1(text))) return {};
+    const QString speakable = SpeakableText(Text);
+    if (!HasWords(speakable)) return {};
+    const QByteArray text = speakable.toLatin1();
     const std::lock_guard<std::mutex> guard(synthesisLock());
     cst_voice *v = voice();
     if (!v) return {};
@@ -142,7 +141,7 @@ QByteArray TFliteSynthesizer::Synthesize(const QString &Text)
         return {};
     }
     // The voice is 16 kHz mono; resampled should another voice ever differ.
-    if (wave->sample_rate != SampleRate() || wave->num_channels != 1) cst_wave_resample(wave, SampleRate());
+    if (wave->sample_rate != SampleRate) cst_wave_resample(wave, SampleRate);
     QByteArray samples;
     if (wave->num_channels == 1 && wave->num_samples > 0)
         samples = QByteArray(reinterpret_cast<const char *>(wave->samples), qsizetype(wave->num_samples) * 2);

@@ -13,7 +13,7 @@ public:
     // Whether the voice could be loaded (once per process).
     static bool Available();
     // Mono 16-bit samples per second of what Synthesize returns.
-    static int SampleRate();
+    static constexpr int SampleRate = 16000;
     // The text as mono 16-bit samples in the machine's byte order; empty when the text
     // has nothing to say or the synthesizer failed. Any thread; one text at a time.
     static QByteArray Synthesize(const QString &Text);

@@ -34,7 +34,8 @@ TgoTextToSpeechImplementation::TgoTextToSpeechImplementation() : FDelegate(*this
     if (FAvailable) DoAvailable();
 }
 
-TgoTextToSpeechImplementation::~TgoTextToSpeechImplementation() { FSound.reset(); }
+// Out of line: TSpeechSound is complete only here.
+TgoTextToSpeechImplementation::~TgoTextToSpeechImplementation() = default;
 
 bool TgoTextToSpeechImplementation::Speak(const QString &Text)
 {

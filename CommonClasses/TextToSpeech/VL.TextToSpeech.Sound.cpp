@@ -15,7 +15,7 @@
 #include <mutex>
 
 namespace {
-constexpr qsizetype BytesPerMs = 16000 * 2 / 1000; // the synthesizer's 16 kHz mono 16-bit
+constexpr qsizetype BytesPerMs = TFliteSynthesizer::SampleRate * 2 / 1000; // mono, 16-bit
 } // namespace
 
 // The samples of one text, shared by the worker that synthesizes them and the stream
@@ -200,11 +200,10 @@ void TSpeechSound::samplesArrived()
         return;
     }
     QAudioFormat format;
-    format.setSampleRate(TFliteSynthesizer::SampleRate());
+    format.setSampleRate(TFliteSynthesizer::SampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    std::shared_ptr<TSpeechSamples> samples = FSamples;
-    FStream = std::make_unique<TSpeechStream>(samples, [this] { synthesizeAhead(); });
+    FStream = std::make_unique<TSpeechStream>(FSamples, [this] { synthesizeAhead(); });
     FSink = std::make_unique<QAudioSink>(device, format);
     FSink->setVolume(FVolume);
     connect(FSink.get(), &QAudioSink::stateChanged, this, [this] { outputStateChanged(); });
