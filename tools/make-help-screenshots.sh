@@ -9,13 +9,9 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OUT=$ROOT/resources/Help/images
-STUDIO=$BUILD/bin/VeltoraStudio
-GRAB=$BUILD/bin/veltora-screen-grab
+. "$ROOT/tools/screenshot-session.sh"
 DISP=${HELP_SHOT_DISPLAY:-:57}
-for tool in "$STUDIO" "$GRAB"; do [ -x "$tool" ] || { echo "no $tool (build first)" >&2; exit 1; }; done
-mkdir -p "$OUT"
 
-WORK=$(mktemp -d)
 XVFB_PID=""
 STUDIO_PID=""
 cleanup() {
