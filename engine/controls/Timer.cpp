@@ -3,6 +3,9 @@
 TTimer::TTimer(TComponent *AOwner) : TFmxObject(AOwner)
 {
     FTimer.setInterval(1000);
+    // A countdown shows whole seconds: a coarse timer may tick up to 5% early, and nine
+    // early ticks end a "9 s" countdown half a second too soon.
+    FTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
         if (OnTimer) OnTimer(this);
     });

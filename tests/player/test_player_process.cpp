@@ -238,7 +238,10 @@ TEST_F(PlayerProcess, AMinimisedTooltipComesBackAndTheTourGoesOn)
             << "the tooltip stays away";
     EXPECT_FALSE(player.waitForFinished(500)) << "the minimise ended the tour";
     xdotool({"windowactivate", "--sync", window});
-    xdotool({"key", "--window", window, "Return"});
+    // Pressed on the focused window through the server (no --window): xdotool checks
+    // the focus again before releasing, and once the tooltip has gone it would send the
+    // release to nobody and leave Return held down, repeating into the next tests' windows.
+    xdotool({"key", "Return"});
     ASSERT_TRUE(player.waitForFinished(20000));
     EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().constData();
     QFile log(dir + "/tour.log");
@@ -269,6 +272,8 @@ TEST_F(PlayerProcess, ATooltipSpeaksItsSentencesUntilItEnds)
         SCOPED_TRACE(c.Countdown);
         const QString dir = TestSupport::NewTempDir();
         TVeltoraDesignProject project;
+        project.LogSettings()->SetEnableLogging(true); // says how the tooltip ended
+        project.LogSettings()->SetFileName("tour.log");
         TBaseToolTipObject *tip = project.AddTip(GlobalRegisteredIntroClasses().ClassByName("Chat Balloon"));
         ASSERT_TRUE(tip);
         tip->SetAutoCloseSecs(c.Countdown);
@@ -281,9 +286,12 @@ TEST_F(PlayerProcess, ATooltipSpeaksItsSentencesUntilItEnds)
         const RunResult r = runPlayer({"-play", path});
         QThread::msleep(700); // a speech that outlived the player would be heard now
         const double heard = TSoundRecorder::SecondsOfSound(recorder.Stop());
+        QFile log(dir + "/tour.log");
+        const QByteArray logText = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("no log");
         EXPECT_EQ(r.exitCode, 0) << r.stderrText.constData();
-        EXPECT_GE(r.elapsedMs, c.Countdown * 1000 - 100) << r.stderrText.constData(); // the countdown ran
-        EXPECT_GE(heard, c.MinSeconds);
+        EXPECT_GE(r.elapsedMs, c.Countdown * 1000 - 100) // the countdown ran
+                << r.stderrText.constData() << "\nlog: " << logText.constData();
+        EXPECT_GE(heard, c.MinSeconds) << r.stderrText.constData();
         EXPECT_LE(heard, c.MaxSeconds);
     }
 }

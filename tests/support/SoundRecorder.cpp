@@ -1,7 +1,10 @@
 #include "SoundRecorder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -34,34 +37,36 @@ QString TSoundRecorder::Unavailable()
     return QString();
 }
 
+QString TSoundRecorder::filePath() const { return FDir.filePath(QStringLiteral("recorded.raw")); }
+
 bool TSoundRecorder::Start()
 {
-    FData.clear();
+    if (!FDir.isValid()) return false;
+    QFile::remove(filePath());
     FParec.start(QStringLiteral("parec"),
                  {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=s16le"),
                   QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
-                  QStringLiteral("--raw")});
+                  QStringLiteral("--raw"), filePath()});
     if (!FParec.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();
-    while (Recorded() == 0 && waited.elapsed() < 5000) FParec.waitForReadyRead(100);
+    while (Recorded() == 0 && waited.elapsed() < 5000 && FParec.state() == QProcess::Running) QThread::msleep(10);
     return Recorded() > 0;
 }
 
-qint64 TSoundRecorder::Recorded()
-{
-    FData += FParec.readAllStandardOutput();
-    return FData.size();
-}
+qint64 TSoundRecorder::Recorded() const { return QFileInfo(filePath()).size(); }
 
 QByteArray TSoundRecorder::Stop()
 {
-    Recorded();
     FParec.terminate();
-    FParec.waitForFinished(3000);
-    FData += FParec.readAllStandardOutput();
-    FData.truncate(FData.size() & ~qsizetype(1));
-    return FData;
+    if (!FParec.waitForFinished(3000)) {
+        FParec.kill();
+        FParec.waitForFinished();
+    }
+    QFile file(filePath());
+    QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    data.truncate(data.size() & ~qsizetype(1));
+    return data;
 }
 
 double TSoundRecorder::SecondsOfSound(const QByteArray &Samples, double Scale)

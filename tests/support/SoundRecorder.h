@@ -1,11 +1,14 @@
 #pragma once
 // Listens to what the sound server plays: records the default output's monitor with
 // parec, as 16 kHz mono 16-bit samples, so a test checks the sound itself and not only
-// the events that claim it was made.
+// the events that claim it was made. parec writes into a file, never into a pipe: a
+// test thread that waits for a program to end does not read a pipe, and a full pipe
+// would stall parec and lose what the server played meanwhile.
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 class TSoundRecorder
 {
@@ -17,7 +20,7 @@ public:
     // Starts recording and returns once the first samples arrive; false on failure.
     bool Start();
     // Bytes recorded so far (samples arrive with a few milliseconds' delay).
-    qint64 Recorded();
+    qint64 Recorded() const;
     // Stops and returns everything recorded.
     QByteArray Stop();
 
@@ -28,6 +31,7 @@ public:
     static double EndOfSound(const QByteArray &Samples, double Scale = 1);
 
 private:
+    QString filePath() const;
     QProcess FParec;
-    QByteArray FData;
+    QTemporaryDir FDir;
 };
