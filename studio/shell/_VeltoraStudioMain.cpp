@@ -1,7 +1,5 @@
 // The main window: its widgets, pages, side bar, theme, help, drag and drop, closing.
 #include "shell/MainWindowPrivate.h"
-
-#include "app/WindowPlacement.h"
 #include "shell/PlayCommands.h"
 
 #include "document/StudioDocument.h"

@@ -2,6 +2,7 @@
 // loads it from an image file.
 #include "pages/design/BitmapRowEditor.h"
 
+#include "app/ActionHints.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioShell.h"
@@ -85,7 +86,7 @@ void BitmapRowEditor::loadFile()
     TFileDialogRequest request;
     request.Kind = TFileDialogRequest::Open;
     request.Parent = m_popupBitmapEditor->parentWidget()->window();
-    request.Title = m_shell.action(Command::BitmapEditorLoadFile)->toolTip().section(QLatin1Char('|'), 0, 0);
+    request.Title = ShortHint(m_shell.action(Command::BitmapEditorLoadFile)->toolTip());
     request.Filter = imageFilter();
     const QString file = RunFileDialog(request);
     if (file.isEmpty()) return;

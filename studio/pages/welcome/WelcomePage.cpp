@@ -354,7 +354,7 @@ void WelcomePage::buildRecentFiles()
                     m_shell.runCommand([this, File] { addToFavorites(File); });
                 };
                 f->SpeedButtonFrameAction->setToolTip(
-                        m_shell.action(Command::WelcomePageAddToFavorites)->toolTip().section(QLatin1Char('|'), 0, 0));
+                        ShortHint(m_shell.action(Command::WelcomePageAddToFavorites)->toolTip()));
             });
 }
 
@@ -365,7 +365,7 @@ void WelcomePage::buildFavorites()
         f->OnClick = [this](const QString &File) { m_shell.runCommand([this, File] { openRecentFile(File, true); }); };
         f->OnAction = [this](const QString &File) { m_shell.runCommand([this, File] { removeFromFavorites(File); }); };
         f->SpeedButtonFrameAction->setToolTip(
-                m_shell.action(Command::WelcomePageRemoveFromFavorites)->toolTip().section(QLatin1Char('|'), 0, 0));
+                ShortHint(m_shell.action(Command::WelcomePageRemoveFromFavorites)->toolTip()));
     });
 }
 
