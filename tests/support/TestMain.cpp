@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <zlib.h>
@@ -34,6 +35,13 @@ QStringList TestSupport::ShippedProjects()
         for (const QString &name : dir.entryList({"*.vlproj"}, QDir::Files, QDir::Name)) files << dir.filePath(name);
     }
     return files;
+}
+
+bool TestSupport::RunXdotool(const QStringList &Args, int TimeoutMs)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    return p.waitForFinished(TimeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void TestSupport::WithFileSizeLimit(long long Bytes, const std::function<void()> &Do)

@@ -13,6 +13,8 @@ QString SourceDir();
 QString NewTempDir();
 // The projects the program ships: the Help menu's intro tours, then the examples.
 QStringList ShippedProjects();
+// Runs xdotool with Args to its end within TimeoutMs; true when it succeeded.
+bool RunXdotool(const QStringList &Args, int TimeoutMs = 5000);
 // Data compressed at the best level: windowBits 15 gives the zlib wrapper, 31 gzip.
 QByteArray Deflate(const QByteArray &Data, int WindowBits = 15);
 // Head, then Piece repeated to Size bytes, then Tail, compressed quickly (zlib

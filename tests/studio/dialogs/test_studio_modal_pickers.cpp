@@ -4,6 +4,7 @@
 // opened from, as the window manager stacks them.
 #include "../list_and_play/StudioTestSupport.h"
 #include "OpenboxSession.h"
+#include "TestSupport.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraFindDialog.h"
@@ -48,12 +49,7 @@
 namespace {
 constexpr QRgb Green = qRgb(0x12, 0xAB, 0x34);
 
-bool xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    return p.waitForFinished(5000) && p.exitCode() == 0;
-}
+using TestSupport::RunXdotool;
 
 void stop(QProcess &P)
 {
@@ -175,7 +171,7 @@ std::function<bool()> startPicking(std::function<TColorEditPanel *()> Panel)
 std::function<bool()> run(const QStringList &Args)
 {
     return [Args] {
-        EXPECT_TRUE(xdotool(Args)) << Args.join(' ').toStdString();
+        EXPECT_TRUE(RunXdotool(Args)) << Args.join(' ').toStdString();
         return true;
     };
 }
@@ -450,7 +446,7 @@ TEST(ChildDialogs, TheSVGEditorStaysAboveTheStayOnTopDialogThatOpensIt)
              }},
             {"a real click on its OK",
              [&] {
-                 return xdotool(
+                 return RunXdotool(
                          {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "sleep", "0.2", "click", "1"});
              }},
     });

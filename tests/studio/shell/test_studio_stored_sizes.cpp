@@ -46,12 +46,7 @@ QString exampleProject()
     return TestSupport::SourceDir() + QStringLiteral("/../resources/Examples/TooltipKinds_EN.vlproj");
 }
 
-bool xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool xdotool(const QStringList &Args) { return TestSupport::RunXdotool(Args, 20000); }
 
 // The client area of a window on the screen, as the X server has it.
 QRect clientRect(WId Window)

@@ -1,9 +1,9 @@
 #pragma once
 // What the tests of the desktop pickers on the real display share.
+#include "TestSupport.h"
 #include "app/_VeltoraClickEditor.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QWindow>
 
 // The click picker while it is on the screen, else null.
@@ -16,10 +16,4 @@ inline TfrmClickCoordinates *ShownClickPicker()
     return nullptr;
 }
 
-// Runs xdotool with Args to its end; true when it succeeded.
-inline bool RunXdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    return p.waitForFinished(5000) && p.exitCode() == 0;
-}
+using TestSupport::RunXdotool;
