@@ -353,8 +353,7 @@ void WelcomePage::buildRecentFiles()
                 f->OnAction = [this](const QString &File) {
                     m_shell.runCommand([this, File] { addToFavorites(File); });
                 };
-                f->SpeedButtonFrameAction->setToolTip(
-                        ShortHint(m_shell.action(Command::WelcomePageAddToFavorites)->toolTip()));
+                ShowActionHint(f->SpeedButtonFrameAction, m_shell.action(Command::WelcomePageAddToFavorites));
             });
 }
 
@@ -364,8 +363,7 @@ void WelcomePage::buildFavorites()
     rebuildList<TFrameFavoriteFileItem>(m_favorites, m_shell.appSettings()->Favorites(), [this](TFrameFileItem *f) {
         f->OnClick = [this](const QString &File) { m_shell.runCommand([this, File] { openRecentFile(File, true); }); };
         f->OnAction = [this](const QString &File) { m_shell.runCommand([this, File] { removeFromFavorites(File); }); };
-        f->SpeedButtonFrameAction->setToolTip(
-                ShortHint(m_shell.action(Command::WelcomePageRemoveFromFavorites)->toolTip()));
+        ShowActionHint(f->SpeedButtonFrameAction, m_shell.action(Command::WelcomePageRemoveFromFavorites));
     });
 }
 

@@ -7,7 +7,11 @@
 
 #include "app/ActionHints.h"
 #include "app/StudioFormRegistry.h"
+#include "app/_VeltoraSettings.h"
 #include "editors/ColorSelection.h"
+#include "frames/_VeltoraFrameFavoriteItem.h"
+#include "frames/_VeltoraFrameRecentFileItemOnWelcome.h"
+#include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
 #include "richtext/_VeltoraRTFEditor.h"
@@ -154,5 +158,33 @@ TEST(Hints, TheMainWindowsStatusBarShowsTheLongPartForButtonsAndMenuItems)
     context->setActiveAction(w->action(TfrmVeltoraStudioMain::Command::AddNewTip));
     EXPECT_EQ(status->text(), "Dem aktuellen Projekt einen neuen Tooltip hinzufügen");
     context->close();
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+}
+
+// The button of each entry of the welcome page's lists shows its action's hint in the
+// language chosen after the lists were built, as the page's other buttons do.
+TEST(Hints, TheWelcomeListEntriesButtonsFollowTheLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    using Command = TfrmVeltoraStudioMain::Command;
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    w->AppSettings->RecentFiles()->Add(QStringLiteral("/tmp/tours/recent.vlproj"), true);
+    w->AppSettings->Favorites()->Add(QStringLiteral("/tmp/tours/favourite.vlproj"), true);
+    w->show();
+    w->SwitchToTab(TfrmVeltoraStudioMain::Page::Welcome, true);
+    if (!w->welcomePage()->isRecentFilesExpanded()) w->action(Command::WelcomePageExpandRecentFiles)->trigger();
+    if (!w->welcomePage()->isFavoritesExpanded()) w->action(Command::WelcomePageExpandFavorites)->trigger();
+    auto *recent = w->findChild<TFrameRecentFileItemOnWelcome *>();
+    auto *favourite = w->findChild<TFrameFavoriteFileItem *>();
+    ASSERT_TRUE(recent && favourite);
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(StudioFormWalk::LanguageNames[language]);
+        w->VerbalixDispatcher1->SetActiveLanguage(language);
+        EXPECT_EQ(toolTipAfterRest(recent->SpeedButtonFrameAction, QPoint(4, 4)),
+                  ShortHint(w->action(Command::WelcomePageAddToFavorites)->toolTip()));
+        EXPECT_EQ(toolTipAfterRest(favourite->SpeedButtonFrameAction, QPoint(4, 4)),
+                  ShortHint(w->action(Command::WelcomePageRemoveFromFavorites)->toolTip()));
+    }
     w->VerbalixDispatcher1->SetActiveLanguage(1);
 }
