@@ -154,6 +154,17 @@ public:
         return faded;
     }
 
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex *Option, QPainter *Painter,
+                            const QWidget *Widget) const override
+    {
+        if (Control == CC_ScrollBar)
+            if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(Option)) {
+                drawScrollBar(*bar, Painter, Widget);
+                return;
+            }
+        QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+    }
+
     int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
                   QStyleHintReturn *Return) const override
     {
@@ -164,6 +175,50 @@ public:
     }
 
 private:
+    // Fusion draws a scroll bar's thumb as a raised button a shade lighter than its
+    // groove, which on the looks' pale (and dark) windows leaves the thumb the colour of
+    // the window and the uncovered groove the part that stands out: users read the
+    // groove as the thumb, at the wrong end. The groove is drawn flat between the window
+    // and the fields, and the thumb solid in a shade of the text colour; Fusion's
+    // geometry and arrow buttons stay, so hit areas match what is drawn.
+    void drawScrollBar(const QStyleOptionSlider &Bar, QPainter *Painter, const QWidget *Widget) const
+    {
+        const QPalette &palette = Bar.palette;
+        const bool enabled = Bar.state & State_Enabled;
+        Painter->save();
+        Painter->fillRect(Bar.rect, blend(palette.color(QPalette::Window), palette.color(QPalette::Base), 0.5));
+        QStyleOptionSlider arrows(Bar);
+        arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &arrows, Painter, Widget);
+        const QRect slider = proxy()->subControlRect(CC_ScrollBar, &Bar, SC_ScrollBarSlider, Widget);
+        if ((Bar.subControls & SC_ScrollBarSlider) && slider.isValid()) {
+            const bool horizontal = Bar.orientation == Qt::Horizontal;
+            const bool onThumb = Bar.activeSubControls & SC_ScrollBarSlider;
+            QColor fill = blend(palette.color(QPalette::Window), palette.color(QPalette::WindowText),
+                                !enabled                                   ? 0.2
+                                : onThumb && (Bar.state & State_MouseOver) ? 0.5
+                                                                           : 0.38);
+            if (enabled && onThumb && (Bar.state & State_Sunken)) fill = palette.color(QPalette::Highlight);
+            const int across = horizontal ? slider.height() : slider.width();
+            const int inset = qMax(1, across / 5);
+            const QRectF thumb = QRectF(slider).adjusted(horizontal ? 1 : inset, horizontal ? inset : 1,
+                                                         horizontal ? -1 : -inset, horizontal ? -inset : -1);
+            Painter->setRenderHint(QPainter::Antialiasing);
+            Painter->setPen(Qt::NoPen);
+            Painter->setBrush(fill);
+            const qreal radius = qMin(thumb.width(), thumb.height()) / 2;
+            Painter->drawRoundedRect(thumb, radius, radius);
+        }
+        Painter->restore();
+    }
+
+    static QColor blend(const QColor &From, const QColor &To, qreal Share)
+    {
+        return QColor::fromRgbF(From.redF() + (To.redF() - From.redF()) * Share,
+                                From.greenF() + (To.greenF() - From.greenF()) * Share,
+                                From.blueF() + (To.blueF() - From.blueF()) * Share);
+    }
+
     template <class TOption>
     bool drawLit(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter, const QWidget *Widget) const
     {
