@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEventLoop>
 #include <QImageWriter>
 #include <QTimer>
@@ -45,15 +46,23 @@ void waitForHiddenWindowsToLeave(IDisplayServer &Server)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Our windows that stay repaint what the hidden ones uncovered now: without a
+// Our windows that stay put what the hidden ones uncovered on the screen now: without a
 // compositor the server keeps the old pixels there until the window draws, and the
-// capture below would wait for no event. The capture asks the server after these
-// drawing requests, so it sees their pixels.
-void repaintShownWindows()
+// capture below would wait for no event. repaint() brings a window's backing store up
+// to date but sends only what it painted itself, and it leaves the area of opaque
+// children (list and table views, headers) to them: until Qt handles the server's
+// exposure, later, those would still show the hidden window. So the whole store goes
+// out, as an exposure would send it. The capture asks the server on the same
+// connection after these requests, so it sees their pixels.
+void drawShownWindows()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->repaint();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        w->repaint();
+        if (QBackingStore *store = w->backingStore(); store && w->windowHandle())
+            store->flush(QRegion(w->rect()), w->windowHandle());
+    }
 }
 } // namespace
 
@@ -61,7 +70,7 @@ void TakeScreenshot(TBitmap *Bitmap)
 {
     IDisplayServer &server = PlatformServices::DisplayServer();
     waitForHiddenWindowsToLeave(server);
-    repaintShownWindows();
+    drawShownWindows();
     QImage image = server.CaptureDesktop();
     if (image.isNull()) throw EOSError(QStringLiteral("Screen capture failed"));
     image.setDevicePixelRatio(TPlatformExtensions::GetCurrentScreenScale());

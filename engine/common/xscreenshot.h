@@ -11,8 +11,9 @@ class TBitmap;
 // its desktop position, in physical pixels; the image's device pixel ratio is the
 // primary screen's, so it paints at the desktop's logical size. The image is taken
 // once the windows of ours that were hidden have left the screen (waiting for the
-// window manager up to a second) and ours that show have repainted what they
-// uncovered. EOSError when the display gives no image; Bitmap is then unchanged.
+// window manager up to a second) and ours that show have put all they show on the
+// screen again, what those uncovered included. EOSError when the display gives no
+// image; Bitmap is then unchanged.
 void TakeScreenshot(TBitmap *Bitmap);
 
 // Encodes Image into Stream in the format a uniform type identifier names:

@@ -1,7 +1,7 @@
 // The studio playing a scenario on a real display under openbox without a compositor,
 // where the dimmed desktop is an image taken as the tooltip comes: the image behind the
 // second tooltip shows the studio as it is once the first tooltip has gone, not the
-// first tooltip frozen into it.
+// first tooltip frozen into it, wherever on the studio the first one stood.
 #include "OpenboxSession.h"
 #include "StudioTestSupport.h"
 #include "TestSupport.h"
@@ -23,9 +23,9 @@
 namespace {
 const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new OpenboxSession);
 
-// T1, a cyan cloud unlike anything of the studio, points into the studio's window; T2
-// points low on the left and dims the desktop at half strength around a hole beside
-// it, away from T1.
+// T1, a cyan cloud unlike anything of the studio, is placed by the test over a part of
+// the studio's window; T2 points low on the left and dims the desktop at half strength
+// around a hole beside it, away from T1.
 const char *const TwoTooltips = R"(<?xml version="1.0" encoding="utf-8"?>
 <Veltora_Project>
   <Properties>
@@ -39,8 +39,6 @@ const char *const TwoTooltips = R"(<?xml version="1.0" encoding="utf-8"?>
         <Header>First</Header>
         <Description>Goes before the desktop is dimmed.</Description>
         <AutoCloseSecs>8</AutoCloseSecs>
-        <TipPointerLeft>1000</TipPointerLeft>
-        <TipPointerTop>450</TipPointerTop>
       </Properties>
     </IntroElement>
     <IntroElement Type="Chat Balloon" Name="IntroTip2">
@@ -93,7 +91,12 @@ TVeltoraToolTipCustomBalloon *displayed(const char *Id)
 }
 } // namespace
 
-TEST(StudioPlayback, TheDimmedDesktopShowsTheStudioWhereThePreviousTooltipStood)
+// The part of the studio T1 stands over, by its object name: the designer, and the
+// tooltip list and the inspector, whose views Qt draws apart from the window around them.
+class StudioPlayback : public ::testing::TestWithParam<const char *>
+{};
+
+TEST_P(StudioPlayback, TheDimmedDesktopShowsTheStudioWhereThePreviousTooltipStood)
 {
     if (!OpenboxSession::Active()) GTEST_SKIP() << "no window manager on the display";
     if (PlatformServices::DisplayServer().CompositorActive()) GTEST_SKIP() << "a compositing manager runs";
@@ -110,6 +113,14 @@ TEST(StudioPlayback, TheDimmedDesktopShowsTheStudioWhereThePreviousTooltipStood)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::qWait(500); // openbox's last placement, and the page painted after it
+
+    // T1's corner a little inside the part's top-left corner: it covers the part from there.
+    const QWidget *part = w->findChild<QWidget *>(QLatin1String(GetParam()));
+    ASSERT_TRUE(part && part->isVisible()) << GetParam();
+    const QRect partRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    TBaseToolTipObject *t1 = w->CurrentProject->GetTips(0);
+    t1->SetTipPointerLeft(partRect.left() + 24);
+    t1->SetTipPointerTop(partRect.top() + 24);
 
     // While F9 plays: the screen without T1, then with T1 on it, then behind T2's
     // dimmed layer once it is drawn. Each tooltip is closed as soon as it is seen.
@@ -142,6 +153,8 @@ TEST(StudioPlayback, TheDimmedDesktopShowsTheStudioWhereThePreviousTooltipStood)
     ASSERT_FALSE(first.isEmpty()) << "T1 was not seen on the screen";
     ASSERT_FALSE(behindSecond.isNull()) << "T2's dimmed desktop was not seen on the screen";
     ASSERT_TRUE(QRect(0, 0, 1920, 1080).contains(first));
+    const QRect over = first & partRect;
+    ASSERT_GT(over.width() * over.height(), first.width() * first.height() / 4) << "T1 stood elsewhere";
     // Where T1 showed something other than the studio, the dimmed image shows the
     // studio dimmed, not T1.
     int telling = 0, ghost = 0;
@@ -156,3 +169,6 @@ TEST(StudioPlayback, TheDimmedDesktopShowsTheStudioWhereThePreviousTooltipStood)
     EXPECT_GT(telling, first.width() * first.height() / 4);
     EXPECT_EQ(ghost, 0) << ghost << " of " << telling << " pixels show T1 in the dimmed desktop";
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, StudioPlayback, ::testing::Values("LayoutDesigner", "listProject", "tvOI"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) { return std::string(Info.param); });
