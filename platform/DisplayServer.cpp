@@ -11,3 +11,5 @@ QString IDisplayServer::ProcessExecutable(qint64 Pid)
 std::optional<QPoint> IDisplayServer::PointerPosition() { return std::nullopt; }
 
 bool IDisplayServer::ShowsWindow(TWindowNumber) { return false; }
+
+bool IDisplayServer::ShapeWindow(TWindowNumber, const QRegion &) { return false; }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <optional>
 
@@ -52,4 +53,8 @@ public:
     // still stands after the window was unmapped (the window manager takes it away in
     // its own time). False for a window the server does not know.
     virtual bool ShowsWindow(TWindowNumber Number);
+    // Cuts window Number to Shape (its physical pixels, from its top-left corner) and
+    // returns true; false when this server cannot shape that window, so that the
+    // caller cuts it another way.
+    virtual bool ShapeWindow(TWindowNumber Number, const QRegion &Shape);
 };

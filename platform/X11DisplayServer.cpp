@@ -31,10 +31,12 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/res.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 template <typename T>
@@ -88,6 +90,7 @@ struct TX11DisplayServer::Private
     int screenNumber = 0;
     const xcb_screen_t *screen = nullptr;
     bool resPid = false; // X-Resource 1.2 client ids available
+    bool shape = false;  // the shape extension
     xcb_atom_t WM_STATE = 0, UTF8_STRING = 0, NET_WM_NAME = 0, NET_WM_PID = 0, NET_CLIENT_LIST_STACKING = 0,
                NET_SUPPORTING_WM_CHECK = 0, NET_FRAME_EXTENTS = 0, NET_WM_WINDOW_TYPE = 0,
                NET_WM_WINDOW_TYPE_DESKTOP = 0, NET_WM_WINDOW_TYPE_DOCK = 0, NET_WM_CM = 0;
@@ -183,6 +186,8 @@ void TX11DisplayServer::Private::connect()
         auto v = fetch(conn, xcb_res_query_version_reply, xcb_res_query_version(conn, 1, 2));
         resPid = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
     }
+    const xcb_query_extension_reply_t *shapeExtension = xcb_get_extension_data(conn, &xcb_shape_id);
+    shape = shapeExtension && shapeExtension->present;
 }
 
 TX11DisplayServer::Private::Pending TX11DisplayServer::Private::askWindow(xcb_window_t w) const
@@ -374,6 +379,21 @@ bool TX11DisplayServer::ShowsWindow(TWindowNumber Number)
         w = tree->parent;
     }
     return false;
+}
+
+bool TX11DisplayServer::ShapeWindow(TWindowNumber Number, const QRegion &Shape)
+{
+    if (!d->screen || d->ownConnection || !d->shape || Number == 0 || Number == d->root()) return false;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(size_t(Shape.rectCount()));
+    for (const QRect &r : Shape) {
+        const QRect c = r.intersected(QRect(-32768, -32768, 65535, 65535));
+        rects.push_back({int16_t(c.x()), int16_t(c.y()), uint16_t(c.width()), uint16_t(c.height())});
+    }
+    xcb_shape_rectangles(d->conn, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, Number, 0, 0,
+                         uint32_t(rects.size()), rects.data());
+    xcb_flush(d->conn);
+    return true;
 }
 
 bool TX11DisplayServer::CompositorActive()

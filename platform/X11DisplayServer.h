@@ -20,6 +20,9 @@ public:
     QImage CaptureDesktop() override;
     std::optional<QPoint> PointerPosition() override;
     bool ShowsWindow(TWindowNumber Number) override;
+    // Only the program's own windows when Qt runs on xcb (other platform plugins'
+    // window ids are no X windows), and only with the shape extension.
+    bool ShapeWindow(TWindowNumber Number, const QRegion &Shape) override;
     // True when a live window manager announces itself (_NET_SUPPORTING_WM_CHECK).
     bool WindowManagerActive();
 

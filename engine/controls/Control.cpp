@@ -237,19 +237,28 @@ void TControl::PaintTo(QPainter &P, qreal ParentOpacity)
         // draws from that image behind it.
         const qreal m = effect->Margin();
         const qreal dpr = P.device() ? P.device()->devicePixelRatioF() : 1.0;
-        QImage content(int(std::ceil((FWidth + 2 * m) * dpr)), int(std::ceil((FHeight + 2 * m) * dpr)),
-                       QImage::Format_ARGB32_Premultiplied);
+        // The image lies on whole pixels of the device (at a fractional ratio the
+        // margin's corner rarely does), so that its pixels are copied one to one,
+        // and what it holds is drawn where it would be drawn straight on the device.
+        QPointF origin(-m, -m);
+        const QTransform toDevice = P.deviceTransform();
+        if (toDevice.type() <= QTransform::TxScale) {
+            const QPointF at = toDevice.map(origin);
+            origin -= QPointF(at.x() - std::floor(at.x()), at.y() - std::floor(at.y())) / dpr;
+        }
+        QImage content(int(std::ceil((FWidth + m - origin.x()) * dpr)),
+                       int(std::ceil((FHeight + m - origin.y()) * dpr)), QImage::Format_ARGB32_Premultiplied);
         content.setDevicePixelRatio(dpr);
         content.fill(Qt::transparent);
         {
             QPainter ip(&content);
             ip.setRenderHints(P.renderHints());
-            ip.translate(m, m);
+            ip.translate(-origin);
             paintContent(ip, 1.0);
         }
-        effect->PaintBehind(P, content, QPointF(-m, -m), opacity);
+        effect->PaintBehind(P, content, origin, opacity);
         P.setOpacity(opacity);
-        P.drawImage(QPointF(-m, -m), content);
+        P.drawImage(origin, content);
     } else {
         paintContent(P, opacity);
     }

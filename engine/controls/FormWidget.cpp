@@ -2,6 +2,7 @@
 
 #include "controls/Control.h"
 #include "controls/FormWindow.h"
+#include "platform/PlatformServices.h"
 #include "rtl/LogCategories.h"
 
 #include <QBitmap>
@@ -10,7 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QTransform>
 #include <QtDebug>
+#include <QtMath>
 
 namespace {
 // Handlers are the system's code; a failure in one must not cross the event loop.
@@ -45,11 +48,15 @@ void TFormWidget::paintForm(QPainter &P) const
 
 QImage TFormWidget::Render() const
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    // One image pixel per pixel of the window, also at a fractional ratio: an image
+    // drawn at another ratio is resampled, and its text and outline come out soft.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(qCeil(width() * ratio), qCeil(height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     if (!FForm->Transparency()) image.fill(Qt::white);
     QPainter p(&image);
-    if (!FForm->Transparency()) p.fillRect(image.rect(), FForm->Fill()->ToQBrush(image.rect()));
+    if (!FForm->Transparency()) p.fillRect(rect(), FForm->Fill()->ToQBrush(rect()));
     paintForm(p);
     return image;
 }
@@ -83,11 +90,20 @@ void TFormWidget::paintEvent(QPaintEvent *)
 bool TFormWidget::applyShape(const QImage &Rendered)
 {
     if (FTranslucent || !FForm->Transparency()) return false;
-    const QRegion shape = FForm->WindowShape(Rendered);
-    if (FShapeSet && shape == FShape) return false;
+    // In the image's pixels, the window's own: Qt's mask is in logical pixels and at
+    // a fractional ratio cannot follow an outline drawn at the screen's resolution.
+    QRegion shape = FForm->WindowShape(Rendered);
+    if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1); // Qt takes an empty mask for none
+    const WId window = winId();
+    // A window made anew (new flags) comes without the shape.
+    if (FShapeSet && shape == FShape && window == FShapedWindow) return false;
     FShape = shape;
     FShapeSet = true;
-    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    FShapedWindow = window;
+    if (!PlatformServices::DisplayServer().ShapeWindow(TWindowNumber(window), shape)) {
+        const qreal ratio = Rendered.devicePixelRatio();
+        setMask(ratio == 1 ? shape : QTransform::fromScale(1 / ratio, 1 / ratio).map(shape));
+    }
     return true;
 }
 

@@ -18,7 +18,8 @@ public:
     // Translucent needs a compositor; otherwise a transparent form is shaped.
     TFormWidget(TForm *Form, bool Translucent);
     TForm *Form() const { return FForm; }
-    // The window's pixels as the form draws them (alpha kept), at scale 1.
+    // The window's pixels as the form draws them (alpha kept), at the window's device
+    // pixel ratio, which the image carries.
     QImage Render() const;
     // The control the mouse is over, and the one holding the mouse while pressed.
     TControl *HoveredControl() const { return FHovered; }
@@ -39,8 +40,8 @@ protected:
 
 private:
     void systemHidden();
-    // Without a compositor: cuts the window to the shape of Rendered; true when the
-    // shape changed.
+    // Without a compositor: cuts the window to the shape of Rendered, pixel for pixel;
+    // true when the shape changed.
     bool applyShape(const QImage &Rendered);
     bool FShapeSet = false;
     bool FSystemHidden = false;
@@ -50,4 +51,5 @@ private:
     bool FTranslucent;
     QPointer<TControl> FHovered, FCaptured;
     QRegion FShape;
+    WId FShapedWindow = 0;
 };

@@ -79,7 +79,8 @@ public:
     // Drawn before the controls (the form's own background).
     virtual void PaintBackground(QPainter &Canvas) {}
     // Without a compositor: the part of a transparent window that is shown, from
-    // the window drawn with its alpha. The default keeps what is at least half opaque.
+    // the window drawn with its alpha, in the pixels of Rendered (which carries the
+    // window's device pixel ratio). The default keeps what is at least half opaque.
     virtual QRegion WindowShape(const QImage &Rendered) const;
 
     // Whether a compositing manager runs; asked once per window. Tests and the

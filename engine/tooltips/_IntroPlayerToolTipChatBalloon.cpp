@@ -265,6 +265,7 @@ void TformChatBalloonToolTip::BindControls()
 QRegion TformChatBalloonToolTip::WindowShape(const QImage &Rendered) const
 {
     QImage plain(Rendered.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.setDevicePixelRatio(Rendered.devicePixelRatio());
     plain.fill(Qt::transparent);
     {
         QPainter p(&plain);

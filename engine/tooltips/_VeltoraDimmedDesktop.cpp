@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QScreen>
+#include <QTransform>
 #include <QWidget>
 #include <QtDebug>
 #include <cmath>
@@ -151,17 +152,20 @@ void TformVeltoraDimmedBG::PaintBackground(QPainter &Canvas)
     Canvas.drawImage(QRectF(0, 0, ClientWidth(), ClientHeight()), DesktopImage);
 }
 
-QRegion TformVeltoraDimmedBG::WindowShape(const QImage &) const
+QRegion TformVeltoraDimmedBG::WindowShape(const QImage &Rendered) const
 {
     // The dimmed area is translucent: its alpha says nothing about the shape. The
-    // window is everything but the hole.
-    QRegion shape(0, 0, ClientWidth(), ClientHeight());
-    for (const QPolygonF &polygon : HolePath.toFillPolygons()) shape -= QRegion(polygon.toPolygon(), Qt::OddEvenFill);
+    // window is everything but the hole, in the image's pixels.
+    const qreal ratio = Rendered.devicePixelRatio();
+    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    QRegion shape(Rendered.rect());
+    for (const QPolygonF &polygon : toPixels.map(HolePath).toFillPolygons())
+        shape -= QRegion(polygon.toPolygon(), Qt::OddEvenFill);
     // The hole's outline stays visible.
     if (pathWindowStroke->Visible() && !HolePath.isEmpty()) {
         QPainterPathStroker stroker;
         stroker.setWidth(2.0 * qMax<qreal>(1, pathWindowStroke->Stroke()->Thickness()));
-        for (const QPolygonF &polygon : stroker.createStroke(HolePath).toFillPolygons())
+        for (const QPolygonF &polygon : toPixels.map(stroker.createStroke(HolePath)).toFillPolygons())
             shape += QRegion(polygon.toPolygon(), Qt::WindingFill);
     }
     return shape;
