@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcWindowPlacement, "veltora.studio.placement")
 
@@ -37,6 +41,101 @@ void moveClientTo(QWidget *Window, const QPoint &ClientPos)
 {
     Window->move(ClientPos - (Window->geometry().topLeft() - Window->pos()));
 }
+
+// The least size of one window, bounded by the room its screen has (see
+// KeepLeastSizeOnScreen).
+class TLeastSizeKeeper final : public QObject
+{
+public:
+    static constexpr const char *Name = "LeastSizeKeeper";
+
+    explicit TLeastSizeKeeper(QWidget *Window) : QObject(Window), FWindow(Window)
+    {
+        setObjectName(QLatin1String(Name));
+        Window->installEventFilter(this);
+    }
+    static TLeastSizeKeeper *of(const QWidget *Window)
+    {
+        return Window ? dynamic_cast<TLeastSizeKeeper *>(
+                                Window->findChild<QObject *>(QLatin1String(Name), Qt::FindDirectChildrenOnly))
+                      : nullptr;
+    }
+    void set(const QSize &Design, LeastSizeFrom From)
+    {
+        FDesign = Design;
+        FFrom = From;
+        apply();
+    }
+    void apply()
+    {
+        QSize least = FDesign.expandedTo(QSize(0, 0));
+        // Docked into another window, the design size is the least the host gives it.
+        if (!FWindow->isWindow()) {
+            if (FWindow->minimumSize() != least) FWindow->setMinimumSize(least);
+            return;
+        }
+        if (FFrom == LeastSizeFrom::DesignAndLayout && FWindow->layout())
+            least = least.expandedTo(FWindow->layout()->totalMinimumSize());
+        const QScreen *screen = FWindow->screen();
+        QRect available = screen ? screen->availableGeometry() : QRect();
+        QMargins frame = GuessedFrameMargins(FWindow);
+        if (screen && !qFuzzyCompare(screen->devicePixelRatio(), std::round(screen->devicePixelRatio()))) {
+            // At a fractional scale the platform rounds the work area and the frame to
+            // whole units, either way: a unit is given up on every side where that may
+            // have gone against the window.
+            available.adjust(0, 0, -1, -1);
+            frame += QMargins(frame.left() > 0, frame.top() > 0, frame.right() > 0, frame.bottom() > 0);
+        }
+        least = MinimumWithin(least, available, frame);
+        if (FWindow->minimumSize() != least) FWindow->setMinimumSize(least);
+        if (FOpening && available.isValid()) fit(available, frame, least);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == FWindow) switch (Event->type()) {
+            case QEvent::Show: FOpening = true; [[fallthrough]];
+            case QEvent::Move: // also when the window manager has framed the window
+            case QEvent::ScreenChangeInternal:
+            case QEvent::LayoutRequest:
+            case QEvent::ParentChange: apply(); break;
+            case QEvent::Paint:
+                // On the screen, framed where a window manager frames it: the window
+                // is the user's to size from now on.
+                if (FOpening) {
+                    apply();
+                    FOpening = false;
+                }
+                break;
+            default: break;
+            }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    // A window opening larger than the screen holds (a size kept from a larger screen)
+    // is fitted to it, and its frame moved onto the work area.
+    void fit(const QRect &Available, const QMargins &Frame, const QSize &Least)
+    {
+        if (!FWindow->isVisible() ||
+            (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return;
+        const QSize fitted = FWindow->size().boundedTo(Available.size().shrunkBy(Frame)).expandedTo(Least);
+        if (fitted == FWindow->size()) return;
+        FWindow->resize(fitted);
+        const QRect outer(WindowFrameBounds(FWindow).topLeft(), fitted.grownBy(Frame));
+        const QPoint inside(
+                qBound(Available.left(), outer.left(), qMax(Available.left(), Available.right() - outer.width() + 1)),
+                qBound(Available.top(), outer.top(), qMax(Available.top(), Available.bottom() - outer.height() + 1)));
+        if (inside != outer.topLeft()) PlaceWindowFrame(FWindow, inside);
+    }
+
+    QWidget *FWindow;
+    QSize FDesign;
+    LeastSizeFrom FFrom = LeastSizeFrom::Design;
+    bool FOpening = false; // shown, not yet painted
+};
 
 } // namespace
 
@@ -102,6 +201,8 @@ void PlaceOnceFramed(QWidget *Window, std::function<QRect(const QMargins &Frame)
         if (!known && Window->isVisible() && ++*shown < 40) return;
         timer->deleteLater();
         if (!known) return;
+        // The least size first, for the frame now known: the bounds may need it smaller.
+        if (TLeastSizeKeeper *keeper = TLeastSizeKeeper::of(Window)) keeper->apply();
         if ((created ? Window->geometry().topLeft() : Window->windowHandle()->framePosition()) != placed) return;
         const QRect wanted = Bounds(frame);
         if (wanted.size().isValid() && !wanted.size().isEmpty() && wanted.size() != Window->size())
@@ -120,6 +221,14 @@ QSize MinimumWithin(const QSize &Minimum, const QRect &Available, const QMargins
     if (!Available.isValid()) return Minimum;
     const QSize room = Available.size().shrunkBy(Frame);
     return Minimum.boundedTo(room.expandedTo(QSize(1, 1)));
+}
+
+void KeepLeastSizeOnScreen(QWidget *Window, const QSize &Design, LeastSizeFrom From)
+{
+    if (!Window) return;
+    TLeastSizeKeeper *keeper = TLeastSizeKeeper::of(Window);
+    if (!keeper) keeper = new TLeastSizeKeeper(Window);
+    keeper->set(Design, From);
 }
 
 QRect FirstStartBounds(const QRect &Available, const QSize &Minimum, const QMargins &Frame)

@@ -43,6 +43,23 @@ QRect FirstStartBounds(const QRect &Available, const QSize &Minimum, const QMarg
 // Minimum bounded so that the window with its frame still fits on Available.
 QSize MinimumWithin(const QSize &Minimum, const QRect &Available, const QMargins &Frame);
 
+// What a window's least size is made of: its design size alone, or the design size
+// widened to what its layout needs (rows that wrap in a narrow window need more lines).
+enum class LeastSizeFrom
+{
+    Design,
+    DesignAndLayout
+};
+
+// Keeps the least size of Window at Design (device-independent units, which the platform
+// already scales to the screen: no adjustment for the screen's PPI belongs here), or as
+// From says, yet never more than the work area of the window's screen holds with the
+// window manager's frame; a window that opens larger than that room (a size kept from a
+// larger screen) is fitted to it. Kept while the window lives: when it is shown, once it
+// is framed, when it moves to another screen and when its layout changes. Called again,
+// it takes the new Design and From.
+void KeepLeastSizeOnScreen(QWidget *Window, const QSize &Design, LeastSizeFrom From = LeastSizeFrom::Design);
+
 // The bounds Window takes in its normal state: those it has when it is in that state,
 // else its normal geometry with the frame it has now.
 QRect NormalFrameBounds(const QWidget *Window);

@@ -3,7 +3,6 @@
 #include "app/GlyphsLayerManager.h"
 #include "app/StudioIcons.h"
 #include "common/_VeltoraUtils.h"
-#include "common/qvPlatformExtensions.h"
 #include "controls/FormWindow.h"
 #include "controls/Selection.h"
 #include "designer/DesignerCatalog.h"
@@ -108,9 +107,8 @@ void TDesignerSurface::SetSelectionToActiveControl(TControl *Control)
     glyph->SetPathData(InplaceEditPencilPath());
     if (FGlyphs) glyph->SetLayerManager(FGlyphs);
     FEditBtn = button;
-    // At most 32 units square, from the frame's height.
-    const int s = qMin(int(std::trunc(FSelection->Height())), 32);
-    const int side = PPIAdjust(s, TPlatformExtensions::GetCurrentPPI(), 96);
+    // At most 32 units square, from the frame's height (units the platform scales).
+    const int side = qMin(int(std::trunc(FSelection->Height())), 32);
     button->setFixedSize(side, side);
     glyph->setGeometry(4, 4, qMax(0, side - 8), qMax(0, side - 10));
     button->setVisible(IsPublishedProp(Control, QStringLiteral("Text")));

@@ -5,6 +5,7 @@
 #include "app/StudioHostWindow.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraClickEditor.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
@@ -207,7 +208,7 @@ TformVeltoraDimmedBGSettings::TformVeltoraDimmedBGSettings(QWidget *parent) : Tf
 
     // The design size is the smallest.
     resize(500, 651);
-    setMinimumSize(500, 651);
+    Veltora::Studio::KeepLeastSizeOnScreen(this, QSize(500, 651));
 
     // ---- live changes, all on the copy
     const auto live = [this](auto Change) {

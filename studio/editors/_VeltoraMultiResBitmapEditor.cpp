@@ -4,6 +4,7 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WindowPlacement.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "editors/_VeltoraFrameMultiResBitmapItem.h"
@@ -270,6 +271,7 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
     });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
     resize(512, 454);
+    Veltora::Studio::KeepLeastSizeOnScreen(this, QSize(), Veltora::Studio::LeastSizeFrom::DesignAndLayout);
     FillRepoImages();
     UpdateActions();
     LoadDialogTranslations(false);

@@ -176,8 +176,9 @@ QString TfrmVLTextEditor::text(const char *Key, const char *English) const
 void TfrmVLTextEditor::build()
 {
     resize(984, 508);
-    const int ppi = TPlatformExtensions::GetCurrentPPI();
-    setMinimumSize(PPIAdjust(500, ppi, 96), PPIAdjust(200, ppi, 96));
+    // Never so small that its tools, wrapped onto more lines, leave no room for the text
+    // or the buttons.
+    Veltora::Studio::KeepLeastSizeOnScreen(this, QSize(500, 200), Veltora::Studio::LeastSizeFrom::DesignAndLayout);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     LayoutMainTextEditor = NewNamed<QWidget>(LayoutClient, "LayoutMainTextEditor");
     LayoutTools = NewNamed<QWidget>(LayoutMainTextEditor, "LayoutTools");

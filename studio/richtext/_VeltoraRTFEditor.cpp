@@ -1,5 +1,6 @@
 #include "richtext/_VeltoraRTFEditor.h"
 
+#include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
@@ -319,8 +320,12 @@ void TfrmVLRTFEditor::build()
           NewActionButton(groupFile, "sbLoadFile", acRTFEditorLoadFile),
           NewActionButton(groupFile, "sbSaveFile", acRTFEditorSaveToFile)},
          6, 2);
-    HBox(row, {groupChar, groupPara, groupInsert, groupFile, nullptr}, 0, 6);
-    // The toolbar buttons keep their texts whole; the form grows to hold them.
+    // The groups wrap onto more lines in a narrow window, as the inherited ones do, so
+    // that every button keeps its text whole and the form fits a small screen.
+    auto *groups = new TFlowLayout(row, 6, 4);
+    for (QWidget *g : {static_cast<QWidget *>(groupChar), static_cast<QWidget *>(groupPara),
+                       static_cast<QWidget *>(groupInsert), static_cast<QWidget *>(groupFile)})
+        groups->addWidget(g);
     for (QToolButton *b : row->findChildren<QToolButton *>()) b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *main = qobject_cast<QBoxLayout *>(LayoutMainTextEditor->layout());
     main->insertWidget(1, row);
@@ -1053,11 +1058,7 @@ void TfrmVLRTFEditor::SetSelectedPictureVAlign(int VAlign)
 
 void TfrmVLRTFEditor::showEvent(QShowEvent *Event)
 {
-    // Wide enough for the toolbars, whatever size was remembered.
-    const int wide = LayoutRTFTools->sizeHint().width() + 2 * layout()->contentsMargins().left() + 8;
-    setMinimumWidth(qMax(minimumWidth(), wide));
     TfrmVLTextEditor::showEvent(Event);
-    if (width() < wide) resize(wide, height());
     // Again once the show's own settings (language, placement) are done.
     QTimer::singleShot(0, this, [this] {
         TextStyleToUI();

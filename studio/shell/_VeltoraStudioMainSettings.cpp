@@ -53,11 +53,7 @@ void TfrmVeltoraStudioMain::FormCreate()
         OurMessageDialog(message, TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
     });
     InstallProjectLoadSplash();
-    const int ppi = TPlatformExtensions::GetCurrentPPI();
-    // Never more than the screen holds (at a high PPI the scaled minimum can be taller).
-    const QSize minimum(PPIAdjust(648, ppi, 96), PPIAdjust(540, ppi, 96));
-    const QRect available = screen() ? screen()->availableGeometry() : QRect();
-    setMinimumSize(Veltora::Studio::MinimumWithin(minimum, available, Veltora::Studio::GuessedFrameMargins(this)));
+    Veltora::Studio::KeepLeastSizeOnScreen(this, QSize(648, 540));
 
     VerbalixDispatcher1 = new TVerbalixDispatcher(this);
     VerbalixDispatcher1->setObjectName(QStringLiteral("VerbalixDispatcher1"));

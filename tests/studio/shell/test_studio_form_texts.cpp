@@ -1,6 +1,6 @@
 // Every studio form in each of its four languages, laid out at its default size: no label,
-// button, check box, group title, tab or list item may be cut, and the dialogs open at the
-// sizes they are designed for.
+// button, check box, group title, tab or list item may be cut, the dialogs open at the
+// sizes they are designed for, and every form fits the screen of a 1366 x 768 laptop.
 #include "StudioFormWalk.h"
 #include "TestSupport.h"
 
@@ -59,6 +59,13 @@ using Veltora::Studio::Command;
 
 namespace {
 using StudioFormWalk::LanguageNames;
+
+const std::pair<TfrmVeltoraStudioMain::Page, const char *> MainWindowPages[] = {
+        {TfrmVeltoraStudioMain::Page::Welcome, "welcome"},
+        {TfrmVeltoraStudioMain::Page::Design, "design"},
+        {TfrmVeltoraStudioMain::Page::Code, "code"},
+        {TfrmVeltoraStudioMain::Page::Settings, "settings"},
+        {TfrmVeltoraStudioMain::Page::Templates, "templates"}};
 
 // One text that does not get the room it needs.
 struct CutText
@@ -397,15 +404,9 @@ TEST(FormTexts, NoTextOfTheMainWindowIsCutInAnyLanguage)
     dim->SetWindowType(TDimWindowType::dwtRoundedRectangle);
     w->SetSelectedElement(nullptr);
     w->SetSelectedElement(tip);
-    using Page = TfrmVeltoraStudioMain::Page;
-    const std::pair<Page, const char *> pages[] = {{Page::Welcome, "welcome"},
-                                                   {Page::Design, "design"},
-                                                   {Page::Code, "code"},
-                                                   {Page::Settings, "settings"},
-                                                   {Page::Templates, "templates"}};
     for (int language = 1; language <= 4; ++language) {
         w->VerbalixDispatcher1->SetActiveLanguage(language);
-        for (const auto &[page, name] : pages) {
+        for (const auto &[page, name] : MainWindowPages) {
             w->SwitchToTab(page, true);
             layOut(w.get());
             expectNothingCut(w.get(), QStringLiteral("main window, %1 page, %2")
@@ -556,4 +557,58 @@ TEST(FormSizes, BrushDesignerKeepsItsWidthForEveryChoiceOfKinds)
         EXPECT_EQ(shown.width(), 460);
         EXPECT_GT(shown.height(), 100);
     }
+}
+
+namespace {
+// The client room of a 1366 x 768 laptop's work area (a 40-pixel panel) under a window
+// manager's title bar and borders.
+const QSize LaptopRoom(1346, 708);
+
+// The least size Form needs once laid out at it (rows that wrap take more lines when
+// narrower): what its layout asks, and what the window manager is told.
+QSize leastSize(QWidget *Form)
+{
+    QSize least;
+    for (int pass = 0; pass < 5; ++pass) {
+        const QSize now = Form->minimumSize().expandedTo(Form->minimumSizeHint());
+        if (now == least) break;
+        least = now;
+        Form->resize(least);
+        QTest::qWait(20);
+    }
+    return least;
+}
+
+void expectFitsLaptop(QWidget *Form, const QString &Where)
+{
+    layOut(Form);
+    const QSize opened = Form->size(), least = leastSize(Form);
+    EXPECT_EQ(opened.boundedTo(LaptopRoom), opened) << Where.toStdString() << " opens too large";
+    EXPECT_EQ(least.boundedTo(LaptopRoom), least) << Where.toStdString() << " cannot be made small enough";
+}
+} // namespace
+
+// Every form, in each language, opens within a 1366 x 768 laptop's screen and can be
+// made as small as that screen needs; the main window on each of its pages.
+TEST(FormSizes, EveryFormFitsALaptopScreenInEveryLanguage)
+{
+    RegisterVeltoraEngineClasses();
+    StudioFormWalk::ForEachFormInEachLanguage([](QWidget *Form, int, const QString &Where) {
+        expectFitsLaptop(Form, Where);
+        Form->hide();
+    });
+    auto w = std::make_unique<TfrmVeltoraStudioMain>();
+    w->FormCreate();
+    w->LoadProject(TestSupport::SourceDir() + QStringLiteral("/../resources/Examples/TooltipKinds_EN.vlproj"));
+    w->SelectProjectListItem(0);
+    for (int language = 1; language <= 4; ++language) {
+        w->VerbalixDispatcher1->SetActiveLanguage(language);
+        for (const auto &[page, name] : MainWindowPages) {
+            w->SwitchToTab(page, true);
+            expectFitsLaptop(w.get(), QStringLiteral("main window, %1 page, %2")
+                                              .arg(QLatin1String(name), QLatin1String(LanguageNames[language])));
+        }
+    }
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    w->SetProjectChanged(false);
 }

@@ -1,7 +1,7 @@
 // Windows keep their place under a window manager that frames them (openbox): the
 // main window over restarts and after a pick that hides it, the text and rich-text
 // editors over openings; a first start opens at a size that shows the welcome page
-// whole.
+// whole, and editors kept larger than the screen open fitted to it.
 #include "OpenboxSession.h"
 #include "TestSupport.h"
 #include "app/StudioHostWindow.h"
@@ -10,7 +10,10 @@
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraSettings.h"
 #include "common/_VeltoraUtils.h"
+#include "editors/_VeltoraDimmedBGSettings.h"
 #include "editors/_VeltoraEditPointerPos.h"
+#include "editors/_VeltoraMultiResBitmapEditor.h"
+#include "editors/_VeltoraSVGPathDataEditor.h"
 #include "editors/_VeltoraTextEditor.h"
 #include "inspector/PropertyInspector.h"
 #include "pages/design/DesignPage.h"
@@ -18,8 +21,10 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "richtext/_VeltoraRTFEditor.h"
+#include "rtl/Graphics.h"
 #include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
+#include "tooltips/_VeltoraDimmedDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +55,18 @@ bool framed(const QWidget *W)
 {
     return W && W->isVisible() && W->windowHandle() && W->windowHandle()->isExposed() &&
            !W->windowHandle()->frameMargins().isNull();
+}
+
+void openTextEditor()
+{
+    QString text = QStringLiteral("Some text");
+    ShowTextEditorDialog(QStringLiteral("Edit"), text, nullptr);
+}
+
+void openRichTextEditor()
+{
+    QString text;
+    ShowRTFEditor(text);
 }
 
 // The user moves a shown window's frame to Pos (as a drag with the window manager would).
@@ -114,16 +131,8 @@ TEST_F(WindowGeometry, TheTextEditorsOpenedFiveTimesStayWhereTheyWereLeft)
     main->show();
     ASSERT_TRUE(waitFramed(main.get()));
     const std::pair<const char *, std::function<void()>> editors[] = {
-            {"text editor",
-             [] {
-                 QString text = QStringLiteral("Some text");
-                 ShowTextEditorDialog(QStringLiteral("Edit"), text, nullptr);
-             }},
-            {"rich-text editor",
-             [] {
-                 QString text;
-                 ShowRTFEditor(text);
-             }},
+            {"text editor", openTextEditor},
+            {"rich-text editor", openRichTextEditor},
     };
     for (const auto &[name, open] : editors) {
         SCOPED_TRACE(name);
@@ -171,6 +180,70 @@ TEST_F(WindowGeometry, TheTextEditorsOpenedFiveTimesStayWhereTheyWereLeft)
                 EXPECT_EQ(seenSize, size);
             }
         }
+    }
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(WindowGeometry, EditorsKeptLargerThanTheScreenOpenFittedToIt)
+{
+    auto main = newMainWindow();
+    main->show();
+    ASSERT_TRUE(waitFramed(main.get()));
+    // Sizes kept from a larger screen, the places from its far corner.
+    TVeltoraAppSettings *s = main->AppSettings;
+    s->TextEditorSettings()->SetFormLeft(3000);
+    s->TextEditorSettings()->SetFormTop(2000);
+    s->TextEditorSettings()->SetFormWidth(3800);
+    s->TextEditorSettings()->SetFormHeight(2100);
+    s->SVGEditorSettings()->SetFormWidth(3800);
+    s->SVGEditorSettings()->SetFormHeight(2100);
+    s->MultiResBitmapEditorSettings()->SetFormWidth(3800);
+    s->MultiResBitmapEditorSettings()->SetFormHeight(2100);
+    s->DimmedEditorSettings()->SetEditorFormLeft(3000);
+    s->DimmedEditorSettings()->SetEditorFormTop(2000);
+    s->DimmedEditorSettings()->SetEditorFormWidth(3800);
+    s->DimmedEditorSettings()->SetEditorFormHeight(2100);
+    TDimmedDesktopBackground dimmed;
+    TFixedMultiResBitmap bitmap;
+    const std::pair<const char *, std::function<void()>> editors[] = {
+            {"text editor", openTextEditor},
+            {"rich-text editor", openRichTextEditor},
+            {"path editor",
+             [] {
+                 QString path = QStringLiteral("M 0 0 L 10 10");
+                 ShowSVGEditor(QStringLiteral("Path"), path);
+             }},
+            {"image editor", [&bitmap] { EditMultiResBitmap(&bitmap); }},
+            {"dimming editor", [&dimmed] { EditDimmedBackground(&dimmed); }},
+    };
+    const QRect available = main->screen()->availableGeometry();
+    for (const auto &[name, open] : editors) {
+        SCOPED_TRACE(name);
+        // Once the editor is on the screen and framed: where its frame lies; then Cancel.
+        QRect seen;
+        QTimer poll;
+        poll.setInterval(20);
+        int ticks = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmVLDialogTemplate *editor = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TfrmVLDialogTemplate *>(w); d && d->isVisible()) editor = d;
+            if (++ticks > 300) {
+                ADD_FAILURE() << "the editor did not show in time";
+                poll.stop();
+                if (editor) editor->done(TfrmVLDialogTemplate::mrCancel);
+                return;
+            }
+            if (!framed(editor) || ticks < 25) return;
+            seen = editor->windowHandle()->frameGeometry();
+            poll.stop();
+            editor->done(TfrmVLDialogTemplate::mrCancel);
+        });
+        poll.start();
+        open();
+        ASSERT_TRUE(seen.isValid()) << "the editor never showed";
+        EXPECT_TRUE(available.contains(seen))
+                << seen.x() << "," << seen.y() << " " << seen.width() << " x " << seen.height();
     }
     EXPECT_TRUE(main->close());
 }
@@ -414,7 +487,7 @@ TEST(WindowBounds, FirstStartAndMinimumStayWithinTheScreen)
     EXPECT_EQ(FirstStartBounds(full, QSize(648, 540), frame), QRect(319, 169, 1280, 720));
     // A minimum larger than two thirds wins, but never more than the screen holds.
     EXPECT_EQ(FirstStartBounds(QRect(0, 0, 1024, 768), QSize(972, 810), frame).size(), QSize(972, 747));
-    // At 144 PPI the minimum of 972 x 810 is taller than a 1080-pixel screen with a panel.
+    // A minimum taller than the work area less the frame gives way to it.
     const struct
     {
         QSize Minimum;
