@@ -14,35 +14,9 @@ OUT=${2:-$ROOT/docs/studio}
 EXAMPLES=$BUILD/share/veltora/Examples
 SHOT_DISPLAY=${SHOT_DISPLAY:-:56}
 . "$ROOT/tools/screenshot-session.sh"
-cleanup() {
-    [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap 'stop_helpers; rm -rf "$WORK"' EXIT
+start_desktop 1366x768
 
-Xvfb "$DISP" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=$DISP
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
-
-settle() { sleep "${1:-1.0}"; }
-# Takes window $1 with its title bar into $OUT/$2, as large as it is.
-shot() {
-    local x y w h
-    read -r x y w h < <(geometry "$(frame "$1")")
-    "$GRAB" --crop "${w}x${h}+${x}+${y}" "$OUT/$2"
-    echo "made $OUT/$2 (${w}x${h})"
-}
-# Clicks at x,y of window $1's client area.
-click() {
-    local x y w h
-    read -r x y w h < <(geometry "$1")
-    xdotool mousemove $((x + $2)) $((y + $3)) click 1
-}
 # The studio on a fresh home in language $1 (1-4), with project $2 (or none).
 start() {
     export HOME=$WORK/home-$RANDOM QT_QPA_PLATFORM=xcb LANG=C.UTF-8
