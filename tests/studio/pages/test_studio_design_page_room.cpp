@@ -105,9 +105,9 @@ void expectWindowWhole(TfrmVeltoraStudioMain *W, const char *When)
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << When;
 }
 
-// Every label of the summary above the designer on one line, whole or ending in "…"
-// with its whole text as its hint; the captions whole; no two pairs over each other.
-void expectSummaryReadable(TfrmVeltoraStudioMain *W, const char *When)
+// Every label of the summary above the designer on one line, whole (Whole) or else ending
+// in "…" with its whole text as its hint; the captions whole; no two pairs over each other.
+void expectSummaryReadable(TfrmVeltoraStudioMain *W, const char *When, bool Whole)
 {
     for (const char *name : {"labelSelectedElement", "LabelAutoCloseSecs", "LabelTipXY", "LabelTipAudio",
                              "LabelTipAnimation", "LabelTipDimming"}) {
@@ -115,6 +115,7 @@ void expectSummaryReadable(TfrmVeltoraStudioMain *W, const char *When)
         if (!label) continue;
         EXPECT_LE(label->height(), label->fontMetrics().lineSpacing() * 3 / 2) << When << ": " << name;
         if (label->text() == label->FullText()) continue;
+        EXPECT_FALSE(Whole) << When << ": " << name << " shows " << label->text().toStdString();
         EXPECT_TRUE(label->text().endsWith(QChar(0x2026)))
                 << When << ": " << name << " shows " << label->text().toStdString();
         EXPECT_EQ(label->toolTip(), label->FullText()) << When << ": " << name;
@@ -158,7 +159,7 @@ TEST_F(DesignPageRoom, ANewChatBalloonShowsWholeFromTheFirstStartSizeOnALaptopUp
             const std::string when = std::string(Languages[language - 1]) + " at " + std::to_string(size.width()) +
                                      "x" + std::to_string(size.height());
             expectWindowWhole(w.get(), when.c_str());
-            expectSummaryReadable(w.get(), when.c_str());
+            expectSummaryReadable(w.get(), when.c_str(), true);
             expectInspectorValuesInSight(w.get(), when.c_str());
         }
     }
@@ -179,7 +180,7 @@ TEST_F(DesignPageRoom, AtTheLeastSizeTheListAndTheInspectorGiveWayToTheDesigner)
     auto *designer = named<QWidget>(w.get(), "LayoutDesigner");
     auto *panels = named<QSplitter>(w.get(), "SplitterDesignPanels");
     EXPECT_EQ(designer->width(), panels->width() - panels->handleWidth() - TDesignPanelLimits::InspectorLeast);
-    expectSummaryReadable(w.get(), "at the least size");
+    expectSummaryReadable(w.get(), "at the least size", false);
     w->SetProjectChanged(false);
     EXPECT_TRUE(w->close());
 }
