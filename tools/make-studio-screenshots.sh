@@ -14,44 +14,19 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/studio}
 EXAMPLES=$BUILD/share/veltora/Examples
 . "$ROOT/tools/screenshot-session.sh"
-cleanup() {
-    [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap 'stop_helpers; rm -rf "$WORK"' EXIT
 
-Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=$DISP
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
+start_desktop 1920x1080
 SUFFIX=""
 if [ "${SHOT_COMPOSITED:-0}" = 1 ]; then
     xcompmgr -n >/dev/null 2>&1 &
     PIDS+=($!)
     SUFFIX="-composited"
+    sleep 1
 fi
-sleep 1
 
-settle() { sleep "${1:-1.0}"; }
 # The id of the newest visible window whose title matches $1.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# Takes window $1 with its title bar into $OUT/$2, at most $3 pixels wide.
-shot() {
-    local x y w h
-    read -r x y w h < <(geometry "$(frame "$1")")
-    "$GRAB" --crop "${w}x${h}+${x}+${y}" --width "${3:-1000}" "$OUT/$2"
-    echo "made $OUT/$2 (${w}x${h})"
-}
-# Clicks at x,y of window $1's client area (xwininfo's place: xdotool's counts the title
-# bar twice under openbox).
-click() {
-    local x y w h
-    read -r x y w h < <(geometry "$1")
-    xdotool mousemove $((x + $2)) $((y + $3)) click 1
-}
 # The dialog opened just before (the active window, whatever its translated caption): its
 # picture, then Escape closes it.
 dialog() {
@@ -97,7 +72,7 @@ for look in ${SHOT_LOOKS:-light dark}; do
         # The design page with the example's first tooltip.
         click "$MAIN" 240 141
         settle 2
-        shot "$MAIN" "design-$look$tag$SUFFIX.png"
+        shot "$MAIN" "design-$look$tag$SUFFIX.png" 1000
         # The dialogs with the longest texts: project settings, Location, animation and the
         # dimmed background (with its window rows).
         xdotool key F10
@@ -111,7 +86,7 @@ for look in ${SHOT_LOOKS:-light dark}; do
         for page in code settings templates welcome; do
             click "$MAIN" $SIDE_X "$(page_y $page)"
             settle 1.5
-            shot "$MAIN" "$page-$look$tag$SUFFIX.png"
+            shot "$MAIN" "$page-$look$tag$SUFFIX.png" 1000
         done
         # Last, as it changes the tour: the question before a new project.
         click "$MAIN" $SIDE_X "$(page_y design)"

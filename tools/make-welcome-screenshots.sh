@@ -14,14 +14,7 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/studio}
 EXAMPLE=$BUILD/share/veltora/Examples/TooltipKinds_EN.vlproj
 . "$ROOT/tools/screenshot-session.sh"
-stop_display() {
-    [ -n "$STUDIO_PID" ] && kill "$STUDIO_PID" 2>/dev/null || true
-    STUDIO_PID=""
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    PIDS=()
-}
-trap 'stop_display; rm -rf "$WORK"' EXIT
+trap 'stop_helpers; rm -rf "$WORK"' EXIT
 
 # A list of the settings file: one entry per file name.
 entries() {
@@ -33,13 +26,7 @@ entries() {
 }
 
 for screen in 1366x768 1600x1000 800x600; do
-    Xvfb "$DISP" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-    PIDS+=($!)
-    export DISPLAY=$DISP
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    PIDS+=($!)
-    sleep 1
+    start_desktop "$screen"
     for lang in ${SHOT_LANGS:-en de}; do
         case $lang in en) index=1 ;; de) index=2 ;; ru) index=3 ;; es) index=4 ;; esac
         for list in recent favourites; do
@@ -95,5 +82,5 @@ XML
             STUDIO_PID=""
         done
     done
-    stop_display
+    stop_helpers
 done

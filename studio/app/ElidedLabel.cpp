@@ -1,6 +1,8 @@
 #include "app/ElidedLabel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QtMath>
 
 TElidedLabel::TElidedLabel(Qt::TextElideMode Mode, QWidget *Parent) : QLabel(Parent), FMode(Mode)
 {
@@ -23,7 +25,9 @@ QSize TElidedLabel::minimumSizeHint() const
 
 QSize TElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(FFullText), QLabel::sizeHint().height()};
+    // Rounded up: the text's advance has fractions, and a width rounded down would
+    // shorten the whole text by its last letters.
+    return {qCeil(QFontMetricsF(font()).horizontalAdvance(FFullText)), QLabel::sizeHint().height()};
 }
 
 void TElidedLabel::resizeEvent(QResizeEvent *Event)
@@ -42,4 +46,5 @@ void TElidedLabel::Elide()
 {
     const QString shown = fontMetrics().elidedText(FFullText, FMode, contentsRect().width());
     if (shown != text()) QLabel::setText(shown);
+    if (FHintWhenShortened) setToolTip(shown == FFullText ? QString() : FFullText);
 }

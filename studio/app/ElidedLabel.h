@@ -1,6 +1,7 @@
 #pragma once
 // A one-line label that gives way: narrower than its text, it shows the text shortened
-// with an ellipsis (the whole text stays in FullText for the caller's hint).
+// with an ellipsis (the whole text stays in FullText for the caller's hint, or becomes
+// the label's own hint while it is shortened).
 
 #include <QLabel>
 
@@ -12,6 +13,12 @@ public:
     TElidedLabel(Qt::TextElideMode Mode, QWidget *Parent);
     void SetFullText(const QString &Text);
     QString FullText() const { return FFullText; }
+    // While the text is shortened, the label's hint is the whole text.
+    void SetHintWhenShortened(bool On)
+    {
+        FHintWhenShortened = On;
+        Elide();
+    }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -25,4 +32,5 @@ private:
 
     QString FFullText;
     Qt::TextElideMode FMode;
+    bool FHintWhenShortened = false;
 };

@@ -54,7 +54,7 @@ void TDesignerSurface::HostForm(TForm *Form)
     if (Form != FForm) SetSelectionToActiveControl(nullptr);
     FForm = Form;
     connectControls();
-    if (FForm) setFixedSize(FForm->ClientWidth() + 2 * Inset, FForm->ClientHeight() + 2 * Inset);
+    if (FForm) setFixedSize(SizeFor(QSize(FForm->ClientWidth(), FForm->ClientHeight())));
     update();
 }
 

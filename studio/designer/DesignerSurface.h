@@ -26,6 +26,8 @@ public:
 
     // Shows Form's controls (null: nothing); the surface takes the window's size.
     void HostForm(TForm *Form);
+    // The surface's size for a window's client size: the window with room for the grips.
+    static QSize SizeFor(const QSize &Window) { return Window + QSize(2 * Inset, 2 * Inset); }
     TForm *HostedForm() const { return FForm; }
     // The controls a click may pick; a click on another control picks the nearest
     // pickable control above it.

@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -41,19 +42,23 @@ DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m
     m_statusVisualPage = NewNamed<QStatusBar>(this, "statusVisualPage");
     m_labelLongHint = NewNamed<QLabel>(m_statusVisualPage, "LabelLongHint");
     m_statusVisualPage->addWidget(m_labelLongHint, 1);
-    // The three panels side by side; the designer takes what the window gains, and in a
-    // small window every panel gives way down to its least width, so the page fits the
-    // window's minimum size.
+    // The panels side by side: the list (with the inspector under it in a narrow page),
+    // the designer, the inspector. Their widths follow the page's width as
+    // ShareDesignPage shares it; the least widths let the page fit the window's minimum.
     m_panels = NewNamed<QSplitter>(this, "SplitterDesignPanels");
     m_panels->setChildrenCollapsible(false);
-    m_list->setMinimumWidth(ListLeastWidth);
-    m_designer->designerWidget()->setMinimumWidth(DesignerLeastWidth);
-    m_designer->inspectorWidget()->setMinimumWidth(InspectorLeastWidth);
-    m_panels->addWidget(m_list);
+    m_column = NewNamed<QSplitter>(m_panels, "SplitterListAndProperties");
+    m_column->setOrientation(Qt::Vertical);
+    m_column->setChildrenCollapsible(false);
+    m_list->setMinimumWidth(TDesignPanelLimits::ListLeast);
+    m_designer->inspectorWidget()->setMinimumWidth(TDesignPanelLimits::InspectorLeast);
+    m_column->addWidget(m_list);
+    m_column->setStretchFactor(0, 1);
+    m_panels->addWidget(m_column);
     m_panels->addWidget(m_designer->designerWidget());
     m_panels->addWidget(m_designer->inspectorWidget());
     m_panels->setStretchFactor(1, 1);
-    m_panels->setSizes({ListDefaultWidth, DesignerDefaultWidth, InspectorDefaultWidth});
+    m_panels->installEventFilter(this);
     VBox(this, {toolbar, HBox(nullptr, {m_panels}, 4, 0), m_statusVisualPage}, 0, 0)->setStretch(1, 1);
 
     // The list and the designer show the same selection; the list's row shows the
@@ -61,9 +66,11 @@ DesignPage::DesignPage(StudioShell &Shell, QWidget *parent) : QWidget(parent), m
     connect(m_list, &TooltipList::selectRequested, this, &DesignPage::selectTip);
     connect(m_list, &TooltipList::stateChanged, this, &DesignPage::updateActions);
     connect(m_designer, &DesignerPanel::infoUpdated, m_list, &TooltipList::refreshCurrentRow);
-    // What the user sets by hand is kept; the first handle is the list's own edge.
-    connect(m_panels, &QSplitter::splitterMoved, this, [this](int, int Handle) {
-        if (Handle == 1 && m_shell.appSettings()) m_shell.appSettings()->SetProjectListWidth(m_list->width());
+    // What the user sets by hand is kept.
+    connect(m_panels, &QSplitter::splitterMoved, this, [this](int, int Handle) { panelDragged(Handle); });
+    connect(m_column, &QSplitter::splitterMoved, this, [this] {
+        m_choice.InspectorHeight = m_designer->inspectorWidget()->height();
+        if (m_shell.appSettings()) m_shell.appSettings()->SetPropertiesPanelHeight(m_choice.InspectorHeight);
     });
     connect(m_designer->inspector(), &TPropertyInspector::NameWidthChosen, this, [this](int Width) {
         if (m_shell.appSettings()) m_shell.appSettings()->SetPropEditorCol0Width(Width);
@@ -156,14 +163,57 @@ void DesignPage::applyStoredWidths()
 {
     const TVeltoraAppSettings *settings = m_shell.appSettings();
     m_designer->inspector()->SetChosenNameWidth(settings->PropEditorCol0Width());
+    // The user's choices, applied as the page's width allows whenever it changes: the
+    // settings are read before the page is first laid out.
     const int stored = settings->ProjectListWidth();
-    if (stored <= 0) return;
-    // From the widths the page opens with, not from sizes(): the settings are read before
-    // the page is first laid out, when the panels have no widths yet, and the inspector
-    // would be left at its least width with its values out of sight.
-    const int list = qMax(stored, ListLeastWidth);
-    m_panels->setSizes(
-            {list, qMax(DesignerLeastWidth, DesignerDefaultWidth + ListDefaultWidth - list), InspectorDefaultWidth});
+    m_choice.List = stored > 0 ? qMax(stored, int(TDesignPanelLimits::ListLeast)) : TDesignPanelLimits::ListDefault;
+    m_choice.InspectorHeight = qMax(0, settings->PropertiesPanelHeight());
+    sharePanels();
+}
+
+bool DesignPage::inspectorUnderList() const { return m_designer->inspectorWidget()->parentWidget() == m_column; }
+
+bool DesignPage::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_panels && Event->type() == QEvent::Resize) sharePanels();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void DesignPage::sharePanels()
+{
+    if (m_sharing || m_panels->width() <= 0) return;
+    const QScopedValueRollback<bool> sharing(m_sharing, true);
+    const TDesignPanelSizes s =
+            ShareDesignPage(m_panels->width(), m_panels->handleWidth(), m_designer->designerWidthFor(NewTooltipWidth),
+                            m_panels->height() - m_column->handleWidth(), m_choice);
+    QWidget *inspector = m_designer->inspectorWidget();
+    if (s.Stacked != inspectorUnderList()) {
+        if (s.Stacked)
+            m_column->addWidget(inspector);
+        else
+            m_panels->addWidget(inspector);
+    }
+    if (s.Stacked) {
+        m_panels->setSizes({s.List, s.Designer});
+        m_column->setSizes({m_panels->height() - m_column->handleWidth() - s.Inspector, s.Inspector});
+    } else {
+        m_panels->setSizes({s.List, s.Designer, s.Inspector});
+    }
+}
+
+void DesignPage::panelDragged(int Handle)
+{
+    if (Handle != 1 && Handle != 2) return;
+    if (inspectorUnderList()) {
+        // The column's width serves the inspector as much as the list: kept while the
+        // program runs, not as the list's width.
+        m_choice.Column = m_column->width();
+    } else if (Handle == 1) {
+        m_choice.List = m_list->width();
+        if (m_shell.appSettings()) m_shell.appSettings()->SetProjectListWidth(m_choice.List);
+    } else {
+        m_choice.Inspector = m_designer->inspectorWidget()->width();
+    }
 }
 
 void DesignPage::updateActions()

@@ -6,6 +6,8 @@
 // Every widget keeps the object name the window's translation data keys on
 // ("LayoutVisual", "listProject", "popupAvailableTips", "panelProperties", "PopupOI", ...).
 
+#include "pages/design/DesignPanelSizes.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -44,22 +46,34 @@ public:
     void updateActions();
     // The texts looked up by key, again (after a language switch).
     void updateTexts();
-    // The widths kept in the settings: the list's and the inspector's name column. The
-    // settings take a width only when the user drags it (a splitter handle, the column's
-    // edge), never from a layout the window forced (a page never shown, the least size).
+    // The sizes kept in the settings: the list's width, the inspector's height under the
+    // list and the inspector's name column. The settings take a size only when the user
+    // drags it (a splitter handle, the column's edge), never from a layout the window
+    // forced (a page never shown, the least size, a narrow window).
     void applyStoredWidths();
+    // The inspector stands under the list (the page is too narrow for it beside the
+    // designer).
+    bool inspectorUnderList() const;
     // The status bar's text: the long part of the hint under the pointer.
     void showLongHint(const QString &Hint);
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     QWidget *buildToolBar();
+    // The panels' sizes for the page's width as the user's choices and the designer's
+    // need share it; the inspector moves beside the designer or under the list.
+    void sharePanels();
+    void panelDragged(int Handle);
     QWidget *toolButton(QWidget *Parent, Command Id, TStudioIcon Icon);
 
     StudioShell &m_shell;
-    // The panels' widths: what they open with and the least a small window leaves them.
-    static constexpr int ListDefaultWidth = 240, DesignerDefaultWidth = 440, InspectorDefaultWidth = 440;
-    static constexpr int ListLeastWidth = 150, DesignerLeastWidth = 120, InspectorLeastWidth = 200;
     QSplitter *m_panels = nullptr;
+    // The list, and the inspector under it in a narrow page.
+    QSplitter *m_column = nullptr;
+    TDesignPanelChoice m_choice;
+    bool m_sharing = false;
     TooltipList *m_list = nullptr;
     DesignerPanel *m_designer = nullptr;
     TooltipEditCommands *m_editCommands = nullptr;

@@ -6,6 +6,7 @@
 #include "app/StudioShell.h"
 #include "document/StudioDocument.h"
 
+#include "app/ElidedLabel.h"
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioSpinBox.h"
@@ -68,12 +69,14 @@ void DesignerPanel::buildDesigner(QWidget *Page)
                                            QStringLiteral("Select a tooltip in the list to design it here."));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    m_labelSelectedElement = NewNamed<QLabel>(designer, "labelSelectedElement");
+    // Each label of the summary keeps to one line: a text wider than the designer ends in
+    // "…" and shows whole as the label's hint.
+    m_labelSelectedElement = NewNamed<TElidedLabel>(designer, "labelSelectedElement");
+    m_labelSelectedElement->SetHintWhenShortened(true);
     QFont bold = m_labelSelectedElement->font();
     bold.setBold(true);
     m_labelSelectedElement->setFont(bold);
-    m_labelSelectedElement->setWordWrap(true);
-    // Each caption over its value; the pairs wrap to a second line when the designer is
+    // Each caption over its value; the pairs wrap to another line when the designer is
     // too narrow for all of them in the language shown.
     auto *infoBox = NewNamed<QWidget>(designer, "LayoutSelectedInfo");
     auto *info = new TFlowLayout(infoBox, 16, 4);
@@ -81,7 +84,7 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     const struct
     {
         const char *Caption, *CaptionText, *Name;
-        QLabel **Label;
+        TElidedLabel **Label;
     } rows[] = {{"LabelCaptionAutoClose", "Countdown:", "LabelAutoCloseSecs", &m_labelAutoCloseSecs},
                 {"LabelCaptionTipXY", "Pointer:", "LabelTipXY", &m_labelTipXY},
                 {"LabelCaptionTipAudio", "Audio:", "LabelTipAudio", &m_labelTipAudio},
@@ -91,7 +94,9 @@ void DesignerPanel::buildDesigner(QWidget *Page)
         auto *pair = new QWidget(infoBox);
         auto *caption = NewNamed<QLabel>(pair, r.Caption, QString::fromUtf8(r.CaptionText));
         caption->setEnabled(false);
-        *r.Label = NewNamed<QLabel>(pair, r.Name, QStringLiteral(" "));
+        *r.Label = NewNamed<TElidedLabel>(pair, r.Name);
+        (*r.Label)->SetHintWhenShortened(true);
+        (*r.Label)->SetFullText(QStringLiteral(" "));
         VBox(pair, {caption, *r.Label}, 0, 2);
         info->addWidget(pair);
     }
@@ -108,6 +113,7 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     m_panelTipPointerPosition = NewNamed<QWidget>(designer, "PanelTipPointerPosition");
     auto *grid = new QGridLayout(m_panelTipPointerPosition);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
     // Tags 1..12 are Top ... BottomRight, placed around a box as they point.
     const struct
     {
@@ -131,12 +137,29 @@ void DesignerPanel::buildDesigner(QWidget *Page)
     m_surface->OnTrack = [this](TSelection *) { selectionActiveControlTrack(); };
     connect(m_surface, &TDesignerSurface::ControlClicked, this, &DesignerPanel::designerControlClick);
     connect(m_surface, &TDesignerSurface::EditTextClicked, this, &DesignerPanel::onControlTextEditBtnClick);
-    QBoxLayout *page = VBox(designer,
-                            {m_labelSelectedElement, infoBox, hint, m_scroll,
-                             HBox(nullptr, {nullptr, m_panelTipPointerPosition, nullptr})},
-                            8, 6);
+    // The preview pointer's buttons beside the summary, so that the tooltip's window
+    // keeps the height of the page below them; narrow margins, as a small window lacks
+    // both width and height.
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(m_labelSelectedElement);
+    texts->addWidget(infoBox);
+    texts->addStretch(1);
+    auto *summary = new QHBoxLayout;
+    summary->setSpacing(8);
+    summary->addLayout(texts, 1);
+    summary->addWidget(m_panelTipPointerPosition, 0, Qt::AlignTop);
+    QBoxLayout *page = VBox(designer, {summary, hint, m_scroll}, -1, 6);
+    page->setContentsMargins(4, 6, 4, 6);
     page->setStretchFactor(hint, 1);
     page->setStretchFactor(m_scroll, 1);
+}
+
+int DesignerPanel::designerWidthFor(int WindowWidth) const
+{
+    const QMargins m = m_designer->layout()->contentsMargins();
+    return TDesignerSurface::SizeFor(QSize(WindowWidth, 0)).width() + m.left() + m.right() +
+           2 * m_designer->frameWidth();
 }
 
 void DesignerPanel::updateTexts()
@@ -267,7 +290,7 @@ void DesignerPanel::select(TBaseToolTipObject *Tip)
 void DesignerPanel::resetSelectedInfo()
 {
     m_surface->SetSelectionToActiveControl(nullptr);
-    m_labelSelectedElement->setText(fmt(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
+    m_labelSelectedElement->SetFullText(fmt(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
         m_comboSelectedControl->clear();
@@ -278,11 +301,11 @@ void DesignerPanel::resetSelectedInfo()
     if (m_tip) m_tip->InDesigner = false;
     m_surface->HostForm(nullptr);
     m_surface->SetPickableControls({});
-    for (QLabel *l : {m_labelAutoCloseSecs, m_labelTipXY, m_labelTipAudio, m_labelTipAnimation})
-        l->setText(QStringLiteral(" "));
+    for (TElidedLabel *l : {m_labelAutoCloseSecs, m_labelTipXY, m_labelTipAudio, m_labelTipAnimation})
+        l->SetFullText(QStringLiteral(" "));
     m_scroll->hide();
     m_hint->show();
-    m_labelTipDimming->setText(text("IDS_46", "(n/a)"));
+    m_labelTipDimming->SetFullText(text("IDS_46", "(n/a)"));
     m_tip = nullptr;
 }
 
@@ -304,18 +327,18 @@ void DesignerPanel::updateInfoOfSelected()
     TBaseToolTipObject *tip = m_tip;
     if (!tip) return;
     Q_EMIT infoUpdated(tip);
-    m_labelSelectedElement->setText(
+    m_labelSelectedElement->SetFullText(
             fmt(text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
-    m_labelAutoCloseSecs->setText(fmt(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
+    m_labelAutoCloseSecs->SetFullText(fmt(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
     const TVeltoraIntroTargetWindowInfo *target = tip->TargetWindowInfo();
     if (tip->PositionAnchor() == TTipPositionAnchor::PointOfWindow) {
-        m_labelTipXY->setText(
+        m_labelTipXY->SetFullText(
                 target->CenterOnWindow() || target->PointToWindowCenter()
                         ? text("IDS_23", "Window Center")
                         : fmt(text("IDS_24", "Window (%d, %d)"),
                               {QString::number(target->WindowClickX()), QString::number(target->WindowClickY())}));
     } else {
-        m_labelTipXY->setText(
+        m_labelTipXY->SetFullText(
                 tip->ScreenCenter() || tip->PointToScreenCenter()
                         ? text("IDS_25", "Screen Center")
                         : fmt(text("IDS_26", "Screen (%d, %d)"),
@@ -324,16 +347,18 @@ void DesignerPanel::updateInfoOfSelected()
     const QString none = text("IDS_56", "(none)");
     const TToolTipAudio *audio = tip->AudioContent();
     switch (audio->UsedAudioType()) {
-    case TUsedAudioType::UseNothing: m_labelTipAudio->setText(none); break;
-    case TUsedAudioType::UseAudioFile: m_labelTipAudio->setText(audio->HasContent() ? audio->FileName() : none); break;
+    case TUsedAudioType::UseNothing: m_labelTipAudio->SetFullText(none); break;
+    case TUsedAudioType::UseAudioFile:
+        m_labelTipAudio->SetFullText(audio->HasContent() ? audio->FileName() : none);
+        break;
     case TUsedAudioType::UseTextToSpeech:
-        m_labelTipAudio->setText(audio->HasContent() ? text("IDS_47", "TEXT") : none);
+        m_labelTipAudio->SetFullText(audio->HasContent() ? text("IDS_47", "TEXT") : none);
         break;
     }
     switch (tip->Animation()->AnimationType()) {
-    case TTipAnimation::None: m_labelTipAnimation->setText(none); break;
-    case TTipAnimation::FadeIn: m_labelTipAnimation->setText(text("IDS_50", "Fade In")); break;
-    case TTipAnimation::GrowFromTipPoint: m_labelTipAnimation->setText(text("IDS_51", "Grow")); break;
+    case TTipAnimation::None: m_labelTipAnimation->SetFullText(none); break;
+    case TTipAnimation::FadeIn: m_labelTipAnimation->SetFullText(text("IDS_50", "Fade In")); break;
+    case TTipAnimation::GrowFromTipPoint: m_labelTipAnimation->SetFullText(text("IDS_51", "Grow")); break;
     }
     // The window laid out as a display lays it out at the preview pointer position, so
     // that what was changed (the countdown's seconds on the Next button, a button's
@@ -347,10 +372,10 @@ void DesignerPanel::updateInfoOfSelected()
         m_scroll->show();
         m_hint->hide();
     }
-    m_labelTipDimming->setText(text("IDS_46", "(n/a)"));
+    m_labelTipDimming->SetFullText(text("IDS_46", "(n/a)"));
     if (const auto p = GetPropInfo(tip, QStringLiteral("DimmedBG"), {TTypeKind::tkClass}))
         if (auto *dim = qobject_cast<TDimmedDesktopBackground *>(GetObjectProp(tip, *p)))
-            m_labelTipDimming->setText(
+            m_labelTipDimming->SetFullText(
                     QStringLiteral("%1, %2").arg(dim->Active() ? text("IDS_38", "ON") : text("IDS_41", "OFF"),
                                                  dimmedWindowDescription(dim->WindowType())));
     const int pointer = int(tip->DesignTimePointerPosition());

@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QWidget;
 class TBaseToolTipObject;
+class TElidedLabel;
 class TControl;
 class TDesignerSurface;
 class TPropertyInspector;
@@ -41,6 +42,8 @@ public:
     QWidget *inspectorWidget() const { return m_panelProperties; }
     TDesignerSurface *surface() const { return m_surface; }
     TPropertyInspector *inspector() const { return m_tvOI; }
+    // The designer's width that shows a tooltip window WindowWidth wide whole.
+    int designerWidthFor(int WindowWidth) const;
 
     // Shows Tip (or nothing) in the designer and the inspector and makes it the
     // document's selection.
@@ -83,8 +86,8 @@ private:
     QLabel *m_hint = nullptr;
     QComboBox *m_comboSelectedControl = nullptr;
     TPropertyInspector *m_tvOI = nullptr;
-    QLabel *m_labelSelectedElement = nullptr, *m_labelAutoCloseSecs = nullptr, *m_labelTipXY = nullptr,
-           *m_labelTipAudio = nullptr, *m_labelTipAnimation = nullptr, *m_labelTipDimming = nullptr;
+    TElidedLabel *m_labelSelectedElement = nullptr, *m_labelAutoCloseSecs = nullptr, *m_labelTipXY = nullptr,
+                 *m_labelTipAudio = nullptr, *m_labelTipAnimation = nullptr, *m_labelTipDimming = nullptr;
     QWidget *m_panelTipPointerPosition = nullptr;
     QList<QRadioButton *> m_pointerRadios;
     QMenu *m_popupOI = nullptr;

@@ -94,9 +94,12 @@ public:
         return qMax(text + detail, IconSize + 8);
     }
 
+    // As wide as the icon: the list gives each row its whole width, and a row that asked
+    // for the width the list had before a vertical scroll bar took part of it would
+    // make the list scroll sideways.
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &) const override
     {
-        return {Option.rect.width() > 0 ? Option.rect.width() : 200, CalcListItemHeight(Option.font)};
+        return {IconSize + 8, CalcListItemHeight(Option.font)};
     }
 
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
@@ -269,12 +272,16 @@ void TooltipList::buildListAndLibrary()
     m_sbPasteDropDown = dropDown("sbPasteDropDown", TStudioIcon::Paste, m_popupPasteDropDown, Command::Paste);
     m_buttonUndelete = dropDown("buttonUndelete", TStudioIcon::Undelete, m_popupUndelete, Command::UndeleteLastTip);
     connect(m_shell.action(Command::UndeleteLastTip), &QAction::enabledChanged, m_buttonUndelete, &QWidget::setEnabled);
+    // Beside the list's heading, which leaves the list the height of a row more.
+    auto *box = static_cast<QBoxLayout *>(layout());
+    QWidget *heading = box->itemAt(0)->widget();
+    box->removeWidget(heading);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
+    row->addWidget(heading, 1);
     row->addWidget(m_sbPasteDropDown);
     row->addWidget(m_buttonUndelete);
-    static_cast<QBoxLayout *>(layout())->insertLayout(1, row);
+    box->insertLayout(0, row);
 }
 
 // ---- what the list reaches ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 // A main window with one chat balloon selected on the design page.
+#include "app/ElidedLabel.h"
 #include "designer/DesignerSurface.h"
 #include "inspector/PropertyInspector.h"
 #include "project/_VeltoraDesignProject.h"
@@ -41,6 +42,8 @@ struct DesignerFixture
     ~DesignerFixture() { Main->SetProjectChanged(false); }
 
     QLabel *label(const char *Name) const { return Main->findChild<QLabel *>(QLatin1String(Name)); }
+    // The whole text of a summary label above the designer (a narrow one shows it shortened).
+    QString summary(const char *Name) const { return Main->findChild<TElidedLabel *>(QLatin1String(Name))->FullText(); }
     // Picks the combo item with Text.
     void pick(const QString &Text) const { Combo->setCurrentIndex(Combo->findText(Text)); }
     QTreeWidgetItem *row(const QString &Path) const { return Inspector->GetOITreeItemByPropPath(Path); }

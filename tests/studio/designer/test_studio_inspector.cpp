@@ -159,7 +159,7 @@ TEST(Inspector, TypingAutoCloseSecsUpdatesLabelRowAndChangedMark)
     QTest::keyClicks(editor->Edit, "15");
     EXPECT_EQ(f.Tip->AutoCloseSecs(), 15);
     EXPECT_EQ(row->text(1), "15");
-    EXPECT_EQ(f.label("LabelAutoCloseSecs")->text(), "15 sec(s)");
+    EXPECT_EQ(f.summary("LabelAutoCloseSecs"), "15 sec(s)");
     EXPECT_TRUE(f.Main->ProjectChanged());
     EXPECT_TRUE(f.Main->windowTitle().contains('*'));
 
@@ -263,8 +263,8 @@ TEST(Designer, ReselectingKeepsTheInspectorAndComboOffersDisplayNames)
     QStringList sorted = rest;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(rest, sorted);
-    EXPECT_EQ(f.label("labelSelectedElement")->text(), "Selected: First (ID: " + f.Tip->TooltipID() + ")");
-    EXPECT_EQ(f.label("LabelTipDimming")->text(), "OFF, None");
+    EXPECT_EQ(f.summary("labelSelectedElement"), "Selected: First (ID: " + f.Tip->TooltipID() + ")");
+    EXPECT_EQ(f.summary("LabelTipDimming"), "OFF, None");
 
     // The row of the same property is selected again on another control.
     f.pick("Header Label");
@@ -275,8 +275,8 @@ TEST(Designer, ReselectingKeepsTheInspectorAndComboOffersDisplayNames)
     f.Main->SetSelectedElement(nullptr);
     EXPECT_EQ(f.Inspector->topLevelItemCount(), 0);
     EXPECT_EQ(f.Combo->count(), 0);
-    EXPECT_EQ(f.label("labelSelectedElement")->text(), "Selected: (none)");
-    EXPECT_EQ(f.label("LabelTipDimming")->text(), "(n/a)");
+    EXPECT_EQ(f.summary("labelSelectedElement"), "Selected: (none)");
+    EXPECT_EQ(f.summary("LabelTipDimming"), "(n/a)");
 }
 
 TEST(Designer, EditButtonOnlyOnTextControlsAndAtMost32Square)
@@ -540,7 +540,7 @@ TEST(Designer, AFailedScreenPickShowsTheWindowAgainAndRestoresFullScreen)
     EXPECT_EQ(f.Tip->TipPointerLeft(), 120);
     EXPECT_EQ(f.Tip->TipPointerTop(), 45);
     EXPECT_TRUE(f.Main->ProjectChanged());
-    EXPECT_EQ(f.label("LabelTipXY")->text(), "Screen (120, 45)");
+    EXPECT_EQ(f.summary("LabelTipXY"), "Screen (120, 45)");
     EXPECT_TRUE(f.Main->isVisible());
     SetScreenClickRunner(previous);
 }

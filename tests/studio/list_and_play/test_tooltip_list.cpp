@@ -4,6 +4,7 @@
 #include "StudioTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/ElidedLabel.h"
 #include "app/_VeltoraPlaySplash.h"
 #include "designer/DesignerSurface.h"
 #include "document/StudioDocument.h"
@@ -455,7 +456,7 @@ QString shownSelection(TfrmVeltoraStudioMain &W)
     const QListWidget *list = W.designPage()->tooltipList()->listWidget();
     const QList<QListWidgetItem *> rows = list->selectedItems();
     return (rows.isEmpty() ? QStringLiteral("-") : rows.first()->text()) + " / " +
-           W.findChild<QLabel *>(QStringLiteral("labelSelectedElement"))->text() + " / " +
+           W.findChild<TElidedLabel *>(QStringLiteral("labelSelectedElement"))->FullText() + " / " +
            (W.SelectedElement() ? W.SelectedElement()->TooltipName() : QStringLiteral("-"));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "TestToolTip.h"
 
 #include "CommonClasses/TextToSpeech/VL.TextToSpeech.Flite.h"
+#include "app/ElidedLabel.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -717,7 +718,7 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
     EXPECT_EQ(tip->AudioContent()->UsedAudioType(), TUsedAudioType::UseTextToSpeech);
     EXPECT_EQ(tip->AudioContent()->TextToSpeechContent()->Text().trimmed(), "Click here");
     EXPECT_TRUE(w.ProjectChanged());
-    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LabelTipAudio"))->text(), "TEXT");
+    EXPECT_EQ(w.findChild<TElidedLabel *>(QStringLiteral("LabelTipAudio"))->FullText(), "TEXT");
 
     w.SetProjectChanged(false);
     {
@@ -729,7 +730,7 @@ TEST(TipMediaCommands, AudioAndAnimationOfTheSelectedTooltipAndTheProject)
     }
     EXPECT_EQ(tip->Animation()->AnimationType(), TTipAnimation::FadeIn);
     EXPECT_TRUE(w.ProjectChanged());
-    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LabelTipAnimation"))->text(), "Fade In");
+    EXPECT_EQ(w.findChild<TElidedLabel *>(QStringLiteral("LabelTipAnimation"))->FullText(), "Fade In");
 
     w.SetProjectChanged(false);
     {
