@@ -6,6 +6,7 @@
 
 #include "shell/_VeltoraStudioMain.h"
 
+#include "app/FilePaths.h"
 #include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
@@ -41,28 +42,13 @@ std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
     return copy;
 }
 
-// Path with its existing folders resolved (links followed) and the rest appended.
-QString resolvedPath(const QString &Path)
-{
-    QString existing = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
-    QStringList rest;
-    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
-        rest.prepend(QFileInfo(existing).fileName());
-        existing = QFileInfo(existing).absolutePath();
-    }
-    QString resolved = QFileInfo(existing).canonicalFilePath();
-    if (resolved.isEmpty()) resolved = existing;
-    for (const QString &part : rest) resolved = QDir(resolved).filePath(part);
-    return resolved;
-}
-
 // True when File lies in Folder or below it, links on the way followed.
 bool liesInside(const QString &File, const QString &Folder)
 {
     if (Folder.isEmpty()) return false;
     const QString folder = QFileInfo(Folder).canonicalFilePath();
     if (folder.isEmpty()) return false;
-    const QString parent = resolvedPath(QFileInfo(File).absolutePath());
+    const QString parent = ResolvedPath(QFileInfo(File).absolutePath());
     return parent == folder ||
            parent.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
@@ -115,8 +101,7 @@ void PlayCommands::settlePlaybackLog(TVeltoraDesignProject &Played, const QStrin
     // The file asked about is the file written, wherever the studio's working folder is:
     // its folders with their links resolved, the file itself as named (a link there is
     // refused when the log is opened).
-    const QFileInfo named(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
-    const QString target = QDir(resolvedPath(named.absolutePath())).filePath(named.fileName());
+    const QString target = FileInResolvedFolder(name);
     Played.LogSettings()->SetFileName(target);
     // A name the log rules refuse is refused by the playback with its reason; nothing to ask.
     if (!target.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) || liesInside(target, folder)) return;

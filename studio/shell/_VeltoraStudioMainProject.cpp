@@ -8,6 +8,7 @@
 #include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipList.h"
 
+#include "app/FilePaths.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -200,13 +201,15 @@ bool TfrmVeltoraStudioMain::NewProject()
 
 void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) return;
+    // One name per file, whatever folder the studio was started in.
+    const QString file = FileInResolvedFolder(FileName);
+    if (!QFileInfo(file).isFile()) return;
     // Read into a fresh project: the open project is replaced only by one that loaded.
     auto fresh = std::make_unique<TVeltoraDesignProject>();
     fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
     bool loaded = false;
     try {
-        loaded = fresh->LoadFromXMLFile(FileName, true, false);
+        loaded = fresh->LoadFromXMLFile(file, true, false);
     } catch (const EVeltoraProjectVersionError &) {
         HideVeltoraSplash();
         const int answer = OurMessageDialog(
@@ -217,7 +220,7 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
         if (answer != mrYes) return;
         fresh = std::make_unique<TVeltoraDesignProject>();
         fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
-        loaded = fresh->LoadFromXMLFile(FileName, true, true);
+        loaded = fresh->LoadFromXMLFile(file, true, true);
     } catch (...) {
         HideVeltoraSplash();
         throw;
@@ -226,11 +229,11 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     if (!loaded) return;
     NewProject();
     d->m_document->replaceProject(std::move(fresh));
-    SetCurrentProjectName(FileName);
+    SetCurrentProjectName(file);
     SynchProjectList();
     SetProjectChanged(false);
     SwitchToTab(Page::Design, true);
-    AddFileToRecent(FileName);
+    AddFileToRecent(file);
 }
 
 void TfrmVeltoraStudioMain::LoadProject(const QString &FileName)
@@ -240,11 +243,12 @@ void TfrmVeltoraStudioMain::LoadProject(const QString &FileName)
 
 void TfrmVeltoraStudioMain::SaveProjectEx(const QString &FileName, bool AsCopy)
 {
+    const QString file = FileInResolvedFolder(FileName);
     // The name, the recent entry and the mark change only once the file is written.
-    CurrentProject->SaveToXMLFile(FileName);
+    CurrentProject->SaveToXMLFile(file);
     if (AsCopy) return;
-    SetCurrentProjectName(FileName);
-    AddFileToRecent(FileName);
+    SetCurrentProjectName(file);
+    AddFileToRecent(file);
     SetProjectChanged(false);
 }
 
@@ -252,10 +256,11 @@ void TfrmVeltoraStudioMain::SaveProject(const QString &FileName, bool AsCopy) { 
 
 void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) return;
+    const QString file = FileInResolvedFolder(FileName);
+    if (!QFileInfo(file).isFile()) return;
     // The temporary project is freed on every path.
     TVeltoraDesignProject merged;
-    merged.LoadFromXMLFile(FileName, false, false);
+    merged.LoadFromXMLFile(file, false, false);
     while (merged.GetTipsCount() > 0) {
         TBaseToolTipObject *tip = merged.GetTips(0);
         tip->setParent(nullptr);
