@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -136,6 +138,36 @@ QString withUsableSuffix(const QString &Name, const QString &Suffix)
     return Suffix.isEmpty() ? base : base + QLatin1Char('.') + Suffix;
 }
 
+// Icons and types of a file dialog's entries by name and kind only. Qt's own look into
+// a file whose name says nothing, on the main thread, and some files never answer a
+// read (/proc/kmsg, which root may open): the dialog, and the studio with it, would
+// wait for good.
+class TNameOnlyFileIconProvider final : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &Info) const override
+    {
+        // Folders and drives are told apart by their kind alone.
+        if (Info.isDir() || Info.isRoot()) return QFileIconProvider::icon(Info);
+        const QIcon themed = QIcon::fromTheme(typeByName(Info).iconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo &Info) const override
+    {
+        if (!Info.isFile()) return QFileIconProvider::type(Info);
+        const QMimeType type = typeByName(Info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType typeByName(const QFileInfo &Info) const
+    {
+        return FMimeTypes.mimeTypeForFile(Info, QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase FMimeTypes;
+};
+
 // The save dialog. Choosing a file type makes Qt's dialog give the name that type's
 // first pattern as its extension, so "All Files (*.*)" turns "Proj.vlproj" into
 // "Proj.*": here a name keeps the extension of the last type that names one (the
@@ -194,6 +226,7 @@ QString RunFileDialog(const TFileDialogRequest &Request)
 {
     const TNestedWait wait;
     if (fileRunner()) return fileRunner()(Request);
+    TNameOnlyFileIconProvider icons; // outlives the dialog, which uses it to the end
     std::unique_ptr<QFileDialog> owned;
     if (Request.Kind == TFileDialogRequest::Save)
         owned = std::make_unique<TSaveFileDialog>(Request);
@@ -201,6 +234,7 @@ QString RunFileDialog(const TFileDialogRequest &Request)
         owned = std::make_unique<QFileDialog>(Request.Parent, Request.Title, Request.InitialFolder,
                                               QtFileFilter(Request.Filter));
     QFileDialog &dialog = *owned;
+    dialog.setIconProvider(&icons);
     if (Request.Kind != TFileDialogRequest::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

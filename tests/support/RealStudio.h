@@ -86,6 +86,11 @@ public:
                 TimeoutMs);
         return found;
     }
+    // Window has left the screen (its frame too) within TimeoutMs.
+    bool WaitUntilGone(TWindowNumber Window, int TimeoutMs)
+    {
+        return QTest::qWaitFor([&] { return !FDisplay.ShowsWindow(Window); }, TimeoutMs);
+    }
     // The title of the main window as the window manager has it now.
     QString Title() { return FDisplay.Window(FWindow) ? FDisplay.Window(FWindow)->Title : QString(); }
     // A click at a point of the client area.
