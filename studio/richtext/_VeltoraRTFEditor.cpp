@@ -454,7 +454,7 @@ void TfrmVLRTFEditor::build()
             patterns.append(QStringLiteral("*.") + QString::fromLatin1(f));
         TFileDialogRequest r;
         r.Parent = this;
-        r.Title = QStringLiteral("Select file name...");
+        r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
         r.Filter = QStringLiteral("Pictures|%1|All Files (*.*)|*.*").arg(patterns.join(QLatin1Char(';')));
         r.DefaultSuffix = QStringLiteral("bmp");
         const QString file = RunFileDialog(r);
@@ -769,7 +769,7 @@ void TfrmVLRTFEditor::LoadFromFile()
 {
     TFileDialogRequest r;
     r.Parent = this;
-    r.Title = QStringLiteral("Select file name...");
+    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
     r.Filter = FileFilter;
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);
@@ -800,7 +800,7 @@ void TfrmVLRTFEditor::SaveToFile()
     TFileDialogRequest r;
     r.Kind = TFileDialogRequest::Save;
     r.Parent = this;
-    r.Title = QStringLiteral("Select file name...");
+    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
     r.Filter = FileFilter;
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);

@@ -31,8 +31,6 @@
 Q_LOGGING_CATEGORY(lcStudioPlay, "veltora.studio.play")
 
 namespace {
-const QString PlayFileFilter = QStringLiteral("Veltora Studio Play Files (*.vlplay)|*.vlplay|All Files (*.*)|*.*");
-
 // Loads Xml into a fresh project; a text that does not read back is reported.
 std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
 {
@@ -203,12 +201,9 @@ void PlayCommands::publishProject()
 
     const QFileInfo project(m_window.CurrentProject->FileName().isEmpty() ? m_window.CurrentProjectName()
                                                                           : m_window.CurrentProject->FileName());
-    TFileDialogRequest request;
-    request.Kind = TFileDialogRequest::Save;
-    request.Parent = &m_window;
-    request.Title = QStringLiteral("Select file name...");
-    request.Filter = PlayFileFilter;
-    request.DefaultSuffix = QStringLiteral("vlplay");
+    TFileDialogRequest request = m_window.FileDialogRequest(TFileDialogRequest::Save,
+                                                            m_window.Text("IDS_PlayFiles", "Veltora Studio Play Files"),
+                                                            QStringLiteral("vlplay"));
     request.InitialFolder = project.absolutePath();
     request.FileName = project.completeBaseName() + QStringLiteral(".vlplay");
     const QString target = RunFileDialog(request);

@@ -27,22 +27,17 @@
 
 Q_LOGGING_CATEGORY(lcStudioProject, "veltora.studio.project")
 
-namespace {
-const QString ProjectFilter = QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
-const QString SelectFileTitle = QStringLiteral("Select file name...");
-
-// The request of the three project file dialogs.
-TFileDialogRequest projectFileRequest(TFileDialogRequest::TKind Kind, QWidget *Parent)
+TFileDialogRequest TfrmVeltoraStudioMain::FileDialogRequest(TFileDialogRequest::TKind Kind, const QString &Files,
+                                                            const QString &Suffix)
 {
     TFileDialogRequest r;
     r.Kind = Kind;
-    r.Parent = Parent;
-    r.Title = SelectFileTitle;
-    r.Filter = ProjectFilter;
-    if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = QStringLiteral("vlproj");
+    r.Parent = this;
+    r.Title = Text("IDS_SelectFileName", "Select file name...");
+    r.Filter = QStringLiteral("%1 (*.%2)|*.%2|%3 (*.*)|*.*").arg(Files, Suffix, Text("IDS_AllFiles", "All Files"));
+    if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = Suffix;
     return r;
 }
-} // namespace
 
 bool TfrmVeltoraStudioMain::RunCommand(const std::function<void()> &Command)
 {
@@ -294,9 +289,15 @@ void TfrmVeltoraStudioMain::Private::timerLoadDelayedTimer()
         q.LoadProject(file);
 }
 
+TFileDialogRequest TfrmVeltoraStudioMain::Private::projectFileRequest(TFileDialogRequest::TKind Kind)
+{
+    return q.FileDialogRequest(Kind, q.Text("IDS_ProjectFiles", "Veltora Studio Project Files"),
+                               QStringLiteral("vlproj"));
+}
+
 void TfrmVeltoraStudioMain::Private::actionFileOpen()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open));
     if (!file.isEmpty() && q.CanCreateNewProject()) q.LoadProject(file);
 }
 
@@ -310,7 +311,7 @@ void TfrmVeltoraStudioMain::Private::actionFileSave()
 
 void TfrmVeltoraStudioMain::Private::actionFileSaveAs()
 {
-    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, &q);
+    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save);
     if (!q.CurrentProjectName().contains(QLatin1Char('?'))) {
         const QFileInfo info(q.CurrentProjectName());
         r.InitialFolder = info.absolutePath();
@@ -325,6 +326,6 @@ void TfrmVeltoraStudioMain::Private::actionFileSaveAs()
 
 void TfrmVeltoraStudioMain::Private::actionMergeScript()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open));
     if (!file.isEmpty()) q.MergeProjectFile(file);
 }
