@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev
   qt6-multimedia-dev flite1-dev libicu-dev
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
-  libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
+  libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   zlib1g-dev libssl-dev openssl libzip-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-shape0-dev libxcb-res0-dev

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -136,6 +139,56 @@ QString withUsableSuffix(const QString &Name, const QString &Suffix)
     return Suffix.isEmpty() ? base : base + QLatin1Char('.') + Suffix;
 }
 
+// Icons and types of a file dialog's entries by name and kind only. Qt's own look into
+// a file whose name says nothing, on the main thread, and some files never answer a
+// read (/proc/kmsg, which root may open): the dialog, and the studio with it, would
+// wait for good. A file one of the dialog's own file types names is of that type
+// ("Veltora Studio Project Files", in the studio's language).
+class TNameOnlyFileIconProvider final : public QFileIconProvider
+{
+public:
+    // NameFilters as Qt's dialog takes them ("Description (*.ext *.ext2)").
+    explicit TNameOnlyFileIconProvider(const QStringList &NameFilters)
+    {
+        for (const QString &filter : NameFilters) {
+            const int open = filter.lastIndexOf(QLatin1Char('('));
+            if (open < 0) continue;
+            QStringList patterns = filter.mid(open + 1).section(QLatin1Char(')'), 0, 0).split(u' ', Qt::SkipEmptyParts);
+            patterns.removeIf([](const QString &P) { return P == QLatin1String("*") || P == QLatin1String("*.*"); });
+            if (!patterns.isEmpty()) FOwnTypes.append({filter.left(open).trimmed(), patterns});
+        }
+    }
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &Info) const override
+    {
+        // Folders and drives are told apart by their kind alone.
+        if (Info.isDir() || Info.isRoot()) return QFileIconProvider::icon(Info);
+        const QIcon themed = QIcon::fromTheme(typeByName(Info).iconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo &Info) const override
+    {
+        if (!Info.isFile()) return QFileIconProvider::type(Info);
+        for (const TOwnType &own : FOwnTypes)
+            if (QDir::match(own.Patterns, Info.fileName())) return own.Description;
+        const QMimeType type = typeByName(Info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType typeByName(const QFileInfo &Info) const
+    {
+        return FMimeTypes.mimeTypeForFile(Info, QMimeDatabase::MatchExtension);
+    }
+    struct TOwnType
+    {
+        QString Description;
+        QStringList Patterns;
+    };
+    QList<TOwnType> FOwnTypes;
+    QMimeDatabase FMimeTypes;
+};
+
 // The save dialog. Choosing a file type makes Qt's dialog give the name that type's
 // first pattern as its extension, so "All Files (*.*)" turns "Proj.vlproj" into
 // "Proj.*": here a name keeps the extension of the last type that names one (the
@@ -194,6 +247,8 @@ QString RunFileDialog(const TFileDialogRequest &Request)
 {
     const TNestedWait wait;
     if (fileRunner()) return fileRunner()(Request);
+    // Outlives the dialog, which uses it to the end.
+    TNameOnlyFileIconProvider icons(QtFileFilter(Request.Filter).split(QStringLiteral(";;")));
     std::unique_ptr<QFileDialog> owned;
     if (Request.Kind == TFileDialogRequest::Save)
         owned = std::make_unique<TSaveFileDialog>(Request);
@@ -201,6 +256,7 @@ QString RunFileDialog(const TFileDialogRequest &Request)
         owned = std::make_unique<QFileDialog>(Request.Parent, Request.Title, Request.InitialFolder,
                                               QtFileFilter(Request.Filter));
     QFileDialog &dialog = *owned;
+    dialog.setIconProvider(&icons);
     if (Request.Kind != TFileDialogRequest::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -459,7 +459,7 @@ void TfrmVLRTFEditor::build()
             patterns.append(QStringLiteral("*.") + QString::fromLatin1(f));
         TFileDialogRequest r;
         r.Parent = this;
-        r.Title = QStringLiteral("Select file name...");
+        r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
         r.Filter = QStringLiteral("Pictures|%1|All Files (*.*)|*.*").arg(patterns.join(QLatin1Char(';')));
         r.DefaultSuffix = QStringLiteral("bmp");
         const QString file = RunFileDialog(r);
@@ -774,7 +774,7 @@ void TfrmVLRTFEditor::LoadFromFile()
 {
     TFileDialogRequest r;
     r.Parent = this;
-    r.Title = QStringLiteral("Select file name...");
+    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
     r.Filter = FileFilter;
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);
@@ -805,7 +805,7 @@ void TfrmVLRTFEditor::SaveToFile()
     TFileDialogRequest r;
     r.Kind = TFileDialogRequest::Save;
     r.Parent = this;
-    r.Title = QStringLiteral("Select file name...");
+    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
     r.Filter = FileFilter;
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);

@@ -52,6 +52,8 @@ public:
     void actionFileSave();
     void actionFileOpen();
     void actionMergeScript();
+    // The request of the open, save and merge dialogs.
+    TFileDialogRequest projectFileRequest(TFileDialogRequest::TKind Kind);
     void timerLoadDelayedTimer();
     // While an editor works on a live part of the project, keeps Request for its end.
     bool deferWhileEditing(const std::function<void()> &Request);

@@ -6,6 +6,7 @@
 
 #include "shell/_VeltoraStudioMain.h"
 
+#include "app/FilePaths.h"
 #include "app/StudioCompileService.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
@@ -30,8 +31,6 @@
 Q_LOGGING_CATEGORY(lcStudioPlay, "veltora.studio.play")
 
 namespace {
-const QString PlayFileFilter = QStringLiteral("Veltora Studio Play Files (*.vlplay)|*.vlplay|All Files (*.*)|*.*");
-
 // Loads Xml into a fresh project; a text that does not read back is reported.
 std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
 {
@@ -41,28 +40,13 @@ std::unique_ptr<TVeltoraDesignProject> projectCopy(const QString &Xml)
     return copy;
 }
 
-// Path with its existing folders resolved (links followed) and the rest appended.
-QString resolvedPath(const QString &Path)
-{
-    QString existing = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
-    QStringList rest;
-    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
-        rest.prepend(QFileInfo(existing).fileName());
-        existing = QFileInfo(existing).absolutePath();
-    }
-    QString resolved = QFileInfo(existing).canonicalFilePath();
-    if (resolved.isEmpty()) resolved = existing;
-    for (const QString &part : rest) resolved = QDir(resolved).filePath(part);
-    return resolved;
-}
-
 // True when File lies in Folder or below it, links on the way followed.
 bool liesInside(const QString &File, const QString &Folder)
 {
     if (Folder.isEmpty()) return false;
     const QString folder = QFileInfo(Folder).canonicalFilePath();
     if (folder.isEmpty()) return false;
-    const QString parent = resolvedPath(QFileInfo(File).absolutePath());
+    const QString parent = ResolvedPath(QFileInfo(File).absolutePath());
     return parent == folder ||
            parent.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
@@ -115,8 +99,7 @@ void PlayCommands::settlePlaybackLog(TVeltoraDesignProject &Played, const QStrin
     // The file asked about is the file written, wherever the studio's working folder is:
     // its folders with their links resolved, the file itself as named (a link there is
     // refused when the log is opened).
-    const QFileInfo named(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
-    const QString target = QDir(resolvedPath(named.absolutePath())).filePath(named.fileName());
+    const QString target = FileInResolvedFolder(name);
     Played.LogSettings()->SetFileName(target);
     // A name the log rules refuse is refused by the playback with its reason; nothing to ask.
     if (!target.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) || liesInside(target, folder)) return;
@@ -218,12 +201,9 @@ void PlayCommands::publishProject()
 
     const QFileInfo project(m_window.CurrentProject->FileName().isEmpty() ? m_window.CurrentProjectName()
                                                                           : m_window.CurrentProject->FileName());
-    TFileDialogRequest request;
-    request.Kind = TFileDialogRequest::Save;
-    request.Parent = &m_window;
-    request.Title = QStringLiteral("Select file name...");
-    request.Filter = PlayFileFilter;
-    request.DefaultSuffix = QStringLiteral("vlplay");
+    TFileDialogRequest request = m_window.FileDialogRequest(TFileDialogRequest::Save,
+                                                            m_window.Text("IDS_PlayFiles", "Veltora Studio Play Files"),
+                                                            QStringLiteral("vlplay"));
     request.InitialFolder = project.absolutePath();
     request.FileName = project.completeBaseName() + QStringLiteral(".vlplay");
     const QString target = RunFileDialog(request);

@@ -2,6 +2,7 @@
 // The studio's main window, a shell around the five pages: side bar, menus, commands,
 // page switch, drops and closing. Public names other forms and the exports reach are kept.
 
+#include "app/StudioDialogs.h"
 #include "app/StudioShell.h"
 #include "common/_VeltoraUtils.h"
 #include "text/qvConsts.h"
@@ -68,6 +69,9 @@ public:
     void ShellOpenFile(const QString &FileName);
     // The translated text of Key in the window's data (English when missing).
     QString Text(const char *Key, const char *English) const;
+    // A file dialog of the window, titled "Select file name...": files of the type
+    // named Files (translated) with Suffix, or all files.
+    TFileDialogRequest FileDialogRequest(TFileDialogRequest::TKind Kind, const QString &Files, const QString &Suffix);
     // Runs Command, showing any failure in the message box; false when it failed.
     bool RunCommand(const std::function<void()> &Command);
     // Shows an exception that reached the event loop and logs it.

@@ -8,6 +8,7 @@
 #include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipList.h"
 
+#include "app/FilePaths.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -26,22 +27,17 @@
 
 Q_LOGGING_CATEGORY(lcStudioProject, "veltora.studio.project")
 
-namespace {
-const QString ProjectFilter = QStringLiteral("Veltora Studio Project Files (*.vlproj)|*.vlproj|All Files (*.*)|*.*");
-const QString SelectFileTitle = QStringLiteral("Select file name...");
-
-// The request of the three project file dialogs.
-TFileDialogRequest projectFileRequest(TFileDialogRequest::TKind Kind, QWidget *Parent)
+TFileDialogRequest TfrmVeltoraStudioMain::FileDialogRequest(TFileDialogRequest::TKind Kind, const QString &Files,
+                                                            const QString &Suffix)
 {
     TFileDialogRequest r;
     r.Kind = Kind;
-    r.Parent = Parent;
-    r.Title = SelectFileTitle;
-    r.Filter = ProjectFilter;
-    if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = QStringLiteral("vlproj");
+    r.Parent = this;
+    r.Title = Text("IDS_SelectFileName", "Select file name...");
+    r.Filter = QStringLiteral("%1 (*.%2)|*.%2|%3 (*.*)|*.*").arg(Files, Suffix, Text("IDS_AllFiles", "All Files"));
+    if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = Suffix;
     return r;
 }
-} // namespace
 
 bool TfrmVeltoraStudioMain::RunCommand(const std::function<void()> &Command)
 {
@@ -200,13 +196,15 @@ bool TfrmVeltoraStudioMain::NewProject()
 
 void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) return;
+    // One name per file, whatever folder the studio was started in.
+    const QString file = FileInResolvedFolder(FileName);
+    if (!QFileInfo(file).isFile()) return;
     // Read into a fresh project: the open project is replaced only by one that loaded.
     auto fresh = std::make_unique<TVeltoraDesignProject>();
     fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
     bool loaded = false;
     try {
-        loaded = fresh->LoadFromXMLFile(FileName, true, false);
+        loaded = fresh->LoadFromXMLFile(file, true, false);
     } catch (const EVeltoraProjectVersionError &) {
         HideVeltoraSplash();
         const int answer = OurMessageDialog(
@@ -217,7 +215,7 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
         if (answer != mrYes) return;
         fresh = std::make_unique<TVeltoraDesignProject>();
         fresh->SetOriginalScale(TPlatformExtensions::GetCurrentScreenScale());
-        loaded = fresh->LoadFromXMLFile(FileName, true, true);
+        loaded = fresh->LoadFromXMLFile(file, true, true);
     } catch (...) {
         HideVeltoraSplash();
         throw;
@@ -226,11 +224,11 @@ void TfrmVeltoraStudioMain::LoadProjectEx(const QString &FileName)
     if (!loaded) return;
     NewProject();
     d->m_document->replaceProject(std::move(fresh));
-    SetCurrentProjectName(FileName);
+    SetCurrentProjectName(file);
     SynchProjectList();
     SetProjectChanged(false);
     SwitchToTab(Page::Design, true);
-    AddFileToRecent(FileName);
+    AddFileToRecent(file);
 }
 
 void TfrmVeltoraStudioMain::LoadProject(const QString &FileName)
@@ -240,11 +238,12 @@ void TfrmVeltoraStudioMain::LoadProject(const QString &FileName)
 
 void TfrmVeltoraStudioMain::SaveProjectEx(const QString &FileName, bool AsCopy)
 {
+    const QString file = FileInResolvedFolder(FileName);
     // The name, the recent entry and the mark change only once the file is written.
-    CurrentProject->SaveToXMLFile(FileName);
+    CurrentProject->SaveToXMLFile(file);
     if (AsCopy) return;
-    SetCurrentProjectName(FileName);
-    AddFileToRecent(FileName);
+    SetCurrentProjectName(file);
+    AddFileToRecent(file);
     SetProjectChanged(false);
 }
 
@@ -252,10 +251,11 @@ void TfrmVeltoraStudioMain::SaveProject(const QString &FileName, bool AsCopy) { 
 
 void TfrmVeltoraStudioMain::MergeProjectFileEx(const QString &FileName)
 {
-    if (!QFileInfo(FileName).isFile()) return;
+    const QString file = FileInResolvedFolder(FileName);
+    if (!QFileInfo(file).isFile()) return;
     // The temporary project is freed on every path.
     TVeltoraDesignProject merged;
-    merged.LoadFromXMLFile(FileName, false, false);
+    merged.LoadFromXMLFile(file, false, false);
     while (merged.GetTipsCount() > 0) {
         TBaseToolTipObject *tip = merged.GetTips(0);
         tip->setParent(nullptr);
@@ -289,9 +289,15 @@ void TfrmVeltoraStudioMain::Private::timerLoadDelayedTimer()
         q.LoadProject(file);
 }
 
+TFileDialogRequest TfrmVeltoraStudioMain::Private::projectFileRequest(TFileDialogRequest::TKind Kind)
+{
+    return q.FileDialogRequest(Kind, q.Text("IDS_ProjectFiles", "Veltora Studio Project Files"),
+                               QStringLiteral("vlproj"));
+}
+
 void TfrmVeltoraStudioMain::Private::actionFileOpen()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open));
     if (!file.isEmpty() && q.CanCreateNewProject()) q.LoadProject(file);
 }
 
@@ -305,7 +311,7 @@ void TfrmVeltoraStudioMain::Private::actionFileSave()
 
 void TfrmVeltoraStudioMain::Private::actionFileSaveAs()
 {
-    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save, &q);
+    TFileDialogRequest r = projectFileRequest(TFileDialogRequest::Save);
     if (!q.CurrentProjectName().contains(QLatin1Char('?'))) {
         const QFileInfo info(q.CurrentProjectName());
         r.InitialFolder = info.absolutePath();
@@ -320,6 +326,6 @@ void TfrmVeltoraStudioMain::Private::actionFileSaveAs()
 
 void TfrmVeltoraStudioMain::Private::actionMergeScript()
 {
-    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open, &q));
+    const QString file = RunFileDialog(projectFileRequest(TFileDialogRequest::Open));
     if (!file.isEmpty()) q.MergeProjectFile(file);
 }

@@ -4,6 +4,7 @@
 
 #include "app/GlyphsLayerManager.h"
 #include "app/ListFrameBackground.h"
+#include "app/QtTranslation.h"
 #include "app/SettingsLocation.h"
 #include "app/StudioHostWindow.h"
 #include "app/StudioLook.h"
@@ -113,6 +114,9 @@ void TfrmVeltoraStudioMain::Private::setupLanguages()
 
 void TfrmVeltoraStudioMain::Private::languageChanged()
 {
+    // Qt's own texts follow; at start this comes before the templates file is read, so
+    // that its reader's messages are in the language too.
+    UseQtTranslation(q.Lang->Language());
     q.UpdateStrings();
     // "All" and the no-category name follow the language. The tiles are made again once
     // the switch is over, so that they join the dispatcher in the new language.
@@ -184,7 +188,9 @@ void TfrmVeltoraStudioMain::Private::saveSettingsAndTemplates()
     // reported together.
     QStringList failed;
     const QString folder = GetAppStorageFolder();
-    if (!QDir().mkpath(folder)) failed.append(QStringLiteral("Cannot create the folder \"%1\".").arg(folder));
+    if (!QDir().mkpath(folder))
+        failed.append(q.Text("IDS_CannotCreateFolder", "Cannot create the folder \"%s\".")
+                              .replace(QStringLiteral("%s"), QDir::toNativeSeparators(folder)));
     const auto attempt = [&failed](const std::function<void()> &Save) {
         try {
             Save();

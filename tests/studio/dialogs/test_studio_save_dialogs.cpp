@@ -1,21 +1,27 @@
 // Every save dialog of the studio as users reach it: the real (Qt) file dialog runs
 // modally under openbox, a script on a timer types a name and chooses a file type in
 // it, and the file the command writes is looked at. Choosing "All Files (*.*)" made Qt
-// give the name the extension "*", and "Proj.*" was written.
+// give the name the extension "*", and "Proj.*" was written. Save As also shows the
+// studio's language: Qt's own texts in it stayed English, and so did its title.
 #include "../list_and_play/StudioTestSupport.h"
 #include "OpenboxSession.h"
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
 #include "TwoTooltipScenario.h"
 
+#include "app/QtTranslation.h"
+#include "qvVerbalixDispatcher.h"
 #include "richtext/_VeltoraRTFEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -109,6 +115,57 @@ private:
     QTimer FTimer;
     QElapsedTimer FClock;
 };
+
+// What the first file dialog that comes up shows (with the type it gives File), then
+// cancelled.
+struct FileDialogLook
+{
+    QString Title, Cancel;
+    QStringList Types;
+    QString TypeOfFile;
+};
+class FileDialogLooker
+{
+public:
+    explicit FileDialogLooker(const QString &File)
+    {
+        FClock.start();
+        QObject::connect(&FTimer, &QTimer::timeout, [this, File] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            // The file's type comes once the dialog has listed its folder.
+            auto *files = dialog->findChild<QFileSystemModel *>();
+            Seen.TypeOfFile = files ? files->index(File, 2).data().toString() : QString();
+            if (Seen.TypeOfFile.isEmpty() && FClock.elapsed() < 5000) return;
+            FTimer.stop();
+            Seen.Title = dialog->windowTitle();
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+                if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel)) Seen.Cancel = cancel->text();
+            Seen.Types = dialog->nameFilters();
+            dialog->reject();
+        });
+        FTimer.start(50);
+    }
+    FileDialogLook Seen;
+
+private:
+    QTimer FTimer;
+    QElapsedTimer FClock;
+};
+
+// Qt's translation files the process has in use (mapped), by name.
+QStringList qtTranslationsInUse()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString name = QFileInfo(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))).fileName();
+        if (name.startsWith(QLatin1String("qtbase_")) && name.endsWith(QLatin1String(".qm")) && !files.contains(name))
+            files << name;
+    }
+    return files;
+}
 
 // The names in Folder, none of which may hold a pattern.
 QStringList namesIn(const QString &Folder) { return QDir(Folder).entryList(QDir::Files, QDir::Name); }
@@ -222,5 +279,71 @@ TEST_F(SaveDialogs, AllFilesChosenKeepsTheExtensionOfEveryKindOfFile)
         QFile written(folder + "/" + c.Written);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.read(16).startsWith(c.Starts));
+    }
+}
+
+TEST_F(SaveDialogs, SaveAsSpeaksTheStudiosLanguage)
+{
+    // Qt's texts in the dialog come from Qt's translation of the language, dropped for
+    // English; the title and the file types are the studio's own, and so is the type the
+    // list gives a project file.
+    const struct
+    {
+        int Language;
+        QStringList QtTranslation;
+        FileDialogLook Expected;
+    } languages[] = {
+            {3,
+             {"qtbase_ru.qm"},
+             {"Выберите имя файла...",
+              "Отмена",
+              {"Файлы проектов Veltora Studio (*.vlproj)", "Все файлы (*.*)"},
+              "Файлы проектов Veltora Studio"}},
+            {2,
+             {"qtbase_de.qm"},
+             {"Dateinamen wählen...",
+              "Abbrechen",
+              {"Veltora-Studio-Projektdateien (*.vlproj)", "Alle Dateien (*.*)"},
+              "Veltora-Studio-Projektdateien"}},
+            {1,
+             {},
+             {"Select file name...",
+              "Cancel",
+              {"Veltora Studio Project Files (*.vlproj)", "All Files (*.*)"},
+              "Veltora Studio Project Files"}},
+    };
+    auto w = NewStudioWindow();
+    w->show();
+    w->SaveProject(dir + "/Proj.vlproj", false); // Save As then opens in its folder
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.Expected.Title.toStdString());
+        w->VerbalixDispatcher1->SetActiveLanguage(l.Language);
+        EXPECT_EQ(qtTranslationsInUse(), l.QtTranslation);
+        FileDialogLooker looker(dir + "/Proj.vlproj");
+        Trigger(*w, Command::FileSaveAs);
+        EXPECT_EQ(looker.Seen.Title, l.Expected.Title);
+        EXPECT_EQ(looker.Seen.Cancel, l.Expected.Cancel);
+        EXPECT_EQ(looker.Seen.Types, l.Expected.Types);
+        EXPECT_EQ(looker.Seen.TypeOfFile, l.Expected.TypeOfFile);
+    }
+}
+
+TEST(QtTranslation, ALanguageIsFoundByItsEnglishOrItsOwnName)
+{
+    // A translation file may name its languages in themselves.
+    const struct
+    {
+        const char *Name;
+        QStringList InUse;
+    } names[] = {
+            {"Spanish", {"qtbase_es.qm"}},
+            {"русский", {"qtbase_ru.qm"}},
+            {" Deutsch ", {"qtbase_de.qm"}},
+            {"Klingonisch", {}},
+            {"English", {}},
+    };
+    for (const auto &n : names) {
+        UseQtTranslation(QString::fromUtf8(n.Name));
+        EXPECT_EQ(qtTranslationsInUse(), n.InUse) << n.Name;
     }
 }

@@ -427,6 +427,30 @@ TEST_F(MainWindow, MalformedSettingsStartWithDefaultsAndAreSetAside)
     }
 }
 
+TEST_F(MainWindow, ADamagedTemplatesFileIsReportedWithTheXmlReadersReasonInTheLanguage)
+{
+    // The language is known before the templates are read: the reader's reason is Qt's
+    // German text.
+    {
+        TVeltoraAppSettings german;
+        german.SetAppLanguageIndex(2);
+        german.SaveToFile(GetAppSettingsFileName());
+    }
+    ASSERT_TRUE(writeWhole(GetTemplatesFileName(), "no templates"));
+    MessageAnswers answers({mrOk});
+    auto w = newMainWindow();
+    const QString reason = QCoreApplication::translate("QXmlStream", "Start tag expected.");
+    EXPECT_NE(reason, "Start tag expected.") << "no German translation of Qt's texts in use";
+    EXPECT_EQ(answers.Captions, QStringList{"Warnung"});
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains(reason)) << answers.Texts[0].toStdString();
+    // Back to English, Qt's texts too, for the tests after this one.
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    EXPECT_EQ(QCoreApplication::translate("QXmlStream", "Start tag expected."), "Start tag expected.");
+    QFile::remove(GetTemplatesFileName() + ".bad");
+    QFile::remove(GetAppSettingsFileName());
+}
+
 TEST_F(MainWindow, EveryFileSetAsideIsKeptAndTheWarningNamesItsNewName)
 {
     // Three failures in a row for each file: every earlier copy stays byte for byte, and

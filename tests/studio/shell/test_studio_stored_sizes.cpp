@@ -4,38 +4,30 @@
 // shrunk or maximised, the language chosen). A page never shown, the least window size
 // and a maximised window change nothing the user did not change.
 #include "OpenboxSession.h"
+#include "RealStudio.h"
 #include "TestSupport.h"
 
 #include "app/_VeltoraSettings.h"
-#include "common/_VeltoraUtils.h"
 #include "inspector/PropertyInspector.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
-#include "platform/X11DisplayServer.h"
-#include "project/_VeltoraRegistration.h"
 #include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMap>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 namespace {
 const auto *const g_openbox = ::testing::AddGlobalTestEnvironment(new OpenboxSession);
@@ -48,32 +40,12 @@ QString exampleProject()
 
 bool xdotool(const QStringList &Args) { return TestSupport::RunXdotool(Args, 20000); }
 
-// The client area of a window on the screen, as the X server has it.
-QRect clientRect(WId Window)
-{
-    QProcess p;
-    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
-    if (!p.waitForFinished(5000)) return QRect();
-    const QString info = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const auto number = [&info](const char *Label) {
-        const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(Label)));
-        return re.match(info).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
-
-// The real program's settings file (this program's has its own name).
-QString studioSettingsFile()
-{
-    return QFileInfo(GetAppSettingsFileName()).absoluteDir().filePath(QStringLiteral("VeltoraStudio.config"));
-}
-
 // What the settings file keeps of the window and the panels, by setting.
 using Stored = QMap<QString, QString>;
 Stored readStored()
 {
     TVeltoraAppSettings s;
-    s.ReadFromFile(studioSettingsFile());
+    s.ReadFromFile(RealStudioSupport::StudioSettingsFile());
     const TBounds *b = s.MainWindowBounds();
     return {{QStringLiteral("ProjectListWidth"), QString::number(s.ProjectListWidth())},
             {QStringLiteral("PropEditorCol0Width"), QString::number(s.PropEditorCol0Width())},
@@ -85,115 +57,6 @@ Stored readStored()
             {QStringLiteral("MainWindowFullScreen"), QString::number(s.MainWindowFullScreen())},
             {QStringLiteral("AppLanguageIndex"), QString::number(s.AppLanguageIndex())}};
 }
-
-// The real program, started on the test's home, and ended as a user ends it.
-class RealStudio
-{
-public:
-    explicit RealStudio(const QString &Project)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QStringLiteral(VELTORA_STUDIO_BINARY), Project.isEmpty() ? QStringList() : QStringList{Project});
-        const QString title = Project.isEmpty() ? QString() : QFileInfo(Project).completeBaseName();
-        QTest::qWaitFor(
-                [&] {
-                    for (const TPlatformWindow &w : FDisplay.Windows())
-                        if (w.Pid == FProcess.processId() && w.Title.startsWith(QLatin1String("Veltora Studio")) &&
-                            w.Title.contains(title))
-                            FWindow = w.Number;
-                    return FWindow != 0;
-                },
-                30000);
-        // Laid out, painted and done with its first show.
-        QTest::qWait(1500);
-    }
-    ~RealStudio()
-    {
-        if (FProcess.state() == QProcess::NotRunning) return;
-        FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    bool Up() const { return FWindow != 0; }
-    WId Window() const { return WId(FWindow); }
-    QRect Client() const { return clientRect(Window()); }
-    QRect Frame() { return FDisplay.Window(FWindow) ? FDisplay.Window(FWindow)->Bounds : QRect(); }
-    // A click at a point of the client area.
-    bool Click(const QPoint &At, const QString &Button = QStringLiteral("1"))
-    {
-        return xdotool({"mousemove", "--window", QString::number(FWindow), QString::number(At.x()),
-                        QString::number(At.y()), "click", Button});
-    }
-    // A drag by Dx pixels to the right from a point of the client area, in steps.
-    bool DragRight(const QPoint &From, int Dx)
-    {
-        QStringList args{"mousemove",
-                         "--window",
-                         QString::number(FWindow),
-                         QString::number(From.x()),
-                         QString::number(From.y()),
-                         "mousedown",
-                         "1",
-                         "sleep",
-                         "0.3"};
-        for (int step = 1; step <= 4; ++step)
-            args << "mousemove"
-                 << "--window" << QString::number(FWindow) << QString::number(From.x() + Dx * step / 4)
-                 << QString::number(From.y()) << "sleep"
-                 << "0.2";
-        args << "mouseup"
-             << "1";
-        return xdotool(args);
-    }
-    // Alt+F4 to the active studio (openbox closes it), and the program ends.
-    bool Quit()
-    {
-        xdotool({"windowactivate", "--sync", QString::number(FWindow)});
-        xdotool({"key", "alt+F4"});
-        return FProcess.waitForFinished(30000) && FProcess.exitCode() == 0;
-    }
-
-private:
-    QProcess FProcess;
-    TX11DisplayServer FDisplay;
-    TWindowNumber FWindow = 0;
-};
-
-// A studio of this process, never on screen, laid out at the real one's client size:
-// where the real one shows a widget (the layout is the same on the same display).
-class LayoutProbe
-{
-public:
-    LayoutProbe(const QSize &Client, Page Shown, bool WithProject)
-    {
-        // With the real one's settings.
-        QFile::remove(GetAppSettingsFileName());
-        QFile::copy(studioSettingsFile(), GetAppSettingsFileName());
-        RegisterVeltoraEngineClasses();
-        FWindow = std::make_unique<TfrmVeltoraStudioMain>();
-        FWindow->FormCreate();
-        FWindow->setAttribute(Qt::WA_DontShowOnScreen);
-        FWindow->show();
-        FWindow->resize(Client);
-        if (WithProject) FWindow->LoadProject(exampleProject());
-        FWindow->SwitchToTab(Shown, true);
-        QTest::qWait(200);
-    }
-    ~LayoutProbe()
-    {
-        // Gone without closing, so that it writes no settings of its own.
-        FWindow->hide();
-        FWindow.reset();
-    }
-    TfrmVeltoraStudioMain *operator->() const { return FWindow.get(); }
-    QPoint Centre(const QWidget *W) const { return W->mapTo(FWindow.get(), W->rect().center()); }
-    QPoint At(const QWidget *W, const QPoint &P) const { return W->mapTo(FWindow.get(), P); }
-
-private:
-    std::unique_ptr<TfrmVeltoraStudioMain> FWindow;
-};
 
 // One run: what the user does in it, and how that changes what the run before stored.
 struct StudioRun
@@ -212,7 +75,7 @@ protected:
         for (const char *tool : {"xdotool", "xwininfo"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
-        QFile::remove(studioSettingsFile());
+        QFile::remove(RealStudioSupport::StudioSettingsFile());
         // The update check of a first show finds nothing listening.
         qputenv("VELTORA_SERVICE_URL", "http://127.0.0.1:9/");
     }
@@ -233,7 +96,7 @@ TEST_F(StoredSizes, EveryRunKeepsWhatTheUserDidNotChange)
              }},
             {"the design page, the list's edge and the name column dragged", true,
              [](RealStudio &Studio, Stored &Expected) {
-                 LayoutProbe probe(Studio.Client().size(), Page::Design, true);
+                 LayoutProbe probe(Studio.Client().size(), Page::Design, exampleProject());
                  probe->SelectProjectListItem(0);
                  QTest::qWait(100);
                  auto *list = probe->designPage()->tooltipList();
@@ -282,7 +145,7 @@ TEST_F(StoredSizes, EveryRunKeepsWhatTheUserDidNotChange)
              }},
             {"a language chosen on the settings page", false,
              [](RealStudio &Studio, Stored &Expected) {
-                 LayoutProbe probe(Studio.Client().size(), Page::Settings, false);
+                 LayoutProbe probe(Studio.Client().size(), Page::Settings);
                  auto *settings = probe->findChild<QWidget *>(QStringLiteral("NavigationSettings"));
                  auto *language = probe->findChild<QComboBox *>(QStringLiteral("ComboBoxAppSettingsLanguage"));
                  ASSERT_TRUE(settings && language);
@@ -296,7 +159,7 @@ TEST_F(StoredSizes, EveryRunKeepsWhatTheUserDidNotChange)
              }},
             {"the design page in German, a tooltip picked", true,
              [](RealStudio &Studio, Stored &) {
-                 LayoutProbe probe(Studio.Client().size(), Page::Design, true);
+                 LayoutProbe probe(Studio.Client().size(), Page::Design, exampleProject());
                  QListWidget *rows = probe->designPage()->tooltipList()->listWidget();
                  ASSERT_TRUE(Studio.Click(probe.At(rows->viewport(), rows->visualItemRect(rows->item(1)).center())));
                  QTest::qWait(500);
@@ -307,7 +170,7 @@ TEST_F(StoredSizes, EveryRunKeepsWhatTheUserDidNotChange)
         SCOPED_TRACE(run.Name);
         Stored expected = before;
         {
-            RealStudio studio(run.WithProject ? exampleProject() : QString());
+            RealStudio studio(run.WithProject ? QStringList{exampleProject()} : QStringList());
             ASSERT_TRUE(studio.Up()) << "the studio did not come up";
             run.UserDoes(studio, expected);
             if (::testing::Test::HasFatalFailure()) return;
