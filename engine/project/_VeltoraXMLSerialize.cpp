@@ -561,6 +561,9 @@ void TqvVeltoraXMLSerializer::ReadBinaryObject(QObject *Obj, int Node)
 void TqvVeltoraXMLSerializer::WriteTopLevelElement(TBaseToolTipObject *Tip, int ParentNode)
 {
     CurrentTopLevelElement = Tip;
+    // The window as the designer and a display show it (the player format takes it so
+    // too): one read from a file and not shown since is laid out first.
+    Tip->ContainerForm();
     const int e = O->AppendElement(ParentNode, QStringLiteral("IntroElement"));
     QString type = GlobalRegisteredIntroClasses().NameByClass(Tip->metaObject());
     if (type.isEmpty()) type = Tip->ClassName();

@@ -26,9 +26,8 @@ TRichTextView *richTextIn(const TText *Label)
         if (auto *view = qobject_cast<TRichTextView *>(c); view && view->Visible()) return view;
     return nullptr;
 }
-} // namespace
 
-QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qreal Inset)
+QRectF searchLargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qreal Inset)
 {
     // A window of any size (its size comes from a file) is searched on a grid of at
     // most MaxGridCells cells a side, each cell units wide.
@@ -80,6 +79,42 @@ QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qrea
     if (bestArea == 0) return QRectF();
     return QRectF(best.x() * cell, best.y() * cell, best.width() * cell, best.height() * cell)
             .translated(Bounds.topLeft());
+}
+
+bool sameElements(const QPainterPath &A, const QPainterPath &B)
+{
+    if (A.elementCount() != B.elementCount() || A.fillRule() != B.fillRule()) return false;
+    for (int i = 0; i < A.elementCount(); ++i) {
+        const QPainterPath::Element a = A.elementAt(i), b = B.elementAt(i);
+        if (a.type != b.type || a.x != b.x || a.y != b.y) return false;
+    }
+    return true;
+}
+
+// The searches made last: most tooltips of a project share their outline and size,
+// and saving a project lays out every tooltip not shown since it was read.
+struct TInsideSearch
+{
+    QPainterPath Outline;
+    QRectF Bounds;
+    qreal Inset;
+    QRectF Found;
+};
+constexpr int KeptSearches = 16;
+} // namespace
+
+QRectF LargestRectInside(const QPainterPath &Outline, const QRectF &Bounds, qreal Inset)
+{
+    thread_local std::vector<TInsideSearch> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->Bounds == Bounds && it->Inset == Inset && sameElements(it->Outline, Outline)) {
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front().Found;
+        }
+    const QRectF found = searchLargestRectInside(Outline, Bounds, Inset);
+    if (kept.size() == KeptSearches) kept.pop_back();
+    kept.insert(kept.begin(), TInsideSearch{Outline, Bounds, Inset, found});
+    return found;
 }
 
 QSizeF TextExtent(const TText *Label, const QString &Text, qreal Width)

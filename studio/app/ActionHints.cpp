@@ -175,12 +175,12 @@ void ShowActionHints(QMenu *Menu)
 
 void ShowHintsOf(QWidget *Form)
 {
-    for (QAbstractButton *b : Form->findChildren<QAbstractButton *>()) {
-        auto *tool = qobject_cast<QToolButton *>(b);
+    for (QWidget *w : Form->findChildren<QWidget *>()) {
+        auto *tool = qobject_cast<QToolButton *>(w);
         if (tool && tool->defaultAction())
-            ShowActionHint(b, tool->defaultAction());
-        else if (b->toolTip().contains(QLatin1Char('|')))
-            ShowShortHint(b);
+            ShowActionHint(tool, tool->defaultAction());
+        else if (w->toolTip().contains(QLatin1Char('|')))
+            ShowShortHint(w);
     }
     for (QMenu *m : Form->findChildren<QMenu *>()) ShowActionHints(m);
     if (auto *menu = qobject_cast<QMenu *>(Form)) ShowActionHints(menu);

@@ -34,8 +34,8 @@ void ShowBothHintParts(QWidget *Widget);
 // The items of Menu show their actions' short hints, and their long ones go to the
 // status bar; also items added later.
 void ShowActionHints(QMenu *Menu);
-// Every menu of Form, every tool button of a default action and every button whose own
-// hint has two parts.
+// Every menu of Form, every tool button of a default action and every widget (button,
+// box, spin box, ...) whose own hint has two parts.
 void ShowHintsOf(QWidget *Form);
 
 // The tooltip Widget shows when the pointer rests on it (At, in Widget's coordinates,

@@ -12,6 +12,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -565,9 +566,12 @@ void TFMXColorSelection::UpdateSelectedColor(QObject *Sender)
         ColorPanel->SetColor(opaque(c));
         FUpdatingControls = was;
     }
-    // A hex text is taken as typed only when the user confirms it: the values between
-    // two keystrokes are no choice.
-    if (Sender != edColorGridHex) deliver(c);
+    // A hex text is taken as typed only when the popup closes: the values between two
+    // keystrokes are no choice.
+    if (Sender != edColorGridHex) {
+        deliver(c);
+        FTypedHexPending = false;
+    }
     if (!FUpdatingControls && Sender != edColorGridHex) {
         FUpdatingControls = true;
         edColorGridHex->setText(AlphaColorToHex(c));
@@ -600,6 +604,7 @@ void TFMXColorSelection::hexChanged()
     SetSelectedGridColor(c);
     FUpdatingControls = false;
     UpdateSelectedColor(edColorGridHex);
+    FTypedHexPending = true;
 }
 
 QPoint TFMXColorSelection::SelectedPaletteCell() const { return gridPaletteColors->Selected; }
@@ -714,11 +719,20 @@ void TFMXColorSelection::closeEvent(QCloseEvent *Event)
 {
     if (!FClosed) {
         FClosed = true;
+        // Left by a click elsewhere as by OK: what was typed stays.
+        if (FTypedHexPending) deliver(SelectedColor());
         if (FCloseupProcedure) FCloseupProcedure(this);
         FOnColorChange = nullptr;
         FLastActiveForm = nullptr;
     }
     QFrame::closeEvent(Event);
+}
+
+void TFMXColorSelection::keyPressEvent(QKeyEvent *Event)
+{
+    // Escape closes the popup (the popup's own handling) and drops what was typed.
+    if (Event->matches(QKeySequence::Cancel)) FTypedHexPending = false;
+    QFrame::keyPressEvent(Event);
 }
 
 bool TFMXColorSelection::ownCustomColorDrag(const QDropEvent *Event) const

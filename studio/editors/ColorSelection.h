@@ -151,6 +151,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -168,6 +169,9 @@ private:
     QPoint FCustomPressPos{-1, -1};
     bool FUpdatingControls = false;
     bool FClosed = false;
+    // A hex text typed and not yet told to FOnColorChange: it is told when the popup
+    // closes, unless Escape closes it.
+    bool FTypedHexPending = false;
     TColorChangeRef FOnColorChange;
     std::optional<TAlphaColor> FDelivered;
     QWidget *FLastActiveForm = nullptr;
@@ -177,8 +181,9 @@ private:
 };
 
 // Opens the colour popup of a TColorButton with its colour; every choice is written
-// back to the button at once (ChooseColor), a typed hex text and the colour shown when
-// the user confirms. False (and nothing opens) for anything else.
+// back to the button at once (ChooseColor), a typed hex text when the popup closes
+// (but by Escape) and the colour shown when the user confirms. False (and nothing
+// opens) for anything else.
 bool ColorButtonDropdown(QObject *Sender, bool AllowAlpha);
 // A new popup for the colour button Sender, on the page last used; it is deleted
 // when it closes. Returns it (null for no sender or not a colour button).

@@ -197,6 +197,8 @@ void TfrmVLRTFEditor::build()
     auto *bgColor = replaceColorButton(ColorButtonEditorBG);
     ComboBoxEditorFontName->setEditable(true);
     ComboBoxEditorFontName->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxEditorFontName->setToolTip(QStringLiteral("Font Name|Change the font name"));
+    SpinBoxFontSize->setToolTip(QStringLiteral("Font Size|Change the font size"));
 
     rve = NewNamed<TRichTextEdit>(LayoutMainTextEditor, "rve");
     acUndo = NewEditorAction("acUndo", "Undo", "Undo|Undo the last change in the editor.", "Ctrl+Z");

@@ -1,8 +1,10 @@
 # The rich-text editor and its paragraph style, list style and hyperlink dialogs.
 T = {
- # the colour buttons' hints
+ # the font boxes' and colour buttons' hints
  "Vertical shift|Change the vertical shift for the selected object": ("Vertikale Verschiebung|Die vertikale Verschiebung des ausgewählten Objekts ändern", "Вертикальный сдвиг|Изменить вертикальный сдвиг выделенного объекта", "Desplazamiento vertical|Cambiar el desplazamiento vertical del objeto seleccionado"),
  "Change list style|Change the list style for the current text": ("Listenformat ändern|Das Listenformat des aktuellen Textes ändern", "Изменить стиль списка|Изменить стиль списка для текущего текста", "Cambiar estilo de lista|Cambiar el estilo de lista del texto actual"),
+ "Font Name|Change the font name": ("Schriftart|Die Schriftart ändern", "Шрифт|Изменить шрифт", "Fuente|Cambiar la fuente"),
+ "Font Size|Change the font size": ("Schriftgröße|Die Schriftgröße ändern", "Размер шрифта|Изменить размер шрифта", "Tamaño de fuente|Cambiar el tamaño de la fuente"),
  "Font color|Change the color of the selected text": ("Schriftfarbe|Die Farbe des ausgewählten Textes ändern", "Цвет шрифта|Изменить цвет выделенного текста", "Color de fuente|Cambiar el color del texto seleccionado"),
  "Text highlight color|Make text look like as it was marked with a highlighter pen.": ("Textmarkerfarbe|Den Text so aussehen lassen, als wäre er mit einem Textmarker markiert.", "Цвет выделения текста|Сделать текст похожим на выделенный маркером.", "Color de resaltado|Hacer que el texto parezca marcado con un rotulador fluorescente."),
  "Paragraph background color|Change the background color of the current paragraph.": ("Absatzhintergrund|Die Hintergrundfarbe des aktuellen Absatzes ändern.", "Цвет фона абзаца|Изменить цвет фона текущего абзаца.", "Color de fondo del párrafo|Cambiar el color de fondo del párrafo actual."),

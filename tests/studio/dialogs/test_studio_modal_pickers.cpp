@@ -1,4 +1,4 @@
-// The screen colour picker and child dialogs as users reach them: each dialog runs
+// The screen colour picker, the colour popup and child dialogs as users reach them: each
 // modally (exec) under openbox, a script on a timer plays the user, and xdotool moves,
 // clicks and types on the real display. Child dialogs stay above the window they are
 // opened from, as the window manager stacks them.
@@ -32,11 +32,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -555,4 +557,86 @@ TEST(ChildDialogs, FindStaysAboveTheEditorItSearches)
     }
     w->SetProjectChanged(false);
     w->close();
+}
+
+// A hex value typed into the colour popup of the rich-text editor's font colour, as
+// the user types it, colours the selected text when the popup is left by a click back
+// into the text, by Enter or by OK; Escape drops it.
+TEST(ColourPopup, AHexValueTypedIsTakenUnlessEscapeClosesThePopup)
+{
+    if (!needsDisplay()) GTEST_SKIP() << "needs an X display and xdotool";
+    const auto clickOn = [](QWidget *W, QPoint At) {
+        const QPoint p = W->mapToGlobal(At);
+        return RunXdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.2", "click", "1"});
+    };
+    const struct
+    {
+        const char *Name;
+        bool Taken;
+    } cases[] = {{"a click back into the text", true}, {"Enter", true}, {"OK", true}, {"Escape", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QLatin1String how(c.Name);
+        const auto editor = [] { return modal<TfrmVLRTFEditor>(); };
+        TColorButton *button = nullptr;
+        QPointer<TFMXColorSelection> popup;
+        quint32 before = 0, buttonAfter = 0;
+        QList<quint32> textAfter;
+        const auto textColours = [](TfrmVLRTFEditor *E) {
+            QList<quint32> colours;
+            for (int p = 1; p <= 4; ++p) {
+                QTextCursor at(E->rve->document());
+                at.setPosition(p);
+                const QTextCharFormat f = at.charFormat();
+                colours << (f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().rgba() : 0u);
+            }
+            return colours;
+        };
+        Script script({
+                {"the editor is up, its text selected",
+                 [&] {
+                     TfrmVLRTFEditor *e = editor();
+                     if (!e || !e->isActiveWindow()) return false;
+                     QTextCursor(e->rve->document()).insertText(QStringLiteral("Home"));
+                     e->rve->selectAll();
+                     button = static_cast<TColorButton *>(e->ColorButtonEditorText);
+                     before = button->Color().Value;
+                     return clickOn(button, button->rect().center());
+                 }},
+                {"the popup is up",
+                 [&] {
+                     for (TFMXColorSelection *p : editor()->findChildren<TFMXColorSelection *>())
+                         if (exposed(p)) popup = p;
+                     return popup != nullptr;
+                 }},
+                {"a hex value typed",
+                 [&] {
+                     return clickOn(popup->edColorGridHex, popup->edColorGridHex->rect().center()) &&
+                            RunXdotool({"key", "ctrl+a", "type", "--delay", "50", "#12AB34"});
+                 }},
+                {"the popup left",
+                 [&] {
+                     if (popup->edColorGridHex->text() != QLatin1String("#12AB34")) return false;
+                     if (how == QLatin1String("OK"))
+                         return clickOn(popup->btnColorOK, popup->btnColorOK->rect().center());
+                     if (how == QLatin1String("Enter")) return RunXdotool({"key", "Return"});
+                     if (how == QLatin1String("Escape")) return RunXdotool({"key", "Escape"});
+                     QWidget *text = editor()->rve->viewport();
+                     return clickOn(text, QPoint(text->width() / 2, text->height() - 10));
+                 }},
+                {"the popup closed",
+                 [&] {
+                     if (popup && popup->isVisible()) return false;
+                     buttonAfter = button->Color().Value;
+                     textAfter = textColours(editor());
+                     editor()->buttonCancel->click(); // closes without asking
+                     return true;
+                 }},
+        });
+        QString text;
+        ShowRTFEditor(text);
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(buttonAfter, c.Taken ? 0xFF12AB34u : before);
+        for (const quint32 colour : std::as_const(textAfter)) EXPECT_EQ(colour == 0xFF12AB34u, c.Taken);
+    }
 }

@@ -1,7 +1,8 @@
-// Hints as the user meets them: every visible tool button of every form shows one in
-// each language (the short part of its action's hint, a colour button its own hint and
-// not its colour); a pointer resting on a button or a menu item shows the short part,
-// and the main window's status bar the long one.
+// Hints as the user meets them: every visible widget of every form that shows a hint in
+// English shows one in each language, the short part of a "Short|Long" hint (a tool
+// button its action's, a colour button its own and not its colour); a pointer resting on
+// a button, a box or a menu item shows the short part, and the main window's status bar
+// the long one.
 #include "StudioFormWalk.h"
 #include "TestSupport.h"
 
@@ -18,10 +19,14 @@
 #include "shell/_VeltoraStudioMain.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -36,78 +41,116 @@ QString nameOf(const QWidget *W)
     return path.join(QLatin1Char('/'));
 }
 
-// The hint each visible tool button of Form shows; failures name Where.
-void expectHintsShown(QWidget *Form, const QString &Where)
+// The names of the visible widgets of Form that show a hint (buttons, boxes, spin
+// boxes, check boxes, ...): none shows both parts of a "Short|Long" hint, every tool
+// button shows one, a colour button not its colour. Failures name Where.
+QSet<QString> widgetsShowingHints(QWidget *Form, const QString &Where)
 {
-    for (QToolButton *b : Form->findChildren<QToolButton *>()) {
-        if (!b->isVisibleTo(Form)) continue;
-        const QString hint = ShownHint(b);
-        const std::string at = Where.toStdString() + ": " + nameOf(b).toStdString();
-        EXPECT_FALSE(hint.trimmed().isEmpty()) << at;
+    QSet<QString> named;
+    for (QWidget *w : Form->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(Form)) continue;
+        const QString hint = ShownHint(w);
+        const std::string at = Where.toStdString() + ": " + nameOf(w).toStdString();
         EXPECT_FALSE(hint.contains(QLatin1Char('|'))) << at << " shows \"" << hint.toStdString() << "\"";
-        if (qobject_cast<TColorButton *>(b))
+        if (qobject_cast<QToolButton *>(w)) EXPECT_FALSE(hint.trimmed().isEmpty()) << at;
+        if (qobject_cast<TColorButton *>(w))
             EXPECT_FALSE(hint.startsWith(QLatin1Char('#')))
                     << at << " shows its colour \"" << hint.toStdString() << "\"";
+        if (!hint.trimmed().isEmpty()) named.insert(nameOf(w));
     }
+    return named;
 }
 
-// What QToolTip shows after the pointer rested on W at Pos.
+// Every widget that shows a hint in English shows one in the other languages too.
+class THintsInEachLanguage
+{
+public:
+    void Check(QWidget *Form, int Language, const QString &Where)
+    {
+        const QSet<QString> shown = widgetsShowingHints(Form, Where);
+        if (Language == 1) {
+            FInEnglish = shown;
+            return;
+        }
+        for (const QString &name : std::as_const(FInEnglish))
+            EXPECT_TRUE(shown.contains(name)) << Where.toStdString() << ": " << name.toStdString() << " shows no hint";
+    }
+
+private:
+    QSet<QString> FInEnglish;
+};
+
+// What QToolTip shows after the pointer rested on W at Pos; "(no hint)" when W shows
+// none (a hidden tip fades out, still answering the text of the one before).
 QString toolTipAfterRest(QWidget *W, const QPoint &Pos)
 {
-    QToolTip::hideText();
+    const QString none = QStringLiteral("(no hint)");
+    QToolTip::showText(W->mapToGlobal(Pos), none, W);
     QHelpEvent rest(QEvent::ToolTip, Pos, W->mapToGlobal(Pos));
     QCoreApplication::sendEvent(W, &rest);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    return QToolTip::isVisible() ? QToolTip::text() : none;
 }
 
 } // namespace
 
-TEST(Hints, EveryVisibleToolButtonOfEveryFormShowsOneInEachLanguage)
+TEST(Hints, EveryVisibleWidgetOfEveryFormShowsTheShortPartInEachLanguage)
 {
     RegisterVeltoraEngineClasses();
-    StudioFormWalk::ForEachFormInEachLanguage([](QWidget *Form, int, const QString &Where) {
+    THintsInEachLanguage forms;
+    StudioFormWalk::ForEachFormInEachLanguage([&](QWidget *Form, int Language, const QString &Where) {
         Form->show();
-        expectHintsShown(Form, Where);
+        forms.Check(Form, Language, Where);
     });
     auto w = std::make_unique<TfrmVeltoraStudioMain>();
     w->FormCreate();
     w->show();
     using Page = TfrmVeltoraStudioMain::Page;
-    for (int language = 1; language <= 4; ++language) {
-        w->VerbalixDispatcher1->SetActiveLanguage(language);
-        for (const Page page : {Page::Welcome, Page::Design, Page::Code, Page::Settings, Page::Templates}) {
+    for (const Page page : {Page::Welcome, Page::Design, Page::Code, Page::Settings, Page::Templates}) {
+        THintsInEachLanguage main;
+        for (int language = 1; language <= 4; ++language) {
+            w->VerbalixDispatcher1->SetActiveLanguage(language);
             w->SwitchToTab(page, true);
-            expectHintsShown(w.get(), QStringLiteral("main window, page %1, %2")
-                                              .arg(int(page))
-                                              .arg(QLatin1String(StudioFormWalk::LanguageNames[language])));
+            main.Check(w.get(), language,
+                       QStringLiteral("main window, page %1, %2")
+                               .arg(int(page))
+                               .arg(QLatin1String(StudioFormWalk::LanguageNames[language])));
         }
     }
     w->VerbalixDispatcher1->SetActiveLanguage(1);
 }
 
-TEST(Hints, TheRichTextEditorShowsTheShortPartOfItsActionsHintsInTheLanguageChosen)
+TEST(Hints, TheRichTextEditorShowsTheShortPartsOfItsHintsInTheLanguageChosen)
 {
     TfrmVLRTFEditor e;
     e.resize(1000, 500);
     e.show();
     auto *undo = e.findChild<QToolButton *>(QStringLiteral("sbUndo"));
     auto *left = e.findChild<QToolButton *>(QStringLiteral("sbAlignLeft"));
-    ASSERT_TRUE(undo && left);
+    // The pointer rests on the text of the font boxes.
+    QLineEdit *fontName = e.ComboBoxEditorFontName->lineEdit();
+    auto *fontSize = e.SpinBoxFontSize->findChild<QLineEdit *>();
+    ASSERT_TRUE(undo && left && fontName && fontSize);
     const struct
     {
         int Language;
-        const char *Undo, *Left, *Highlight, *Paragraph, *MenuUndo;
+        const char *Undo, *Left, *Highlight, *Paragraph, *MenuUndo, *FontName, *FontSize;
     } rows[] = {
-            {1, "Undo (Ctrl+Z)", "Left", "Text highlight color", "Paragraph background color", "Undo"},
-            {2, "Rückgängig (Ctrl+Z)", "Links", "Textmarkerfarbe", "Absatzhintergrund", "Rückgängig"},
-            {3, "Отменить (Ctrl+Z)", "Влево", "Цвет выделения текста", "Цвет фона абзаца", "Отменить"},
-            {4, "Deshacer (Ctrl+Z)", "Izquierda", "Color de resaltado", "Color de fondo del párrafo", "Deshacer"},
+            {1, "Undo (Ctrl+Z)", "Left", "Text highlight color", "Paragraph background color", "Undo", "Font Name",
+             "Font Size"},
+            {2, "Rückgängig (Ctrl+Z)", "Links", "Textmarkerfarbe", "Absatzhintergrund", "Rückgängig", "Schriftart",
+             "Schriftgröße"},
+            {3, "Отменить (Ctrl+Z)", "Влево", "Цвет выделения текста", "Цвет фона абзаца", "Отменить", "Шрифт",
+             "Размер шрифта"},
+            {4, "Deshacer (Ctrl+Z)", "Izquierda", "Color de resaltado", "Color de fondo del párrafo", "Deshacer",
+             "Fuente", "Tamaño de fuente"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(StudioFormWalk::LanguageNames[r.Language]);
         e.Lang->SetActLang(r.Language);
         EXPECT_EQ(toolTipAfterRest(undo, QPoint(4, 4)), QString::fromUtf8(r.Undo));
         EXPECT_EQ(toolTipAfterRest(left, QPoint(4, 4)), QString::fromUtf8(r.Left));
+        EXPECT_EQ(toolTipAfterRest(fontName, QPoint(4, 4)), QString::fromUtf8(r.FontName));
+        EXPECT_EQ(toolTipAfterRest(fontSize, QPoint(4, 4)), QString::fromUtf8(r.FontSize));
         // The colour buttons show their hints, whatever colour they hold.
         e.ColorButtonTextBG->SetColor(0u);
         EXPECT_EQ(toolTipAfterRest(e.ColorButtonTextBG, QPoint(4, 4)), QString::fromUtf8(r.Highlight));
