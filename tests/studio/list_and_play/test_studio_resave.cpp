@@ -4,6 +4,7 @@
 #include "StudioTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/FilePaths.h"
 #include "controls/Text.h"
 #include "pages/design/DesignPage.h"
 #include "pages/design/TooltipList.h"
@@ -31,7 +32,7 @@ void openFile(TfrmVeltoraStudioMain &W, const QString &File)
 {
     FileAnswer chosen(File);
     Trigger(W, Command::FileOpen);
-    ASSERT_EQ(W.CurrentProjectName(), File);
+    ASSERT_EQ(W.CurrentProjectName(), FileInResolvedFolder(File));
 }
 
 void saveAs(TfrmVeltoraStudioMain &W, const QString &File)
@@ -41,7 +42,8 @@ void saveAs(TfrmVeltoraStudioMain &W, const QString &File)
         Trigger(W, Command::FileSaveAs);
     }
     // The file is written a moment after the chooser closes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W.CurrentProjectName() == File && !W.ProjectChanged(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return W.CurrentProjectName() == FileInResolvedFolder(File) && !W.ProjectChanged(); }, 5000));
 }
 
 // The stored Height of the description label of the file's tooltip at Index.
