@@ -1,15 +1,28 @@
 # The titles and file types of the studio's own file dialogs (Qt's texts in them come
-# from Qt's translations), and the settings folder that cannot be made at close.
+# from Qt's translations), and the files that cannot be written at close, with the
+# reason the file system gives.
 T = {
  "Select file name...": ("Dateinamen wählen...", "Выберите имя файла...", "Seleccione el nombre del archivo..."),
  "All Files": ("Alle Dateien", "Все файлы", "Todos los archivos"),
  "Veltora Studio Project Files": ("Veltora-Studio-Projektdateien", "Файлы проектов Veltora Studio", "Archivos de proyecto de Veltora Studio"),
  "Veltora Studio Play Files": ("Veltora-Studio-Wiedergabedateien", "Файлы воспроизведения Veltora Studio", "Archivos de reproducción de Veltora Studio"),
  "Cannot create the folder \"%s\".": ("Der Ordner \"%s\" kann nicht angelegt werden.", "Не удаётся создать папку \"%s\".", "No se puede crear la carpeta \"%s\"."),
+ "The templates cannot be saved to \"%s\".": ("Die Vorlagen können nicht in \"%s\" gespeichert werden.", "Не удаётся сохранить шаблоны в \"%s\".", "No se pueden guardar las plantillas en \"%s\"."),
+ "The settings cannot be saved to \"%s\".": ("Die Einstellungen können nicht in \"%s\" gespeichert werden.", "Не удаётся сохранить настройки в \"%s\".", "No se puede guardar la configuración en \"%s\"."),
+ "The folder \"%s\" does not exist.": ("Der Ordner \"%s\" existiert nicht.", "Папка \"%s\" не существует.", "La carpeta \"%s\" no existe."),
+ "The folder \"%s\" is read-only.": ("Der Ordner \"%s\" ist schreibgeschützt.", "Папка \"%s\" доступна только для чтения.", "La carpeta \"%s\" es de solo lectura."),
+ "The file \"%s\" is read-only.": ("Die Datei \"%s\" ist schreibgeschützt.", "Файл \"%s\" доступен только для чтения.", "El archivo \"%s\" es de solo lectura."),
+ "\"%s\" is a folder, not a file.": ("\"%s\" ist ein Ordner, keine Datei.", "\"%s\" — это папка, а не файл.", "\"%s\" es una carpeta, no un archivo."),
 }
+# Why a write was refused (app/WriteRefusal.h), for each form that names it.
+WRITE_REFUSALS = {"IDS_FolderMissing": "The folder \"%s\" does not exist.",
+  "IDS_FolderReadOnly": "The folder \"%s\" is read-only.", "IDS_FileReadOnly": "The file \"%s\" is read-only.",
+  "IDS_FolderInPlace": "\"%s\" is a folder, not a file."}
 STRINGS = {
  "TfrmVeltoraStudioMain": {"IDS_SelectFileName": "Select file name...", "IDS_AllFiles": "All Files",
    "IDS_ProjectFiles": "Veltora Studio Project Files", "IDS_PlayFiles": "Veltora Studio Play Files",
-   "IDS_CannotCreateFolder": "Cannot create the folder \"%s\"."},
+   "IDS_CannotCreateFolder": "Cannot create the folder \"%s\".",
+   "IDS_TemplatesNotSaved": "The templates cannot be saved to \"%s\".",
+   "IDS_SettingsNotSaved": "The settings cannot be saved to \"%s\".", **WRITE_REFUSALS},
  "TfrmVLRTFEditor": {"IDS_SelectFileName": "Select file name..."},
 }
