@@ -1,5 +1,6 @@
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
@@ -64,17 +65,12 @@ bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error
     return true;
 }
 
-QString BitmapCodecFilter()
+QString BitmapCodecFilter(const QString &AllImages)
 {
-    QStringList patterns, entries;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString p = QStringLiteral("*.") + QString::fromLatin1(format);
-        patterns << p;
-        entries << QStringLiteral("%1 (%2)|%2").arg(QString::fromLatin1(format.toUpper()), p);
-    }
-    return QStringLiteral("All images (%1)|%2|")
-                   .arg(patterns.join(QStringLiteral("; ")), patterns.join(QLatin1Char(';'))) +
-           entries.join(QLatin1Char('|'));
+    const QStringList patterns = ImageFilePatterns();
+    QStringList entries{FileFilterEntry(AllImages, patterns)};
+    for (const QString &p : patterns) entries << FileFilterEntry(p.mid(2).toUpper(), {p});
+    return entries.join(QLatin1Char('|'));
 }
 
 // ---- the built-in images ------------------------------------------------------------------
@@ -226,7 +222,7 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
         TFileDialogRequest request;
         request.Parent = this;
         request.Title = text("IDS_8", "Select an image file...");
-        request.Filter = BitmapCodecFilter();
+        request.Filter = BitmapCodecFilter(text("IDS_AllImages", "All images"));
         const QString file = RunFileDialog(request);
         if (!file.isEmpty()) AddBitmapFromFile(file);
     });
@@ -596,7 +592,7 @@ void TfrmVeltoraEditMultiResBmp::SelectImageFile(TFrameMultiResBitmapItem *Row)
     TFileDialogRequest request;
     request.Parent = this;
     request.Title = text("IDS_8", "Select an image file...");
-    request.Filter = BitmapCodecFilter();
+    request.Filter = BitmapCodecFilter(text("IDS_AllImages", "All images"));
     request.FileName = Row->Item ? FFileNames.value(Row->Item) : QString();
     const QString file = RunFileDialog(request);
     if (!file.isEmpty()) {

@@ -103,8 +103,9 @@ private:
 bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error = nullptr);
 constexpr qint64 MaxImageFileBytes = 64LL * 1024 * 1024;
 constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
-// The open dialog's filter of the images this system reads.
-QString BitmapCodecFilter();
+// The open dialog's filter of the images this system reads: all of them (described by
+// AllImages), then each format.
+QString BitmapCodecFilter(const QString &AllImages);
 
 // Edits a copy of Bitmap; on OK assigns it back and answers true. Form, when given,
 // is brought to the front afterwards.

@@ -8,6 +8,7 @@
 #include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipList.h"
 
+#include "app/FileFilters.h"
 #include "app/FilePaths.h"
 #include "app/StudioDialogs.h"
 #include "app/_VeltoraMessageDlg.h"
@@ -34,7 +35,8 @@ TFileDialogRequest TfrmVeltoraStudioMain::FileDialogRequest(TFileDialogRequest::
     r.Kind = Kind;
     r.Parent = this;
     r.Title = Text("IDS_SelectFileName", "Select file name...");
-    r.Filter = QStringLiteral("%1 (*.%2)|*.%2|%3 (*.*)|*.*").arg(Files, Suffix, Text("IDS_AllFiles", "All Files"));
+    r.Filter = FileFilterEntry(Files, {QStringLiteral("*.") + Suffix}) + QLatin1Char('|') +
+               FileFilterEntry(Text("IDS_AllFiles", "All Files"), {QStringLiteral("*.*")});
     if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = Suffix;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "pages/design/BitmapRowEditor.h"
 
 #include "app/ActionHints.h"
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioShell.h"
@@ -47,15 +48,6 @@ TBitmap *targetBitmap()
     return prop ? qobject_cast<TBitmap *>(GetObjectProp(t.Owner, *prop)) : nullptr;
 }
 
-// Every image format Qt reads, as one "Description|*.a;*.b|All Files (*.*)|*.*" filter.
-QString imageFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString all = patterns.join(QLatin1Char(';'));
-    return QStringLiteral("Images (%1)|%1|All Files (*.*)|*.*").arg(all);
-}
 } // namespace
 
 namespace Veltora::Studio {
@@ -87,7 +79,8 @@ void BitmapRowEditor::loadFile()
     request.Kind = TFileDialogRequest::Open;
     request.Parent = m_popupBitmapEditor->parentWidget()->window();
     request.Title = ShortHint(m_shell.action(Command::BitmapEditorLoadFile)->toolTip());
-    request.Filter = imageFilter();
+    request.Filter = FileFilterEntry(m_shell.text("IDS_Images", "Images"), ImageFilePatterns()) + QLatin1Char('|') +
+                     FileFilterEntry(m_shell.text("IDS_AllFiles", "All Files"), {QStringLiteral("*.*")});
     const QString file = RunFileDialog(request);
     if (file.isEmpty()) return;
     m_shell.runCommand([&] {
