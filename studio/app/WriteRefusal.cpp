@@ -29,7 +29,7 @@ TWriteRefusal WriteRefusalOf(const QString &FileName)
     return TWriteRefusal::Unknown;
 }
 
-QString WriteRefusalText(TqvCustomLang *Lang, const QString &FileName)
+QString WriteRefusalText(TqvCustomLang *Lang, const QString &FileName, const QString &SystemReason)
 {
     const QFileInfo file(FileName);
     const auto text = [Lang](const char *Key, const char *English, const QString &Path) {
@@ -47,5 +47,5 @@ QString WriteRefusalText(TqvCustomLang *Lang, const QString &FileName)
         return text("IDS_FolderInPlace", "\"%s\" is a folder, not a file.", file.absoluteFilePath());
     case TWriteRefusal::Unknown: break;
     }
-    return QString();
+    return SystemReason;
 }

@@ -21,5 +21,6 @@ TWriteRefusal WriteRefusalOf(const QString &FileName);
 
 // That reason as a sentence of Lang's form in its active language (the keys
 // "IDS_FolderMissing", "IDS_FolderReadOnly", "IDS_FileReadOnly", "IDS_FolderInPlace"),
-// naming the folder or file; "" when the reason is unknown.
-QString WriteRefusalText(TqvCustomLang *Lang, const QString &FileName);
+// naming the folder or file; when the file system shows none, SystemReason (the system's
+// own words, which Qt's translation gives for the usual failures).
+QString WriteRefusalText(TqvCustomLang *Lang, const QString &FileName, const QString &SystemReason = QString());

@@ -6,6 +6,7 @@
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WriteRefusal.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "common/_VeltoraCommonUtils.h"
@@ -19,6 +20,7 @@
 #include "richtext/_VeltoraEditParaStyle.h"
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/formats/RichTextFileFormat.h"
+#include "rtl/FileWrite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -827,14 +829,20 @@ void TfrmVLRTFEditor::SaveToFile()
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);
     if (file.isEmpty()) return;
+    const auto report = [this, &file](const QString &Why) {
+        OurMessageDialog(text("IDS_5", "The file \"%s\" cannot be saved.").replace(QStringLiteral("%s"), file) +
+                                 QLatin1Char('\n') + Why,
+                         TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+    };
     try {
         // Atomic: a failed write leaves the file as it was.
         SaveRichTextFile(rve->document(), file);
+    } catch (const EFileWriteError &e) {
+        // The reason in the studio's language; the writer's English words go to the log.
+        qCWarning(lcRTFEditor).noquote() << e.Message();
+        report(WriteRefusalText(Lang, file, e.Reason()));
     } catch (const std::exception &e) {
-        OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("The file \"%s\" cannot be saved."))
-                                         .replace(QStringLiteral("%s"), file) +
-                                 QLatin1Char('\n') + QString::fromUtf8(e.what()),
-                         TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        report(QString::fromUtf8(e.what()));
     }
 }
 

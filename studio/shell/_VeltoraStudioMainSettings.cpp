@@ -26,6 +26,7 @@
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 #include "qvVerbalixDispatcher.h"
+#include "rtl/FileWrite.h"
 
 #include <QAction>
 #include <QDir>
@@ -198,10 +199,13 @@ void TfrmVeltoraStudioMain::Private::saveSettingsAndTemplates()
         addReason(q.Text("IDS_CannotCreateFolder", "Cannot create the folder \"%s\".")
                           .replace(QStringLiteral("%s"), QDir::toNativeSeparators(folder)));
     const auto attempt = [&](const QString &File, const QString &NotSaved, const std::function<void()> &Save) {
-        QString failure;
+        QString failure, systemReason;
         try {
             Save();
             return;
+        } catch (const EFileWriteError &e) {
+            failure = e.Message();
+            systemReason = e.Reason();
         } catch (const Exception &e) {
             failure = e.Message();
         } catch (const std::exception &e) {
@@ -209,7 +213,7 @@ void TfrmVeltoraStudioMain::Private::saveSettingsAndTemplates()
         }
         qCWarning(lcStudioSettings).noquote() << failure;
         notSaved.append(QString(NotSaved).replace(QStringLiteral("%s"), QDir::toNativeSeparators(File)));
-        if (folderMade) addReason(WriteRefusalText(q.Lang, File));
+        if (folderMade) addReason(WriteRefusalText(q.Lang, File, systemReason));
     };
     const QString templates = GetTemplatesFileName(), settings = GetAppSettingsFileName();
     attempt(templates, q.Text("IDS_TemplatesNotSaved", "The templates cannot be saved to \"%s\"."),

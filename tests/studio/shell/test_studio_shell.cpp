@@ -21,6 +21,7 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
+#include "richtext/_VeltoraRTFEditor.h"
 #include "rtl/DateUtils.h"
 #include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -778,6 +779,46 @@ TEST_F(MainWindow, OpenMergeSaveAsAndFailedSave)
     EXPECT_EQ(answers.Captions, QStringList{"Error"});
     EXPECT_EQ(w->CurrentProjectName(), dir + "/saved.vlproj");
     EXPECT_TRUE(w->ProjectChanged());
+}
+
+TEST_F(MainWindow, AFileThatCannotBeSavedIsReportedInTheLanguage)
+{
+    // Saving the project and the rich-text editor's Save into a read-only folder: the
+    // file and the reason in German, not the writer's "Cannot create file ...".
+    const QString dir = TestSupport::NewTempDir();
+    auto w = newMainWindow();
+    w->SaveProject(dir + "/p.vlproj", false);
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    TfrmVLRTFEditor editor;
+    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+    const struct
+    {
+        const char *Name, *File;
+        std::function<void()> Save;
+    } saves[] = {
+            {"project Save", "/p.vlproj",
+             [&] {
+                 w->SetProjectChanged(true);
+                 w->action(Command::FileSave)->trigger();
+             }},
+            {"rich text Save", "/doc.rtf", [&] { editor.acRTFEditorSaveToFile->trigger(); }},
+    };
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.Name);
+        FileAnswer target(dir + s.File);
+        MessageAnswers answers({mrOk});
+        {
+            const HeldToFilePermissions asAUser;
+            s.Save();
+        }
+        EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.\n"
+                                                            "Der Ordner \"%2\" ist schreibgeschützt.")
+                                                     .arg(dir + s.File, dir)});
+    }
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(w->ProjectChanged());
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    w->SetProjectChanged(false);
 }
 
 TEST_F(MainWindow, ExportsByNameCheckTheWindow)
