@@ -43,24 +43,28 @@ const char *const TfrmVeltoraEditMultiResBmp::RepoImageNames[6] = {"Lamp", "Help
 
 // ---- files ------------------------------------------------------------------------------
 
-bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error)
+bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error, TqvCustomLang *Lang)
 {
     const auto fail = [Error](const QString &Why) {
         if (Error) *Error = Why;
         return false;
     };
+    const auto reason = [Lang](const char *Key, const char *English) {
+        return StudioText(Lang, QLatin1String(Key), QLatin1String(English));
+    };
     const QFileInfo info(FileName);
     // Devices, pipes and folders would block or mislead the reader.
-    if (FileName.isEmpty() || !info.isFile()) return fail(QStringLiteral("not a regular file"));
-    if (info.size() > MaxImageFileBytes) return fail(QStringLiteral("the file is too large"));
+    if (FileName.isEmpty() || !info.isFile()) return fail(reason("IDS_NotARegularFile", "not a regular file"));
+    if (info.size() > MaxImageFileBytes) return fail(reason("IDS_FileTooLarge", "the file is too large"));
     QImageReader reader(FileName);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
-        return fail(QStringLiteral("the picture has too many pixels"));
+        return fail(reason("IDS_TooManyPixels", "the picture has too many pixels"));
     QImage image = reader.read();
+    // The reader's reason is Qt's, in the studio's language.
     if (image.isNull()) return fail(reader.errorString());
     if (qint64(image.width()) * image.height() > MaxImagePixels)
-        return fail(QStringLiteral("the picture has too many pixels"));
+        return fail(reason("IDS_TooManyPixels", "the picture has too many pixels"));
     Image = image;
     return true;
 }
@@ -469,7 +473,7 @@ bool TfrmVeltoraEditMultiResBmp::UpdateItemBitmapFromFile(QListWidgetItem *ListI
     if (!QFileInfo::exists(FileName)) return false;
     QImage image;
     QString error;
-    if (!LoadImageFileChecked(FileName, image, &error)) {
+    if (!LoadImageFileChecked(FileName, image, &error, Lang)) {
         qCInfo(lcBitmapEditor) << "image not loaded:" << FileName << error;
         if (Report)
             OurErrorDlgNoAsk(text("IDS_10", "The file \"%s\" cannot be used as an image: ")

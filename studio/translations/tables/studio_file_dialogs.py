@@ -1,6 +1,6 @@
 # The titles and file types of the studio's own file dialogs (Qt's texts in them come
-# from Qt's translations), and the files that cannot be written at close, with the
-# reason the file system gives.
+# from Qt's translations), the files that cannot be written, with the reason the file
+# system gives, and the pictures and texts that cannot be read.
 T = {
  "Select file name...": ("Dateinamen wählen...", "Выберите имя файла...", "Seleccione el nombre del archivo..."),
  "All Files": ("Alle Dateien", "Все файлы", "Todos los archivos"),
@@ -26,6 +26,14 @@ T = {
  "The folder \"%s\" is read-only.": ("Der Ordner \"%s\" ist schreibgeschützt.", "Папка \"%s\" доступна только для чтения.", "La carpeta \"%s\" es de solo lectura."),
  "The file \"%s\" is read-only.": ("Die Datei \"%s\" ist schreibgeschützt.", "Файл \"%s\" доступен только для чтения.", "El archivo \"%s\" es de solo lectura."),
  "\"%s\" is a folder, not a file.": ("\"%s\" ist ein Ordner, keine Datei.", "\"%s\" — это папка, а не файл.", "\"%s\" es una carpeta, no un archivo."),
+ "\"%s\" is not a file.": ("\"%s\" ist keine Datei.", "\"%s\" не является файлом.", "\"%s\" no es un archivo."),
+ "The picture \"%s\" is too large (%d x %d pixels).": ("Das Bild \"%s\" ist zu groß (%d x %d Pixel).", "Изображение \"%s\" слишком велико (%d x %d пикселей).", "La imagen \"%s\" es demasiado grande (%d x %d píxeles)."),
+ "The file \"%s\" could not be read as a picture: %s": ("Die Datei \"%s\" konnte nicht als Bild gelesen werden: %s", "Не удалось прочитать файл \"%s\" как изображение: %s", "No se pudo leer el archivo \"%s\" como imagen: %s"),
+ "not a regular file": ("keine gewöhnliche Datei", "это не обычный файл", "no es un archivo normal"),
+ "the file is too large": ("die Datei ist zu groß", "файл слишком велик", "el archivo es demasiado grande"),
+ "the picture has too many pixels": ("das Bild hat zu viele Pixel", "в изображении слишком много пикселей", "la imagen tiene demasiados píxeles"),
+ "The compile service sent no playable file; nothing was written.": ("Der Kompilierdienst hat keine abspielbare Datei gesendet; es wurde nichts geschrieben.", "Служба компиляции не прислала воспроизводимый файл; ничего не записано.", "El servicio de compilación no envió ningún archivo reproducible; no se escribió nada."),
+ "The project text could not be loaded.": ("Der Projekttext konnte nicht geladen werden.", "Не удалось загрузить текст проекта.", "No se pudo cargar el texto del proyecto."),
 }
 # Why a write was refused (app/WriteRefusal.h), for each form that names it.
 WRITE_REFUSALS = {"IDS_FolderMissing": "The folder \"%s\" does not exist.",
@@ -38,12 +46,17 @@ STRINGS = {
    "IDS_CannotCreateFolder": "Cannot create the folder \"%s\".",
    "IDS_TemplatesNotSaved": "The templates cannot be saved to \"%s\".",
    "IDS_SettingsNotSaved": "The settings cannot be saved to \"%s\".",
-   "IDS_FileNotSaved": "The file \"%s\" cannot be saved.", **WRITE_REFUSALS},
+   "IDS_FileNotSaved": "The file \"%s\" cannot be saved.", **WRITE_REFUSALS,
+   "IDS_NotAFile": "\"%s\" is not a file.", "IDS_PictureTooLarge": "The picture \"%s\" is too large (%d x %d pixels).",
+   "IDS_NotAPicture": "The file \"%s\" could not be read as a picture: %s",
+   "IDS_NoPlayableFile": "The compile service sent no playable file; nothing was written.",
+   "IDS_ProjectTextNotLoaded": "The project text could not be loaded."},
  "TfrmVLRTFEditor": {"IDS_SelectFileName": "Select file name...", "IDS_RtfFiles": "Rich Text Format Files",
    "IDS_DocxFiles": "Microsoft Word Files", "IDS_RvfFiles": "RichView Format Files", "IDS_HtmlFiles": "HTML Files",
    "IDS_TextFiles": "Text Files", "IDS_AllFiles": "All Files", "IDS_Pictures": "Pictures", **WRITE_REFUSALS},
  "TfrmVeltoraAudioSettings": {"IDS_WavFiles": "Waveform Audio File", "IDS_WmaFiles": "Windows Media Audio File",
    "IDS_Mp3Files": "MP3 File", "IDS_M4aFiles": "MPEG-4 Audio Files", "IDS_CafFiles": "Core Audio File",
    "IDS_AllSupportedFiles": "All Supported Files"},
- "TfrmVeltoraEditMultiResBmp": {"IDS_AllImages": "All images"},
+ "TfrmVeltoraEditMultiResBmp": {"IDS_AllImages": "All images", "IDS_NotARegularFile": "not a regular file",
+   "IDS_FileTooLarge": "the file is too large", "IDS_TooManyPixels": "the picture has too many pixels"},
 }

@@ -1,7 +1,8 @@
 // Every file dialog of the studio, opened as its user opens it, in the four languages:
 // its title and the descriptions of its file types are in the studio's language, while
 // the patterns ("*.wav") stay as they are. Only the project dialogs followed the
-// language; the others showed "Waveform Audio File", "All images", "Pictures", ...
+// language; the others showed "Waveform Audio File", "All images", "Pictures", ... And
+// a picture chosen that cannot be used is reported in the language too.
 #include "TestSupport.h"
 
 #include "../list_and_play/StudioTestSupport.h"
@@ -18,6 +19,8 @@
 #include "rtl/TypInfo.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -212,5 +215,42 @@ TEST(FileDialogTexts, TitlesAndFileTypesAreInTheStudiosLanguage)
         }
     }
     w->VerbalixDispatcher1->SetActiveLanguage(1);
+    w->SetProjectChanged(false);
+}
+
+TEST(FileDialogTexts, APictureThatCannotBeUsedIsReportedInTheLanguage)
+{
+    QDir().mkpath(GetAppStorageFolder());
+    const QString dir = TestSupport::NewTempDir();
+    const QString text = dir + QStringLiteral("/notes.png");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0);
+    f.close();
+    auto w = NewStudioWindow();
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    const auto messagesFor = [](const QString &File, const std::function<void()> &Open) {
+        FileAnswer answer(File);
+        MessageAnswers answers(mrOk);
+        Open();
+        return answers.Texts;
+    };
+    const auto bitmapRow = [&] { openBitmapRow(*w); };
+    EXPECT_EQ(messagesFor(dir, bitmapRow), QStringList{"\"" + dir + "\" ist keine Datei."});
+    // The reader's reason is Qt's, in German too.
+    const QStringList unread = messagesFor(text, bitmapRow);
+    ASSERT_EQ(unread.size(), 1);
+    const QString prefix = "Die Datei \"" + text + "\" konnte nicht als Bild gelesen werden: ";
+    EXPECT_TRUE(unread[0].startsWith(prefix)) << unread[0].toStdString();
+    const auto readersReason = [&text] {
+        QImageReader reader(text);
+        reader.read();
+        return reader.errorString();
+    };
+    EXPECT_EQ(unread[0].mid(prefix.size()), readersReason());
+    TfrmVeltoraEditMultiResBmp editor;
+    EXPECT_EQ(messagesFor(dir, [&] { editor.ActionBitmapItemAdd->trigger(); }),
+              QStringList{"Die Datei \"" + dir + "\" kann nicht als Bild verwendet werden: keine gewöhnliche Datei"});
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    EXPECT_NE(unread[0].mid(prefix.size()), readersReason());
     w->SetProjectChanged(false);
 }
