@@ -31,12 +31,15 @@ TVerbalixDispatcher *StudioDispatcher() { return dispatcher; }
 
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher) { dispatcher = Dispatcher; }
 
+TqvCustomLang *StudioMainLang()
+{
+    QObject *main = dispatcher ? dispatcher->parent() : nullptr;
+    return main ? main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void LinkToStudioMainLang(TVerbalixLinked *Lang)
 {
-    if (dispatcher)
-        if (QObject *main = dispatcher->parent())
-            if (auto *common = main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly))
-                Lang->SetCommonContainer(common);
+    if (TqvCustomLang *common = StudioMainLang()) Lang->SetCommonContainer(common);
 }
 
 void LoadStudioFormTranslations(QObject *Form, TqvCustomLang *Lang)

@@ -24,6 +24,10 @@ class TVerbalixLinked;
 TVerbalixDispatcher *StudioDispatcher();
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher);
 
+// The main window's translation component, for texts of the studio that belong to no
+// form of their own; null while forms are built for design work.
+TqvCustomLang *StudioMainLang();
+
 // Links Lang to the main window's translation component (its common container) when
 // the studio's dispatcher is set.
 void LinkToStudioMainLang(TVerbalixLinked *Lang);

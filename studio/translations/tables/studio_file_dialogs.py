@@ -4,6 +4,7 @@
 T = {
  "Select file name...": ("Dateinamen wählen...", "Выберите имя файла...", "Seleccione el nombre del archivo..."),
  "All Files": ("Alle Dateien", "Все файлы", "Todos los archivos"),
+ "Folder": ("Ordner", "Папка", "Carpeta"),
  "Veltora Studio Project Files": ("Veltora-Studio-Projektdateien", "Файлы проектов Veltora Studio", "Archivos de proyecto de Veltora Studio"),
  "Veltora Studio Play Files": ("Veltora-Studio-Wiedergabedateien", "Файлы воспроизведения Veltora Studio", "Archivos de reproducción de Veltora Studio"),
  "Waveform Audio File": ("Waveform-Audiodatei", "Звуковой файл Waveform", "Archivo de audio Waveform"),
@@ -42,7 +43,7 @@ WRITE_REFUSALS = {"IDS_FolderMissing": "The folder \"%s\" does not exist.",
 STRINGS = {
  "TfrmVeltoraStudioMain": {"IDS_SelectFileName": "Select file name...", "IDS_AllFiles": "All Files",
    "IDS_ProjectFiles": "Veltora Studio Project Files", "IDS_PlayFiles": "Veltora Studio Play Files",
-   "IDS_Images": "Images",
+   "IDS_Images": "Images", "IDS_Folder": "Folder",
    "IDS_CannotCreateFolder": "Cannot create the folder \"%s\".",
    "IDS_TemplatesNotSaved": "The templates cannot be saved to \"%s\".",
    "IDS_SettingsNotSaved": "The settings cannot be saved to \"%s\".",
