@@ -33,12 +33,16 @@ bool CommitSaveFile(QSaveFile &File, QString *Reason)
     return false;
 }
 
+EFileWriteError::EFileWriteError(const QString &FileName, const QString &Reason)
+    : EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, Reason).trimmed()), FFileName(FileName),
+      FReason(Reason)
+{}
+
 void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool FollowLinks)
 {
     // Only the link goes: the file it pointed at is never touched.
     if (!FollowLinks && QFileInfo(FileName).isSymLink() && !QFile::remove(FileName))
-        throw EFileError(
-                QStringLiteral("Cannot create file \"%1\". It is a link that cannot be replaced.").arg(FileName));
+        throw EFileWriteError(FileName, QStringLiteral("It is a link that cannot be replaced."));
     QSaveFile file(FileName);
     QString reason;
     errno = 0;
@@ -52,7 +56,7 @@ void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool 
     } else {
         reason = failureReason(file, errno);
     }
-    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
+    throw EFileWriteError(FileName, reason);
 }
 
 namespace {

@@ -1,10 +1,26 @@
 #pragma once
 // Writing files so that a write cut short never destroys the previous file.
 
+#include "rtl/SysUtils.h"
+
 #include <QString>
 
 class QByteArray;
 class QSaveFile;
+
+// A file that could not be written. The message names the file and the reason; both are
+// kept apart too, so that a program can word the failure in its user's language.
+class EFileWriteError : public EFileError
+{
+public:
+    EFileWriteError(const QString &FileName, const QString &Reason);
+    const QString &FileName() const { return FFileName; }
+    // The system's reason ("Permission denied", as Qt words it), "" when none is known.
+    const QString &Reason() const { return FReason; }
+
+private:
+    QString FFileName, FReason;
+};
 
 // Flushes File and commits it only when every byte reached the disk: QSaveFile's own
 // commit() puts a file in place whose last write failed (a full disk, a size limit).
@@ -14,7 +30,7 @@ bool CommitSaveFile(QSaveFile &File, QString *Reason = nullptr);
 
 // Writes Bytes to FileName through a temporary file renamed over it, so that a write
 // cut short (a full disk, a size limit, a crash) leaves the previous file whole.
-// EFileError names the file and the system's reason. With FollowLinks false a symbolic
+// EFileWriteError names the file and the system's reason. With FollowLinks false a symbolic
 // link in FileName's place is replaced, never written through.
 void WriteFileAtomically(const QString &FileName, const QByteArray &Bytes, bool FollowLinks = true);
 

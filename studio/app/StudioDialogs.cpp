@@ -2,6 +2,7 @@
 
 #include "app/DeferredRequests.h"
 #include "app/StudioHostWindow.h"
+#include "app/StudioText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -143,12 +144,14 @@ QString withUsableSuffix(const QString &Name, const QString &Suffix)
 // a file whose name says nothing, on the main thread, and some files never answer a
 // read (/proc/kmsg, which root may open): the dialog, and the studio with it, would
 // wait for good. A file one of the dialog's own file types names is of that type
-// ("Veltora Studio Project Files", in the studio's language).
+// ("Veltora Studio Project Files", in the studio's language); a folder is one in the
+// studio's language too (Qt's translations lack that word for some languages).
 class TNameOnlyFileIconProvider final : public QFileIconProvider
 {
 public:
     // NameFilters as Qt's dialog takes them ("Description (*.ext *.ext2)").
     explicit TNameOnlyFileIconProvider(const QStringList &NameFilters)
+        : FFolderType(StudioText(StudioMainLang(), QStringLiteral("IDS_Folder"), QStringLiteral("Folder")))
     {
         for (const QString &filter : NameFilters) {
             const int open = filter.lastIndexOf(QLatin1Char('('));
@@ -168,6 +171,7 @@ public:
     }
     QString type(const QFileInfo &Info) const override
     {
+        if (Info.isDir() && !Info.isRoot()) return FFolderType;
         if (!Info.isFile()) return QFileIconProvider::type(Info);
         for (const TOwnType &own : FOwnTypes)
             if (QDir::match(own.Patterns, Info.fileName())) return own.Description;
@@ -186,6 +190,7 @@ private:
         QStringList Patterns;
     };
     QList<TOwnType> FOwnTypes;
+    QString FFolderType;
     QMimeDatabase FMimeTypes;
 };
 

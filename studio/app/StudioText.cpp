@@ -6,22 +6,40 @@
 #include "qvVerbalixDispatcher.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
 QPointer<TVerbalixDispatcher> dispatcher;
 }
 
+QString FillText(const QString &Pattern, const QStringList &Args)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+    QString text = Pattern;
+    qsizetype from = 0;
+    for (const QString &a : Args) {
+        const qsizetype at = text.indexOf(placeholder, from);
+        if (at < 0) break;
+        text.replace(at, 2, a);
+        from = at + a.size();
+    }
+    return text;
+}
+
 TVerbalixDispatcher *StudioDispatcher() { return dispatcher; }
 
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher) { dispatcher = Dispatcher; }
 
+TqvCustomLang *StudioMainLang()
+{
+    QObject *main = dispatcher ? dispatcher->parent() : nullptr;
+    return main ? main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void LinkToStudioMainLang(TVerbalixLinked *Lang)
 {
-    if (dispatcher)
-        if (QObject *main = dispatcher->parent())
-            if (auto *common = main->findChild<TqvCustomLang *>(QString(), Qt::FindDirectChildrenOnly))
-                Lang->SetCommonContainer(common);
+    if (TqvCustomLang *common = StudioMainLang()) Lang->SetCommonContainer(common);
 }
 
 void LoadStudioFormTranslations(QObject *Form, TqvCustomLang *Lang)

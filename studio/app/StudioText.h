@@ -11,6 +11,10 @@ inline QString StudioText(TqvCustomLang *Lang, const QString &Key, const QString
     return text.isEmpty() ? English : text;
 }
 
+// Pattern (a text looked up by key: "Selected: %s (ID: %s)") with its "%s" and "%d"
+// filled by Args in order; a value is never read as a placeholder itself.
+QString FillText(const QString &Pattern, const QStringList &Args);
+
 class QObject;
 class TVerbalixDispatcher;
 class TVerbalixLinked;
@@ -19,6 +23,10 @@ class TVerbalixLinked;
 // (null while forms are built for design work).
 TVerbalixDispatcher *StudioDispatcher();
 void SetStudioDispatcher(TVerbalixDispatcher *Dispatcher);
+
+// The main window's translation component, for texts of the studio that belong to no
+// form of their own; null while forms are built for design work.
+TqvCustomLang *StudioMainLang();
 
 // Links Lang to the main window's translation component (its common container) when
 // the studio's dispatcher is set.

@@ -1,5 +1,6 @@
 #include "editors/_VeltoraAudioSettings.h"
 
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioText.h"
@@ -30,10 +31,21 @@
 
 Q_LOGGING_CATEGORY(lcAudioDialog, "veltora.studio.audio")
 
-const char *const TfrmVeltoraAudioSettings::AudioFileFilter =
-        "Waveform Audio File (*.wav)|*.wav|Windows Media Audio File (*.wma)|*.wma|MP3 File (*.mp3)|*.mp3|"
-        "MPEG-4 Audio Files (*.m4a)|*.m4a|Core Audio File (*.caf)|*.caf|"
-        "All Supported Files (*.wav; *.wma; *.mp3; *.m4a; *.caf)|*.wav;*.wma;*.mp3;*.m4a;*.caf";
+QString TfrmVeltoraAudioSettings::AudioFileFilter(TqvCustomLang *Lang)
+{
+    const auto entry = [Lang](const char *Key, const char *English, const QStringList &Patterns) {
+        return FileFilterEntry(StudioText(Lang, QLatin1String(Key), QLatin1String(English)), Patterns);
+    };
+    const QStringList all = {QStringLiteral("*.wav"), QStringLiteral("*.wma"), QStringLiteral("*.mp3"),
+                             QStringLiteral("*.m4a"), QStringLiteral("*.caf")};
+    return QStringList{entry("IDS_WavFiles", "Waveform Audio File", {all[0]}),
+                       entry("IDS_WmaFiles", "Windows Media Audio File", {all[1]}),
+                       entry("IDS_Mp3Files", "MP3 File", {all[2]}),
+                       entry("IDS_M4aFiles", "MPEG-4 Audio Files", {all[3]}),
+                       entry("IDS_CafFiles", "Core Audio File", {all[4]}),
+                       entry("IDS_AllSupportedFiles", "All Supported Files", all)}
+            .join(QLatin1Char('|'));
+}
 
 namespace {
 TAudioDialogEngines &engines()
@@ -318,7 +330,7 @@ void TfrmVeltoraAudioSettings::loadClicked()
     TFileDialogRequest request;
     request.Parent = this;
     request.Title = StudioText(Lang, QStringLiteral("IDS_4"), QStringLiteral("Select an audio file..."));
-    request.Filter = QString::fromLatin1(AudioFileFilter);
+    request.Filter = AudioFileFilter(Lang);
     request.FilterIndex = FFilterIndex;
     request.ChosenFilterIndex = &FFilterIndex;
     const QString file = RunFileDialog(request);
@@ -327,7 +339,7 @@ void TfrmVeltoraAudioSettings::loadClicked()
 
 bool TfrmVeltoraAudioSettings::LoadAudioFile(const QString &FileName)
 {
-    if (const int entry = AudioFilterIndexForFile(QString::fromLatin1(AudioFileFilter), FileName)) FFilterIndex = entry;
+    if (const int entry = AudioFilterIndexForFile(AudioFileFilter(Lang), FileName)) FFilterIndex = entry;
     const QFileInfo info(FileName);
     QFile file(FileName);
     QString error;

@@ -18,13 +18,15 @@ class QSlider;
 class QTabWidget;
 class QTimer;
 class TToolTipAudio;
+class TqvCustomLang;
 
 class TfrmVeltoraAudioSettings final : public TfrmVLDialogTemplate
 {
     Q_OBJECT
 public:
-    // The file dialog's filter, entries counted from 1 as the settings keep them.
-    static const char *const AudioFileFilter;
+    // The file dialog's filter with the file types in Lang's language (English without
+    // Lang), entries counted from 1 as the settings keep them.
+    static QString AudioFileFilter(TqvCustomLang *Lang);
 
     explicit TfrmVeltoraAudioSettings(QWidget *parent = nullptr);
     ~TfrmVeltoraAudioSettings() override;

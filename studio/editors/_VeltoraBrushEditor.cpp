@@ -1,5 +1,6 @@
 #include "editors/_VeltoraBrushEditor.h"
 
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
@@ -682,14 +683,11 @@ void TBrushDesigner::UpdateBitmapPreview()
 void TBrushDesigner::SelectBitmap()
 {
     if (!FCurrentBrush) return;
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     TFileDialogRequest request;
     request.Parent = this;
     request.Title = StudioText(Lang, QStringLiteral("IDS_1"), QStringLiteral("Select an image file..."));
-    request.Filter = StudioText(Lang, QStringLiteral("IDS_2"), QStringLiteral("Images")) + QStringLiteral(" (") +
-                     patterns.join(QLatin1Char(' ')) + QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
+    request.Filter =
+            FileFilterEntry(StudioText(Lang, QStringLiteral("IDS_2"), QStringLiteral("Images")), ImageFilePatterns());
     const QString file = RunFileDialog(request);
     if (file.isEmpty()) return;
     QImageReader reader(file);

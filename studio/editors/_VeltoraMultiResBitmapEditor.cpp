@@ -1,5 +1,6 @@
 #include "editors/_VeltoraMultiResBitmapEditor.h"
 
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
@@ -42,39 +43,38 @@ const char *const TfrmVeltoraEditMultiResBmp::RepoImageNames[6] = {"Lamp", "Help
 
 // ---- files ------------------------------------------------------------------------------
 
-bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error)
+bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error, TqvCustomLang *Lang)
 {
     const auto fail = [Error](const QString &Why) {
         if (Error) *Error = Why;
         return false;
     };
+    const auto reason = [Lang](const char *Key, const char *English) {
+        return StudioText(Lang, QLatin1String(Key), QLatin1String(English));
+    };
     const QFileInfo info(FileName);
     // Devices, pipes and folders would block or mislead the reader.
-    if (FileName.isEmpty() || !info.isFile()) return fail(QStringLiteral("not a regular file"));
-    if (info.size() > MaxImageFileBytes) return fail(QStringLiteral("the file is too large"));
+    if (FileName.isEmpty() || !info.isFile()) return fail(reason("IDS_NotARegularFile", "not a regular file"));
+    if (info.size() > MaxImageFileBytes) return fail(reason("IDS_FileTooLarge", "the file is too large"));
     QImageReader reader(FileName);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
-        return fail(QStringLiteral("the picture has too many pixels"));
+        return fail(reason("IDS_TooManyPixels", "the picture has too many pixels"));
     QImage image = reader.read();
+    // The reader's reason is Qt's, in the studio's language.
     if (image.isNull()) return fail(reader.errorString());
     if (qint64(image.width()) * image.height() > MaxImagePixels)
-        return fail(QStringLiteral("the picture has too many pixels"));
+        return fail(reason("IDS_TooManyPixels", "the picture has too many pixels"));
     Image = image;
     return true;
 }
 
-QString BitmapCodecFilter()
+QString BitmapCodecFilter(const QString &AllImages)
 {
-    QStringList patterns, entries;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString p = QStringLiteral("*.") + QString::fromLatin1(format);
-        patterns << p;
-        entries << QStringLiteral("%1 (%2)|%2").arg(QString::fromLatin1(format.toUpper()), p);
-    }
-    return QStringLiteral("All images (%1)|%2|")
-                   .arg(patterns.join(QStringLiteral("; ")), patterns.join(QLatin1Char(';'))) +
-           entries.join(QLatin1Char('|'));
+    const QStringList patterns = ImageFilePatterns();
+    QStringList entries{FileFilterEntry(AllImages, patterns)};
+    for (const QString &p : patterns) entries << FileFilterEntry(p.mid(2).toUpper(), {p});
+    return entries.join(QLatin1Char('|'));
 }
 
 // ---- the built-in images ------------------------------------------------------------------
@@ -226,7 +226,7 @@ TfrmVeltoraEditMultiResBmp::TfrmVeltoraEditMultiResBmp(QWidget *parent)
         TFileDialogRequest request;
         request.Parent = this;
         request.Title = text("IDS_8", "Select an image file...");
-        request.Filter = BitmapCodecFilter();
+        request.Filter = BitmapCodecFilter(text("IDS_AllImages", "All images"));
         const QString file = RunFileDialog(request);
         if (!file.isEmpty()) AddBitmapFromFile(file);
     });
@@ -473,7 +473,7 @@ bool TfrmVeltoraEditMultiResBmp::UpdateItemBitmapFromFile(QListWidgetItem *ListI
     if (!QFileInfo::exists(FileName)) return false;
     QImage image;
     QString error;
-    if (!LoadImageFileChecked(FileName, image, &error)) {
+    if (!LoadImageFileChecked(FileName, image, &error, Lang)) {
         qCInfo(lcBitmapEditor) << "image not loaded:" << FileName << error;
         if (Report)
             OurErrorDlgNoAsk(text("IDS_10", "The file \"%s\" cannot be used as an image: ")
@@ -596,7 +596,7 @@ void TfrmVeltoraEditMultiResBmp::SelectImageFile(TFrameMultiResBitmapItem *Row)
     TFileDialogRequest request;
     request.Parent = this;
     request.Title = text("IDS_8", "Select an image file...");
-    request.Filter = BitmapCodecFilter();
+    request.Filter = BitmapCodecFilter(text("IDS_AllImages", "All images"));
     request.FileName = Row->Item ? FFileNames.value(Row->Item) : QString();
     const QString file = RunFileDialog(request);
     if (!file.isEmpty()) {

@@ -20,6 +20,7 @@ class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QToolButton;
+class TqvCustomLang;
 class TFixedBitmapItem;
 class TFixedMultiResBitmap;
 class TFrameMultiResBitmapItem;
@@ -99,12 +100,15 @@ private:
 };
 
 // A picture from a file the user named: only a regular file, at most MaxImageFileBytes
-// long and MaxImagePixels large; false with the reason in Error otherwise.
-bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error = nullptr);
+// long and MaxImagePixels large; false with the reason in Error otherwise, worded in
+// Lang's language (English without Lang).
+bool LoadImageFileChecked(const QString &FileName, QImage &Image, QString *Error = nullptr,
+                          TqvCustomLang *Lang = nullptr);
 constexpr qint64 MaxImageFileBytes = 64LL * 1024 * 1024;
 constexpr qint64 MaxImagePixels = 64LL * 1024 * 1024;
-// The open dialog's filter of the images this system reads.
-QString BitmapCodecFilter();
+// The open dialog's filter of the images this system reads: all of them (described by
+// AllImages), then each format.
+QString BitmapCodecFilter(const QString &AllImages);
 
 // Edits a copy of Bitmap; on OK assigns it back and answers true. Form, when given,
 // is brought to the front afterwards.

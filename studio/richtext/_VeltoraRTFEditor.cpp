@@ -1,10 +1,12 @@
 #include "richtext/_VeltoraRTFEditor.h"
 
+#include "app/FileFilters.h"
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioSpinBox.h"
 #include "app/StudioText.h"
+#include "app/WriteRefusal.h"
 #include "app/_VeltoraFindDialog.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "common/_VeltoraCommonUtils.h"
@@ -18,6 +20,7 @@
 #include "richtext/_VeltoraEditParaStyle.h"
 #include "richtext/_VeltoraInsertURL.h"
 #include "richtext/formats/RichTextFileFormat.h"
+#include "rtl/FileWrite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,15 +170,31 @@ TColorButton *replaceColorButton(QToolButton *&Old)
 
 QTextCharFormat::VerticalAlignment scriptOf(const QTextCharFormat &F) { return F.verticalAlignment(); }
 
-const QString FileFilter = QStringLiteral(
-        "Rich Text Format Files (*.rtf)|*.rtf|Microsoft Word Files (*.docx)|*.docx|RichView Format Files (*.rvf)|*.rvf|"
-        "HTML Files (*.htm; *.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 } // namespace
 
 TfrmVLRTFEditor::TfrmVLRTFEditor(QWidget *parent) : TfrmVLTextEditor(parent, TDerivedForm{})
 {
     build();
     LoadDialogTranslations(false);
+}
+
+QString TfrmVLRTFEditor::text(const char *Key, const char *English) const
+{
+    return StudioText(Lang, QLatin1String(Key), QLatin1String(English));
+}
+
+QString TfrmVLRTFEditor::FileFilter() const
+{
+    const auto entry = [this](const char *Key, const char *English, const QStringList &Patterns) {
+        return FileFilterEntry(text(Key, English), Patterns);
+    };
+    return QStringList{entry("IDS_RtfFiles", "Rich Text Format Files", {QStringLiteral("*.rtf")}),
+                       entry("IDS_DocxFiles", "Microsoft Word Files", {QStringLiteral("*.docx")}),
+                       entry("IDS_RvfFiles", "RichView Format Files", {QStringLiteral("*.rvf")}),
+                       entry("IDS_HtmlFiles", "HTML Files", {QStringLiteral("*.htm"), QStringLiteral("*.html")}),
+                       entry("IDS_TextFiles", "Text Files", {QStringLiteral("*.txt")}),
+                       entry("IDS_AllFiles", "All Files", {QStringLiteral("*.*")})}
+            .join(QLatin1Char('|'));
 }
 
 void TfrmVLRTFEditor::build()
@@ -456,13 +475,11 @@ void TfrmVLRTFEditor::build()
     connect(PopupListStyle, &QMenu::aboutToShow, this, [this] { ListStateToUI(); });
     on(acInsertURL, [this] { InsertURL(); });
     on(acInsertImage, [this] {
-        QStringList patterns;
-        for (const QByteArray &f : QImageReader::supportedImageFormats())
-            patterns.append(QStringLiteral("*.") + QString::fromLatin1(f));
         TFileDialogRequest r;
         r.Parent = this;
-        r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
-        r.Filter = QStringLiteral("Pictures|%1|All Files (*.*)|*.*").arg(patterns.join(QLatin1Char(';')));
+        r.Title = text("IDS_SelectFileName", "Select file name...");
+        r.Filter = FileFilterEntry(text("IDS_Pictures", "Pictures"), ImageFilePatterns()) + QLatin1Char('|') +
+                   FileFilterEntry(text("IDS_AllFiles", "All Files"), {QStringLiteral("*.*")});
         r.DefaultSuffix = QStringLiteral("bmp");
         const QString file = RunFileDialog(r);
         if (file.isEmpty()) return;
@@ -776,8 +793,8 @@ void TfrmVLRTFEditor::LoadFromFile()
 {
     TFileDialogRequest r;
     r.Parent = this;
-    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
-    r.Filter = FileFilter;
+    r.Title = text("IDS_SelectFileName", "Select file name...");
+    r.Filter = FileFilter();
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);
     if (file.isEmpty()) return;
@@ -807,19 +824,25 @@ void TfrmVLRTFEditor::SaveToFile()
     TFileDialogRequest r;
     r.Kind = TFileDialogRequest::Save;
     r.Parent = this;
-    r.Title = StudioText(Lang, QStringLiteral("IDS_SelectFileName"), QStringLiteral("Select file name..."));
-    r.Filter = FileFilter;
+    r.Title = text("IDS_SelectFileName", "Select file name...");
+    r.Filter = FileFilter();
     r.DefaultSuffix = QStringLiteral("rtf");
     const QString file = RunFileDialog(r);
     if (file.isEmpty()) return;
+    const auto report = [this, &file](const QString &Why) {
+        OurMessageDialog(text("IDS_5", "The file \"%s\" cannot be saved.").replace(QStringLiteral("%s"), file) +
+                                 QLatin1Char('\n') + Why,
+                         TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+    };
     try {
         // Atomic: a failed write leaves the file as it was.
         SaveRichTextFile(rve->document(), file);
+    } catch (const EFileWriteError &e) {
+        // The reason in the studio's language; the writer's English words go to the log.
+        qCWarning(lcRTFEditor).noquote() << e.Message();
+        report(WriteRefusalText(Lang, file, e.Reason()));
     } catch (const std::exception &e) {
-        OurMessageDialog(StudioText(Lang, QStringLiteral("IDS_5"), QStringLiteral("The file \"%s\" cannot be saved."))
-                                         .replace(QStringLiteral("%s"), file) +
-                                 QLatin1Char('\n') + QString::fromUtf8(e.what()),
-                         TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK);
+        report(QString::fromUtf8(e.what()));
     }
 }
 

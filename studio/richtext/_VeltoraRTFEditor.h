@@ -110,6 +110,10 @@ public:
 
 private:
     void build();
+    // The translated text of Key (English when missing).
+    QString text(const char *Key, const char *English) const;
+    // The load and save dialogs' file types.
+    QString FileFilter() const;
     void refreshActions();
     QAction *listAction(TEditCommand Kind) const;
     void guarded(const std::function<void()> &Command);

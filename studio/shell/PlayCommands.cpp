@@ -250,7 +250,8 @@ void PlayCommands::publishProject()
     }
     // Only a reply shaped like a playable file is stored, atomically.
     if (!IsPlayableFileReply(reply))
-        throw EPublishError(QStringLiteral("The compile service sent no playable file; nothing was written."));
+        throw EPublishError(
+                m_window.Text("IDS_NoPlayableFile", "The compile service sent no playable file; nothing was written."));
     ProgressVeltoraSplash(5);
     CreatePlayFile(reply, target);
     ProgressVeltoraSplash(6);

@@ -184,7 +184,7 @@ void TfrmVeltoraStudioMain::Private::TabChanged()
         auto fresh = std::make_unique<TVeltoraDesignProject>();
         const bool loaded = q.RunCommand([&] {
             if (!fresh->LoadFromXML(text, false, false))
-                throw Exception(QStringLiteral("The project text could not be loaded."));
+                throw Exception(q.Text("IDS_ProjectTextNotLoaded", "The project text could not be loaded."));
         });
         if (loaded) {
             q.SetSelectedElement(nullptr);

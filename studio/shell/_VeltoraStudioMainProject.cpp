@@ -8,17 +8,22 @@
 #include "pages/design/DesignerPanel.h"
 #include "pages/design/TooltipList.h"
 
+#include "app/FileFilters.h"
 #include "app/FilePaths.h"
 #include "app/StudioDialogs.h"
+#include "app/WriteRefusal.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraSplash.h"
 #include "common/qvPlatformExtensions.h"
 #include "pages/welcome/WelcomePage.h"
 #include "project/_VeltoraDesignProject.h"
+#include "qvComp.h"
+#include "rtl/FileWrite.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -34,7 +39,8 @@ TFileDialogRequest TfrmVeltoraStudioMain::FileDialogRequest(TFileDialogRequest::
     r.Kind = Kind;
     r.Parent = this;
     r.Title = Text("IDS_SelectFileName", "Select file name...");
-    r.Filter = QStringLiteral("%1 (*.%2)|*.%2|%3 (*.*)|*.*").arg(Files, Suffix, Text("IDS_AllFiles", "All Files"));
+    r.Filter = FileFilterEntry(Files, {QStringLiteral("*.") + Suffix}) + QLatin1Char('|') +
+               FileFilterEntry(Text("IDS_AllFiles", "All Files"), {QStringLiteral("*.*")});
     if (Kind == TFileDialogRequest::Save) r.DefaultSuffix = Suffix;
     return r;
 }
@@ -44,6 +50,13 @@ bool TfrmVeltoraStudioMain::RunCommand(const std::function<void()> &Command)
     try {
         Command();
         return true;
+    } catch (const EFileWriteError &e) {
+        // The writer's message is English: the user reads the file and the reason in the
+        // studio's language, the log keeps the writer's words.
+        qCWarning(lcStudioProject).noquote() << e.Message();
+        OurErrorDlgNoAsk(Text("IDS_FileNotSaved", "The file \"%s\" cannot be saved.")
+                                 .replace(QStringLiteral("%s"), QDir::toNativeSeparators(e.FileName())) +
+                         QLatin1Char('\n') + WriteRefusalText(Lang, e.FileName(), e.Reason()));
     } catch (const Exception &e) {
         MACOSException(e.Message());
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 #include "app/StudioLook.h"
 #include "app/StudioText.h"
 #include "app/WindowPlacement.h"
+#include "app/WriteRefusal.h"
 #include "app/_VeltoraDialogTemplate.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
@@ -25,6 +26,7 @@
 #include "project/_VeltoraDesignProject.h"
 #include "qvComp.h"
 #include "qvVerbalixDispatcher.h"
+#include "rtl/FileWrite.h"
 
 #include <QAction>
 #include <QDir>
@@ -185,24 +187,43 @@ void TfrmVeltoraStudioMain::Private::takeOverLegacyWebSettings()
 void TfrmVeltoraStudioMain::Private::saveSettingsAndTemplates()
 {
     // Both files are attempted, each whatever became of the other; the failures are
-    // reported together.
-    QStringList failed;
+    // reported together, in the studio's language, each reason once. The writer's own
+    // (English) message goes to the log.
+    QStringList notSaved, reasons;
+    const auto addReason = [&reasons](const QString &Reason) {
+        if (!Reason.isEmpty() && !reasons.contains(Reason)) reasons.append(Reason);
+    };
     const QString folder = GetAppStorageFolder();
-    if (!QDir().mkpath(folder))
-        failed.append(q.Text("IDS_CannotCreateFolder", "Cannot create the folder \"%s\".")
-                              .replace(QStringLiteral("%s"), QDir::toNativeSeparators(folder)));
-    const auto attempt = [&failed](const std::function<void()> &Save) {
+    const bool folderMade = QDir().mkpath(folder);
+    if (!folderMade)
+        addReason(q.Text("IDS_CannotCreateFolder", "Cannot create the folder \"%s\".")
+                          .replace(QStringLiteral("%s"), QDir::toNativeSeparators(folder)));
+    const auto attempt = [&](const QString &File, const QString &NotSaved, const std::function<void()> &Save) {
+        QString failure, systemReason;
         try {
             Save();
+            return;
+        } catch (const EFileWriteError &e) {
+            failure = e.Message();
+            systemReason = e.Reason();
         } catch (const Exception &e) {
-            failed.append(e.Message());
+            failure = e.Message();
         } catch (const std::exception &e) {
-            failed.append(QString::fromLocal8Bit(e.what()));
+            failure = QString::fromLocal8Bit(e.what());
         }
+        qCWarning(lcStudioSettings).noquote() << failure;
+        notSaved.append(QString(NotSaved).replace(QStringLiteral("%s"), QDir::toNativeSeparators(File)));
+        if (folderMade) addReason(WriteRefusalText(q.Lang, File, systemReason));
     };
-    attempt([this] { q.TemplatesManager->SaveToXMLFile(GetTemplatesFileName()); });
-    attempt([this] { q.SaveAppSettingsEx(); });
-    if (!failed.isEmpty()) q.MACOSException(failed.join(QLatin1Char('\n')));
+    const QString templates = GetTemplatesFileName(), settings = GetAppSettingsFileName();
+    attempt(templates, q.Text("IDS_TemplatesNotSaved", "The templates cannot be saved to \"%s\"."),
+            [&] { q.TemplatesManager->SaveToXMLFile(templates); });
+    attempt(settings, q.Text("IDS_SettingsNotSaved", "The settings cannot be saved to \"%s\"."),
+            [this] { q.SaveAppSettingsEx(); });
+    QString report = notSaved.join(QLatin1Char('\n'));
+    if (!reasons.isEmpty())
+        report += (report.isEmpty() ? QString() : QStringLiteral("\n\n")) + reasons.join(QLatin1Char('\n'));
+    if (!report.isEmpty()) OurErrorDlgNoAsk(report);
 }
 
 void TfrmVeltoraStudioMain::Private::applyStoredBounds()

@@ -3,9 +3,11 @@
 #include "pages/design/BitmapRowEditor.h"
 
 #include "app/ActionHints.h"
+#include "app/FileFilters.h"
 #include "app/FormBuilding.h"
 #include "app/StudioDialogs.h"
 #include "app/StudioShell.h"
+#include "app/StudioText.h"
 #include "document/StudioDocument.h"
 #include "inspector/InspectorValues.h"
 #include "rtl/Graphics.h"
@@ -47,15 +49,6 @@ TBitmap *targetBitmap()
     return prop ? qobject_cast<TBitmap *>(GetObjectProp(t.Owner, *prop)) : nullptr;
 }
 
-// Every image format Qt reads, as one "Description|*.a;*.b|All Files (*.*)|*.*" filter.
-QString imageFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString all = patterns.join(QLatin1Char(';'));
-    return QStringLiteral("Images (%1)|%1|All Files (*.*)|*.*").arg(all);
-}
 } // namespace
 
 namespace Veltora::Studio {
@@ -87,26 +80,28 @@ void BitmapRowEditor::loadFile()
     request.Kind = TFileDialogRequest::Open;
     request.Parent = m_popupBitmapEditor->parentWidget()->window();
     request.Title = ShortHint(m_shell.action(Command::BitmapEditorLoadFile)->toolTip());
-    request.Filter = imageFilter();
+    request.Filter = FileFilterEntry(m_shell.text("IDS_Images", "Images"), ImageFilePatterns()) + QLatin1Char('|') +
+                     FileFilterEntry(m_shell.text("IDS_AllFiles", "All Files"), {QStringLiteral("*.*")});
     const QString file = RunFileDialog(request);
     if (file.isEmpty()) return;
     m_shell.runCommand([&] {
-        const QFileInfo info(file);
+        const auto refuse = [&](const char *Key, const char *English, const QStringList &Values) {
+            throw Exception(FillText(m_shell.text(Key, English), QStringList{file} + Values));
+        };
+        const auto tooLarge = [&](const QSize &Size) {
+            refuse("IDS_PictureTooLarge", "The picture \"%s\" is too large (%d x %d pixels).",
+                   {QString::number(Size.width()), QString::number(Size.height())});
+        };
         // Only a regular file is read: a device or pipe could block or never end.
-        if (!info.isFile()) throw Exception(QStringLiteral("\"%1\" is not a file.").arg(file));
+        if (!QFileInfo(file).isFile()) refuse("IDS_NotAFile", "\"%s\" is not a file.", {});
         QImageReader reader(file);
         const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels)
-            throw Exception(QStringLiteral("The picture \"%1\" is too large (%2 x %3 pixels).")
-                                    .arg(file)
-                                    .arg(size.width())
-                                    .arg(size.height()));
+        if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels) tooLarge(size);
         QImage image = reader.read();
+        // The reader's reason is Qt's, in the studio's language.
         if (image.isNull())
-            throw Exception(QStringLiteral("The file \"%1\" could not be read as a picture: %2")
-                                    .arg(file, reader.errorString()));
-        if (qint64(image.width()) * image.height() > MaxBitmapPixels)
-            throw Exception(QStringLiteral("The picture \"%1\" is too large.").arg(file));
+            refuse("IDS_NotAPicture", "The file \"%s\" could not be read as a picture: %s", {reader.errorString()});
+        if (qint64(image.width()) * image.height() > MaxBitmapPixels) tooLarge(image.size());
         TBitmap *bitmap = targetBitmap();
         if (!bitmap) return; // the row's object went away meanwhile
         bitmap->SetImage(image);

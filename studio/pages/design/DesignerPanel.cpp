@@ -10,6 +10,7 @@
 #include "app/FlowLayout.h"
 #include "app/FormBuilding.h"
 #include "app/StudioSpinBox.h"
+#include "app/StudioText.h"
 #include "app/_VeltoraSettings.h"
 #include "controls/FormWindow.h"
 #include "controls/Selection.h"
@@ -31,7 +32,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -42,18 +42,6 @@
 
 using Veltora::Studio::DesignerPanel;
 using Veltora::Studio::StudioDocument;
-
-namespace {
-QString fmt(QString Pattern, const QStringList &Args)
-{
-    for (const QString &a : Args) {
-        const qsizetype at = Pattern.indexOf(QRegularExpression(QStringLiteral("%[sd]")));
-        if (at < 0) break;
-        Pattern.replace(at, 2, a);
-    }
-    return Pattern;
-}
-} // namespace
 
 DesignerPanel::DesignerPanel(StudioShell &Shell, QWidget *Page) : QObject(Page), m_shell(Shell)
 {
@@ -290,7 +278,7 @@ void DesignerPanel::select(TBaseToolTipObject *Tip)
 void DesignerPanel::resetSelectedInfo()
 {
     m_surface->SetSelectionToActiveControl(nullptr);
-    m_labelSelectedElement->SetFullText(fmt(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
+    m_labelSelectedElement->SetFullText(FillText(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
         m_comboSelectedControl->clear();
@@ -328,21 +316,21 @@ void DesignerPanel::updateInfoOfSelected()
     if (!tip) return;
     Q_EMIT infoUpdated(tip);
     m_labelSelectedElement->SetFullText(
-            fmt(text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
-    m_labelAutoCloseSecs->SetFullText(fmt(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
+            FillText(text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
+    m_labelAutoCloseSecs->SetFullText(FillText(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
     const TVeltoraIntroTargetWindowInfo *target = tip->TargetWindowInfo();
     if (tip->PositionAnchor() == TTipPositionAnchor::PointOfWindow) {
         m_labelTipXY->SetFullText(
                 target->CenterOnWindow() || target->PointToWindowCenter()
                         ? text("IDS_23", "Window Center")
-                        : fmt(text("IDS_24", "Window (%d, %d)"),
-                              {QString::number(target->WindowClickX()), QString::number(target->WindowClickY())}));
+                        : FillText(text("IDS_24", "Window (%d, %d)"),
+                                   {QString::number(target->WindowClickX()), QString::number(target->WindowClickY())}));
     } else {
         m_labelTipXY->SetFullText(
                 tip->ScreenCenter() || tip->PointToScreenCenter()
                         ? text("IDS_25", "Screen Center")
-                        : fmt(text("IDS_26", "Screen (%d, %d)"),
-                              {QString::number(tip->TipPointerLeft()), QString::number(tip->TipPointerTop())}));
+                        : FillText(text("IDS_26", "Screen (%d, %d)"),
+                                   {QString::number(tip->TipPointerLeft()), QString::number(tip->TipPointerTop())}));
     }
     const QString none = text("IDS_56", "(none)");
     const TToolTipAudio *audio = tip->AudioContent();
@@ -481,7 +469,7 @@ void DesignerPanel::onControlTextEditBtnClick(TControl *Control)
     request.Parent = m_designer->window();
     request.Owner = Control;
     request.Prop = *textProp;
-    request.Caption = fmt(text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
+    request.Caption = FillText(text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
     request.Text = tip->GetVisualControlText(Control);
     if (const auto settings = GetPropInfo(Control, QStringLiteral("TextSettings")))
         request.TextSettings = GetObjectProp(Control, *settings);

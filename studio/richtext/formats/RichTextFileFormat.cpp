@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -235,22 +234,7 @@ QByteArray WriteRichText(const QTextDocument *Document, TRichFileFormat Format)
 
 void SaveRichTextFile(const QTextDocument *Document, const QString &FileName)
 {
-    const auto format = TRichFileFormat(GetRichFileFormatByFileName(FileName));
-    if (format == rffText) {
-        if (!SaveEncodedTextToFile(Document, FileName, QStringConverter::Utf8))
-            throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\".").arg(FileName));
-        return;
-    }
-    const QByteArray data = WriteRichText(Document, format);
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ERichTextFormatError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    QString reason;
-    if (file.write(data) != data.size() || !CommitSaveFile(file, &reason)) {
-        if (reason.isEmpty()) reason = file.errorString();
-        file.cancelWriting();
-        throw ERichTextFormatError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
-    }
+    WriteFileAtomically(FileName, WriteRichText(Document, TRichFileFormat(GetRichFileFormatByFileName(FileName))));
 }
 
 std::unique_ptr<TRichTextDocument> ReadRichTextMimeData(const QMimeData *Data, bool AcceptHtml)

@@ -74,7 +74,8 @@ void AssignRichText(const QTextDocument *Source, QTextDocument *Target);
 // Document in Format. Text is UTF-8 with its byte-order mark, Markdown UTF-8.
 QByteArray WriteRichText(const QTextDocument *Document, TRichFileFormat Format);
 // Writes Document into FileName in the format its extension names, atomically;
-// ERichTextFormatError when the file cannot be written.
+// EFileWriteError when the file cannot be written (ERichTextFormatError when the format
+// cannot be made).
 void SaveRichTextFile(const QTextDocument *Document, const QString &FileName);
 
 // A new document from pasted or dropped data: our stream, RTF, HTML (when AcceptHtml),

@@ -116,13 +116,13 @@ private:
     QElapsedTimer FClock;
 };
 
-// What the first file dialog that comes up shows (with the type it gives File), then
-// cancelled.
+// What the first file dialog that comes up shows (with the type it gives File and the
+// folders beside it), then cancelled.
 struct FileDialogLook
 {
     QString Title, Cancel;
     QStringList Types;
-    QString TypeOfFile;
+    QString TypeOfFile, TypeOfFolder;
 };
 class FileDialogLooker
 {
@@ -136,7 +136,8 @@ public:
             // The file's type comes once the dialog has listed its folder.
             auto *files = dialog->findChild<QFileSystemModel *>();
             Seen.TypeOfFile = files ? files->index(File, 2).data().toString() : QString();
-            if (Seen.TypeOfFile.isEmpty() && FClock.elapsed() < 5000) return;
+            Seen.TypeOfFolder = files ? files->index(File + ".d", 2).data().toString() : QString();
+            if ((Seen.TypeOfFile.isEmpty() || Seen.TypeOfFolder.isEmpty()) && FClock.elapsed() < 5000) return;
             FTimer.stop();
             Seen.Title = dialog->windowTitle();
             if (auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
@@ -286,7 +287,7 @@ TEST_F(SaveDialogs, SaveAsSpeaksTheStudiosLanguage)
 {
     // Qt's texts in the dialog come from Qt's translation of the language, dropped for
     // English; the title and the file types are the studio's own, and so is the type the
-    // list gives a project file.
+    // list gives a project file, and a folder (Qt's Russian lacks that word).
     const struct
     {
         int Language;
@@ -298,23 +299,27 @@ TEST_F(SaveDialogs, SaveAsSpeaksTheStudiosLanguage)
              {"Выберите имя файла...",
               "Отмена",
               {"Файлы проектов Veltora Studio (*.vlproj)", "Все файлы (*.*)"},
-              "Файлы проектов Veltora Studio"}},
+              "Файлы проектов Veltora Studio",
+              "Папка"}},
             {2,
              {"qtbase_de.qm"},
              {"Dateinamen wählen...",
               "Abbrechen",
               {"Veltora-Studio-Projektdateien (*.vlproj)", "Alle Dateien (*.*)"},
-              "Veltora-Studio-Projektdateien"}},
+              "Veltora-Studio-Projektdateien",
+              "Ordner"}},
             {1,
              {},
              {"Select file name...",
               "Cancel",
               {"Veltora Studio Project Files (*.vlproj)", "All Files (*.*)"},
-              "Veltora Studio Project Files"}},
+              "Veltora Studio Project Files",
+              "Folder"}},
     };
     auto w = NewStudioWindow();
     w->show();
     w->SaveProject(dir + "/Proj.vlproj", false); // Save As then opens in its folder
+    ASSERT_TRUE(QDir().mkpath(dir + "/Proj.vlproj.d"));
     for (const auto &l : languages) {
         SCOPED_TRACE(l.Expected.Title.toStdString());
         w->VerbalixDispatcher1->SetActiveLanguage(l.Language);
@@ -325,6 +330,7 @@ TEST_F(SaveDialogs, SaveAsSpeaksTheStudiosLanguage)
         EXPECT_EQ(looker.Seen.Cancel, l.Expected.Cancel);
         EXPECT_EQ(looker.Seen.Types, l.Expected.Types);
         EXPECT_EQ(looker.Seen.TypeOfFile, l.Expected.TypeOfFile);
+        EXPECT_EQ(looker.Seen.TypeOfFolder, l.Expected.TypeOfFolder);
     }
 }
 

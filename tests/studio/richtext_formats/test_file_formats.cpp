@@ -3,12 +3,14 @@
 // they succeed and saves that never leave half a file.
 #include "FormatsTestSupport.h"
 #include "TestSupport.h"
+
 #include "richtext/formats/DocxWriter.h"
 #include "richtext/formats/HtmlFormat.h"
 #include "richtext/formats/RTFToTextFileFunc.h"
 #include "richtext/formats/RichTextFileFormat.h"
 #include "richtext/formats/RichTextPictures.h"
 #include "richtext/formats/RichTextWalk.h"
+#include "rtl/FileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +116,7 @@ TEST(TextExport, SavesAtomicallyAndReportsFailure)
     EXPECT_THROW(SaveEncodedTextToFile(&doc, dir + QStringLiteral("/missing/x.txt"), QStringConverter::Utf8),
                  ERichTextFormatError);
     for (const char *name : {"/a.txt", "/a.rtf", "/a.docx", "/a.html", "/a.md", "/a.rvf"})
-        EXPECT_THROW(SaveRichTextFile(&doc, dir + QStringLiteral("/missing") + QLatin1String(name)),
-                     ERichTextFormatError);
+        EXPECT_THROW(SaveRichTextFile(&doc, dir + QStringLiteral("/missing") + QLatin1String(name)), EFileWriteError);
     // Saving over an existing file replaces it whole.
     const QString path = dir + QStringLiteral("/keep.txt");
     QFile old(path);

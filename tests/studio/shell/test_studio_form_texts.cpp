@@ -323,9 +323,11 @@ QStringList longestMessages(TqvCustomLang *MainLang, int Language)
     const QString folder = QStringLiteral("/home/maria-fernanda.rodriguez-castillo/.config/Ornavel/VeltoraStudio/");
     const QString settings = folder + QStringLiteral("VeltoraStudio.config"),
                   templates = folder + QStringLiteral("VeltoraStudio.templates");
+    const auto text = [MainLang](const char *Key, const char *English, const QString &Name) {
+        return StudioText(MainLang, QLatin1String(Key), QString::fromUtf8(English)).replace(QStringLiteral("%s"), Name);
+    };
     const auto keptAs = [&](const QString &Aside) {
-        return StudioText(MainLang, QStringLiteral("IDS_SetAsideAs"), QStringLiteral("The file was kept as \"%s\"."))
-                .replace(QStringLiteral("%s"), Aside);
+        return text("IDS_SetAsideAs", "The file was kept as \"%s\".", Aside);
     };
     return {StudioText(MainLang, QStringLiteral("IDS_SettingsNotLoaded"),
                        QStringLiteral("Some settings could not be read and were set aside; the defaults are used.")) +
@@ -334,8 +336,9 @@ QStringList longestMessages(TqvCustomLang *MainLang, int Language)
                                    "256 levels\n%4")
                             .arg(settings, keptAs(settings + QStringLiteral(".bad.12")), templates,
                                  keptAs(templates + QStringLiteral(".bad.12"))),
-            QStringLiteral("Cannot create file \"%1\". Permission denied\nCannot create file \"%2\". Permission denied")
-                    .arg(templates, settings),
+            text("IDS_TemplatesNotSaved", "The templates cannot be saved to \"%s\".", templates) + QLatin1Char('\n') +
+                    text("IDS_SettingsNotSaved", "The settings cannot be saved to \"%s\".", settings) +
+                    QStringLiteral("\n\n") + text("IDS_FolderReadOnly", "The folder \"%s\" is read-only.", folder),
             QStringLiteral("The project version is newer than the currently supported project version! Some features "
                            "of the project could be lost. Please use the respective application version to edit this "
                            "project!")};

@@ -8,6 +8,7 @@
 #include "app/StudioFormRegistry.h"
 #include "app/StudioIcons.h"
 #include "app/StudioUpdateCheck.h"
+#include "app/WriteRefusal.h"
 #include "app/_VeltoraMessageDlg.h"
 #include "app/_VeltoraSettings.h"
 #include "app/_VeltoraTemplates.h"
@@ -20,6 +21,7 @@
 #include "project/_VeltoraDesignProject.h"
 #include "project/_VeltoraRegistration.h"
 #include "qvVerbalixDispatcher.h"
+#include "richtext/_VeltoraRTFEditor.h"
 #include "rtl/DateUtils.h"
 #include "shell/_VeltoraStudioMain.h"
 #include "tooltips/_IntroPlayerBaseToolTip.h"
@@ -46,6 +48,9 @@
 #include <QToolButton>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -143,6 +148,32 @@ bool writeWhole(const QString &File, const QByteArray &Content, qint64 Size = 0)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Content) == Content.size() &&
            (Size == 0 || f.resize(Size));
 }
+
+// Root writes into read-only folders. While this lives, the calling thread gives up the
+// privileges that pass over file permissions (they stay permitted and come back at the
+// end), so a read-only folder refuses the tests as it refuses a user.
+class HeldToFilePermissions
+{
+public:
+    HeldToFilePermissions()
+    {
+        if (::syscall(SYS_capget, &FHeader, FSaved) != 0) return;
+        __user_cap_data_struct lowered[2] = {FSaved[0], FSaved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        FLowered = ::syscall(SYS_capset, &FHeader, lowered) == 0;
+    }
+    ~HeldToFilePermissions()
+    {
+        if (FLowered) ::syscall(SYS_capset, &FHeader, FSaved);
+    }
+    HeldToFilePermissions(const HeldToFilePermissions &) = delete;
+    HeldToFilePermissions &operator=(const HeldToFilePermissions &) = delete;
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FLowered = false;
+};
 
 std::unique_ptr<TfrmVeltoraStudioMain> newMainWindow()
 {
@@ -451,6 +482,66 @@ TEST_F(MainWindow, ADamagedTemplatesFileIsReportedWithTheXmlReadersReasonInTheLa
     QFile::remove(GetAppSettingsFileName());
 }
 
+TEST_F(MainWindow, AReadOnlySettingsFolderAtCloseIsReportedInTheLanguage)
+{
+    // The writer's own message is English ("Cannot create file ... Permission denied");
+    // the user reads which files were not saved and why, in German.
+    {
+        TVeltoraAppSettings german;
+        german.SetAppLanguageIndex(2);
+        german.SaveToFile(GetAppSettingsFileName());
+    }
+    auto w = newMainWindow();
+    w->show();
+    const QString folder = QDir::toNativeSeparators(GetAppStorageFolder());
+    const QFile::Permissions before = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    MessageAnswers answers({mrOk});
+    {
+        const HeldToFilePermissions asAUser;
+        EXPECT_TRUE(w->close());
+    }
+    QFile::setPermissions(folder, before);
+    EXPECT_EQ(answers.Captions, QStringList{"Fehler"});
+    EXPECT_EQ(answers.Texts,
+              QStringList{QStringLiteral("Die Vorlagen können nicht in \"%1\" gespeichert werden.\n"
+                                         "Die Einstellungen können nicht in \"%2\" gespeichert werden.\n\n"
+                                         "Der Ordner \"%3\" ist schreibgeschützt.")
+                                  .arg(QDir::toNativeSeparators(GetTemplatesFileName()),
+                                       QDir::toNativeSeparators(GetAppSettingsFileName()), folder)});
+    // Back to English, Qt's texts too, for the tests after this one.
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    QFile::remove(GetAppSettingsFileName());
+}
+
+TEST(WriteRefusal, TheReasonTheFileSystemShows)
+{
+    const QString dir = TestSupport::NewTempDir();
+    const auto readOnly = [](const QString &Path) {
+        return QFile::setPermissions(Path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ReadOther);
+    };
+    ASSERT_TRUE(QDir().mkpath(dir + "/locked") && QDir().mkpath(dir + "/open/folder"));
+    ASSERT_TRUE(writeWhole(dir + "/open/kept", "x") && writeWhole(dir + "/open/free", "x") &&
+                writeWhole(dir + "/locked/kept", "x"));
+    ASSERT_TRUE(readOnly(dir + "/open/kept") && readOnly(dir + "/locked/kept") && readOnly(dir + "/locked"));
+    const struct
+    {
+        const char *File;
+        TWriteRefusal Refusal;
+    } cases[] = {
+            {"/gone/file", TWriteRefusal::FolderMissing},   {"/open/folder", TWriteRefusal::FolderInPlace},
+            {"/locked/new", TWriteRefusal::FolderReadOnly}, {"/locked/kept", TWriteRefusal::FolderReadOnly},
+            {"/open/kept", TWriteRefusal::FileReadOnly},    {"/open/free", TWriteRefusal::Unknown},
+            {"/open/new", TWriteRefusal::Unknown},
+    };
+    for (const auto &c : cases) EXPECT_EQ(WriteRefusalOf(dir + c.File), c.Refusal) << c.File;
+    EXPECT_EQ(WriteRefusalText(nullptr, dir + "/locked/new"),
+              QStringLiteral("The folder \"%1\" is read-only.").arg(dir + "/locked"));
+    EXPECT_EQ(WriteRefusalText(nullptr, dir + "/open/new"), QString());
+    QFile::setPermissions(dir + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(MainWindow, EveryFileSetAsideIsKeptAndTheWarningNamesItsNewName)
 {
     // Three failures in a row for each file: every earlier copy stays byte for byte, and
@@ -688,6 +779,46 @@ TEST_F(MainWindow, OpenMergeSaveAsAndFailedSave)
     EXPECT_EQ(answers.Captions, QStringList{"Error"});
     EXPECT_EQ(w->CurrentProjectName(), dir + "/saved.vlproj");
     EXPECT_TRUE(w->ProjectChanged());
+}
+
+TEST_F(MainWindow, AFileThatCannotBeSavedIsReportedInTheLanguage)
+{
+    // Saving the project and the rich-text editor's Save into a read-only folder: the
+    // file and the reason in German, not the writer's "Cannot create file ...".
+    const QString dir = TestSupport::NewTempDir();
+    auto w = newMainWindow();
+    w->SaveProject(dir + "/p.vlproj", false);
+    w->VerbalixDispatcher1->SetActiveLanguage(2);
+    TfrmVLRTFEditor editor;
+    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+    const struct
+    {
+        const char *Name, *File;
+        std::function<void()> Save;
+    } saves[] = {
+            {"project Save", "/p.vlproj",
+             [&] {
+                 w->SetProjectChanged(true);
+                 w->action(Command::FileSave)->trigger();
+             }},
+            {"rich text Save", "/doc.rtf", [&] { editor.acRTFEditorSaveToFile->trigger(); }},
+    };
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.Name);
+        FileAnswer target(dir + s.File);
+        MessageAnswers answers({mrOk});
+        {
+            const HeldToFilePermissions asAUser;
+            s.Save();
+        }
+        EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.\n"
+                                                            "Der Ordner \"%2\" ist schreibgeschützt.")
+                                                     .arg(dir + s.File, dir)});
+    }
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(w->ProjectChanged());
+    w->VerbalixDispatcher1->SetActiveLanguage(1);
+    w->SetProjectChanged(false);
 }
 
 TEST_F(MainWindow, ExportsByNameCheckTheWindow)

@@ -128,7 +128,7 @@ TEST(AudioSettings, TimeTextsAndFilterEntries)
     EXPECT_EQ(SpeechElapsedText(999), "00:00");
     EXPECT_EQ(AudioTimeText(3723000), "01:02:03");
     EXPECT_EQ(AudioTimeText(-5), "00:00:00");
-    const QString filter = QString::fromLatin1(TfrmVeltoraAudioSettings::AudioFileFilter);
+    const QString filter = TfrmVeltoraAudioSettings::AudioFileFilter(nullptr);
     const std::pair<const char *, int> entries[] = {{"Sound.mp3", 3}, {"Sound.MP3", 3}, {"/a/b.wav", 1},
                                                     {"c.caf", 5},     {"d.ogg", 0},     {"noext", 0}};
     for (const auto &e : entries)
