@@ -1,14 +1,14 @@
 #!/bin/bash
 # Makes the help pages' pictures (resources/Help/images) from the real VeltoraStudio on a
 # private Xvfb display, driving it with xdotool and taking each window from the screen.
-#   tools/make-help-screenshots.sh [build-dir]
+#   tools/make-help-screenshots.sh [build-dir] [out-dir]
 # HELP_SHOT_DISPLAY picks the display number (default :57). Needs Xvfb and xdotool; the
 # screen is taken by the build's veltora-screen-grab. The studio starts with a fresh HOME,
 # without a file.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
-OUT=$ROOT/resources/Help/images
+OUT=${2:-$ROOT/resources/Help/images}
 . "$ROOT/tools/screenshot-session.sh"
 DISP=${HELP_SHOT_DISPLAY:-:57}
 
