@@ -5,6 +5,10 @@
 # in English and German, with a fresh HOME whose settings name only the language, no
 # update check, and recent files and favourites (long names among them, their files
 # present); no window bounds are stored, so the studio takes its first-start size.
+# Then the whole 1920 x 1080 screen at a first start with no settings file at all
+# (first-start-1920x1080.png), without and with xcompmgr -n (*-composited.png): the
+# update check runs against an address where nothing answers, so its tile shows the
+# error glyph.
 #   tools/make-welcome-screenshots.sh [build-dir] [out-dir]
 # SHOT_LANGS (default "en de") narrows the languages; SHOT_DISPLAY picks the display
 # (default :58).
@@ -32,14 +36,19 @@ entries() {
     done
 }
 
-for screen in 1366x768 1600x1000 800x600; do
-    Xvfb "$DISP" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb of size $1 on the display, with openbox on it.
+start_display() {
+    Xvfb "$DISP" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
     PIDS+=($!)
     export DISPLAY=$DISP
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     openbox >/dev/null 2>&1 &
     PIDS+=($!)
     sleep 1
+}
+
+for screen in 1366x768 1600x1000 800x600; do
+    start_display "$screen"
     for lang in ${SHOT_LANGS:-en de}; do
         case $lang in en) index=1 ;; de) index=2 ;; ru) index=3 ;; es) index=4 ;; esac
         for list in recent favourites; do
@@ -95,5 +104,28 @@ XML
             STUDIO_PID=""
         done
     done
+    stop_display
+done
+
+# The first start on a 1920 x 1080 screen, the whole screen.
+for suffix in "" -composited; do
+    start_display 1920x1080
+    if [ -n "$suffix" ]; then
+        xcompmgr -n >/dev/null 2>&1 &
+        PIDS+=($!)
+        sleep 1
+    fi
+    export HOME=$WORK/home-1920x1080$suffix QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+    unset XDG_CONFIG_HOME
+    mkdir -p "$HOME"
+    # Port 9 (discard): nothing answers the update check, whatever runs on this machine.
+    VELTORA_SERVICE_URL=http://127.0.0.1:9/ "$STUDIO" >"$WORK/studio-1920x1080$suffix.log" 2>&1 &
+    STUDIO_PID=$!
+    timeout 20 xdotool search --sync --onlyvisible --name "^Veltora Studio" >/dev/null
+    xdotool mousemove 0 0
+    sleep 4
+    name="first-start-1920x1080$suffix.png"
+    "$GRAB" "$OUT/$name"
+    echo "made $OUT/$name"
     stop_display
 done
