@@ -1,0 +1,501 @@
+#!/bin/bash
+# Pictures of the studio's editors and dialogs for docs/ (the studio-*.png files that
+# docs/studio.md shows beside the pages): the real VeltoraStudio under openbox on a private
+# 1920 x 1080 Xvfb display, its window at 40,40 with a client area of 1280 x 800, on the
+# English kinds example (or a copy of it whose tooltips point at the tool bar), driven by
+# xdotool and taken from the screen by veltora-screen-grab. Each picture shows the dialog
+# over the window it was opened from.
+#   tools/make-editor-screenshots.sh [build-dir] [out-dir]
+# SHOT_PASSES (default "light dark composited") narrows the set: light pictures, those
+# after a switch to the dark look, and those under xcompmgr -n (*-composited.png);
+# SHOT_DISPLAY picks the display (default :58).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+OUT=${2:-$ROOT/docs}
+EXAMPLE=$BUILD/share/veltora/Examples/TooltipKinds_EN.vlproj
+. "$ROOT/tools/screenshot-session.sh"
+COMPOSITOR_PID=""
+stop_studio() {
+    [ -n "$STUDIO_PID" ] && kill -9 "$STUDIO_PID" 2>/dev/null || true
+    [ -n "$STUDIO_PID" ] && wait "$STUDIO_PID" 2>/dev/null || true
+    STUDIO_PID=""
+}
+cleanup() {
+    stop_studio
+    [ -n "$COMPOSITOR_PID" ] && kill "$COMPOSITOR_PID" 2>/dev/null || true
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+export DISPLAY=$DISP
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+
+settle() { sleep "${1:-1.0}"; }
+# The id of the newest visible window whose title matches $1.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
+# The active window once a dialog opened by the click or key before has come up.
+active() {
+    settle "${1:-1.5}"
+    xdotool getactivewindow
+}
+# "x y w h": the frames of windows $@ together, within the screen.
+bounds() {
+    local x0=1920 y0=1080 x1=0 y1=0 id x y w h
+    for id in "$@"; do
+        read -r x y w h < <(geometry "$(frame "$id")")
+        ((x < x0)) && x0=$x
+        ((y < y0)) && y0=$y
+        ((x + w > x1)) && x1=$((x + w))
+        ((y + h > y1)) && y1=$((y + h))
+    done
+    ((x0 < 0)) && x0=0
+    ((y0 < 0)) && y0=0
+    ((x1 > 1920)) && x1=1920
+    ((y1 > 1080)) && y1=1080
+    echo "$x0 $y0 $((x1 - x0)) $((y1 - y0))"
+}
+# Takes windows $3... together into $OUT/$1, at most $2 pixels wide.
+shot() {
+    local file=$1 width=$2 x y w h
+    shift 2
+    read -r x y w h < <(bounds "$@")
+    "$GRAB" --crop "${w}x${h}+${x}+${y}" --width "$width" "$OUT/$file"
+    echo "made $OUT/$file (${w}x${h})"
+}
+# Takes the part x,y,w,h of the main window's client area into $OUT/$5.
+part() {
+    local x y w h
+    read -r x y w h < <(geometry "$MAIN")
+    "$GRAB" --crop "${3}x${4}+$((x + $1))+$((y + $2))" "$OUT/$5"
+    echo "made $OUT/$5 (${3}x${4})"
+}
+# Clicks (button $3, default 1) at x,y of the main window's client area (xwininfo's place:
+# xdotool's counts the title bar twice under openbox).
+click() {
+    local x y w h
+    read -r x y w h < <(geometry "$MAIN")
+    xdotool mousemove $((x + $1)) $((y + $2)) click "${3:-1}"
+}
+# Clicks at x,y of window $1's client area.
+click_in() {
+    local x y w h
+    read -r x y w h < <(geometry "$1")
+    xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+# The settings a first start would write, with the look $1 and the language index $2.
+settings() {
+    local dir=$HOME/.config/Ornavel/VeltoraStudio
+    mkdir -p "$dir"
+    cat >"$dir/VeltoraStudio.config" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
+XML
+}
+RUN=0
+# The studio on project $1 with a fresh HOME (look light, English); MAIN is its window.
+start_studio() {
+    RUN=$((RUN + 1))
+    export HOME=$WORK/home-$RUN QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+    unset XDG_CONFIG_HOME
+    settings 0 1
+    VELTORA_SERVICE_URL=http://127.0.0.1:9/ "$STUDIO" "$1" >"$WORK/studio-$RUN.log" 2>&1 &
+    STUDIO_PID=$!
+    MAIN=$(window "Veltora Studio.*\[$(basename "$1" .vlproj)\]")
+    xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
+    settle 3
+    xdotool mousemove 0 0
+}
+
+# Places in the main window's client area at 1280 x 800.
+SIDE_X=70
+page_y() { case $1 in welcome) echo 67 ;; design) echo 147 ;; code) echo 219 ;; settings) echo 294 ;; templates) echo 371 ;; esac; }
+go() {
+    click $SIDE_X "$(page_y "$1")"
+    settle
+}
+tip() { # the list's entry $1 (from 1)
+    click 240 $((141 + 40 * ($1 - 1)))
+    settle
+}
+HEADER="611 369"       # the first tooltip's header label on the designer
+HEADER_PENCIL="719 369" # its text button
+ADD_BUTTON="361 40"
+INSPECTOR_COMBO="1055 100"
+# The inspector's row $1 (from 1): its value column.
+row_y() { echo $((145 + 21 * ($1 - 1))); }
+# The inspector's object $1 (0: the tooltip itself, then its controls by name).
+pick_object() {
+    click $INSPECTOR_COMBO
+    settle 0.5
+    xdotool key Home
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+    settle
+}
+
+# A copy of the example whose tooltips point at the tool bar's Play button instead of
+# the screen's centre, so that a window at the centre stays in sight.
+POINTING=$WORK/PointingTour.vlproj
+sed 's|<ScreenCenter>true</ScreenCenter>|<TipPointerLeft>328</TipPointerLeft><TipPointerTop>82</TipPointerTop>|' \
+    "$EXAMPLE" >"$POINTING"
+
+# Picture files for the multi-resolution image editor and a sound for the audio dialog.
+python3 - "$WORK" <<'PY'
+import math, struct, sys, wave, zlib
+work = sys.argv[1]
+def badge(n):
+    # A blue badge with a white "i", 4 x 4 samples a pixel.
+    rows = []
+    for y in range(n):
+        row = bytearray([0])
+        for x in range(n):
+            cov = white = 0
+            for sy in range(4):
+                for sx in range(4):
+                    u, v = (x + (sx + 0.5) / 4) / n * 32, (y + (sy + 0.5) / 4) / n * 32
+                    if (u - 16) ** 2 + (v - 16) ** 2 <= 196:
+                        cov += 1
+                        white += (14.5 <= u <= 17.5 and 13 <= v <= 25) or (u - 16) ** 2 + (v - 9) ** 2 <= 4
+            w = white / cov if cov else 0
+            row += bytes([round(c * (1 - w) + 255 * w) for c in (0x1E, 0x88, 0xE5)] + [cov * 255 // 16])
+        rows.append(bytes(row))
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+    with open("%s/info-%d.png" % (work, n), "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+for n in (96, 24):
+    badge(n)
+# Three seconds of a fading three-note chime.
+with wave.open(work + "/Chime.wav", "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(20000 * math.exp(-1.5 * i / 22050) *
+                  sum(math.sin(2 * math.pi * f * i / 22050) for f in (880, 1320, 1760)) / 3))
+                  for i in range(3 * 22050)))
+PY
+
+# Types the name $1 into the file dialog that came up and takes it.
+choose_file() {
+    settle 1.5
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    settle 1.5
+}
+# Clicks the inspector's row $1 and then the button in its value (at x $2).
+row_button() {
+    click 1130 "$(row_y "$1")"
+    settle 0.5
+    click "$2" "$(row_y "$1")"
+}
+FILL_ROW=2 STROKE_ROW=6 # of the tooltip's body
+BODY=10                # the body in the inspector's list of the first tooltip
+NEXT_PICTURE=7         # the Next button's picture in that list
+IMAGE=6                # the picture of the third tooltip (rectangular)
+STAR="M12 2L15 9L22 9L16.5 13.5L18.5 21L12 16.5L5.5 21L7.5 13.5L2 9L9 9Z"
+
+# The design page with the first tooltip's header label picked.
+design_page() {
+    tip 1
+    pick_object 0
+    click $HEADER
+    settle
+    shot "studio-design-page-$1.png" 1000 "$MAIN"
+}
+library_popup() {
+    click $ADD_BUTTON
+    settle 1.5
+    shot "studio-library-popup$1.png" 1000 "$MAIN"
+    xdotool key Escape
+    settle
+}
+# The body's fill in the brush designer on its gradient page ($1: the file's suffix);
+# leaves the designer open, its id in $DESIGNER.
+fill_designer() {
+    tip 1
+    pick_object $BODY
+    row_button $FILL_ROW 1027
+    DESIGNER=$(active)
+    shot "studio-brush-designer$1.png" 1000 "$MAIN" "$DESIGNER"
+}
+# The multi-resolution image editor of the rectangular tooltip's picture with rows of
+# 48, 96 and 24 pixels, the 96 one selected; leaves it open, its id in $EDITOR.
+multires_editor() {
+    tip 3
+    pick_object $IMAGE
+    row_button 7 1040
+    EDITOR=$(active)
+    for n in 96 24; do
+        click_in "$EDITOR" 29 20
+        choose_file "$WORK/info-$n.png"
+    done
+    click_in "$EDITOR" 40 125
+    settle
+    shot "studio-multires-bitmap-editor$1.png" 700 "$EDITOR"
+}
+# The audio dialog playing a sound file.
+audio_dialog() {
+    click 611 40
+    id=$(active)
+    click_in "$id" 129 22
+    settle 0.5
+    click_in "$id" 60 55
+    choose_file "$WORK/Chime.wav"
+    click_in "$id" 60 163
+    settle 1.2
+    shot "studio-audio-settings$1.png" 600 "$id"
+    xdotool key Escape
+    settle
+}
+# The dimmed background editor of the first tooltip with a custom hole, and the SVG path
+# editor opened from it with a star; leaves both open, the editor's id in $SVG.
+svg_over_dimmed() {
+    tip 1
+    click 685 40
+    DIMMED=$(active 2)
+    click_in "$DIMMED" 17 19
+    settle 0.5
+    click_in "$DIMMED" 320 115
+    settle 0.5
+    xdotool type Custom
+    xdotool key Return
+    settle
+    click_in "$DIMMED" 475 160
+    SVG=$(active)
+    click_in "$SVG" 400 300
+    xdotool type --delay 5 "$STAR"
+    settle
+}
+# The colour popup of the code editor's background, a light yellow picked ($1: the
+# file's suffix, $2: its page, 1 or 2).
+colour_popup() {
+    go code
+    click 810 59
+    settle
+    click 963 277
+    settle 0.5
+    [ "$2" = 2 ] && click 911 90
+    settle
+    shot "studio-colour-popup$1.png" 1000 "$MAIN"
+    xdotool key Escape
+    settle
+}
+# The same popup in German, where the tool groups take two rows: as it opens.
+colour_popup_german() {
+    go code
+    click 957 55
+    settle
+    shot studio-colour-popup-german.png 1000 "$MAIN"
+    xdotool key Escape
+    settle
+}
+# Chooses entry $2 (typed) in the settings page's combo at $1.
+settings_choice() {
+    go settings
+    click $1
+    settle 0.5
+    xdotool type "$2"
+    xdotool key Return
+    settle 2
+}
+THEME_COMBO="347 281"
+LANGUAGE_COMBO="375 460"
+
+light_pictures() {
+    start_studio "$EXAMPLE"
+    design_page light
+    # The label's text in the text editor, with its text settings.
+    click $HEADER_PENCIL
+    id=$(active)
+    shot studio-text-editor.png 1000 "$MAIN" "$id"
+    xdotool key Escape
+    settle
+    # A set row's "..." at the inspector's default width.
+    pick_object 0
+    click 1130 "$(row_y 2)"
+    settle
+    part 842 60 428 300 studio-inspector-set-row.png
+    library_popup ""
+    # The tooltip list's context menu on the second tooltip.
+    tip 2
+    click 240 181 3
+    settle
+    shot studio-tooltip-list.png 1000 "$MAIN"
+    xdotool key Escape
+    settle
+    # The path of the Next button's picture in the SVG path editor.
+    tip 1
+    pick_object $NEXT_PICTURE
+    row_button 5 1040
+    id=$(active)
+    shot studio-svg-path-editor.png 1000 "$MAIN" "$id"
+    xdotool key Escape
+    settle
+    # The body's fill: the brush designer, and a gradient point's colour in the colour
+    # dialog over it.
+    fill_designer ""
+    click_in "$DESIGNER" 131 258
+    settle 0.5
+    click_in "$DESIGNER" 189 55
+    id=$(active)
+    shot studio-colour-dialog.png 1000 "$MAIN" "$DESIGNER" "$id"
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    settle
+    # The body's stroke, dashed and 4 thick.
+    row_button $STROKE_ROW 1027
+    id=$(active)
+    click_in "$id" 397 369
+    settle 0.5
+    xdotool type Dash
+    xdotool key Return
+    click_in "$id" 392 401
+    xdotool key ctrl+a
+    xdotool type 4
+    xdotool key Tab
+    settle
+    shot studio-brush-designer-stroke.png 1000 "$MAIN" "$id"
+    xdotool key Escape
+    settle
+    multires_editor ""
+    # The built-in images beside it.
+    click_in "$EDITOR" 402 20
+    settle
+    read -r x y w h < <(bounds "$EDITOR")
+    "$GRAB" --crop "$((w + 180))x${h}+${x}+${y}" --width 700 "$OUT/studio-multires-builtin-images.png"
+    echo "made $OUT/studio-multires-builtin-images.png"
+    xdotool key Escape
+    settle 0.5
+    xdotool key Escape
+    settle
+    audio_dialog ""
+    # The animation dialog growing its preview from the bottom-right corner, 3 s, looping.
+    click 649 40
+    id=$(active)
+    click_in "$id" 285 20
+    settle 0.5
+    xdotool type Grow
+    xdotool key Return
+    settle 0.5
+    click_in "$id" 230 77
+    xdotool key ctrl+a
+    xdotool type 3.0
+    xdotool key Tab
+    click_in "$id" 29 160
+    click_in "$id" 200 237
+    settle 0.5
+    xdotool type BottomRight
+    xdotool key Return
+    settle 1.5
+    shot studio-animation-settings.png 600 "$id"
+    xdotool key Escape
+    settle
+    # The SVG path editor over the dimmed background editor; its preview filled green
+    # through the Fill button's brush designer.
+    svg_over_dimmed
+    shot studio-svg-editor-over-dimmed-editor.png 1000 "$MAIN" "$DIMMED" "$SVG"
+    click_in "$SVG" 811 46
+    id=$(active)
+    click_in "$id" 211 303
+    xdotool key ctrl+a
+    xdotool type "#FF2E8B57"
+    xdotool key Tab
+    settle
+    shot studio-svg-preview-fill-brush.png 1000 "$SVG" "$id"
+    xdotool key Return
+    settle
+    shot studio-svg-path-editor-preview-buttons.png 1000 "$SVG"
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    settle
+    # The code page: Find and Replace, the least window size, the colour popup.
+    go code
+    xdotool key ctrl+f
+    id=$(active)
+    xdotool type Balloon
+    settle 0.5
+    shot studio-find-dialog.png 1000 "$MAIN" "$id"
+    xdotool key Escape
+    settle
+    xdotool windowsize "$MAIN" 648 540
+    settle 2
+    shot studio-code-page-narrow.png 648 "$MAIN"
+    xdotool windowsize "$MAIN" 1280 800
+    settle 2
+    colour_popup "" 1
+    # German, chosen on the settings page while the studio runs.
+    settings_choice "$LANGUAGE_COMBO" German
+    go code
+    shot studio-code-page-german.png 1000 "$MAIN"
+    colour_popup_german
+    stop_studio
+
+    # Play with Progress on the tour that points at the tool bar: the window counting the
+    # tooltips stands at the screen's centre.
+    start_studio "$POINTING"
+    xdotool key shift+F9
+    settle 1.5
+    xdotool key Return
+    settle 1.5
+    "$GRAB" --width 1600 "$OUT/studio-play-with-progress.png"
+    echo "made $OUT/studio-play-with-progress.png"
+    stop_studio
+}
+
+# The dark look chosen on the settings page while the studio runs.
+dark_pictures() {
+    start_studio "$EXAMPLE"
+    settings_choice "$THEME_COMBO" Dark
+    go design
+    design_page dark
+    library_popup -dark
+    stop_studio
+}
+
+composited_pictures() {
+    xcompmgr -n >/dev/null 2>&1 &
+    COMPOSITOR_PID=$!
+    settle
+    start_studio "$EXAMPLE"
+    design_page light-composited
+    library_popup -composited
+    fill_designer -composited
+    click_in "$DESIGNER" 93 23
+    settle
+    shot studio-brush-designer-solid-composited.png 1000 "$MAIN" "$DESIGNER"
+    xdotool key Escape
+    settle
+    multires_editor -composited
+    xdotool key Escape
+    settle
+    audio_dialog -composited
+    svg_over_dimmed
+    shot studio-svg-path-editor-preview-buttons-composited.png 1000 "$SVG"
+    click_in "$SVG" 903 47
+    id=$(active)
+    shot studio-svg-preview-stroke-brush-composited.png 1000 "$MAIN" "$DIMMED" "$SVG" "$id"
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    settle
+    colour_popup -composited 2
+    stop_studio
+    kill "$COMPOSITOR_PID" 2>/dev/null || true
+    wait "$COMPOSITOR_PID" 2>/dev/null || true
+    COMPOSITOR_PID=""
+}
+
+for pass in ${SHOT_PASSES:-light dark composited}; do
+    "${pass}_pictures"
+done
