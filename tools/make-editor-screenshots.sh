@@ -8,137 +8,14 @@
 #   tools/make-editor-screenshots.sh [build-dir] [out-dir]
 # SHOT_PASSES (default "light dark composited") narrows the set: light pictures, those
 # after a switch to the dark look, and those under xcompmgr -n (*-composited.png);
-# SHOT_DISPLAY picks the display (default :58).
+# SHOT_DISPLAY picks the display (default :58); what it drives: tools/screenshot-driving.sh.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs}
 EXAMPLE=$BUILD/share/veltora/Examples/TooltipKinds_EN.vlproj
 . "$ROOT/tools/screenshot-session.sh"
-COMPOSITOR_PID=""
-stop_studio() {
-    [ -n "$STUDIO_PID" ] && kill -9 "$STUDIO_PID" 2>/dev/null || true
-    [ -n "$STUDIO_PID" ] && wait "$STUDIO_PID" 2>/dev/null || true
-    STUDIO_PID=""
-}
-cleanup() {
-    stop_studio
-    [ -n "$COMPOSITOR_PID" ] && kill "$COMPOSITOR_PID" 2>/dev/null || true
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=$DISP
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
-
-settle() { sleep "${1:-1.0}"; }
-# The id of the newest visible window whose title matches $1.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# The active window once a dialog opened by the click or key before has come up.
-active() {
-    settle "${1:-1.5}"
-    xdotool getactivewindow
-}
-# "x y w h": the frames of windows $@ together, within the screen.
-bounds() {
-    local x0=1920 y0=1080 x1=0 y1=0 id x y w h
-    for id in "$@"; do
-        read -r x y w h < <(geometry "$(frame "$id")")
-        ((x < x0)) && x0=$x
-        ((y < y0)) && y0=$y
-        ((x + w > x1)) && x1=$((x + w))
-        ((y + h > y1)) && y1=$((y + h))
-    done
-    ((x0 < 0)) && x0=0
-    ((y0 < 0)) && y0=0
-    ((x1 > 1920)) && x1=1920
-    ((y1 > 1080)) && y1=1080
-    echo "$x0 $y0 $((x1 - x0)) $((y1 - y0))"
-}
-# Takes windows $3... together into $OUT/$1, at most $2 pixels wide.
-shot() {
-    local file=$1 width=$2 x y w h
-    shift 2
-    read -r x y w h < <(bounds "$@")
-    "$GRAB" --crop "${w}x${h}+${x}+${y}" --width "$width" "$OUT/$file"
-    echo "made $OUT/$file (${w}x${h})"
-}
-# Takes the part x,y,w,h of the main window's client area into $OUT/$5.
-part() {
-    local x y w h
-    read -r x y w h < <(geometry "$MAIN")
-    "$GRAB" --crop "${3}x${4}+$((x + $1))+$((y + $2))" "$OUT/$5"
-    echo "made $OUT/$5 (${3}x${4})"
-}
-# Clicks (button $3, default 1) at x,y of the main window's client area (xwininfo's place:
-# xdotool's counts the title bar twice under openbox).
-click() {
-    local x y w h
-    read -r x y w h < <(geometry "$MAIN")
-    xdotool mousemove $((x + $1)) $((y + $2)) click "${3:-1}"
-}
-# Clicks at x,y of window $1's client area.
-click_in() {
-    local x y w h
-    read -r x y w h < <(geometry "$1")
-    xdotool mousemove $((x + $2)) $((y + $3)) click 1
-}
-# The settings a first start would write, with the look $1 and the language index $2.
-settings() {
-    local dir=$HOME/.config/Ornavel/VeltoraStudio
-    mkdir -p "$dir"
-    cat >"$dir/VeltoraStudio.config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
-XML
-}
-RUN=0
-# The studio on project $1 with a fresh HOME (look light, English); MAIN is its window.
-start_studio() {
-    RUN=$((RUN + 1))
-    export HOME=$WORK/home-$RUN QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-    unset XDG_CONFIG_HOME
-    settings 0 1
-    VELTORA_SERVICE_URL=http://127.0.0.1:9/ "$STUDIO" "$1" >"$WORK/studio-$RUN.log" 2>&1 &
-    STUDIO_PID=$!
-    MAIN=$(window "Veltora Studio.*\[$(basename "$1" .vlproj)\]")
-    xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
-    settle 3
-    xdotool mousemove 0 0
-}
-
-# Places in the main window's client area at 1280 x 800.
-SIDE_X=70
-page_y() { case $1 in welcome) echo 67 ;; design) echo 147 ;; code) echo 219 ;; settings) echo 294 ;; templates) echo 371 ;; esac; }
-go() {
-    click $SIDE_X "$(page_y "$1")"
-    settle
-}
-tip() { # the list's entry $1 (from 1)
-    click 240 $((141 + 40 * ($1 - 1)))
-    settle
-}
-HEADER="611 369"       # the first tooltip's header label on the designer
-HEADER_PENCIL="719 369" # its text button
-ADD_BUTTON="361 40"
-INSPECTOR_COMBO="1055 100"
-# The inspector's row $1 (from 1): its value column.
-row_y() { echo $((145 + 21 * ($1 - 1))); }
-# The inspector's object $1 (0: the tooltip itself, then its controls by name).
-pick_object() {
-    click $INSPECTOR_COMBO
-    settle 0.5
-    xdotool key Home
-    for _ in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
-    settle
-}
+. "$ROOT/tools/screenshot-driving.sh"
 
 # A copy of the example whose tooltips point at the tool bar's Play button instead of
 # the screen's centre, so that a window at the centre stays in sight.
@@ -462,9 +339,7 @@ dark_pictures() {
 }
 
 composited_pictures() {
-    xcompmgr -n >/dev/null 2>&1 &
-    COMPOSITOR_PID=$!
-    settle
+    start_compositor
     start_studio "$EXAMPLE"
     design_page light-composited
     library_popup -composited
@@ -491,9 +366,7 @@ composited_pictures() {
     settle
     colour_popup -composited 2
     stop_studio
-    kill "$COMPOSITOR_PID" 2>/dev/null || true
-    wait "$COMPOSITOR_PID" 2>/dev/null || true
-    COMPOSITOR_PID=""
+    stop_compositor
 }
 
 for pass in ${SHOT_PASSES:-light dark composited}; do

@@ -91,7 +91,8 @@ dialog "Dimmed background settings" dimmed-editor.png 900
 
 # Tooltips > Add to Templates (the menu's second entry from the bottom).
 click "$MAIN" 134 8
-settle 0.5
+# The menu takes its time to open on a busy machine.
+settle 1.5
 xdotool key Up Up Return
 dialog "Template Properties" template-properties.png
 

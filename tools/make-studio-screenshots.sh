@@ -21,12 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISP" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=$DISP
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
+start_display 1920x1080
 SUFFIX=""
 if [ "${SHOT_COMPOSITED:-0}" = 1 ]; then
     xcompmgr -n >/dev/null 2>&1 &
@@ -62,15 +57,6 @@ dialog() {
     shot "$id" "$1" 720
     xdotool key Escape
     settle
-}
-# The settings file a first start would write, with the look and the language chosen.
-settings() {
-    local dir=$HOME/.config/Ornavel/VeltoraStudio
-    mkdir -p "$dir"
-    cat >"$dir/VeltoraStudio.config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
-XML
 }
 
 SIDE_X=70

@@ -36,17 +36,6 @@ entries() {
     done
 }
 
-# Xvfb of size $1 on the display, with openbox on it.
-start_display() {
-    Xvfb "$DISP" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-    PIDS+=($!)
-    export DISPLAY=$DISP
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    PIDS+=($!)
-    sleep 1
-}
-
 for screen in 1366x768 1600x1000 800x600; do
     start_display "$screen"
     for lang in ${SHOT_LANGS:-en de}; do
