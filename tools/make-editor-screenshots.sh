@@ -184,11 +184,67 @@ settings_choice() {
 }
 THEME_COMBO="347 281"
 LANGUAGE_COMBO="375 460"
+RTF_DESCRIPTION_ROW=14 # of the fifth tooltip (rich text)
+
+# The fifth tooltip's rich text in the rich-text editor over the design page ($1: the
+# file's suffix).
+rich_text_editor() {
+    tip 5
+    pick_object 0
+    row_button $RTF_DESCRIPTION_ROW 1258
+    id=$(active 2)
+    shot "studio/rich-text-editor$1.png" 1920 "$MAIN" "$id"
+    xdotool key Escape
+    settle
+}
+# The dimmed background editor of the third tooltip with a rectangular hole that follows
+# another program's window, whole ("Full Size"), the whole screen ($1: the file's suffix).
+dimmed_over_window() {
+    mkfifo "$WORK/anchor.in"
+    "$BUILD/bin/veltora-test-window" --class Budget --title "Budget 2027" --geometry 520x320+1340+640 \
+        --color F3E3A0 <"$WORK/anchor.in" >/dev/null 2>&1 &
+    local anchor=$!
+    # The window stays while its input is open.
+    exec 9>"$WORK/anchor.in"
+    tip 3
+    click 685 40
+    id=$(active 2)
+    click_in "$id" 17 19
+    click_in "$id" 320 115
+    settle 0.5
+    xdotool type Rectangle
+    xdotool key Return
+    settle 0.5
+    click_in "$id" 231 333
+    click_in "$id" 288 394
+    xdotool type Budget
+    click_in "$id" 433 456
+    click_in "$id" 158 553
+    settle 2
+    "$GRAB" "$OUT/studio/dimmed-editor$1.png"
+    echo "made $OUT/studio/dimmed-editor$1.png"
+    xdotool key Escape
+    exec 9>&-
+    wait "$anchor" 2>/dev/null || true
+    rm -f "$WORK/anchor.in"
+    settle
+}
 
 light_pictures() {
     start_studio "$EXAMPLE"
     design_page light
-    # The label's text in the text editor, with its text settings.
+    # The kinds example's rich-text tooltip on the design page, and its text in the
+    # rich-text editor, first: the text editors open where the last one was left, and the
+    # help pages' picture of this editor is cut from this one at its first place.
+    tip 5
+    pick_object 0
+    part 0 0 1280 800 studio/example-rich-text.png
+    rich_text_editor ""
+    # The first tooltip's header label's text in the text editor, with its text settings.
+    tip 1
+    pick_object 0
+    click $HEADER
+    settle
     click $HEADER_PENCIL
     id=$(active)
     shot studio-text-editor.png 1000 "$MAIN" "$id"
@@ -294,7 +350,35 @@ light_pictures() {
     settle
     xdotool key Escape
     settle
+    dimmed_over_window -shaped
+    # The click picker waiting over the desktop for the third tooltip's point.
+    tip 3
+    click 540 40
+    settle 2
+    "$GRAB" "$OUT/studio/click-picker.png"
+    echo "made $OUT/studio/click-picker.png"
+    xdotool key Escape
+    settle
+    # The about box over the welcome page, opened by the welcome line.
+    go welcome
+    click 390 51
+    settle 1.5
+    part 0 0 1280 800 studio/about-light.png
+    xdotool key Escape
+    settle
+    # The first tooltip's Next button on the designer with a countdown of 100 seconds.
+    go design
+    tip 1
+    pick_object 0
+    click 1130 "$(row_y 10)"
+    settle 0.5
+    xdotool key ctrl+a
+    xdotool type 100
+    xdotool key Return
+    settle
+    part 397 245 430 300 studio/design-countdown-next-button.png
     # The code page: Find and Replace, the least window size, the colour popup.
+
     go code
     xdotool key ctrl+f
     id=$(active)
@@ -315,6 +399,27 @@ light_pictures() {
     shot studio-code-page-german.png 1000 "$MAIN"
     colour_popup_german
     stop_studio
+
+    # The inspector after the design page was shown, a restart and a switch to German.
+    start_studio "$EXAMPLE"
+    tip 1
+    restart_studio "$EXAMPLE"
+    settings_choice "$LANGUAGE_COMBO" German
+    go design
+    tip 1
+    shot studio/design-inspector-after-restart-de.png 1000 "$MAIN"
+    stop_studio
+
+    # The update dialog against a service that knows a newer version.
+    start_service --current-version 1.2.0 --version-date 2027-02-01
+    start_studio ""
+    go settings
+    click 222 620
+    settle 3
+    part 0 0 1280 800 studio/update-dialog.png
+    xdotool key Escape
+    stop_studio
+    stop_service
 
     # Play with Progress on the tour that points at the tool bar: the window counting the
     # tooltips stands at the screen's centre.
@@ -364,6 +469,9 @@ composited_pictures() {
     settle
     xdotool key Escape
     settle
+    rich_text_editor -composited
+    dimmed_over_window -composited
+    # Last: it changes the code editor's background, which the text editors share.
     colour_popup -composited 2
     stop_studio
     stop_compositor

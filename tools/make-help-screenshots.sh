@@ -107,6 +107,7 @@ go templates
 shot "$MAIN" templates.png
 
 # The rich-text editor needs a rich-text tooltip, which the examples open through the
-# inspector; its picture is the one taken for docs/studio.md from the same studio.
-"$GRAB" --from "$ROOT/docs/studio/rich-text-editor.png" --crop 1312x518+298+280 --width 900 "$OUT/rich-text-editor.png"
+# inspector; its picture is cut from the one tools/make-editor-screenshots.sh takes for
+# docs/studio.md (the editor's client area at its first place).
+"$GRAB" --from "$ROOT/docs/studio/rich-text-editor.png" --crop 1304x508+269+273 --width 900 "$OUT/rich-text-editor.png"
 echo "made $OUT/rich-text-editor.png (from docs/studio)"

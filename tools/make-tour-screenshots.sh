@@ -12,7 +12,6 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/tours}
 EXAMPLE=$BUILD/share/veltora/Examples/TooltipKinds_EN.vlproj
 PLAYER=$BUILD/bin/VeltoraPlayer
-SERVICE=$BUILD/bin/veltora-compile-service
 . "$ROOT/tools/screenshot-session.sh"
 . "$ROOT/tools/screenshot-driving.sh"
 
@@ -70,19 +69,16 @@ tooltips_intro() { # $1: the files' suffix; $2...: the kinds to take
 
 # The kinds example published through the compile service, as the studio does it.
 publish_example() {
-    local log=$WORK/service.log port
-    "$SERVICE" --listen 127.0.0.1 --port 0 >"$log" 2>&1 &
-    PIDS+=($!)
-    for _ in $(seq 50); do grep -q Listening "$log" && break; sleep 0.1; done
-    port=$(sed -n 's|.*Listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$log")
+    start_service
     cp "$EXAMPLE" "$WORK/TooltipKinds_EN.vlproj"
-    SERVICE_URL=http://127.0.0.1:$port/ start_studio "$WORK/TooltipKinds_EN.vlproj"
+    start_studio "$WORK/TooltipKinds_EN.vlproj"
     xdotool key ctrl+p
     settle 1.5
     # The save dialog proposes the project's name with ".vlplay" beside it.
     xdotool key Return
     for _ in $(seq 100); do [ -s "$WORK/TooltipKinds_EN.vlplay" ] && break; sleep 0.2; done
     stop_studio
+    stop_service
     [ -s "$WORK/TooltipKinds_EN.vlplay" ] || { echo "publishing wrote nothing" >&2; exit 1; }
 }
 # The player on the published example: its first tooltip, or the one after $1 Returns,

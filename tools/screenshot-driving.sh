@@ -87,22 +87,33 @@ RUN=0
 # 1280 x 800; MAIN is its window. The service address (unless SERVICE_URL names one) is
 # one where nothing answers.
 start_studio() {
-    RUN=$((RUN + 1))
-    export HOME=$WORK/home-$RUN QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-    unset XDG_CONFIG_HOME
-    settings 0 "${2:-1}"
+    if [ -z "${KEEP_HOME:-}" ]; then
+        RUN=$((RUN + 1))
+        export HOME=$WORK/home-$RUN QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+        unset XDG_CONFIG_HOME
+        settings 0 "${2:-1}"
+    fi
     if [ -n "$1" ]; then
-        VELTORA_SERVICE_URL=${SERVICE_URL:-http://127.0.0.1:9/} "$STUDIO" "$1" >"$WORK/studio-$RUN.log" 2>&1 &
+        VELTORA_SERVICE_URL=${SERVICE_URL:-http://127.0.0.1:9/} "$STUDIO" "$1" >>"$WORK/studio-$RUN.log" 2>&1 &
         STUDIO_PID=$!
         MAIN=$(window "Veltora Studio.*\[$(basename "$1" .vlproj)\]")
     else
-        VELTORA_SERVICE_URL=${SERVICE_URL:-http://127.0.0.1:9/} "$STUDIO" >"$WORK/studio-$RUN.log" 2>&1 &
+        VELTORA_SERVICE_URL=${SERVICE_URL:-http://127.0.0.1:9/} "$STUDIO" >>"$WORK/studio-$RUN.log" 2>&1 &
         STUDIO_PID=$!
         MAIN=$(window "^Veltora Studio")
     fi
     xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
     settle 3
     xdotool mousemove 0 0
+}
+
+# The studio ended as a desktop session ends it (it writes its settings) and started again
+# with the same HOME on project $1.
+restart_studio() {
+    kill -TERM "$STUDIO_PID"
+    wait "$STUDIO_PID" 2>/dev/null || true
+    STUDIO_PID=""
+    KEEP_HOME=1 start_studio "$1"
 }
 
 # Places in the main window's client area at 1280 x 800.
@@ -132,3 +143,17 @@ pick_object() {
     settle
 }
 
+# veltora-compile-service on a free loopback port with the options $@; SERVICE_URL names
+# it for the studios started after.
+start_service() {
+    "$BUILD/bin/veltora-compile-service" --listen 127.0.0.1 --port 0 "$@" >"$WORK/service.log" 2>&1 &
+    SERVICE_PID=$!
+    PIDS+=("$SERVICE_PID")
+    for _ in $(seq 50); do grep -q Listening "$WORK/service.log" && break; sleep 0.1; done
+    SERVICE_URL=$(sed -n 's|.*Listening on \(http://[^ ]*/\).*|\1|p' "$WORK/service.log")
+}
+stop_service() {
+    kill "$SERVICE_PID" 2>/dev/null || true
+    wait "$SERVICE_PID" 2>/dev/null || true
+    SERVICE_URL=""
+}
