@@ -3,7 +3,8 @@
 # example played by the real VeltoraStudio, and the kinds example published through
 # veltora-compile-service and played by VeltoraPlayer, each tooltip taken from the screen
 # with what lies around it, under openbox on a private 1920 x 1080 Xvfb display, with
-# xcompmgr -n and without (*-shaped.png); and the design page with a two-line header.
+# xcompmgr -n and without (*-shaped.png), the German example's countdown too; and the design
+# page with a two-line header.
 #   tools/make-tour-screenshots.sh [build-dir] [out-dir]
 # SHOT_DISPLAY picks the display (default :58).
 set -euo pipefail
@@ -67,40 +68,45 @@ tooltips_intro() { # $1: the files' suffix; $2...: the kinds to take
     settle
 }
 
-# The kinds example published through the compile service, as the studio does it.
-publish_example() {
+# The kinds examples in the languages $@ (EN, DE, ...) published through the compile
+# service, as the studio does it, beside copies of them in the work folder.
+publish_examples() {
     start_service
-    cp "$EXAMPLE" "$WORK/TooltipKinds_EN.vlproj"
-    start_studio "$WORK/TooltipKinds_EN.vlproj"
-    xdotool key ctrl+p
-    settle 1.5
-    # The save dialog proposes the project's name with ".vlplay" beside it.
-    xdotool key Return
-    for _ in $(seq 100); do [ -s "$WORK/TooltipKinds_EN.vlplay" ] && break; sleep 0.2; done
-    stop_studio
+    for lang in "$@"; do
+        cp "$BUILD/share/veltora/Examples/TooltipKinds_$lang.vlproj" "$WORK/"
+        start_studio "$WORK/TooltipKinds_$lang.vlproj"
+        xdotool key ctrl+p
+        settle 1.5
+        # The save dialog proposes the project's name with ".vlplay" beside it.
+        xdotool key Return
+        for _ in $(seq 100); do [ -s "$WORK/TooltipKinds_$lang.vlplay" ] && break; sleep 0.2; done
+        stop_studio
+        [ -s "$WORK/TooltipKinds_$lang.vlplay" ] || { echo "publishing wrote nothing" >&2; exit 1; }
+    done
     stop_service
-    [ -s "$WORK/TooltipKinds_EN.vlplay" ] || { echo "publishing wrote nothing" >&2; exit 1; }
 }
-# The player on the published example: its first tooltip, or the one after $1 Returns,
-# into $OUT/$2.
+# The player on the published example in language $1: its first tooltip, or the one after
+# $2 Returns, into $OUT/$3.
 player_shot() {
     local pid
-    "$PLAYER" "$WORK/TooltipKinds_EN.vlplay" >"$WORK/player.log" 2>&1 &
+    "$PLAYER" "$WORK/TooltipKinds_$1.vlplay" >"$WORK/player.log" 2>&1 &
     pid=$!
     TOOLTIP=$(new_window "$pid")
     settle 0.8
-    for _ in $(seq "$1"); do
+    for _ in $(seq "$2"); do
         xdotool key Return
         settle 0.3
         TOOLTIP=$(new_window "$pid" "$TOOLTIP")
         settle 0.8
     done
-    tooltip_shot "$TOOLTIP" "$2"
+    # A countdown shows its seconds after its first one.
+    settle 0.5
+    tooltip_shot "$TOOLTIP" "$3"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 
-publish_example
+publish_examples EN DE
 
 start_compositor
 start_studio ""
@@ -124,7 +130,7 @@ next_tooltip "" example-rich-text.png
 xdotool key Escape
 settle
 stop_studio
-player_shot 0 player-example-chat-balloon.png
+player_shot EN 0 player-example-chat-balloon.png
 stop_compositor
 
 start_studio ""
@@ -137,7 +143,9 @@ next_tooltip "" quick-intro-welcome-russian.png
 xdotool key Escape
 settle
 stop_studio
-player_shot 1 player-example-speech-balloon-shaped.png
+player_shot EN 1 player-example-speech-balloon-shaped.png
+# The German countdown, the fourth tooltip.
+player_shot DE 3 player-countdown-de.png
 
 # The design page with a chat balloon whose header takes two lines and whose Next button
 # counts down.
