@@ -27,17 +27,17 @@ static std::optional<QString> switchValue(const QStringList &Args)
     return std::nullopt;
 }
 
-QString ParsePlayerCommandLine(const QStringList &Args, const QString &AppDir,
-                               const std::function<bool(const QString &)> &FileExists)
+TPlayerCommandLine ParsePlayerCommandLine(const QStringList &Args, const QString &AppDir,
+                                          const std::function<bool(const QString &)> &FileExists)
 {
     if (const auto value = switchValue(Args)) {
-        // The switch names a file even without a value: the program's folder, which
-        // is no file, so the player closes at once.
-        if (value->isEmpty()) return ExpandPlayFileName(QString(), AppDir);
-        return FileExists(*value) ? *value : ExpandPlayFileName(*value, AppDir);
+        // The user asked to play a file but gave none: say so rather than name the
+        // program's folder as the file that could not be read.
+        if (value->isEmpty()) return {QString(), QStringLiteral("No file was named after \"-play\".")};
+        return {FileExists(*value) ? *value : ExpandPlayFileName(*value, AppDir), {}};
     }
-    if (Args.isEmpty() || Args.first().isEmpty()) return QString();
+    if (Args.isEmpty() || Args.first().isEmpty()) return {};
     const QString first = Args.first();
-    if (!first.endsWith(QLatin1String(".vlplay"), Qt::CaseInsensitive)) return QString();
-    return FileExists(first) ? first : ExpandPlayFileName(first, AppDir);
+    if (!first.endsWith(QLatin1String(".vlplay"), Qt::CaseInsensitive)) return {};
+    return {FileExists(first) ? first : ExpandPlayFileName(first, AppDir), {}};
 }

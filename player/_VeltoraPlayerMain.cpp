@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-TfrmVeltoraPlayer::TfrmVeltoraPlayer(const QString &FileName, const QByteArray &Key, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint), FileNameToProcess(FileName), FTimerAutoClose(new QTimer(this)),
-      FKey(Key)
+TfrmVeltoraPlayer::TfrmVeltoraPlayer(const TPlayerCommandLine &CommandLine, const QByteArray &Key, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint), FileNameToProcess(CommandLine.FileName),
+      FTimerAutoClose(new QTimer(this)), FCommandLineError(CommandLine.Error), FKey(Key)
 {
     setWindowTitle(QStringLiteral("Veltora Player"));
     resize(500, 352);
@@ -23,6 +23,12 @@ TfrmVeltoraPlayer::TfrmVeltoraPlayer(const QString &FileName, const QByteArray &
 void TfrmVeltoraPlayer::FormCreate()
 {
     InstallApplicationDelegate2([this](const QString &FileName) { DoPlayFile(FileName); }, this);
+    // Arguments that should name a file but do not end the player at once, as a missing
+    // file does.
+    if (!FCommandLineError.isEmpty()) {
+        CloseWithStatus(2, FCommandLineError);
+        return;
+    }
     FTimerAutoClose->start();
     if (!FileNameToProcess.isEmpty()) DoPlayFile(FileNameToProcess);
 }

@@ -3,6 +3,8 @@
 // command line (or the desktop), plays it and ends the program; with no file it
 // closes itself after 2000 ms. Everything the user sees is the scenario's tooltips.
 
+#include "PlayerCommandLine.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -10,9 +12,8 @@ class TfrmVeltoraPlayer : public QWidget
 {
     Q_OBJECT
 public:
-    // FileName: what the command line named (empty for none); Key: the player's key
-    // as Base64 text.
-    TfrmVeltoraPlayer(const QString &FileName, const QByteArray &Key, QWidget *parent = nullptr);
+    // CommandLine: what the command line named; Key: the player's key as Base64 text.
+    TfrmVeltoraPlayer(const TPlayerCommandLine &CommandLine, const QByteArray &Key, QWidget *parent = nullptr);
 
     QTimer *TimerAutoClose() const { return FTimerAutoClose; }
     QString FileNameToProcess;
@@ -26,6 +27,7 @@ public:
 
 private:
     QTimer *FTimerAutoClose;
+    QString FCommandLineError;
     QByteArray FKey;
     bool FPlaying = false;
 };

@@ -18,14 +18,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The running executable's folder: argv[0] names the current folder when the
     // program was found through PATH.
-    const QString fileName = ParsePlayerCommandLine(args, QCoreApplication::applicationDirPath(),
-                                                    [](const QString &f) { return QFileInfo(f).isFile(); });
+    const TPlayerCommandLine commandLine = ParsePlayerCommandLine(
+            args, QCoreApplication::applicationDirPath(), [](const QString &f) { return QFileInfo(f).isFile(); });
     QApplication::setApplicationName(QStringLiteral("VeltoraPlayer"));
     // Tooltip windows come and go; the program ends when the playback says so.
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterVeltoraEngineClasses();
 
-    TfrmVeltoraPlayer form(fileName, QByteArray(kVeltoraPlayerKey));
+    TfrmVeltoraPlayer form(commandLine, QByteArray(kVeltoraPlayerKey));
     QTimer::singleShot(0, &form, &TfrmVeltoraPlayer::FormCreate);
     return app.exec();
 }

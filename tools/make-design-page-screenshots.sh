@@ -14,29 +14,18 @@ OUT=${2:-$ROOT/docs/studio}
 EXAMPLES=$BUILD/share/veltora/Examples
 SHOT_DISPLAY=${SHOT_DISPLAY:-:56}
 . "$ROOT/tools/screenshot-session.sh"
-trap 'stop_helpers; rm -rf "$WORK"' EXIT
 start_desktop 1366x768
 
-# The studio on a fresh home in language $1 (1-4), with project $2 (or none).
+# The studio on a fresh home in language $1 (1-4), with project $2 (or none) whose title
+# begins with $3; its window keeps the first-start size.
 start() {
     export HOME=$WORK/home-$RANDOM QT_QPA_PLATFORM=xcb LANG=C.UTF-8
     unset XDG_CONFIG_HOME
-    local dir=$HOME/.config/Ornavel/VeltoraStudio
-    mkdir -p "$dir"
-    # Only the language and no update check: no bounds, so the first-start size.
-    cat >"$dir/VeltoraStudio.config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<VeltoraStudioAppSettings><Properties><AppLanguageIndex>$1</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
-XML
+    settings 0 "$1"
     "$STUDIO" ${2:+"$2"} >"$WORK/studio.log" 2>&1 &
     STUDIO_PID=$!
-    MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name "Veltora Studio.*\[${3:-}" | tail -1)
+    MAIN=$(window "Veltora Studio.*\[${3:-}")
     settle 3
-}
-stop() {
-    kill -9 "$STUDIO_PID" 2>/dev/null || true
-    wait "$STUDIO_PID" 2>/dev/null || true
-    STUDIO_PID=""
 }
 first_start() { xdotool windowsize "$MAIN" 911 540; settle; }
 least() { xdotool windowsize "$MAIN" 648 540; settle; }
@@ -61,10 +50,10 @@ for lang in ${SHOT_LANGS:-en de}; do
     settle
     click "$MAIN" $LIBRARY_CHAT_BALLOON
     settle 1.5
-    shot "$MAIN" "design-laptop-new-chat-balloon$tag.png"
+    shot "design-laptop-new-chat-balloon$tag.png" 0 "$MAIN"
     least
-    shot "$MAIN" "design-minimum-size$tag.png"
-    stop
+    shot "design-minimum-size$tag.png" 0 "$MAIN"
+    stop_studio
 
     # The examples' tooltips, one after another (Down in the list selects the next).
     examples=TooltipKinds
@@ -77,15 +66,15 @@ for lang in ${SHOT_LANGS:-en de}; do
         for n in $(seq "$count"); do
             [ "$n" = 1 ] || { xdotool key Down; settle; }
             if [ "${SHOT_EXAMPLES:-0}" = 1 ]; then
-                shot "$MAIN" "design-laptop-$example-$n$tag.png"
+                shot "design-laptop-$example-$n$tag.png" 0 "$MAIN"
                 least
-                shot "$MAIN" "design-laptop-$example-$n-least$tag.png"
+                shot "design-laptop-$example-$n-least$tag.png" 0 "$MAIN"
                 first_start
             elif [ "$example" = TooltipKinds ] && [ "$n" = "$count" ]; then
                 # The largest example tooltip (460 x 320, rich text).
-                shot "$MAIN" "design-laptop-rich-text$tag.png"
+                shot "design-laptop-rich-text$tag.png" 0 "$MAIN"
             fi
         done
-        stop
+        stop_studio
     done
 done

@@ -14,42 +14,14 @@ BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/studio}
 EXAMPLES=$BUILD/share/veltora/Examples
 . "$ROOT/tools/screenshot-session.sh"
-trap 'stop_helpers; rm -rf "$WORK"' EXIT
+. "$ROOT/tools/screenshot-driving.sh"
 
 start_desktop 1920x1080
 SUFFIX=""
 if [ "${SHOT_COMPOSITED:-0}" = 1 ]; then
-    xcompmgr -n >/dev/null 2>&1 &
-    PIDS+=($!)
+    start_compositor
     SUFFIX="-composited"
-    sleep 1
 fi
-
-# The id of the newest visible window whose title matches $1.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | tail -1; }
-# The dialog opened just before (the active window, whatever its translated caption): its
-# picture, then Escape closes it.
-dialog() {
-    local id
-    settle 2
-    id=$(xdotool getactivewindow)
-    [ "$id" != "$MAIN" ] || { echo "no dialog for $1" >&2; return 0; }
-    shot "$id" "$1" 720
-    xdotool key Escape
-    settle
-}
-# The settings file a first start would write, with the look and the language chosen.
-settings() {
-    local dir=$HOME/.config/Ornavel/VeltoraStudio
-    mkdir -p "$dir"
-    cat >"$dir/VeltoraStudio.config" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<VeltoraStudioAppSettings><Properties><AppThemeIndex>$1</AppThemeIndex><AppLanguageIndex>$2</AppLanguageIndex><UpdatesCheckSettings><Properties><AutoCheckUpdates>0</AutoCheckUpdates></Properties></UpdatesCheckSettings></Properties></VeltoraStudioAppSettings>
-XML
-}
-
-SIDE_X=70
-page_y() { case $1 in welcome) echo 67 ;; design) echo 147 ;; code) echo 219 ;; settings) echo 294 ;; templates) echo 371 ;; esac; }
 
 for look in ${SHOT_LOOKS:-light dark}; do
     theme=0
@@ -58,46 +30,33 @@ for look in ${SHOT_LOOKS:-light dark}; do
         case $lang in en) index=1 ;; de) index=2 ;; ru) index=3 ;; es) index=4 ;; esac
         tag=""
         [ "$lang" = en ] || tag="-$lang"
-        export HOME=$WORK/home-$look-$lang QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-        unset XDG_CONFIG_HOME
-        mkdir -p "$HOME"
-        settings "$theme" "$index"
-        example=$EXAMPLES/TooltipKinds_$(echo "$lang" | tr a-z A-Z).vlproj
-        "$STUDIO" "$example" >"$WORK/studio-$look-$lang.log" 2>&1 &
-        STUDIO_PID=$!
-        # The main window once it shows the example (a splash may carry the same name).
-        MAIN=$(window "Veltora Studio.*\[TooltipKinds_")
-        xdotool windowmove "$MAIN" 40 40 windowsize "$MAIN" 1280 800
-        settle 3
+        start_studio "$EXAMPLES/TooltipKinds_$(echo "$lang" | tr a-z A-Z).vlproj" "$index" "$theme"
         # The design page with the example's first tooltip.
-        click "$MAIN" 240 141
-        settle 2
-        shot "$MAIN" "design-$look$tag$SUFFIX.png" 1000
+        tip 1
+        settle
+        shot "design-$look$tag$SUFFIX.png" 1000 "$MAIN"
         # The dialogs with the longest texts: project settings, Location, animation and the
         # dimmed background (with its window rows).
         xdotool key F10
-        dialog "project-settings-$look$tag$SUFFIX.png"
+        dialog "project-settings-$look$tag$SUFFIX.png" 720
         click "$MAIN" 579 39
-        dialog "pointer-editor-$look$tag$SUFFIX.png"
+        dialog "pointer-editor-$look$tag$SUFFIX.png" 720
         click "$MAIN" 649 39
-        dialog "animation-$look$tag$SUFFIX.png"
+        dialog "animation-$look$tag$SUFFIX.png" 720
         click "$MAIN" 687 39
-        dialog "dimmed-editor-$look$tag$SUFFIX.png"
+        dialog "dimmed-editor-$look$tag$SUFFIX.png" 720
         for page in code settings templates welcome; do
-            click "$MAIN" $SIDE_X "$(page_y $page)"
-            settle 1.5
-            shot "$MAIN" "$page-$look$tag$SUFFIX.png" 1000
+            go $page
+            settle 0.5
+            shot "$page-$look$tag$SUFFIX.png" 1000 "$MAIN"
         done
         # Last, as it changes the tour: the question before a new project.
-        click "$MAIN" $SIDE_X "$(page_y design)"
-        settle
+        go design
         xdotool key ctrl+Down
         settle 0.5
         xdotool key ctrl+n
-        dialog "message-box-$look$tag$SUFFIX.png"
+        dialog "message-box-$look$tag$SUFFIX.png" 720
         # The tour was changed for the question: nothing of this studio is kept.
-        kill -9 "$STUDIO_PID" 2>/dev/null || true
-        wait "$STUDIO_PID" 2>/dev/null || true
-        STUDIO_PID=""
+        stop_studio
     done
 done

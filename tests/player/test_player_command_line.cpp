@@ -1,5 +1,6 @@
 // Which file the player's command line names.
 #include "PlayerCommandLine.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ TEST(PlayerCommandLine, SwitchFormsAndTheFirstArgumentRule)
             {{"-PLAY:/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
             {{"-Play/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
             {{"-play", "/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
-            {{"-play", "here.vlplay"}, "here.vlplay"},  // exists as given: unchanged
-            {{"-play", "-other"}, "/opt/veltora/bin/"}, // no usable value: names no file
-            {{"-play"}, "/opt/veltora/bin/"},
-            {{"-play:"}, "/opt/veltora/bin/"},
+            {{"-play", "here.vlplay"}, "here.vlplay"},            // exists as given: unchanged
             {{"-play", "tour.txt"}, "/opt/veltora/bin/tour.txt"}, // the desktop's "-play %f": any extension
             {{"-x", "-play", "a.txt"}, "/opt/veltora/bin/a.txt"}, // the switch takes any extension
             {{"/tmp/tour.vlplay"}, "/tmp/tour.vlplay"},
@@ -33,6 +31,22 @@ TEST(PlayerCommandLine, SwitchFormsAndTheFirstArgumentRule)
             {{}, ""},
             {{""}, ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(ParsePlayerCommandLine(c.args, app, exists), c.file) << c.args.join(' ').toStdString();
+    for (const Case &c : cases) {
+        const TPlayerCommandLine parsed = ParsePlayerCommandLine(c.args, app, exists);
+        EXPECT_EQ(parsed.FileName, c.file) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(parsed.Error.isEmpty()) << c.args.join(' ').toStdString();
+    }
+}
+
+// A switch without a usable value names no file (not the program's folder) and says so,
+// so the player ends at once with that message.
+TEST(PlayerCommandLine, ASwitchWithoutAValueNamesNoFileAndSaysSo)
+{
+    const auto exists = [](const QString &) { return true; };
+    for (const QStringList &args :
+         {QStringList{"-play"}, QStringList{"-play:"}, QStringList{"-PLAY"}, QStringList{"-play", "-other"}}) {
+        const TPlayerCommandLine parsed = ParsePlayerCommandLine(args, "/opt/veltora/bin", exists);
+        EXPECT_EQ(parsed.FileName, "") << args.join(' ').toStdString();
+        EXPECT_EQ(parsed.Error, "No file was named after \"-play\".") << args.join(' ').toStdString();
+    }
 }

@@ -148,14 +148,16 @@ TEST_F(PlayerProcess, PlaysTwoTooltipsToTheirCountdownAndLogsBoth)
     TestSupport::ExpectTwoTooltipLog(project, dir + "/play.log");
 }
 
-TEST_F(PlayerProcess, ASwitchWithoutAValueClosesAtOnceAsAMissingFile)
+TEST_F(PlayerProcess, ASwitchWithoutAValueSaysThatNoFileWasNamed)
 {
     for (const QStringList &args : {QStringList{"-play"}, QStringList{"-play:"}, QStringList{"-play", "-x"}}) {
         const RunResult r = runPlayer(args);
-        // Status 2 and a message are the missing file's path, which closes without the
-        // timer (timed against a run without a file above, not by the clock).
+        // Status 2 as for a missing file, and it closes without the timer: the message
+        // is given at start-up, never after waiting.
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.stderrText.startsWith("VeltoraPlayer: ")) << r.stderrText.constData();
+        EXPECT_EQ(QString::fromUtf8(r.stderrText).trimmed().split(QLatin1Char('\n')).last(),
+                  "VeltoraPlayer: No file was named after \"-play\".")
+                << r.stderrText.constData();
     }
 }
 
