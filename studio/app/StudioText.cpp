@@ -6,25 +6,10 @@
 #include "qvVerbalixDispatcher.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
 QPointer<TVerbalixDispatcher> dispatcher;
-}
-
-QString FillText(const QString &Pattern, const QStringList &Args)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
-    QString text = Pattern;
-    qsizetype from = 0;
-    for (const QString &a : Args) {
-        const qsizetype at = text.indexOf(placeholder, from);
-        if (at < 0) break;
-        text.replace(at, 2, a);
-        from = at + a.size();
-    }
-    return text;
 }
 
 TVerbalixDispatcher *StudioDispatcher() { return dispatcher; }

@@ -11,10 +11,6 @@ inline QString StudioText(TqvCustomLang *Lang, const QString &Key, const QString
     return text.isEmpty() ? English : text;
 }
 
-// Pattern (a text looked up by key: "Selected: %s (ID: %s)") with its "%s" and "%d"
-// filled by Args in order; a value is never read as a placeholder itself.
-QString FillText(const QString &Pattern, const QStringList &Args);
-
 class QObject;
 class TVerbalixDispatcher;
 class TVerbalixLinked;

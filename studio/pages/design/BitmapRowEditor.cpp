@@ -86,7 +86,7 @@ void BitmapRowEditor::loadFile()
     if (file.isEmpty()) return;
     m_shell.runCommand([&] {
         const auto refuse = [&](const char *Key, const char *English, const QStringList &Values) {
-            throw Exception(FillText(m_shell.text(Key, English), QStringList{file} + Values));
+            throw Exception(FormatText(m_shell.text(Key, English), QStringList{file} + Values));
         };
         const auto tooLarge = [&](const QSize &Size) {
             refuse("IDS_PictureTooLarge", "The picture \"%s\" is too large (%d x %d pixels).",

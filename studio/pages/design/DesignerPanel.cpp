@@ -278,7 +278,7 @@ void DesignerPanel::select(TBaseToolTipObject *Tip)
 void DesignerPanel::resetSelectedInfo()
 {
     m_surface->SetSelectionToActiveControl(nullptr);
-    m_labelSelectedElement->SetFullText(FillText(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
+    m_labelSelectedElement->SetFullText(FormatText(text("IDS_40", "Selected: %s"), {text("IDS_56", "(none)")}));
     {
         const QScopedValueRollback<bool> filling(m_filling, true);
         m_comboSelectedControl->clear();
@@ -316,21 +316,21 @@ void DesignerPanel::updateInfoOfSelected()
     if (!tip) return;
     Q_EMIT infoUpdated(tip);
     m_labelSelectedElement->SetFullText(
-            FillText(text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
-    m_labelAutoCloseSecs->SetFullText(FillText(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
+            FormatText(text("IDS_42", "Selected: %s (ID: %s)"), {tip->TooltipName(), tip->TooltipID()}));
+    m_labelAutoCloseSecs->SetFullText(FormatText(text("IDS_27", "%d sec(s)"), {QString::number(tip->AutoCloseSecs())}));
     const TVeltoraIntroTargetWindowInfo *target = tip->TargetWindowInfo();
     if (tip->PositionAnchor() == TTipPositionAnchor::PointOfWindow) {
         m_labelTipXY->SetFullText(
                 target->CenterOnWindow() || target->PointToWindowCenter()
                         ? text("IDS_23", "Window Center")
-                        : FillText(text("IDS_24", "Window (%d, %d)"),
-                                   {QString::number(target->WindowClickX()), QString::number(target->WindowClickY())}));
+                        : FormatText(text("IDS_24", "Window (%d, %d)"), {QString::number(target->WindowClickX()),
+                                                                         QString::number(target->WindowClickY())}));
     } else {
         m_labelTipXY->SetFullText(
                 tip->ScreenCenter() || tip->PointToScreenCenter()
                         ? text("IDS_25", "Screen Center")
-                        : FillText(text("IDS_26", "Screen (%d, %d)"),
-                                   {QString::number(tip->TipPointerLeft()), QString::number(tip->TipPointerTop())}));
+                        : FormatText(text("IDS_26", "Screen (%d, %d)"),
+                                     {QString::number(tip->TipPointerLeft()), QString::number(tip->TipPointerTop())}));
     }
     const QString none = text("IDS_56", "(none)");
     const TToolTipAudio *audio = tip->AudioContent();
@@ -469,7 +469,7 @@ void DesignerPanel::onControlTextEditBtnClick(TControl *Control)
     request.Parent = m_designer->window();
     request.Owner = Control;
     request.Prop = *textProp;
-    request.Caption = FillText(text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
+    request.Caption = FormatText(text("IDS_61", "Edit value for \"%s\""), {Control->Name() + QStringLiteral(".Text")});
     request.Text = tip->GetVisualControlText(Control);
     if (const auto settings = GetPropInfo(Control, QStringLiteral("TextSettings")))
         request.TextSettings = GetObjectProp(Control, *settings);
